@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Pavilo on the demonstration data.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$top/tools/install-deps.sh"
+"$top/tools/build.sh"
+build="${PAVILO_BUILD_DIR:-$top/build}"
+if [ -x "$top/tools/install-demo-data.sh" ]; then
+  "$top/tools/install-demo-data.sh" "$build"
+fi
+exec "$build/bin/pavilo" "$@"

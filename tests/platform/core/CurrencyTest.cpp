@@ -1,0 +1,50 @@
+#include "platform/core/Currency.h"
+
+#include <gtest/gtest.h>
+
+using pavilo::Currency;
+
+TEST(Currency, ParsesDecimalTextExactly) {
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    };
+    const Case cases[] = {
+        {"0", 0},          {"12.34", 123400},    {"-12.3456", -123456}, {"+7", 70000},
+        {".5", 5000},      {"0.00005", 0},       {"0.00015", 2},        {"0.000051", 1},
+        {"-0.00015", -2},  {"1.23449", 12345},   {"  3.1  ", 31000},
+    };
+    for (const auto& c : cases) {
+        const auto value = Currency::fromString(QString::fromLatin1(c.text));
+        ASSERT_TRUE(value.has_value()) << c.text;
+        EXPECT_EQ(value->raw(), c.raw) << c.text;
+    }
+}
+
+TEST(Currency, RefusesTextThatIsNoNumber) {
+    for (const char* text : {"", "-", "abc", "1.2.3", "1,5", "99999999999999999999"})
+        EXPECT_FALSE(Currency::fromString(QString::fromLatin1(text)).has_value()) << text;
+}
+
+TEST(Currency, WritesFourDecimals) {
+    EXPECT_EQ(Currency::fromRaw(-123400).toString(), QStringLiteral("-12.3400"));
+    EXPECT_EQ(Currency::fromRaw(5).toString(), QStringLiteral("0.0005"));
+    EXPECT_EQ(Currency::fromRaw(-5).toString(), QStringLiteral("-0.0005"));
+}
+
+TEST(Currency, RoundsToCentsTiesToEven) {
+    struct Case {
+        std::int64_t raw;
+        std::int64_t cents;
+    };
+    const Case cases[] = {{12350, 12400}, {12250, 12200}, {12251, 12300}, {-12350, -12400},
+                          {-12250, -12200}, {99, 100}, {49, 0}, {150, 200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Currency::fromRaw(c.raw).roundedToCents().raw(), c.cents) << c.raw;
+}
+
+TEST(Currency, ConvertsComputedValuesTiesToEven) {
+    EXPECT_EQ(Currency::fromDouble(0.00005L).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(0.00015L).raw(), 2);
+    EXPECT_EQ(Currency::fromDouble(-1.5L).raw(), -15000);
+}
