@@ -50,3 +50,6 @@ private:
 };
 
 } // namespace pavilo
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(pavilo::Currency)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/sql/SqlTypes.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pavilo::sql {
+
+// A named database connection configured like the class library's: a driver name and a
+// parameter list of "NAME=value" lines. Driver names:
+//   "Interbase"         Firebird through QIBASE; DATABASE is a local path (embedded engine)
+//                       or "host:path"; USER_NAME, PASSWORD
+//   "BlackfishSQL"      an SQLite file through QSQLITE; a missing file fails, never created
+//   "DevartMySQLDirect" MariaDB through QMYSQL; HOSTNAME (host or host:port), DATABASE,
+//                       USER_NAME, PASSWORD
+class SqlConnection {
+public:
+    explicit SqlConnection(QString connectionName = QString());
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    QString connectionName;
+    QString driverName;
+    QStringList params; // "NAME=value" lines
+    bool loginPrompt = false;
+    std::function<void()> afterConnect;
+    std::function<void()> afterDisconnect;
+
+    QString param(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+
+    // Opens (true) or closes (false). A failed open raises SqlError with the driver's text.
+    void setConnected(bool connected);
+    bool connected() const;
+
+    // What the class library's assignment copies: driver, parameters, login prompt.
+    void copySettingsFrom(const SqlConnection& other);
+
+    // Declared length in characters of a text column of the open database; 0 when unknown.
+    int fieldLength(const QString& table, const QString& field) const;
+
+    // Transactions of the open connection.
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // The underlying Qt connection (only the SQL layer's own classes use it).
+    QSqlDatabase database() const;
+
+private:
+    QString qtName_;
+};
+
+} // namespace pavilo::sql

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTypes.h"
+
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace pavilo::sql {
+
+// Reads one table whole ("select * from" + table) and resolves changed rows to it with
+// bound parameters; statements are prepared once per shape and reused.
+class SqlTableGateway {
+public:
+    SqlTableGateway(SqlConnection& connection, QString tableName);
+    ~SqlTableGateway();
+
+    const QString& tableName() const;
+
+    // Columns of the table in select order (available after fetchAll, or on demand).
+    QList<ColumnInfo> columns();
+
+    // One pass over every row; each row's values follow columns() order.
+    void fetchAll(const std::function<void(const QVariantList& row)>& onRow);
+
+    // Resolves one change. Raises SqlError with the driver's text when the statement fails
+    // or when a modify or delete finds no row ("Record not found or changed by another user").
+    void apply(const RowChange& change, UpdateMode mode = UpdateMode::WhereAll);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace pavilo::sql
