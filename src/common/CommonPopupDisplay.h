@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The pop-up tools (note pad, calendar, calculator) opened from the preferences screen.
+// The screens themselves are built elsewhere; each registers how it is made here.
+namespace CommonPopupDisplay {
+
+using DialogFactory = std::function<QDialog*()>;
+using WindowFactory = std::function<QWidget*()>;
+
+// The notes screen: created by the factory (owned by the application object), stored in
+// its global by the store callback, shown modally, then released and the global emptied,
+// also when showing fails. Not traced.
+void RegisterNotePad(DialogFactory create, std::function<void(QDialog*)> storeGlobal);
+void DisplayNotePad();
+
+// The calendar screen, the same way.
+void RegisterCalendar(DialogFactory create, std::function<void(QDialog*)> storeGlobal);
+void DisplayCalendar();
+
+// The calculator: shows and raises the open window whose objectName is
+// "MainZezaVoveulatorForm", or creates one with the factory and shows it. Not modal.
+void RegisterCalculator(WindowFactory create);
+void DisplayCalculator();
+
+} // namespace CommonPopupDisplay

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Exception.h"
+
+#include <QChar>
+#include <QString>
+
+// Raised when a value cannot be formatted or read back as a number.
+PAVILO_DECLARE_EXCEPTION(EConvertError, pavilo::Exception)
+
+// Count copies of the character; empty for a count of 0 or less.
+QString FillCharString(QChar character, int count);
+
+// Replaces every occurrence of the search text (case-sensitive). When the replacement is
+// shorter than the search text, the scan starts again from the beginning after each
+// replacement, so the result holds no occurrence ("aaaa" with "aa" -> "a" gives "a"); this
+// always ends because the text gets shorter. Otherwise one pass left to right replaces each
+// occurrence and never scans the inserted text again, so a replacement that contains the
+// search text cannot make it run forever.
+QString ReplaceAllOccurrences(const QString& text, const QString& search,
+                              const QString& replacement);
+
+// The text read as an integer (0 when it is not one), with at least the given number of
+// digits, padded with leading zeros: "7" and 3 give "007".
+QString ZeroPadNumberText(const QString& text, int digits);
+
+// The value rounded to the decimals of the mask ("0.00" keeps two), half away from zero on
+// the value's shortest decimal text, as a person reads it: 2.675 gives 2.68, -0.125 gives
+// -0.13. Independent of the locale's decimal separator. Raises EConvertError for a value
+// that has no decimal text (not a number, infinite) or a mask it does not understand.
+double RoundThroughFormat(const QString& mask, double value);
