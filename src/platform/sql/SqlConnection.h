@@ -5,7 +5,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace pavilo::sql {
@@ -41,19 +40,29 @@ public:
     // What the class library's assignment copies: driver, parameters, login prompt.
     void copySettingsFrom(const SqlConnection& other);
 
-    // Declared length in characters of a text column of the open database; 0 when unknown.
+    // Declared length in characters of a text column of the open database; 0 when the
+    // column has no declared length (not a text column, SQLite "TEXT"). Raises SqlError
+    // when the connection is closed or the table has no such column.
     int fieldLength(const QString& table, const QString& field) const;
 
     // Transactions of the open connection.
     void startTransaction();
     void commit();
     void rollback();
+    // Whether a transaction begun with startTransaction is open.
+    bool inTransaction() const;
+
+    // Changes on every open and close, so that statements prepared on an earlier open
+    // are known to be stale.
+    quint64 session() const;
 
     // The underlying Qt connection (only the SQL layer's own classes use it).
     QSqlDatabase database() const;
 
 private:
     QString qtName_;
+    bool inTransaction_ = false;
+    quint64 session_ = 0;
 };
 
 } // namespace pavilo::sql

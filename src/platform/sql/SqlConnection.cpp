@@ -1,0 +1,251 @@
+#include "platform/sql/SqlConnection.h"
+
+#include "platform/sql/SqlCatalog.h"
+#include "platform/sql/SqlEngine.h"
+#include "platform/sql/SqlErrorText.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace pavilo::sql {
+
+namespace {
+
+QString uniqueQtConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("pavilo.sql.%1").arg(++counter);
+}
+
+int indexOfParam(const QStringList& params, const QString& name) {
+    for (int i = 0; i < params.size(); ++i) {
+        const QString& line = params.at(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QStringView key = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
+        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Drivers sometimes echo the user name ("Access denied for user 'x'"); secrets never
+// leave this layer, so every whole-word occurrence of them is masked.
+QString withoutSecrets(QString text, const QStringList& secrets) {
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        const QRegularExpression word(
+            QStringLiteral("(?<![\\w])%1(?![\\w])").arg(QRegularExpression::escape(secret)));
+        text.replace(word, QStringLiteral("****"));
+    }
+    return text;
+}
+
+void configureFirebird(QSqlDatabase& db, const SqlConnection& c) {
+    db.setDatabaseName(c.param(QStringLiteral("DATABASE")));
+    db.setUserName(c.param(QStringLiteral("USER_NAME")));
+    db.setPassword(c.param(QStringLiteral("PASSWORD")));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+void configureSqlite(QSqlDatabase& db, const SqlConnection& c) {
+    const QString path = c.param(QStringLiteral("DATABASE"));
+    if (path.trimmed().isEmpty())
+        throw SqlError(QStringLiteral("No database file name given"));
+    if (!QFileInfo(path).isFile())
+        throw SqlError(
+            QStringLiteral("unable to open database file \"%1\": the file does not exist")
+                .arg(path));
+    // mode=rw: SQLite itself refuses to create the file, even if it vanished meanwhile.
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+}
+
+void configureMariaDb(QSqlDatabase& db, const SqlConnection& c) {
+    QString host = c.param(QStringLiteral("HOSTNAME")).trimmed();
+    static const QRegularExpression hostAndPort(QStringLiteral("^([^:]*):(\\d{1,5})$"));
+    if (const auto m = hostAndPort.match(host); m.hasMatch()) {
+        host = m.captured(1);
+        db.setPort(m.captured(2).toInt());
+    }
+    db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
+    db.setDatabaseName(c.param(QStringLiteral("DATABASE")));
+    db.setUserName(c.param(QStringLiteral("USER_NAME")));
+    db.setPassword(c.param(QStringLiteral("PASSWORD")));
+    // Found rows, not changed rows: an update that writes equal values still found its row.
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=15"));
+}
+
+// SQLite opens lazily; reading the schema proves the file is a database, and declared
+// foreign keys are enforced as on the other engines.
+void checkSqliteOpened(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+        throw SqlError(errorText(q.lastError()));
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        throw SqlError(errorText(q.lastError()));
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(QString name)
+    : connectionName(std::move(name)), qtName_(uniqueQtConnectionName()) {}
+
+SqlConnection::~SqlConnection() {
+    if (QSqlDatabase::contains(qtName_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(qtName_);
+    }
+}
+
+QString SqlConnection::param(const QString& name) const {
+    const int i = indexOfParam(params, name);
+    if (i < 0)
+        return QString();
+    const QString& line = params.at(i);
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+void SqlConnection::setParam(const QString& name, const QString& value) {
+    const QString line = name + QLatin1Char('=') + value;
+    const int i = indexOfParam(params, name);
+    if (i < 0)
+        params.append(line);
+    else
+        params[i] = line;
+}
+
+void SqlConnection::setConnected(bool wanted) {
+    if (wanted == connected())
+        return;
+    if (!wanted) {
+        {
+            QSqlDatabase db = database();
+            db.close();
+        }
+        inTransaction_ = false;
+        ++session_;
+        if (afterDisconnect)
+            afterDisconnect();
+        return;
+    }
+
+    const auto engine = engineForDriverName(driverName);
+    if (!engine)
+        throw SqlError(QStringLiteral("Unknown driver name \"%1\"").arg(driverName));
+    const QString qtDriver = qtDriverFor(*engine);
+    if (QSqlDatabase::contains(qtName_) && database().driverName() != qtDriver)
+        QSqlDatabase::removeDatabase(qtName_);
+    QSqlDatabase db = QSqlDatabase::contains(qtName_)
+                          ? QSqlDatabase::database(qtName_, false)
+                          : QSqlDatabase::addDatabase(qtDriver, qtName_);
+    if (!db.isValid())
+        throw SqlError(QStringLiteral("The database driver %1 is not available").arg(qtDriver));
+
+    const QStringList secrets{param(QStringLiteral("PASSWORD")),
+                              param(QStringLiteral("USER_NAME"))};
+    try {
+        switch (*engine) {
+        case Engine::Firebird:
+            configureFirebird(db, *this);
+            break;
+        case Engine::Sqlite:
+            configureSqlite(db, *this);
+            break;
+        case Engine::MariaDb:
+            configureMariaDb(db, *this);
+            break;
+        }
+        if (!db.open())
+            throw SqlError(errorText(db.lastError()));
+        if (*engine == Engine::Sqlite)
+            checkSqliteOpened(db);
+    } catch (const SqlError& error) {
+        db.close();
+        db.setPassword(QString());
+        throw SqlError(withoutSecrets(error.message(), secrets));
+    }
+    // The password is needed only while opening.
+    db.setPassword(QString());
+    inTransaction_ = false;
+    ++session_;
+    if (afterConnect)
+        afterConnect();
+}
+
+bool SqlConnection::connected() const {
+    return QSqlDatabase::contains(qtName_) && database().isOpen();
+}
+
+void SqlConnection::copySettingsFrom(const SqlConnection& other) {
+    if (&other == this)
+        return;
+    connectionName = other.connectionName;
+    driverName = other.driverName;
+    params = other.params;
+    loginPrompt = other.loginPrompt;
+}
+
+int SqlConnection::fieldLength(const QString& table, const QString& field) const {
+    if (!connected())
+        throw SqlError(QStringLiteral("The connection is not open"));
+    const QSqlDatabase db = database();
+    const QList<ColumnInfo> columns = readTableColumns(engineOf(db), db, table);
+    for (const ColumnInfo& column : columns) {
+        if (column.name.compare(field, Qt::CaseInsensitive) == 0)
+            return column.type == ColumnType::String ? column.size : 0;
+    }
+    throw SqlError(QStringLiteral("Field '%1' not found in table '%2'").arg(field, table));
+}
+
+void SqlConnection::startTransaction() {
+    if (!connected())
+        throw SqlError(QStringLiteral("The connection is not open"));
+    if (inTransaction_)
+        throw SqlError(QStringLiteral("A transaction is already active"));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw SqlError(errorText(db.lastError()));
+    inTransaction_ = true;
+}
+
+void SqlConnection::commit() {
+    if (!inTransaction_)
+        throw SqlError(QStringLiteral("No transaction is active"));
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw SqlError(errorText(db.lastError()));
+    inTransaction_ = false;
+}
+
+void SqlConnection::rollback() {
+    if (!inTransaction_)
+        throw SqlError(QStringLiteral("No transaction is active"));
+    inTransaction_ = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        throw SqlError(errorText(db.lastError()));
+}
+
+bool SqlConnection::inTransaction() const {
+    return inTransaction_ && connected();
+}
+
+quint64 SqlConnection::session() const {
+    return session_;
+}
+
+QSqlDatabase SqlConnection::database() const {
+    return QSqlDatabase::database(qtName_, false);
+}
+
+} // namespace pavilo::sql

@@ -1,0 +1,63 @@
+#pragma once
+
+// Fresh databases for store tests, each made from a DDL script of the test's own: an
+// embedded Firebird file and an SQLite file in the test's sandbox, or a uniquely named
+// database on the MariaDB server that ./test.sh starts (dropped again at the end, since
+// tests run in parallel against the one server).
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace pavilo::test {
+
+enum class TestEngine { Firebird, Sqlite, MariaDb };
+
+// "Firebird", "SQLite", "MariaDB": usable in parameterised test names.
+const char* engineName(TestEngine engine);
+
+// Empty when the engine can be used here; otherwise why not (MariaDB needs the
+// PAVILO_TEST_MYSQL_* settings that ./test.sh exports).
+QString engineUnavailableReason(TestEngine engine);
+
+class TestDatabase {
+public:
+    // Creates the database, connects to it and runs the DDL script. Raises SqlError.
+    static std::unique_ptr<TestDatabase> create(TestEngine engine, const QString& ddl);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    TestEngine engine() const { return engine_; }
+    // The connected connection to the new database.
+    sql::SqlConnection& connection() { return *connection_; }
+    // The driver name and parameters of the new database (for a second connection).
+    void configure(sql::SqlConnection& other) const;
+    // File path (Firebird, SQLite) or database name (MariaDB).
+    const QString& location() const { return location_; }
+
+private:
+    TestDatabase() = default;
+    TestEngine engine_ = TestEngine::Sqlite;
+    QString location_;
+    std::unique_ptr<sql::SqlConnection> connection_;
+};
+
+// Connection settings of the test MariaDB server without a database chosen.
+void configureMariaDbServer(sql::SqlConnection& connection);
+
+std::unique_ptr<TestDatabase> createFirebirdTestDatabase(const QString& ddl);
+std::unique_ptr<TestDatabase> createSqliteTestDatabase(const QString& ddl);
+std::unique_ptr<TestDatabase> createMariaDbTestDatabase(const QString& ddl);
+
+} // namespace pavilo::test
+
+// Skips the current test (or fixture set-up) when the engine is not available here.
+#define PAVILO_SKIP_UNLESS_ENGINE(engine)                                                          \
+    do {                                                                                           \
+        const QString paviloSkipReason = ::pavilo::test::engineUnavailableReason(engine);          \
+        if (!paviloSkipReason.isEmpty())                                                           \
+            GTEST_SKIP() << paviloSkipReason.toStdString();                                        \
+    } while (false)

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Sourced by test.sh: starts a throw-away MariaDB server on loopback for the store tests
+# and exports where to reach it:
+#   PAVILO_TEST_MYSQL_HOST, PAVILO_TEST_MYSQL_PORT, PAVILO_TEST_MYSQL_USER,
+#   PAVILO_TEST_MYSQL_PASSWORD
+# stop_test_services stops the server and removes its data folder. The server, its data
+# and its password exist only for this run. Without mariadbd the tests that need it skip.
+
+_pavilo_mysql_dir=""
+_pavilo_mysql_pid=""
+
+_pavilo_port_in_use() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+_pavilo_free_port() {
+  local port tries=0
+  while [ "$tries" -lt 50 ]; do
+    port=$((20000 + RANDOM % 40000))
+    if ! _pavilo_port_in_use "$port"; then
+      echo "$port"
+      return 0
+    fi
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+_pavilo_find_program() {
+  local name
+  for name in "$@"; do
+    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+    if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
+  done
+  return 1
+}
+
+_pavilo_show_log() {
+  if [ -n "$_pavilo_mysql_dir" ] && [ -f "$_pavilo_mysql_dir/error.log" ]; then
+    echo "--- MariaDB test server log ---" >&2
+    tail -n 40 "$_pavilo_mysql_dir/error.log" >&2
+  fi
+}
+
+# One attempt to start the server on a free port; waits (bounded) until it answers.
+_pavilo_try_start_mysqld() {
+  local mysqld="$1" admin="$2" port="$3" os_user="$4" waited=0
+  "$mysqld" --no-defaults \
+    --datadir="$_pavilo_mysql_dir/data" \
+    --socket="$_pavilo_mysql_dir/mysqld.sock" \
+    --pid-file="$_pavilo_mysql_dir/mysqld.pid" \
+    --log-error="$_pavilo_mysql_dir/error.log" \
+    --tmpdir="$_pavilo_mysql_dir/tmp" \
+    --bind-address=127.0.0.1 --port="$port" \
+    --skip-name-resolve --skip-log-bin \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+    --innodb-flush-log-at-trx-commit=2 \
+    --max-connections=500 \
+    --user="$os_user" >/dev/null 2>&1 &
+  _pavilo_mysql_pid=$!
+  while [ "$waited" -lt 600 ]; do   # at most 60 s
+    if "$admin" --no-defaults --socket="$_pavilo_mysql_dir/mysqld.sock" --user="$os_user" \
+         --connect-timeout=2 ping >/dev/null 2>&1; then
+      return 0
+    fi
+    if ! kill -0 "$_pavilo_mysql_pid" 2>/dev/null; then
+      wait "$_pavilo_mysql_pid" 2>/dev/null || true
+      _pavilo_mysql_pid=""
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  return 1
+}
+
+start_test_services() {
+  local mysqld install_db admin client os_user port password attempt
+  mysqld="$(_pavilo_find_program mariadbd mysqld)" || {
+    echo "test-services: no mariadbd found; the MariaDB tests will be skipped" >&2
+    return 0
+  }
+  install_db="$(_pavilo_find_program mariadb-install-db mysql_install_db)" || return 1
+  admin="$(_pavilo_find_program mariadb-admin mysqladmin)" || return 1
+  client="$(_pavilo_find_program mariadb mysql)" || return 1
+  os_user="$(id -un)"
+
+  _pavilo_mysql_dir="$(mktemp -d /tmp/pavilo-mariadb.XXXXXX)"
+  mkdir -p "$_pavilo_mysql_dir/data" "$_pavilo_mysql_dir/tmp"
+  if ! "$install_db" --no-defaults --datadir="$_pavilo_mysql_dir/data" --user="$os_user" \
+         --auth-root-authentication-method=socket --skip-test-db \
+         >"$_pavilo_mysql_dir/install.log" 2>&1; then
+    echo "test-services: mariadb-install-db failed" >&2
+    cat "$_pavilo_mysql_dir/install.log" >&2
+    stop_test_services
+    return 1
+  fi
+
+  for attempt in 1 2 3; do
+    port="$(_pavilo_free_port)" || break
+    if _pavilo_try_start_mysqld "$mysqld" "$admin" "$port" "$os_user"; then
+      break
+    fi
+    port=""
+    _pavilo_stop_mysqld
+  done
+  if [ -z "$port" ]; then
+    echo "test-services: the MariaDB test server did not start" >&2
+    _pavilo_show_log
+    stop_test_services
+    return 1
+  fi
+
+  password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
+  # The password goes through stdin, never the command line.
+  if ! "$client" --no-defaults --socket="$_pavilo_mysql_dir/mysqld.sock" --user="$os_user" \
+         >/dev/null 2>"$_pavilo_mysql_dir/setup.log" <<SQL
+CREATE USER 'pavilo_test'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'pavilo_test'@'127.0.0.1';
+FLUSH PRIVILEGES;
+SQL
+  then
+    echo "test-services: creating the test user failed" >&2
+    cat "$_pavilo_mysql_dir/setup.log" >&2
+    stop_test_services
+    return 1
+  fi
+
+  export PAVILO_TEST_MYSQL_HOST=127.0.0.1
+  export PAVILO_TEST_MYSQL_PORT="$port"
+  export PAVILO_TEST_MYSQL_USER=pavilo_test
+  export PAVILO_TEST_MYSQL_PASSWORD="$password"
+  echo "test-services: MariaDB test server on 127.0.0.1:$port"
+}
+
+_pavilo_stop_mysqld() {
+  local waited=0
+  [ -n "$_pavilo_mysql_pid" ] || return 0
+  kill "$_pavilo_mysql_pid" 2>/dev/null || true
+  while kill -0 "$_pavilo_mysql_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do   # 30 s
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -9 "$_pavilo_mysql_pid" 2>/dev/null || true
+  wait "$_pavilo_mysql_pid" 2>/dev/null || true
+  _pavilo_mysql_pid=""
+}
+
+stop_test_services() {
+  _pavilo_stop_mysqld
+  if [ -n "$_pavilo_mysql_dir" ] && [ -d "$_pavilo_mysql_dir" ]; then
+    rm -rf "$_pavilo_mysql_dir"
+  fi
+  _pavilo_mysql_dir=""
+  unset PAVILO_TEST_MYSQL_HOST PAVILO_TEST_MYSQL_PORT PAVILO_TEST_MYSQL_USER \
+    PAVILO_TEST_MYSQL_PASSWORD
+}
+
+start_test_services
