@@ -61,6 +61,8 @@ TzrvDebugBox::TzrvDebugBox(QObject* owner) : QObject(owner), height_(screenRect(
         new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     window->setObjectName(QStringLiteral("DebugBoxWindow"));
+    // The run ends when the main window closes, whether or not the trace window is open.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     window->setWindowTitle(caption_);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
