@@ -216,6 +216,7 @@ void SqlConnection::startTransaction() {
     if (!db.transaction())
         throw SqlError(errorText(db.lastError()));
     inTransaction_ = true;
+    ++transactionSerial_;
 }
 
 void SqlConnection::commit() {
@@ -225,12 +226,14 @@ void SqlConnection::commit() {
     if (!db.commit())
         throw SqlError(errorText(db.lastError()));
     inTransaction_ = false;
+    ++transactionSerial_;
 }
 
 void SqlConnection::rollback() {
     if (!inTransaction_)
         throw SqlError(QStringLiteral("No transaction is active"));
     inTransaction_ = false;
+    ++transactionSerial_;
     QSqlDatabase db = database();
     if (!db.rollback())
         throw SqlError(errorText(db.lastError()));
@@ -242,6 +245,10 @@ bool SqlConnection::inTransaction() const {
 
 quint64 SqlConnection::session() const {
     return session_;
+}
+
+quint64 SqlConnection::transactionSerial() const {
+    return transactionSerial_;
 }
 
 QSqlDatabase SqlConnection::database() const {

@@ -55,6 +55,9 @@ public:
     // Changes on every open and close, so that statements prepared on an earlier open
     // are known to be stale.
     quint64 session() const;
+    // Changes whenever a transaction begins or ends (Firebird statements prepared or run
+    // inside a transaction belong to it).
+    quint64 transactionSerial() const;
 
     // The underlying Qt connection (only the SQL layer's own classes use it).
     QSqlDatabase database() const;
@@ -63,6 +66,7 @@ private:
     QString qtName_;
     bool inTransaction_ = false;
     quint64 session_ = 0;
+    quint64 transactionSerial_ = 0;
 };
 
 } // namespace pavilo::sql

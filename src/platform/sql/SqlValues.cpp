@@ -1,0 +1,282 @@
+#include "platform/sql/SqlValues.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace pavilo::sql {
+
+namespace {
+
+[[noreturn]] void badValue(const QString& field, const QVariant& value, const char* type) {
+    throw SqlError(QStringLiteral("Value \"%1\" is not a valid %2 for field '%3'")
+                       .arg(value.toString(), QLatin1String(type), field));
+}
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+bool isWholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatingNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// A double read from an engine that keeps decimals as binary floating point (SQLite):
+// its shortest text is the decimal that was stored.
+QString shortestText(double d) {
+    return QString::number(d, 'g', 15);
+}
+
+std::optional<Currency> currencyFrom(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (isWholeNumber(v))
+        return Currency::fromRaw(v.toLongLong() * Currency::Scale);
+    if (isFloatingNumber(v))
+        return Currency::fromString(QString::number(v.toDouble(), 'f', 6));
+    const QString text = v.toString().trimmed();
+    if (auto c = Currency::fromString(text))
+        return c;
+    bool ok = false;
+    const double d = text.toDouble(&ok); // exponent form ("1e-05") from a floating column
+    if (ok)
+        return Currency::fromString(QString::number(d, 'f', 6));
+    return std::nullopt;
+}
+
+std::optional<QString> decimalFrom(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString();
+    if (isWholeNumber(v))
+        return QString::number(v.toLongLong());
+    if (isFloatingNumber(v))
+        return shortestText(v.toDouble());
+    QString text = v.toString().trimmed();
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'))) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        text = QString::number(d, 'f', 15);
+        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    return text;
+}
+
+QDate dateFrom(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
+QTime timeFrom(const QVariant& v) {
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    QString text = v.toString().trimmed();
+    if (const qsizetype sep = text.indexOf(QLatin1Char('T')); sep >= 0)
+        text = text.mid(sep + 1);
+    else if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text = text.mid(11);
+    return QTime::fromString(text, Qt::ISODateWithMs);
+}
+
+QDateTime dateTimeFrom(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        // Wall-clock values: the same date and time, whatever zone the driver attached.
+        return QDateTime(dt.date(), dt.time());
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString text = v.toString().trimmed();
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    if (text.size() == 10)
+        return QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return dt.isValid() ? QDateTime(dt.date(), dt.time()) : QDateTime();
+}
+
+QMetaType metaTypeFor(Engine engine, ColumnType type) {
+    switch (type) {
+    case ColumnType::String:
+    case ColumnType::Memo:
+    case ColumnType::Currency:
+    case ColumnType::Bcd:
+        return QMetaType(QMetaType::QString);
+    case ColumnType::SmallInt:
+    case ColumnType::Integer:
+        return QMetaType(QMetaType::Int);
+    case ColumnType::LargeInt:
+        return QMetaType(QMetaType::LongLong);
+    case ColumnType::Float:
+        return QMetaType(QMetaType::Double);
+    case ColumnType::Date:
+        return engine == Engine::Sqlite ? QMetaType(QMetaType::QString)
+                                        : QMetaType(QMetaType::QDate);
+    case ColumnType::Time:
+        return engine == Engine::Sqlite ? QMetaType(QMetaType::QString)
+                                        : QMetaType(QMetaType::QTime);
+    case ColumnType::DateTime:
+        return engine == Engine::Sqlite ? QMetaType(QMetaType::QString)
+                                        : QMetaType(QMetaType::QDateTime);
+    case ColumnType::Blob:
+        return QMetaType(QMetaType::QByteArray);
+    }
+    return QMetaType(QMetaType::QString);
+}
+
+} // namespace
+
+QString decimalText(const QString& text, int scale) {
+    if (scale <= 0)
+        return text;
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = dot < 0 ? 0 : text.size() - dot - 1;
+    if (decimals >= scale)
+        return text;
+    QString out = text;
+    if (dot < 0)
+        out.append(QLatin1Char('.'));
+    out.append(QString(scale - decimals, QLatin1Char('0')));
+    return out;
+}
+
+QVariant bindValue(Engine engine, ColumnType type, const QVariant& value, const QString& field) {
+    if (isNull(value))
+        return QVariant(metaTypeFor(engine, type));
+    switch (type) {
+    case ColumnType::String:
+    case ColumnType::Memo:
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        return value.toString();
+    case ColumnType::SmallInt:
+    case ColumnType::Integer: {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok)
+            badValue(field, value, "integer");
+        return n;
+    }
+    case ColumnType::LargeInt: {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (!ok)
+            badValue(field, value, "integer");
+        return n;
+    }
+    case ColumnType::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            badValue(field, value, "number");
+        return d;
+    }
+    case ColumnType::Currency: {
+        const auto c = currencyFrom(value);
+        if (!c)
+            badValue(field, value, "currency value");
+        return c->toString();
+    }
+    case ColumnType::Bcd: {
+        const auto d = decimalFrom(value);
+        if (!d)
+            badValue(field, value, "decimal number");
+        return *d;
+    }
+    case ColumnType::Date: {
+        const QDate d = dateFrom(value);
+        if (!d.isValid())
+            badValue(field, value, "date");
+        if (engine == Engine::Sqlite)
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    }
+    case ColumnType::Time: {
+        const QTime t = timeFrom(value);
+        if (!t.isValid())
+            badValue(field, value, "time");
+        if (engine == Engine::Sqlite)
+            return t.toString(QStringLiteral("HH:mm:ss.zzz"));
+        return t;
+    }
+    case ColumnType::DateTime: {
+        const QDateTime dt = dateTimeFrom(value);
+        if (!dt.isValid())
+            badValue(field, value, "date and time");
+        if (engine == Engine::Sqlite)
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return dt;
+    }
+    case ColumnType::Blob:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().toUtf8();
+        return value.toByteArray();
+    }
+    return value;
+}
+
+QVariant readValue(const ColumnInfo& column, const QVariant& raw) {
+    if (isNull(raw))
+        return QVariant();
+    switch (column.type) {
+    case ColumnType::String:
+    case ColumnType::Memo:
+        if (raw.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(raw.toByteArray());
+        return raw.toString();
+    case ColumnType::SmallInt:
+    case ColumnType::Integer:
+        return raw.toInt();
+    case ColumnType::LargeInt:
+        return raw.toLongLong();
+    case ColumnType::Float:
+        return raw.toDouble();
+    case ColumnType::Currency: {
+        const auto c = currencyFrom(raw);
+        return c ? QVariant::fromValue(*c) : QVariant();
+    }
+    case ColumnType::Bcd: {
+        const auto d = decimalFrom(raw);
+        return d ? QVariant(decimalText(*d, column.scale)) : QVariant();
+    }
+    case ColumnType::Date:
+        return dateFrom(raw);
+    case ColumnType::Time:
+        return timeFrom(raw);
+    case ColumnType::DateTime:
+        return dateTimeFrom(raw);
+    case ColumnType::Blob:
+        if (raw.typeId() == QMetaType::QString)
+            return raw.toString().toUtf8();
+        return raw.toByteArray();
+    }
+    return raw;
+}
+
+} // namespace pavilo::sql
