@@ -1,0 +1,65 @@
+#include "app/ProgramBody.h"
+
+#include "shell/ApplicationGlobal.h"
+#include "shell/DataModuleApplicationStartup.h"
+#include "trace/CallStack.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+struct Body : ::testing::Test {
+    void SetUp() override { TraceLabelStack().Clear(); }
+    void TearDown() override { RunShutdownSteps(); }
+};
+
+} // namespace
+
+TEST_F(Body, CreatesTheModulesInTheirFixedOrder) {
+    const QStringList order = TProgramBody::CreationOrder();
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.first(), "DataModule_Debug");
+    EXPECT_LT(order.indexOf("DataModule_Debug"), order.indexOf("DataModule_ApplicationStartup"));
+    EXPECT_EQ(order.last(), "Form_Main");
+}
+
+TEST_F(Body, DebugOptionShowsTheTraceWindowWithTheStartUpLines) {
+    std::optional<TProgramBody> body(std::in_place, nullptr, QStringList{"pavilo", "/debug"});
+    ASSERT_NE(DataModule_Debug, nullptr);
+    ASSERT_NE(DataModule_ApplicationStartup, nullptr);
+    TzrvDebugBox* box = DataModule_Debug->zrvDebugBox1;
+    EXPECT_TRUE(box->Visible());
+    EXPECT_TRUE(box->Window()->isVisible());
+    const QStringList lines = box->Lines();
+    EXPECT_EQ(lines.value(0), "BEG    TDataModule_ApplicationStartup.DataModuleCreate");
+    EXPECT_TRUE(lines.contains("Configuration Path does not exist"));
+    EXPECT_EQ(lines.last(), "END    TDataModule_ApplicationStartup.DataModuleCreate");
+    EXPECT_TRUE(QDir(ProgramConfigurationPath).exists());
+
+    QWidget* window = body->MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Pavilo");
+    EXPECT_TRUE(window->isVisible());
+    window->showMinimized();
+    body->RaiseMainWindow();
+    EXPECT_FALSE(window->isMinimized());
+
+    body.reset();
+    EXPECT_EQ(DataModule_Debug, nullptr);
+    EXPECT_EQ(DataModule_ApplicationStartup, nullptr);
+}
+
+TEST_F(Body, UnknownWordsAreIgnored) {
+    for (const QStringList& arguments :
+         {QStringList{"pavilo", "/NONSENSE"}, QStringList{"pavilo", "x", "/DEBUG"}}) {
+        TProgramBody body(nullptr, arguments);
+        EXPECT_FALSE(DataModule_Debug->zrvDebugBox1->Visible())
+            << arguments.join(' ').toStdString();
+        EXPECT_NE(body.MainWindow(), nullptr);
+    }
+}

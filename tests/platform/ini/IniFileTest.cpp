@@ -1,0 +1,112 @@
+#include "platform/ini/IniFile.h"
+
+#include "support/TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using pavilo::ini::IniFile;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(IniFile, WritesExactSectionAndKeyText) {
+    IniFile file(QStringLiteral("settings.ini"));
+    EXPECT_EQ(file.load(), IniFile::LoadResult::Missing);
+    file.writeInteger("Form_Main", "(TForm)_Height", 465);
+    file.writeInteger("Form_Main", "(TForm)_Width", 713);
+    file.writeBool("Form_Main", "(TForm)_Position", true);
+    file.writeString("MySQL", "HostAddress", "db.example.org");
+    file.writeBool("Form_Main", "(TForm)_Position", false);
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(readAll("settings.ini"), QByteArray("[Form_Main]\n"
+                                                  "(TForm)_Height=465\n"
+                                                  "(TForm)_Width=713\n"
+                                                  "(TForm)_Position=0\n"
+                                                  "\n"
+                                                  "[MySQL]\n"
+                                                  "HostAddress=db.example.org\n"));
+}
+
+TEST(IniFile, KeepsUnknownLinesAndMatchesNamesWithoutCase) {
+    const QString path = pavilo::test::writeFile("keep.ini", "; a comment\n"
+                                                             "[blackfish]\n"
+                                                             "hostaddress = localhost \n"
+                                                             "some text without equals\n"
+                                                             "\n"
+                                                             "[Other]\n"
+                                                             "Key=Value\n");
+    IniFile file(path);
+    ASSERT_EQ(file.load(), IniFile::LoadResult::Loaded);
+    EXPECT_EQ(file.readString("Blackfish", "HostAddress"), "localhost");
+    file.writeString("Blackfish", "HostAddress", "server");
+    file.writeString("Blackfish", "HostDatabaseFileName", "/srv/pavilo.jds");
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(readAll(path), QByteArray("; a comment\n"
+                                        "[blackfish]\n"
+                                        "hostaddress=server\n"
+                                        "some text without equals\n"
+                                        "HostDatabaseFileName=/srv/pavilo.jds\n"
+                                        "\n"
+                                        "[Other]\n"
+                                        "Key=Value\n"));
+}
+
+TEST(IniFile, ReadsDefaultsForMissingOrMalformedValues) {
+    IniFile file(QStringLiteral("unused.ini"));
+    file.setText("[S]\nNumber=12\nWord=abc\nFlag=1\nOff=0\n");
+    struct Case {
+        const char* key;
+        int defaultValue;
+        int expected;
+    };
+    for (const Case& c : {Case{"Number", 5, 12}, Case{"Word", 5, 5}, Case{"Missing", 7, 7}})
+        EXPECT_EQ(file.readInteger("S", c.key, c.defaultValue), c.expected) << c.key;
+    EXPECT_TRUE(file.readBool("S", "Flag", false));
+    EXPECT_FALSE(file.readBool("S", "Off", true));
+    EXPECT_TRUE(file.readBool("S", "Missing", true));
+    EXPECT_EQ(file.readString("Nope", "Number", "dflt"), "dflt");
+    // A key of another section is not found.
+    EXPECT_FALSE(file.hasKey("Other", "Number"));
+}
+
+TEST(IniFile, CorruptOrUnreadableFilesReadAsEmpty) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        IniFile::LoadResult expected;
+    };
+    const std::vector<Case> cases{
+        {"binary.ini", QByteArray("[S]\nKey=1\n\0\x01\x02", 12), IniFile::LoadResult::Corrupt},
+        {"latin1.ini", QByteArray("[S]\nKey=caf\xe9\n"), IniFile::LoadResult::Corrupt},
+    };
+    for (const Case& c : cases) {
+        IniFile file(pavilo::test::writeFile(c.name, c.contents));
+        EXPECT_EQ(file.load(), c.expected) << c.name;
+        EXPECT_FALSE(file.hasSection("S")) << c.name;
+        EXPECT_FALSE(file.errorString().isEmpty()) << c.name;
+    }
+    // A folder where the file should be cannot be read.
+    QDir().mkpath("folder.ini");
+    IniFile folder(QStringLiteral("folder.ini"));
+    EXPECT_EQ(folder.load(), IniFile::LoadResult::Unreadable);
+}
+
+TEST(IniFile, FailedSaveIsReportedAndLeavesNoTemporaryFile) {
+    // A folder stands where the file should be written.
+    QDir().mkpath("taken/settings.ini");
+    IniFile file(QStringLiteral("taken/settings.ini"));
+    file.writeString("S", "Key", "value");
+    EXPECT_FALSE(file.save());
+    EXPECT_FALSE(file.errorString().isEmpty());
+    EXPECT_TRUE(QFileInfo("taken/settings.ini").isDir());
+    EXPECT_EQ(QDir("taken").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
