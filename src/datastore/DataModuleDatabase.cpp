@@ -1,0 +1,166 @@
+#include "datastore/DataModuleDatabase.h"
+
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QWidget>
+
+using pavilo::data::ClientDataSet;
+using pavilo::data::DataSet;
+using pavilo::data::DataSetError;
+
+TDataModule_Database* DataModule_Database = nullptr;
+
+namespace {
+
+const QString ClassLabel = QStringLiteral("TDataModule_Database.");
+const QString InterbaseConnectionName = QStringLiteral("InterbaseConnection");
+
+void traceConnectionChanges(pavilo::sql::SqlConnection& connection) {
+    connection.afterConnect = [] {
+        DatastoreTrace::Write(QStringLiteral(
+            "################################ SERVER CONNECTED ################################"));
+    };
+    connection.afterDisconnect = [] {
+        DatastoreTrace::Write(QStringLiteral("################################ SERVER "
+                                             "DIS-CONNECTED ################################"));
+    };
+}
+
+} // namespace
+
+TDataModule_Database::TDataModule_Database(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("DataModule_Database"));
+    SQLConnection_Interbase.driverName = QStringLiteral("Interbase");
+    SQLConnection_MySQL.driverName = QStringLiteral("DevartMySQLDirect");
+    SQLConnection_Blackfish.driverName = QStringLiteral("BlackfishSQL");
+    for (pavilo::sql::SqlConnection* connection :
+         {&SQLConnection_Interbase, &SQLConnection_MySQL, &SQLConnection_Blackfish,
+          &SQLConnection_Application}) {
+        connection->loginPrompt = false;
+        traceConnectionChanges(*connection);
+    }
+    DataModule_DatabaseCreate();
+}
+
+TDataModule_Database::~TDataModule_Database() {
+    DataModuleDestroy();
+    // The connections go with the module; their handlers must not trace after that.
+    for (pavilo::sql::SqlConnection* connection :
+         {&SQLConnection_Interbase, &SQLConnection_MySQL, &SQLConnection_Blackfish,
+          &SQLConnection_Application}) {
+        connection->afterConnect = nullptr;
+        connection->afterDisconnect = nullptr;
+    }
+    if (DataModule_Database == this)
+        DataModule_Database = nullptr;
+}
+
+void TDataModule_Database::DataModule_DatabaseCreate() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModule_DatabaseCreate"));
+    ConnectionMessages = std::make_unique<QStringList>();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::DataModuleDestroy() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModuleDestroy"));
+    ConnectionMessages.reset();
+    DatastoreTrace::Leave();
+}
+
+bool TDataModule_Database::ApplicationConnected() const {
+    return SQLConnection_Application.connected();
+}
+
+bool TDataModule_Database::InterbaseConnected() const {
+    return ApplicationConnected() &&
+           SQLConnection_Application.connectionName == InterbaseConnectionName;
+}
+
+// ---- reading and applying ---------------------------------------------------------------
+
+bool TDataModule_Database::OpenClientDataSet(ClientDataSet& dataSet, const QString& tableName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("OpenClientDataSet"));
+    DatastoreTrace::Write(QStringLiteral("------ 1"));
+    DatastoreTrace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() +
+                          QStringLiteral("<"));
+    if (!ApplicationConnected()) {
+        DatastoreTrace::Write(QStringLiteral("------ 2"));
+        dataSet.setFileName(SetBriefcaseFileName(tableName));
+        DatastoreTrace::Write(QStringLiteral("------ 3"));
+    }
+    DatastoreTrace::Write(QStringLiteral("------ 4"));
+    dataSet.open();
+    DatastoreTrace::Write(QStringLiteral("------ 5"));
+    DatastoreTrace::Leave();
+    return true;
+}
+
+QString TDataModule_Database::SetBriefcaseFileName(const QString& tableName) const {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetBriefcaseFileName"));
+    const QString fileName = ProgramDataPath + QStringLiteral("cds") + tableName +
+                             QStringLiteral(".xml");
+    DatastoreTrace::Leave();
+    return fileName;
+}
+
+int TDataModule_Database::ApplyUpdateToDataset(DataSet& dataSet) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ApplyUpdateToDataset"));
+    DatastoreTrace::Write(QStringLiteral("Applying to Dataset= ") + dataSet.name());
+    auto* clientDataSet = dynamic_cast<ClientDataSet*>(&dataSet);
+    if (!clientDataSet)
+        throw DataSetError(QStringLiteral("%1: Not a client dataset").arg(dataSet.name()));
+    int refused = 0;
+    if (ApplicationConnected()) {
+        refused = clientDataSet->applyUpdates(0);
+        DatastoreTrace::Write(QStringLiteral("Result= ") + QString::number(refused));
+    } else {
+        clientDataSet->mergeChangeLog();
+        DatastoreTrace::Write(QStringLiteral("ChangeLog Delta values merged"));
+    }
+    DatastoreTrace::Leave();
+    return refused;
+}
+
+void TDataModule_Database::NonInterbaseVersionCascadeDelete(ClientDataSet& dataSet) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("NonInterbaseVersionCascadeDelete"));
+    DatastoreTrace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() +
+                          QStringLiteral("<"));
+    if (!InterbaseConnected())
+        RemoveRecords(dataSet);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::RemoveRecords(ClientDataSet& dataSet) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemoveRecords"));
+    // A closed dataset shows no rows, as the class library has it.
+    if (dataSet.active()) {
+        dataSet.last();
+        while (!dataSet.isEmpty())
+            dataSet.deleteRecord();
+    }
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::BeforePostBlankError(QWidget* form, const QString& fieldName,
+                                                DataSet& dataSet, const QString& label) {
+    DatastoreTrace::Write(QStringLiteral("Begin TDataModule_Database.BeforePostBlankError"));
+    if (form) {
+        if (QWidget* control = FindFieldControl(form, fieldName))
+            control->setFocus(Qt::OtherFocusReason);
+        throw pavilo::Exception(QStringLiteral("%1 cannot be blank.").arg(label));
+    }
+    DatastoreTrace::Write(QStringLiteral("End TDataModule_Database.BeforePostBlankError"));
+}
+
+QWidget* FindFieldControl(QWidget* form, const QString& fieldName) {
+    if (!form)
+        return nullptr;
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        const QVariant field = child->property("dataField");
+        if (field.isValid() && field.toString().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return child;
+    }
+    return nullptr;
+}

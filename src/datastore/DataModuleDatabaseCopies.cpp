@@ -1,0 +1,200 @@
+// The editing and reporting copies of TDataModule_Database and the copy of a briefcase
+// file into a server table.
+#include "datastore/DataModuleDatabase.h"
+
+#include "datastore/TraceCalls.h"
+#include "shell/ApplicationGlobal.h"
+
+using pavilo::data::ClientDataSet;
+using pavilo::data::DataSet;
+using pavilo::data::Field;
+using pavilo::data::FieldDefs;
+using pavilo::data::FieldType;
+using pavilo::data::LocateOption;
+using pavilo::data::MemTable;
+
+namespace {
+
+const QString ClassLabel = QStringLiteral("TDataModule_Database.");
+
+// The class library gives these kinds no size of their own in a field definition.
+bool sizeIsZero(FieldType type) {
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::TimeStamp:
+    case FieldType::Memo:
+    case FieldType::Blob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// One definition per field of the source, in order: name, type and required flag, with the
+// storage size the library reports (a string's length plus one) where the kind has one.
+void TDataModule_Database::DefineIdenticalFields(FieldDefs& target, const DataSet& source) {
+    for (const Field* field : source.fields()) {
+        const int size = sizeIsZero(field->dataType()) ? 0 : field->dataSize();
+        target.add(field->fieldName(), field->dataType(), size, field->required);
+    }
+}
+
+void TDataModule_Database::CreateProxyStructure(MemTable& table) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateProxyStructure"));
+    if (table.tag == 0) {
+        table.tag = 1;
+        table.fieldDefs().clear();
+        table.fieldDefs().add(QStringLiteral("fieldid"), FieldType::String, dbpwUserFieldId, true);
+        table.fieldDefs().add(QStringLiteral("fieldvalue"), FieldType::String,
+                              dbpwUserFieldValue);
+        table.createTable();
+        table.indexDefs().clear();
+        table.indexDefs().add(QStringLiteral("IndexField"), QStringLiteral("fieldid"));
+        table.setIndexName(QStringLiteral("IndexField"));
+    }
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::PopulateProxyPropertiesByKey(MemTable& table, const QString& kind,
+                                                        const QString& fieldId,
+                                                        const QString& fieldValue) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateProxyPropertiesByKey"));
+    if (!table.locate(QStringLiteral("fieldid"), fieldId, LocateOption::CaseInsensitive)) {
+        table.insert();
+        table.fieldByName(QStringLiteral("fieldid")).setAsString(fieldId);
+        table.fieldByName(QStringLiteral("fieldvalue")).setAsString(fieldValue);
+        table.post();
+    }
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::CreateIdenticalkbmProxyStructure(MemTable& table,
+                                                            ClientDataSet& source) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateIdenticalkbmProxyStructure"));
+    DatastoreTrace::Write(QStringLiteral("       Create structure for ") + source.name());
+    // A copy left filled by a failed report is rebuilt rather than refused.
+    table.close();
+    table.fieldDefs().clear();
+    DefineIdenticalFields(table.fieldDefs(), source);
+    table.indexDefs().clear();
+    table.createTable();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::CreateIdenticalcdsProxyStructure(ClientDataSet& target,
+                                                            ClientDataSet& source) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateIdenticalcdsProxyStructure"));
+    if (target.active()) {
+        DatastoreTrace::Write(QStringLiteral("       Closing cds before creating structure for ") +
+                              target.name());
+        target.close();
+    }
+    DatastoreTrace::Write(QStringLiteral("       Create structure for ") + source.name());
+    target.fieldDefs().clear();
+    DefineIdenticalFields(target.fieldDefs(), source);
+    target.indexDefs().clear();
+    target.createDataSet();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::RemovekbmProxyStructure(MemTable& table) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemovekbmProxyStructure"));
+    DatastoreTrace::Write(QStringLiteral("       Remove structure for ") + table.name());
+    table.indexDefs().clear();
+    table.fieldDefs().clear();
+    table.deleteTable();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::RemovecdsProxyStructure(ClientDataSet& dataSet) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemovecdsProxyStructure"));
+    DatastoreTrace::Write(QStringLiteral("       Remove structure for ") + dataSet.name());
+    dataSet.indexDefs().clear();
+    dataSet.fieldDefs().clear();
+    if (dataSet.active())
+        dataSet.emptyDataSet();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::ReportProxyClone(ClientDataSet& dataSet, MemTable& table) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ReportProxyClone"));
+    CreateIdenticalkbmProxyStructure(table, dataSet);
+    table.open();
+    dataSet.disableControls();
+    try {
+        pavilo::data::Bookmark position = dataSet.bookmark();
+        WriteRptRecords(dataSet, table);
+        if (dataSet.bookmarkValid(position))
+            dataSet.gotoBookmark(position);
+        dataSet.freeBookmark(position);
+    } catch (...) {
+        dataSet.enableControls();
+        throw;
+    }
+    dataSet.enableControls();
+    table.first();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::WriteRptRecords(ClientDataSet& dataSet, MemTable& table) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("WriteRptRecords"));
+    dataSet.first();
+    while (!dataSet.eof()) {
+        table.append();
+        for (const Field* field : dataSet.fields())
+            table.fieldByName(field->fieldName()).setValue(field->value());
+        table.post();
+        dataSet.next();
+    }
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
+                                                    const QString& tableName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateServerDataFields"));
+    auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
+    fileData->readOnly = true;
+    fileData->setFileName(SetBriefcaseFileName(tableName));
+    fileData->open();
+    DatastoreTrace::Write(QStringLiteral("   Processing ") + tableName);
+    DatastoreTrace::Write(QStringLiteral("   Server CDS "));
+    if (!dataSet.isEmpty()) {
+        DatastoreTrace::Write(QStringLiteral("   EmptyDataset Begin "));
+        // Only the rows in memory go; the server keeps its rows.
+        const bool logged = dataSet.logChanges;
+        dataSet.logChanges = false;
+        try {
+            dataSet.emptyDataSet();
+        } catch (...) {
+            dataSet.logChanges = logged;
+            throw;
+        }
+        dataSet.logChanges = logged;
+        DatastoreTrace::Write(QStringLiteral("   EmptyDataset End"));
+    }
+    fileData->first();
+    while (!fileData->eof()) {
+        dataSet.insert();
+        for (Field* field : dataSet.fields()) {
+            if (field->isCalculated())
+                continue;
+            const Field& fileField = fileData->fieldByName(field->fieldName());
+            DatastoreTrace::Write(field->fieldName() + QStringLiteral(" Value=") +
+                                  fileField.displayText());
+            field->setValue(fileField.value());
+        }
+        dataSet.post();
+        fileData->next();
+    }
+    fileData->close();
+    fileData.reset();
+    DatastoreTrace::Leave();
+}
