@@ -65,7 +65,9 @@ struct FileCase {
     TestEngine engine;
 };
 
-void PrintTo(const FileCase& c, std::ostream* out) { *out << c.option; }
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.option;
+}
 
 class CreateFileStoreCommand : public ::testing::TestWithParam<FileCase> {};
 

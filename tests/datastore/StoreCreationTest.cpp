@@ -58,7 +58,9 @@ struct FileStore {
     void (*create)(const QString&, const QString&);
 };
 
-void PrintTo(const FileStore& store, std::ostream* out) { *out << store.script; }
+void PrintTo(const FileStore& store, std::ostream* out) {
+    *out << store.script;
+}
 
 class FileStoreCreation : public ::testing::TestWithParam<FileStore> {};
 

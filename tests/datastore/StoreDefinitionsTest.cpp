@@ -26,6 +26,11 @@ using store_test::insertRow;
 
 namespace {
 
+// Lists compare as one readable line, so a failure shows the names.
+std::string joined(const QStringList& names) {
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
 QString scriptFileName(TestEngine engine) {
     switch (engine) {
     case TestEngine::Firebird:
@@ -90,8 +95,17 @@ TEST_P(StoreDefinitions, CreatesExactlyTheStoreTables) {
     QStringList expectedNames;
     for (const auto& table : expected::storeTables())
         expectedNames.append(QString::fromLatin1(table.name));
-    EXPECT_EQ(tablesCreatedBy(script_), expectedNames);
+    EXPECT_EQ(joined(tablesCreatedBy(script_)), joined(expectedNames));
     EXPECT_EQ(expectedNames.size(), 27);
+
+    // The plain list beside the scripts names the same tables in the same order.
+    QStringList listed;
+    for (const QString& line : store_test::sourceScript(QStringLiteral("tables.txt"))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1Char('#')))
+            listed.append(line.trimmed());
+    }
+    EXPECT_EQ(joined(listed), joined(expectedNames));
 }
 
 TEST_P(StoreDefinitions, EveryTableHasItsFieldsInOrderWithTheirTypes) {
@@ -103,7 +117,7 @@ TEST_P(StoreDefinitions, EveryTableHasItsFieldsInOrderWithTheirTypes) {
         QStringList expectedNames;
         for (const auto& field : table.fields)
             expectedNames.append(QString::fromLatin1(field.name));
-        ASSERT_EQ(actualNames, expectedNames) << table.name;
+        ASSERT_EQ(joined(actualNames), joined(expectedNames)) << table.name;
         for (size_t i = 0; i < table.fields.size(); ++i)
             EXPECT_TRUE(hasKind(columns.at(static_cast<int>(i)), table.fields[i].kind))
                 << table.name << "." << table.fields[i].name;
