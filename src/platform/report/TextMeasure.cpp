@@ -1,0 +1,49 @@
+#include "platform/report/TextMeasure.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace pavilo::report {
+
+namespace {
+
+// Metrics are taken at ten times the size on a 72 dpi device, where one pixel is one point,
+// so rounding inside the font engine does not show.
+constexpr double Magnify = 10.0;
+
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(2835); // 72 dpi
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
+QFontMetricsF metricsFor(const FontSpec& font) {
+    FontSpec big = font;
+    big.size *= Magnify;
+    return QFontMetricsF(big.toQFont(measuringDevice().logicalDpiY()), &measuringDevice());
+}
+
+} // namespace
+
+double textWidth(const FontSpec& font, const QString& text) {
+    return metricsFor(font).horizontalAdvance(text) / Magnify;
+}
+
+double lineHeight(const FontSpec& font) {
+    return metricsFor(font).lineSpacing() / Magnify;
+}
+
+double wrappedTextHeight(const FontSpec& font, double width, const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const QRectF bounds =
+        metricsFor(font).boundingRect(QRectF(0, 0, width * Magnify, 1.0e7),
+                                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return bounds.height() / Magnify;
+}
+
+} // namespace pavilo::report

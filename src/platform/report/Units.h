@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pavilo::report {
+
+// Layouts are written in inches; pages hold positions in points (1/72 inch).
+inline constexpr double PointsPerInch = 72.0;
+
+constexpr double inchesToPoints(double inches) {
+    return inches * PointsPerInch;
+}
+constexpr double pointsToInches(double points) {
+    return points / PointsPerInch;
+}
+
+} // namespace pavilo::report

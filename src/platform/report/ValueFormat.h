@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace pavilo::report {
+
+// Turns a value into the text a report prints.
+//
+// Number and money formats: "0", "0.00", "#,##0.00", with any literal text before and after
+// ("$#,##0.00", "0.0 %"), and an optional second section for negative amounts after ";"
+// ("#,##0.00;(#,##0.00)"). Date and time formats are Qt's ("MM/dd/yyyy", "h:mm AP").
+// Without a format: money with two decimals, whole numbers plainly, other numbers with up to
+// six significant decimals, dates as M/d/yyyy, truth values as "True"/"False".
+QString formatValue(const QVariant& value, const QString& format = QString());
+
+// Number formatting alone; `value` is a decimal text ("-1234.5678") so money keeps its digits.
+QString formatDecimalText(const QString& value, const QString& format);
+
+} // namespace pavilo::report
