@@ -1,0 +1,416 @@
+#include "platform/dataset/ClientDataSet.h"
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/FieldValues.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace pavilo::data {
+
+QString updateKindName(UpdateKind kind) {
+    switch (kind) {
+    case UpdateKind::Modify:
+        return QStringLiteral("Modify");
+    case UpdateKind::Insert:
+        return QStringLiteral("Insert");
+    case UpdateKind::Delete:
+        return QStringLiteral("Delete");
+    }
+    return QString();
+}
+
+ClientDataSet::ClientDataSet(QString name) : DataSet(std::move(name)) {}
+
+ClientDataSet::~ClientDataSet() {
+    // Closing writes the briefcase file when it changed; nothing may escape a destructor.
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+bool ClientDataSet::fileExists() const {
+    return QFileInfo::exists(fileName_);
+}
+
+// ---- opening and closing ----------------------------------------------------------------
+
+void ClientDataSet::adopt(DataPacket&& packet) {
+    fieldDefs() = packet.fields;
+    setColumns(packet.fields);
+    changeSeq_ = 0;
+    for (DataRowPtr& r : packet.rows) {
+        DataRow& row = addLoadedRow(std::move(r->values));
+        row.status = r->status;
+        row.original = std::move(r->original);
+        row.changeSeq = r->changeSeq;
+        changeSeq_ = std::max(changeSeq_, row.changeSeq);
+    }
+    deleted_ = std::move(packet.deleted);
+    for (DataRowPtr& r : deleted_) {
+        r->id = nextRowId();
+        changeSeq_ = std::max(changeSeq_, r->changeSeq);
+    }
+}
+
+void ClientDataSet::openData() {
+    deleted_.clear();
+    changeSeq_ = 0;
+    dataChanged_ = false;
+    if (packetToOpen_) {
+        std::unique_ptr<DataPacket> packet = std::move(packetToOpen_);
+        adopt(std::move(*packet));
+        dataChanged_ = true; // data from another file: write ours at close
+        return;
+    }
+    if (!fileName_.isEmpty() && fileExists()) {
+        adopt(readDataPacketFile(fileName_));
+        return;
+    }
+    if (createInMemory_) {
+        setColumns(hasDataFields() ? dataFieldDefs() : fieldDefs());
+        return;
+    }
+    if (provider_) {
+        FieldDefs columns;
+        std::vector<std::vector<QVariant>> fetched;
+        provider_->fetch(columns, [&fetched](std::vector<QVariant>&& values) {
+            fetched.push_back(std::move(values));
+        });
+        fieldDefs() = columns;
+        setColumns(columns);
+        for (auto& values : fetched)
+            addLoadedRow(std::move(values));
+        return;
+    }
+    if (!fileName_.isEmpty())
+        throw DataPacketError(
+            QStringLiteral("Cannot open data file \"%1\": the file does not exist").arg(fileName_));
+    throw DataSetError(QStringLiteral("%1: Missing data provider or data packet").arg(name()));
+}
+
+void ClientDataSet::prepareClose() {
+    if (!fileName_.isEmpty() && (dataChanged_ || !fileExists()))
+        saveToFile(fileName_);
+}
+
+void ClientDataSet::dataClosed() {
+    deleted_.clear();
+    changeSeq_ = 0;
+    dataChanged_ = false;
+    createInMemory_ = false;
+}
+
+void ClientDataSet::createDataSet() {
+    close();
+    if (fieldDefs().isEmpty() && !hasDataFields())
+        throw DataSetError(QStringLiteral("%1: Missing field definitions").arg(name()));
+    createInMemory_ = true;
+    try {
+        open();
+    } catch (...) {
+        createInMemory_ = false;
+        throw;
+    }
+    createInMemory_ = false;
+    dataChanged_ = true;
+}
+
+void ClientDataSet::saveToFile(const QString& fileName) {
+    checkActive();
+    const QString path = fileName.isEmpty() ? fileName_ : fileName;
+    if (path.isEmpty())
+        throw DataSetError(QStringLiteral("%1: No file name given").arg(name()));
+    std::vector<const DataRow*> rowList;
+    rowList.reserve(rows().size());
+    for (const auto& r : rows())
+        rowList.push_back(r.get());
+    std::vector<const DataRow*> deletedList;
+    for (const auto& r : deleted_)
+        deletedList.push_back(r.get());
+    writeDataPacketFile(path, encodeDataPacket(columns(), rowList, deletedList));
+    if (path == fileName_)
+        dataChanged_ = false;
+}
+
+void ClientDataSet::loadFromFile(const QString& fileName) {
+    auto packet = std::make_unique<DataPacket>(readDataPacketFile(fileName));
+    close();
+    packetToOpen_ = std::move(packet);
+    try {
+        open();
+    } catch (...) {
+        packetToOpen_.reset();
+        throw;
+    }
+}
+
+void ClientDataSet::checkCanModify() const {
+    if (readOnly)
+        throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name()));
+}
+
+// ---- change log -------------------------------------------------------------------------
+
+void ClientDataSet::rowInserted(DataRow& row) {
+    dataChanged_ = true;
+    if (logChanges) {
+        row.status = RowStatus::Inserted;
+        row.changeSeq = ++changeSeq_;
+    }
+}
+
+void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
+    dataChanged_ = true;
+    if (logChanges && row.status == RowStatus::Unmodified) {
+        row.status = RowStatus::Modified;
+        before.resize(static_cast<size_t>(columns().count()));
+        row.original = std::move(before);
+        row.changeSeq = ++changeSeq_;
+    }
+}
+
+void ClientDataSet::rowDeleted(DataRowPtr row) {
+    dataChanged_ = true;
+    if (!logChanges || row->status == RowStatus::Inserted)
+        return;
+    if (row->status == RowStatus::Modified)
+        row->values = std::move(row->original);
+    row->values.resize(static_cast<size_t>(columns().count()));
+    row->original.clear();
+    row->status = RowStatus::Deleted;
+    row->changeSeq = ++changeSeq_;
+    deleted_.push_back(std::move(row));
+}
+
+int ClientDataSet::changeCount() const {
+    if (!active())
+        return 0;
+    int count = static_cast<int>(deleted_.size());
+    for (const auto& r : rows())
+        count += r->status != RowStatus::Unmodified ? 1 : 0;
+    return count;
+}
+
+RowStatus ClientDataSet::updateStatus() const {
+    if (!active() || isEmpty())
+        return RowStatus::Unmodified;
+    if (state() == DataSetState::dsInsert)
+        return RowStatus::Inserted;
+    for (const auto& r : rows()) {
+        if (r->id == bookmark().rowId)
+            return r->status;
+    }
+    return RowStatus::Unmodified;
+}
+
+void ClientDataSet::acceptChange(DataRow* row) {
+    if (row->status == RowStatus::Deleted) {
+        deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
+                                      [row](const DataRowPtr& p) { return p.get() == row; }),
+                       deleted_.end());
+        return;
+    }
+    row->status = RowStatus::Unmodified;
+    row->original.clear();
+    row->changeSeq = 0;
+}
+
+void ClientDataSet::revert(DataRow* row) {
+    switch (row->status) {
+    case RowStatus::Inserted:
+        removeRow(*row);
+        break;
+    case RowStatus::Modified: {
+        std::vector<QVariant> original = std::move(row->original);
+        original.resize(row->values.size());
+        row->values = std::move(original);
+        row->original.clear();
+        row->status = RowStatus::Unmodified;
+        row->changeSeq = 0;
+        break;
+    }
+    case RowStatus::Deleted: {
+        auto it = std::find_if(deleted_.begin(), deleted_.end(),
+                               [row](const DataRowPtr& p) { return p.get() == row; });
+        if (it != deleted_.end()) {
+            DataRowPtr back = std::move(*it);
+            deleted_.erase(it);
+            back->status = RowStatus::Unmodified;
+            back->changeSeq = 0;
+            restoreRow(std::move(back));
+        }
+        break;
+    }
+    case RowStatus::Unmodified:
+        break;
+    }
+}
+
+void ClientDataSet::mergeChangeLog() {
+    checkActive();
+    checkBrowseMode();
+    for (DataRow* row : pendingChanges())
+        acceptChange(row);
+    deleted_.clear();
+}
+
+void ClientDataSet::cancelUpdates() {
+    checkActive();
+    checkBrowseMode();
+    const std::vector<DataRow*> changes = pendingChanges();
+    if (changes.empty())
+        return;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+        revert(*it);
+    invalidateOrder();
+    invalidateView(true);
+    notifyDataSetChanged();
+}
+
+std::vector<DataRow*> ClientDataSet::pendingChanges() const {
+    std::vector<DataRow*> changes;
+    for (const auto& r : rows()) {
+        if (r->status != RowStatus::Unmodified)
+            changes.push_back(r.get());
+    }
+    for (const auto& r : deleted_)
+        changes.push_back(r.get());
+    std::sort(changes.begin(), changes.end(),
+              [](const DataRow* a, const DataRow* b) { return a->changeSeq < b->changeSeq; });
+    return changes;
+}
+
+void ClientDataSet::emptyDataSet() {
+    checkActive();
+    checkBrowseMode();
+    std::vector<DataRowPtr> all = takeAllRows();
+    for (DataRowPtr& row : all)
+        rowDeleted(std::move(row));
+    dataChanged_ = true;
+    invalidateView(false);
+    notifyDataSetChanged();
+}
+
+int ClientDataSet::applyUpdates(int maxErrors) {
+    checkActive();
+    checkBrowseMode();
+    if (!provider_)
+        throw DataSetError(QStringLiteral("%1: Missing data provider").arg(name()));
+    const std::vector<DataRow*> changes = pendingChanges();
+    if (changes.empty())
+        return 0;
+
+    QList<sql::FieldChange> fields;
+    for (const FieldDef& def : columns()) {
+        sql::FieldChange f;
+        f.name = def.name;
+        f.type = columnTypeOf(def.dataType);
+        f.flags.inWhere = !isBlobType(def.dataType);
+        fields << f;
+    }
+    provider_->beginApply(fields);
+
+    auto toSql = [this](const QVariant& v, int column) {
+        return columns()[column].dataType == FieldType::Boolean && v.isValid() && !v.isNull()
+                   ? QVariant(v.toBool() ? 1 : 0)
+                   : v;
+    };
+    struct Refusal {
+        DataRow* row;
+        ReconcileError error;
+    };
+    std::vector<Refusal> refused;
+    std::vector<DataRow*> applied;
+    bool stopped = false;
+    for (DataRow* row : changes) {
+        sql::RowChange change;
+        ReconcileError info;
+        change.kind = row->status == RowStatus::Inserted  ? sql::ChangeKind::Insert
+                      : row->status == RowStatus::Deleted ? sql::ChangeKind::Delete
+                                                          : sql::ChangeKind::Modify;
+        info.kind = row->status == RowStatus::Inserted  ? UpdateKind::Insert
+                    : row->status == RowStatus::Deleted ? UpdateKind::Delete
+                                                        : UpdateKind::Modify;
+        change.fields = fields;
+        for (int c = 0; c < columns().count(); ++c) {
+            sql::FieldChange& f = change.fields[c];
+            const size_t slot = static_cast<size_t>(c);
+            switch (row->status) {
+            case RowStatus::Inserted:
+                f.newValue = toSql(row->values[slot], c);
+                f.changed = true;
+                break;
+            case RowStatus::Deleted:
+                f.oldValue = toSql(row->values[slot], c);
+                break;
+            default:
+                f.oldValue = toSql(row->original[slot], c);
+                f.newValue = toSql(row->values[slot], c);
+                f.changed =
+                    !values::equal(row->original[slot], row->values[slot], columns()[c].dataType) ||
+                    (row->original[slot].isNull() != row->values[slot].isNull());
+                break;
+            }
+            info.fieldNames << f.name;
+            info.oldValues << (row->status == RowStatus::Inserted ? QVariant() : f.oldValue);
+            info.newValues << (row->status == RowStatus::Deleted ? QVariant() : f.newValue);
+        }
+        try {
+            provider_->applyChange(change);
+            applied.push_back(row);
+        } catch (const pavilo::Exception& e) {
+            info.message = e.message();
+            info.className = e.className();
+            refused.push_back({row, std::move(info)});
+            if (maxErrors >= 0 && static_cast<int>(refused.size()) > maxErrors) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    provider_->endApply(!stopped);
+    if (!stopped) {
+        for (DataRow* row : applied)
+            acceptChange(row);
+    }
+
+    bool aborted = false;
+    for (Refusal& r : refused) {
+        if (aborted)
+            break;
+        ReconcileAction action = ReconcileAction::Skip;
+        if (OnReconcileError)
+            OnReconcileError(*this, r.error, r.error.kind, action);
+        switch (action) {
+        case ReconcileAction::Skip:
+            break;
+        case ReconcileAction::Abort:
+            aborted = true;
+            break;
+        case ReconcileAction::Merge:
+            acceptChange(r.row);
+            break;
+        case ReconcileAction::Correct:
+            if (r.row->status != RowStatus::Deleted) {
+                for (int c = 0; c < columns().count() && c < r.error.newValues.size(); ++c) {
+                    r.row->values[static_cast<size_t>(c)] = values::convert(
+                        r.error.newValues[c], columns()[c].dataType, columns()[c].name);
+                }
+                invalidateOrder();
+            }
+            break;
+        case ReconcileAction::Cancel:
+        case ReconcileAction::Refresh:
+            revert(r.row);
+            invalidateOrder();
+            break;
+        }
+    }
+    invalidateView(true);
+    notifyDataSetChanged();
+    return static_cast<int>(refused.size());
+}
+
+} // namespace pavilo::data

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Provider.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace pavilo::data {
+
+struct DataPacket;
+
+enum class UpdateKind { Modify, Insert, Delete };
+enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
+
+QString updateKindName(UpdateKind kind); // "Modify", "Insert", "Delete"
+
+// A change the store refused, as the reconcile handler sees it. For the Correct action the
+// handler changes newValues; the row keeps them and stays in the change log.
+struct ReconcileError {
+    QString message;
+    QString className;
+    UpdateKind kind = UpdateKind::Modify;
+    QStringList fieldNames;
+    QVariantList oldValues; // as read (modify, delete)
+    QVariantList newValues; // as changed (modify, insert)
+};
+
+// The client dataset: all rows of a table in memory with a change log, read from a provider
+// or from an XML data-packet file ("briefcase file").
+//
+// With a file name, open reads that file when it exists (also when a provider is set) and
+// close writes the whole file when the data changed since it was read or the file does
+// not exist yet. Without one, open fetches through the provider.
+class ClientDataSet : public DataSet {
+public:
+    explicit ClientDataSet(QString name = QString());
+    ~ClientDataSet() override;
+
+    const QString& fileName() const { return fileName_; }
+    void setFileName(const QString& fileName) { fileName_ = fileName; }
+
+    QString providerName() const { return provider_ ? provider_->providerName() : QString(); }
+    Provider* provider() const { return provider_; }
+    void setProvider(Provider* provider) { provider_ = provider; }
+
+    // Posts and deletes are recorded in the change log while this is on.
+    bool logChanges = true;
+    bool readOnly = false;
+
+    int changeCount() const;
+    RowStatus updateStatus() const; // of the current row
+    // Takes every pending change as the data as read.
+    void mergeChangeLog();
+    // Drops every pending change: inserted rows go, changed and deleted rows come back.
+    void cancelUpdates();
+    // Sends the change log through the provider in the order the changes were made and
+    // returns the number of refused changes. More than maxErrors refusals (-1: no limit)
+    // stop the apply and roll back every change of it. Each refused change goes to
+    // OnReconcileError (default action Skip: it stays in the log). Applied changes leave
+    // the log.
+    int applyUpdates(int maxErrors);
+    std::function<void(ClientDataSet&, ReconcileError&, UpdateKind, ReconcileAction&)>
+        OnReconcileError;
+
+    // Removes every row; with logChanges each removal is recorded as a deletion.
+    void emptyDataSet();
+    // Makes an empty open dataset from the field definitions (or the stored fields).
+    void createDataSet();
+    // Writes the whole data packet (rows and pending changes) to the file.
+    void saveToFile(const QString& fileName = QString());
+    // Closes the dataset and opens it on the file's data.
+    void loadFromFile(const QString& fileName);
+
+protected:
+    void openData() override;
+    void prepareClose() override;
+    void dataClosed() override;
+    void checkCanModify() const override;
+    void rowInserted(DataRow& row) override;
+    void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
+    void rowDeleted(DataRowPtr row) override;
+
+private:
+    void adopt(DataPacket&& packet);
+    std::vector<DataRow*> pendingChanges() const;
+    void revert(DataRow* row);
+    void acceptChange(DataRow* row);
+    bool fileExists() const;
+
+    QString fileName_;
+    Provider* provider_ = nullptr;
+    std::vector<DataRowPtr> deleted_;
+    quint64 changeSeq_ = 0;
+    bool dataChanged_ = false;
+    bool createInMemory_ = false;
+    std::unique_ptr<DataPacket> packetToOpen_;
+};
+
+} // namespace pavilo::data

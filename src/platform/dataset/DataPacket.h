@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/dataset/DataRow.h"
+#include "platform/dataset/FieldDefs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The client datasets' XML data packet ("briefcase file"):
+//   <?xml version="1.0" standalone="yes"?>
+//   <DATAPACKET Version="2.0"><METADATA><FIELDS>
+//     <FIELD attrname="name" fieldtype="string" WIDTH="30"/> ...
+//   </FIELDS><PARAMS/></METADATA><ROWDATA><ROW name="..."/> ...</ROWDATA></DATAPACKET>
+// A null value is an absent attribute. Pending changes are kept with RowState: "4" an
+// inserted row, "1" and "8" the original and the new values of a modified row, "2" a
+// deleted row (its original values).
+namespace pavilo::data {
+
+struct DataPacket {
+    FieldDefs fields;
+    std::vector<DataRowPtr> rows;    // unchanged, inserted and modified rows, in file order
+    std::vector<DataRowPtr> deleted; // deleted rows with the values they had when read
+};
+
+// Reads a file in one pass. Raises DataPacketError naming the file and what is wrong.
+DataPacket readDataPacketFile(const QString& path);
+DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
+
+// The bytes of a packet; only the first fields.count() values of each row are written.
+// Raises DataPacketError when a value cannot be stored in XML.
+QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
+                            const std::vector<const DataRow*>& deleted);
+// Writes the whole file through a temporary file in the same folder that replaces the old
+// one only when complete; the old file is untouched when anything fails.
+void writeDataPacketFile(const QString& path, const QByteArray& bytes);
+
+} // namespace pavilo::data

@@ -1,0 +1,293 @@
+#pragma once
+
+#include "platform/core/Exception.h"
+#include "platform/dataset/DataRow.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetState.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/IndexDefs.h"
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pavilo::data {
+
+class DataSource;
+class FilterExpression;
+class MasterLink;
+
+enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+// What an error handler of a post or delete decides.
+enum class DataAction { Fail, Abort, Retry };
+
+// A remembered row; valid while the row exists.
+struct Bookmark {
+    quint64 rowId = 0;
+    bool isNull() const { return rowId == 0; }
+};
+
+// The rows of a table in memory with a current row, the states and events of the class
+// library's datasets, client indexes, filters and master-detail links. The derived classes
+// say where the rows come from (ClientDataSet, MemTable).
+//
+// Events run in the class library's order; an exception thrown by a Before... handler (use
+// abortOperation() for a silent stop) cancels the step and leaves the dataset as it was.
+class DataSet {
+public:
+    using Event = std::function<void(DataSet&)>;
+    using ErrorEvent = std::function<void(DataSet&, const pavilo::Exception&, DataAction&)>;
+
+    explicit DataSet(QString name = QString());
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
+    int tag = 0;
+
+    // Structure made at run time.
+    FieldDefs& fieldDefs() { return fieldDefs_; }
+    const FieldDefs& fieldDefs() const { return fieldDefs_; }
+    IndexDefs& indexDefs() { return indexDefs_; }
+    const IndexDefs& indexDefs() const { return indexDefs_; }
+
+    // Fields. A dataset without stored fields gets one per definition when it opens and
+    // loses them again when it closes; fields added here stay (add them while closed).
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& field(int index) const { return *fields_.at(static_cast<size_t>(index)); }
+    QList<Field*> fields() const;
+    Field* findField(const QString& name) const;
+    Field& fieldByName(const QString& name) const; // raises "Field 'x' not found"
+    Field& addField(const QString& name, FieldType type, int size = 0, bool required = false);
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
+    void clearFields();
+
+    // Opening and closing.
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::dsInactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    DataSetState state() const { return state_; }
+
+    // Navigation over the rows shown (index order, filter and master range applied).
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const; // 1-based; 0 when there is no current row
+    void setRecNo(int recNo);
+
+    bool locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = {});
+    // The value(s) of `resultFields` in the first row whose key fields equal the values; null
+    // when none. Several key or result fields take and give a QVariantList.
+    QVariant lookup(const QString& keyFields, const QVariant& keyValues,
+                    const QString& resultFields);
+
+    // Editing.
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a pending edit that changed something, cancels one that did not.
+    void checkBrowseMode();
+    bool modified() const { return modified_; }
+    bool canModify() const;
+
+    // Orders. Setting one clears the other; an empty value means the order rows were added.
+    const QString& indexName() const { return indexName_; }
+    void setIndexName(const QString& name);
+    const QString& indexFieldNames() const { return indexFieldNames_; }
+    void setIndexFieldNames(const QString& names);
+
+    // Filters: the text ("field = 'value' AND other <> 1") and OnFilterRecord apply while
+    // filtered is on.
+    const QString& filter() const { return filterText_; }
+    void setFilter(const QString& text);
+    bool filtered() const { return filtered_; }
+    void setFiltered(bool on);
+
+    // Master-detail: while the master is open this dataset shows only the rows whose detail
+    // fields (the leading fields of its order, else the same names) equal the master
+    // fields of the master's current row; new rows take those values.
+    DataSource* masterSource() const;
+    void setMasterSource(DataSource* source);
+    const QString& masterFields() const { return masterFields_; }
+    void setMasterFields(const QString& fields);
+
+    // While controls are disabled no data source is told anything; enabling the last
+    // level tells them once that everything changed.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark& bookmark) const;
+    void gotoBookmark(const Bookmark& bookmark);
+    void freeBookmark(Bookmark& bookmark) { bookmark = Bookmark(); }
+
+    // Recompute calculated fields on every field change while editing.
+    bool autoCalcFields = true;
+
+    // Reads a value of another row shown (0-based), for grids.
+    QVariant valueAt(int row, const Field& field);
+
+    // Events.
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event OnNewRecord, OnCalcFields;
+    std::function<void(DataSet&, bool& accept)> OnFilterRecord;
+    // Called when a post or delete fails; a handler may throw its own error instead.
+    ErrorEvent OnPostError, OnDeleteError;
+
+protected:
+    void checkActive() const;
+    // Fills the storage: set the columns (setColumns) and add rows (addLoadedRow).
+    virtual void openData() = 0;
+    // Runs before the rows are dropped at close; a throw keeps the dataset open.
+    virtual void prepareClose() {}
+    // Runs after the rows were dropped.
+    virtual void dataClosed() {}
+    virtual QString keyViolationMessage() const;
+    virtual void checkCanModify() const;
+    // Change-log hooks: a row was added, changed (with its values before) or removed; the
+    // default drops removed rows.
+    virtual void rowInserted(DataRow& row);
+    virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
+    virtual void rowDeleted(DataRowPtr row);
+
+    // For derived classes: the stored columns and rows.
+    void setColumns(const FieldDefs& columns);
+    const FieldDefs& columns() const { return columns_; }
+    DataRow& addLoadedRow(std::vector<QVariant> values);
+    const std::vector<DataRowPtr>& rows() const { return rows_; }
+    // Takes every row out (no events); the caller decides what becomes of them.
+    std::vector<DataRowPtr> takeAllRows();
+    // Puts a row back (e.g. a cancelled delete) and re-sorts lazily.
+    void restoreRow(DataRowPtr row);
+    void removeRow(DataRow& row);
+    // The rows shown must be computed again; the current row is kept when still shown.
+    void invalidateView(bool keepCurrent = true);
+    void notifyDataSetChanged();
+    void invalidateOrder() { orderValid_ = false; }
+    bool hasDataFields() const;
+    // Definitions of the stored fields this dataset already has (for tables made in memory).
+    FieldDefs dataFieldDefs() const;
+    quint64 nextRowId() { return ++lastRowId_; }
+    int calculatedSlotCount() const { return calcCount_; }
+
+private:
+    friend class Field;
+    friend class DataSource;
+    friend class MasterLink;
+
+    struct OrderKey {
+        std::vector<int> columnSlots;
+        std::vector<FieldType> types;
+        std::vector<bool> descending;
+        std::vector<bool> caseInsensitive;
+        bool isEmpty() const { return columnSlots.empty(); }
+    };
+
+    // Field access for Field.
+    const QVariant& readValue(const Field& field) const;
+    QVariant readOldValue(const Field& field) const;
+    void writeValue(Field& field, const QVariant& value);
+
+    void setState(DataSetState state);
+    void notify(DataEvent event, Field* field = nullptr);
+    void fire(const Event& event);
+    void bindFields();
+    void dropAutoFields();
+    void discardEditBuffer();
+    void calculate(std::vector<QVariant>& values);
+    void calculateCurrent();
+    DataRow* currentRow() const;
+    void arriveAt(int position);
+    void checkRequired() const;
+    void checkUnique(const std::vector<QVariant>& values, const DataRow* self) const;
+
+    OrderKey makeKey(const QStringList& names, const QStringList& descNames,
+                     const QStringList& ciNames, bool allDesc, bool allCi) const;
+    OrderKey keyForIndex(const IndexDef& def) const;
+    const OrderKey& activeKey();
+    int compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
+                    const OrderKey& key, size_t prefix = SIZE_MAX) const;
+    void ensureView();
+    void rebuildView();
+    bool passesRange(const DataRow& row) const;
+    bool passesFilter(DataRow& row);
+    int viewInsertPosition(const DataRow& row) const;
+    void placeInView(DataRow* row, int suggested);
+    void masterChanged();
+    std::vector<QVariant> masterValues() const;
+    QStringList detailFieldNames() const;
+    int findRow(const QStringList& names, const QVariantList& values, LocateOptions options);
+    QVariantList keyList(const QVariant& values, int count) const;
+
+    QString name_;
+    FieldDefs fieldDefs_;
+    IndexDefs indexDefs_;
+    FieldDefs columns_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    int calcCount_ = 0;
+
+    DataSetState state_ = DataSetState::dsInactive;
+    std::vector<DataRowPtr> rows_; // in the order they were added
+    std::vector<DataRow*> order_;  // rows_ sorted by the active order (when one is set)
+    bool orderValid_ = false;
+    std::vector<DataRow*> view_; // rows shown
+    bool viewValid_ = false;
+    int cursor_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    quint64 lastRowId_ = 0;
+
+    std::vector<QVariant> editBuffer_;
+    DataRow* editRow_ = nullptr;
+    int insertPosition_ = 0;
+    bool appending_ = false;
+    bool modified_ = false;
+    std::vector<QVariant>* tempValues_ = nullptr; // row read in calc/filter states
+    DataSetState stateBeforeTemp_ = DataSetState::dsInactive;
+
+    QString indexName_;
+    QString indexFieldNames_;
+    OrderKey activeKey_;
+    quint64 activeKeyRevision_ = ~0ULL;
+    bool activeKeyValid_ = false;
+
+    QString filterText_;
+    bool filtered_ = false;
+    std::unique_ptr<FilterExpression> filterExpr_;
+
+    std::unique_ptr<MasterLink> masterLink_;
+    QString masterFields_;
+    std::vector<QVariant> appliedMasterValues_;
+    bool masterRangeOn_ = false;
+
+    int disableCount_ = 0;
+    DataSetState stateAtDisable_ = DataSetState::dsInactive;
+    std::vector<DataSource*> sources_;
+};
+
+} // namespace pavilo::data

@@ -1,0 +1,198 @@
+#include "platform/dataset/Field.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldValues.h"
+
+#include <QLocale>
+
+namespace pavilo::data {
+
+Field::Field(DataSet& dataSet, QString name, FieldType type, int size, FieldKind kind)
+    : dataSet_(&dataSet), name_(std::move(name)), type_(type), size_(size), kind_(kind) {}
+
+int Field::index() const {
+    for (int i = 0; i < dataSet_->fieldCount(); ++i) {
+        if (&dataSet_->field(i) == this)
+            return i;
+    }
+    return -1;
+}
+
+int Field::dataSize() const {
+    switch (type_) {
+    case FieldType::String:
+        return size_ + 1;
+    case FieldType::SmallInt:
+    case FieldType::Boolean:
+        return 2;
+    case FieldType::Integer:
+    case FieldType::Date:
+    case FieldType::Time:
+        return 4;
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+        return 8;
+    case FieldType::TimeStamp:
+        return 16;
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+        return 34;
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::Unknown:
+        return 0;
+    }
+    return 0;
+}
+
+int Field::displayWidth() const {
+    if (displayWidth_ >= 0)
+        return displayWidth_;
+    switch (type_) {
+    case FieldType::String:
+        return size_;
+    case FieldType::SmallInt:
+        return 6;
+    case FieldType::Integer:
+        return 11;
+    case FieldType::LargeInt:
+        return 15;
+    case FieldType::Boolean:
+        return 5;
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+        return precision > 0 ? precision + 2 : 10;
+    case FieldType::DateTime:
+    case FieldType::TimeStamp:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+bool Field::isNull() const {
+    const QVariant& v = dataSet_->readValue(*this);
+    return !v.isValid() || v.isNull();
+}
+
+void Field::clear() {
+    dataSet_->writeValue(*this, QVariant());
+}
+
+QVariant Field::value() const {
+    return dataSet_->readValue(*this);
+}
+
+void Field::setValue(const QVariant& value) {
+    dataSet_->writeValue(*this, value);
+}
+
+QVariant Field::oldValue() const {
+    return dataSet_->readOldValue(*this);
+}
+
+QString Field::asString() const {
+    return values::toText(value(), type_, QLocale().decimalPoint().at(0));
+}
+
+void Field::setAsString(const QString& value) {
+    setValue(value);
+}
+
+int Field::asInteger() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Integer, name_).toInt() : 0;
+}
+
+void Field::setAsInteger(int value) {
+    setValue(value);
+}
+
+qint64 Field::asLargeInt() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::LargeInt, name_).toLongLong() : 0;
+}
+
+void Field::setAsLargeInt(qint64 value) {
+    setValue(QVariant(static_cast<qlonglong>(value)));
+}
+
+double Field::asFloat() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Float, name_).toDouble() : 0.0;
+}
+
+void Field::setAsFloat(double value) {
+    setValue(value);
+}
+
+pavilo::Currency Field::asCurrency() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Currency, name_).value<pavilo::Currency>()
+                       : pavilo::Currency();
+}
+
+void Field::setAsCurrency(pavilo::Currency value) {
+    setValue(QVariant::fromValue(value));
+}
+
+QDateTime Field::asDateTime() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::DateTime, name_).toDateTime() : QDateTime();
+}
+
+void Field::setAsDateTime(const QDateTime& value) {
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
+
+QDate Field::asDate() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Date, name_).toDate() : QDate();
+}
+
+void Field::setAsDate(const QDate& value) {
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
+
+QTime Field::asTime() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Time, name_).toTime() : QTime();
+}
+
+void Field::setAsTime(const QTime& value) {
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
+
+bool Field::asBoolean() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Boolean, name_).toBool() : false;
+}
+
+void Field::setAsBoolean(bool value) {
+    setValue(value);
+}
+
+QByteArray Field::asBytes() const {
+    const QVariant v = value();
+    return v.isValid() ? values::convert(v, FieldType::Blob, name_).toByteArray() : QByteArray();
+}
+
+void Field::setAsBytes(const QByteArray& value) {
+    setValue(value.isNull() ? QVariant() : QVariant(value));
+}
+
+QString Field::displayText() const {
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const QChar point = QLocale().decimalPoint().at(0);
+    if (!displayFormat.isEmpty() && isNumericType(type_)) {
+        const QString text = values::toText(v, type_, QLatin1Char('.'));
+        return values::formatFloat(displayFormat, text, point, QLocale().groupSeparator().at(0));
+    }
+    return values::toText(v, type_, point);
+}
+
+} // namespace pavilo::data

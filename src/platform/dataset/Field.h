@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/core/Currency.h"
+#include "platform/dataset/FieldType.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+
+namespace pavilo::data {
+
+class DataSet;
+
+enum class FieldKind { Data, Calculated };
+
+// One column of a dataset as the current row shows it. Fields belong to their dataset;
+// reading and writing go through it, so a field always shows the row the dataset stands on
+// (or the row in edit, or the row being calculated).
+class Field {
+public:
+    Field(DataSet& dataSet, QString name, FieldType type, int size, FieldKind kind);
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    DataSet& dataSet() const { return *dataSet_; }
+    const QString& fieldName() const { return name_; }
+    FieldType dataType() const { return type_; }
+    int size() const { return size_; }
+    FieldKind fieldKind() const { return kind_; }
+    bool isCalculated() const { return kind_ == FieldKind::Calculated; }
+    // 1-based number among the stored columns; 0 for a calculated field.
+    int fieldNo() const { return fieldNo_; }
+    // Position in the dataset's field list.
+    int index() const;
+    // Bytes the class library reports as the field's storage size (a string's length plus
+    // one; 0 for memos and blobs).
+    int dataSize() const;
+
+    // Presentation, read by grids and edits.
+    bool required = false;
+    bool readOnly = false;
+    bool visible = true;
+    QString displayFormat; // numeric picture, e.g. "0.00##"
+    QString editMask;
+    int precision = 0; // digits of a Bcd field
+    QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
+    void setDisplayLabel(const QString& label) { displayLabel_ = label; }
+    int displayWidth() const;
+    void setDisplayWidth(int width) { displayWidth_ = width; }
+
+    // Runs after a new value was stored in the field.
+    std::function<void(Field&)> OnChange;
+
+    // Values of the current row.
+    bool isNull() const;
+    void clear();
+    QVariant value() const;
+    void setValue(const QVariant& value);
+    // The value the row had when it was read or last merged (same as value() for an
+    // unchanged row).
+    QVariant oldValue() const;
+
+    QString asString() const;
+    void setAsString(const QString& value);
+    int asInteger() const;
+    void setAsInteger(int value);
+    qint64 asLargeInt() const;
+    void setAsLargeInt(qint64 value);
+    double asFloat() const;
+    void setAsFloat(double value);
+    pavilo::Currency asCurrency() const;
+    void setAsCurrency(pavilo::Currency value);
+    QDateTime asDateTime() const;
+    void setAsDateTime(const QDateTime& value);
+    QDate asDate() const;
+    void setAsDate(const QDate& value);
+    QTime asTime() const;
+    void setAsTime(const QTime& value);
+    bool asBoolean() const;
+    void setAsBoolean(bool value);
+    QByteArray asBytes() const;
+    void setAsBytes(const QByteArray& value);
+
+    // The text a grid shows: the display format applied to numbers, with the locale's
+    // decimal point.
+    QString displayText() const;
+
+private:
+    friend class DataSet;
+    DataSet* dataSet_;
+    QString name_;
+    FieldType type_;
+    int size_;
+    FieldKind kind_;
+    QString displayLabel_;
+    int displayWidth_ = -1;
+    int slot_ = -1; // position of the value in a row
+    int fieldNo_ = 0;
+    bool autoCreated_ = false; // made at open from the definitions; dropped at close
+};
+
+} // namespace pavilo::data

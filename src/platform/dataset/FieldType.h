@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace pavilo::data {
+
+// The value kinds a field can hold. Values travel as QVariant:
+//   String, Memo  QString          SmallInt, Integer  int      LargeInt  qlonglong
+//   Boolean       bool             Float              double   Currency  pavilo::Currency
+//   Bcd, FmtBcd   QString holding the exact decimal text with "." ("-12.345")
+//   Date QDate    Time QTime       DateTime, TimeStamp QDateTime (local, no zone)
+//   Blob          QByteArray
+// A null value is an invalid QVariant.
+enum class FieldType {
+    Unknown,
+    String,
+    SmallInt,
+    Integer,
+    LargeInt,
+    Boolean,
+    Float,
+    Currency,
+    Bcd,
+    FmtBcd,
+    Date,
+    Time,
+    DateTime,
+    TimeStamp,
+    Memo,
+    Blob,
+};
+
+// "ftString", "ftInteger", ... as the class library names its types.
+QString fieldTypeName(FieldType type);
+
+bool isBlobType(FieldType type);    // Memo, Blob
+bool isIntegerType(FieldType type); // SmallInt, Integer, LargeInt
+bool isNumericType(FieldType type); // integers, Float, Currency, Bcd, FmtBcd
+bool isDateTimeType(FieldType type);
+
+} // namespace pavilo::data

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/dataset/FieldType.h"
+
+#include <QChar>
+#include <QString>
+#include <QVariant>
+
+// Conversions between the value kinds of fields (see FieldType.h for how each kind is held).
+namespace pavilo::data::values {
+
+// Converts any value to the representation of `type`; a null stays null, an empty text
+// becomes null for every kind but Memo. Raises DataSetError naming `fieldName` when the
+// value cannot be read as that kind.
+QVariant convert(const QVariant& value, FieldType type, const QString& fieldName);
+
+// The plain text of a value (what a field's AsString gives): numbers without grouping and
+// with `decimalPoint`, dates as "yyyy-MM-dd", times as "hh:mm:ss" (".zzz" when needed),
+// date-times as both (the time left out at midnight), booleans "True"/"False".
+QString toText(const QVariant& value, FieldType type, QChar decimalPoint = QLatin1Char('.'));
+
+// Orders two values of one kind; a null sorts before everything. Text compares ordinal,
+// or without regard to case when asked.
+int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive = false);
+bool equal(const QVariant& a, const QVariant& b, FieldType type);
+
+// Exact decimal text: optional "-", digits, optional "." and digits; leading "+", leading and
+// trailing zeros removed ("-0012.3400" -> "-12.34"). Empty when `text` is no decimal number.
+QString normalizeDecimal(QStringView text);
+
+// Formats a number with a picture of "0" (digit), "#" (optional digit), "." (decimal point),
+// "," (thousands separator) and literal text in quotes, as the class library's FormatFloat:
+// "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits.
+QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
+                    QChar thousandsSeparator = QLatin1Char(','));
+// The decimal text of a double with up to 15 significant digits ("0.1", "1234.5").
+QString doubleToDecimalText(double value);
+
+} // namespace pavilo::data::values

@@ -1,0 +1,292 @@
+#include "platform/dataset/DataPacket.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "support/TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace pavilo::data;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One field of every kind.
+void defineEveryKind(ClientDataSet& ds) {
+    FieldDefs& d = ds.fieldDefs();
+    d.clear();
+    d.add("s", FieldType::String, 80, true);
+    d.add("si", FieldType::SmallInt);
+    d.add("i", FieldType::Integer);
+    d.add("li", FieldType::LargeInt);
+    d.add("b", FieldType::Boolean);
+    d.add("f", FieldType::Float);
+    d.add("c", FieldType::Currency);
+    FieldDef& bcd = d.add("n", FieldType::Bcd, 4);
+    bcd.precision = 18;
+    d.add("d", FieldType::Date);
+    d.add("t", FieldType::Time);
+    d.add("dt", FieldType::DateTime);
+    d.add("ts", FieldType::TimeStamp);
+    d.add("m", FieldType::Memo);
+    d.add("bl", FieldType::Blob);
+}
+
+QVariantList sampleRow(int n) {
+    QByteArray blob;
+    for (int i = 0; i < 256; ++i)
+        blob.append(static_cast<char>((i * 7 + n) & 0xFF));
+    return {QStringLiteral("quote \" apos ' <tag> & amp; Ünïcødé 日本 %1").arg(n),
+            -32768 + n,
+            2147483647 - n,
+            Q_INT64_C(-9223372036854775807) + n,
+            n % 2 == 0,
+            0.1 + n * 1e-17 + 1e300 * (n == 2),
+            QVariant::fromValue(pavilo::Currency::fromRaw(Q_INT64_C(-922337203685477) + n)),
+            QStringLiteral("-12345678901234.5678"),
+            QDate(1899 + n, 12, 31),
+            QTime(23, 59, 58, 999 - n),
+            QDateTime(QDate(2024, 2, 29), QTime(0, 0, n, 7)),
+            QDateTime(QDate(1, 1, 1), QTime(12, 0)),
+            QStringLiteral("line one\nline two\r\n\ttabbed \"x\" </ROW> ]]>"),
+            blob};
+}
+
+TEST(DataPacket, EveryKindNullsAndAwkwardTextSurviveAndResaveIsByteIdentical) {
+    const QString path = QDir::current().filePath("cdsALL.xml");
+    {
+        ClientDataSet ds(QStringLiteral("writer"));
+        defineEveryKind(ds);
+        ds.createDataSet();
+        for (int n = 0; n < 3; ++n) {
+            ds.append();
+            const QVariantList row = sampleRow(n);
+            for (int i = 0; i < row.size(); ++i)
+                ds.field(i).setValue(row[i]);
+            ds.post();
+        }
+        ds.append(); // a row of nulls but the required text
+        ds.fieldByName("s").setAsString("only");
+        ds.post();
+        ds.mergeChangeLog();
+        ds.saveToFile(path);
+    }
+    ClientDataSet back(QStringLiteral("reader"));
+    back.setFileName(path);
+    back.open();
+    ASSERT_EQ(back.recordCount(), 4);
+    ASSERT_EQ(back.fieldCount(), 14);
+    EXPECT_EQ(back.fieldByName("s").size(), 80);
+    EXPECT_TRUE(back.fieldByName("s").required);
+    EXPECT_EQ(back.fieldByName("c").dataType(), FieldType::Currency);
+    EXPECT_EQ(back.fieldByName("n").size(), 4);
+    EXPECT_EQ(back.fieldByName("n").precision, 18);
+    for (int n = 0; n < 3; ++n) {
+        const QVariantList row = sampleRow(n);
+        for (int i = 0; i < row.size(); ++i) {
+            const Field& f = back.field(i);
+            EXPECT_EQ(f.value(), row[i]) << "row " << n << " field " << f.fieldName().toStdString()
+                                         << " got " << f.asString().toStdString();
+        }
+        back.next();
+    }
+    for (int i = 1; i < back.fieldCount(); ++i)
+        EXPECT_TRUE(back.field(i).isNull()) << back.field(i).fieldName().toStdString();
+
+    const QByteArray first = readAll(path);
+    const QString again = QDir::current().filePath("cdsALL2.xml");
+    back.saveToFile(again);
+    EXPECT_EQ(readAll(again), first);
+    EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" standalone=\"yes\"?>"));
+    EXPECT_TRUE(first.contains("<FIELD attrname=\"c\" fieldtype=\"r8\" SUBTYPE=\"Money\"/>"));
+    EXPECT_TRUE(first.contains("fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\""));
+    EXPECT_TRUE(first.contains("fieldtype=\"bin.hex\" SUBTYPE=\"Text\""));
+    EXPECT_TRUE(first.contains("dt=\"20240229T00:00:00007\""));
+}
+
+TEST(DataPacket, PendingChangesAreKeptInTheFile) {
+    const QString path = QDir::current().filePath("cdsLOG.xml");
+    {
+        ClientDataSet ds(QStringLiteral("log"));
+        ds.fieldDefs().add("k", FieldType::Integer);
+        ds.fieldDefs().add("v", FieldType::String, 10);
+        ds.createDataSet();
+        for (int k = 1; k <= 3; ++k) {
+            ds.append();
+            ds.fieldByName("k").setAsInteger(k);
+            ds.fieldByName("v").setAsString(QStringLiteral("v%1").arg(k));
+            ds.post();
+        }
+        ds.mergeChangeLog();
+        ds.first();
+        ds.edit();
+        ds.fieldByName("v").setAsString("changed");
+        ds.post();
+        ds.next();
+        ds.deleteRecord();
+        ds.append();
+        ds.fieldByName("k").setAsInteger(4);
+        ds.post();
+        ASSERT_EQ(ds.changeCount(), 3);
+        ds.saveToFile(path);
+    }
+    ClientDataSet back(QStringLiteral("back"));
+    back.loadFromFile(path);
+    EXPECT_EQ(back.changeCount(), 3);
+    EXPECT_EQ(back.recordCount(), 3);
+    back.first();
+    EXPECT_EQ(back.fieldByName("v").oldValue().toString(), "v1");
+    back.cancelUpdates();
+    back.setIndexFieldNames("k");
+    QStringList values;
+    for (back.first(); !back.eof(); back.next())
+        values << back.fieldByName("v").asString();
+    EXPECT_EQ(values, (QStringList{"v1", "v2", "v3"}));
+}
+
+struct BadInput {
+    const char* name;
+    QByteArray content;
+    const char* expected; // part of the message
+};
+
+TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
+    const QByteArray head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+        "<METADATA><FIELDS><FIELD attrname=\"a\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"d\" fieldtype=\"date\"/></FIELDS><PARAMS/></METADATA>";
+    const BadInput cases[] = {
+        {"empty", "", "empty"},
+        {"not xml", "hello world", "not well-formed"},
+        {"truncated", head + "<ROWDATA><ROW a=\"1\"/><ROW a=", "truncated"},
+        {"cut before rows", head, "truncated"},
+        {"wrong root", "<?xml version=\"1.0\"?><PACKET/>", "<PACKET>"},
+        {"no metadata", "<DATAPACKET Version=\"2.0\"><ROWDATA/></DATAPACKET>", "before <METADATA>"},
+        {"no rowdata", head + "</DATAPACKET>", "no <ROWDATA>"},
+        {"bad integer", head + "<ROWDATA><ROW a=\"x1\"/></ROWDATA></DATAPACKET>",
+         "row 1: \"x1\" is not a valid value for field 'a'"},
+        {"bad date", head + "<ROWDATA><ROW a=\"1\"/><ROW d=\"20231301\"/></ROWDATA></DATAPACKET>",
+         "row 2"},
+        {"unknown field", head + "<ROWDATA><ROW z=\"1\"/></ROWDATA></DATAPACKET>",
+         "'z' names no field"},
+        {"unknown type",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" "
+         "fieldtype=\"nested\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+         "unsupported fieldtype"},
+        {"field without name",
+         "<DATAPACKET><METADATA><FIELDS><FIELD "
+         "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+         "no attrname"},
+        {"duplicate field",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" fieldtype=\"i4\"/><FIELD "
+         "attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+         "defined twice"},
+        {"bad row state", head + "<ROWDATA><ROW RowState=\"3\" a=\"1\"/></ROWDATA></DATAPACKET>",
+         "unknown RowState"},
+        {"orphan modify", head + "<ROWDATA><ROW RowState=\"8\" a=\"1\"/></ROWDATA></DATAPACKET>",
+         "without the original"},
+        {"mismatched tags", head + "<ROWDATA><ROW a=\"1\"></ROWDATA></DATAPACKET>",
+         "not well-formed"},
+        {"bad entity", head + "<ROWDATA><ROW a=\"&bogus;\"/></ROWDATA></DATAPACKET>",
+         "not well-formed"},
+        {"trailing element", head + "<ROWDATA/></DATAPACKET><MORE/>", "not well-formed"},
+    };
+    for (const BadInput& c : cases) {
+        const QString path = QDir::current().filePath(QStringLiteral("bad-%1.xml").arg(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        ClientDataSet ds(QStringLiteral("bad"));
+        ds.setFileName(path);
+        try {
+            ds.open();
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const DataPacketError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(ds.active());
+        EXPECT_EQ(readAll(path), c.content) << c.name << ": the file was changed";
+    }
+}
+
+TEST(DataPacket, MissingFileNamesTheFileAndIsNotCreated) {
+    const QString path = QDir::current().filePath("cdsMISSING.xml");
+    ClientDataSet ds(QStringLiteral("missing"));
+    ds.setFileName(path);
+    try {
+        ds.open();
+        FAIL();
+    } catch (const DataPacketError& e) {
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Cannot open data file \"%1\": the file does not exist").arg(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_THROW(ds.loadFromFile(path), DataPacketError);
+}
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
+    const QString path = QDir::current().filePath("cdsKEEP.xml");
+    ClientDataSet ds(QStringLiteral("keep"));
+    ds.fieldDefs().add("text", FieldType::Memo);
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName("text").setAsString("small");
+    ds.post();
+    ds.saveToFile(path);
+    const QByteArray before = readAll(path);
+
+    ds.edit();
+    ds.fieldByName("text").setAsString(QString(100000, QLatin1Char('x')));
+    ds.post();
+    {
+        const FileSizeLimit limit(4096); // the disk "fills up" halfway through
+        EXPECT_THROW(ds.saveToFile(path), DataPacketError);
+    }
+    EXPECT_EQ(readAll(path), before);
+
+    ds.edit();
+    ds.fieldByName("text").setAsString(QStringLiteral("bell \x07 here"));
+    ds.post();
+    try {
+        ds.saveToFile(path);
+        FAIL();
+    } catch (const DataPacketError& e) {
+        EXPECT_TRUE(e.message().contains("control character")) << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(path), before);
+    const QStringList leftovers = QDir::current().entryList({"cdsKEEP.xml.*"}, QDir::Files);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+}
+
+} // namespace

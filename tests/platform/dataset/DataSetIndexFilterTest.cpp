@@ -1,0 +1,142 @@
+#include "DataSetTestTables.h"
+
+#include <gtest/gtest.h>
+
+using namespace pavilo::data;
+using pavilo::data::test::column;
+using pavilo::data::test::fillPeople;
+
+namespace {
+
+class Orders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fillPeople(
+            table,
+            {{3, "cid", "Oslo"}, {1, "Ann", "Rome"}, {2, "bob", "Oslo"}, {4, "Dee", "Bonn"}});
+    }
+    MemTable table{QStringLiteral("people")};
+};
+
+TEST_F(Orders, IndexesOrderAscendingDescendingAndWithoutCase) {
+    table.indexDefs().add("X1ID", "id");
+    table.indexDefs().add("X-1ID", "id", IndexOption::Descending);
+    table.indexDefs().add("byName", "name");
+    table.indexDefs().add("byNameCi", "name", IndexOption::CaseInsensitive);
+    table.indexDefs().add("cityDescName", "city;name", {}, "city");
+
+    table.setIndexName("X1ID");
+    EXPECT_EQ(column(table, "id"), (QStringList{"1", "2", "3", "4"}));
+    table.setIndexName("X-1ID");
+    EXPECT_EQ(column(table, "id"), (QStringList{"4", "3", "2", "1"}));
+    table.setIndexName("byName");
+    EXPECT_EQ(column(table, "name"), (QStringList{"Ann", "Dee", "bob", "cid"}));
+    table.setIndexName("byNameCi");
+    EXPECT_EQ(column(table, "name"), (QStringList{"Ann", "bob", "cid", "Dee"}));
+    table.setIndexName("cityDescName");
+    EXPECT_EQ(column(table, "id"), (QStringList{"1", "2", "3", "4"}));
+    table.setIndexFieldNames("city;id");
+    EXPECT_TRUE(table.indexName().isEmpty());
+    EXPECT_EQ(column(table, "id"), (QStringList{"4", "2", "3", "1"}));
+    table.setIndexFieldNames(QString());
+    EXPECT_EQ(column(table, "id"), (QStringList{"3", "1", "2", "4"}))
+        << "the order rows were added";
+    EXPECT_THROW(table.setIndexName("nope"), DataSetError);
+}
+
+TEST_F(Orders, SwitchingTheOrderKeepsTheCurrentRow) {
+    table.locate("id", 2);
+    table.setIndexFieldNames("name");
+    EXPECT_EQ(table.fieldByName("id").asInteger(), 2);
+}
+
+TEST_F(Orders, PostedRowsTakeTheirPlaceInTheActiveOrder) {
+    table.setIndexFieldNames("id");
+    table.first();
+    table.insert();
+    table.fieldByName("id").setAsInteger(9);
+    table.post();
+    EXPECT_EQ(table.recNo(), 5);
+    table.first();
+    table.edit();
+    table.fieldByName("id").setAsInteger(5);
+    table.post();
+    EXPECT_EQ(table.recNo(), 4);
+    EXPECT_EQ(column(table, "id"), (QStringList{"2", "3", "4", "5", "9"}));
+}
+
+TEST_F(Orders, UniqueIndexRefusesADuplicateAndLeavesTheRowInEdit) {
+    table.indexDefs().add("XU", "name", IndexOption::Unique | IndexOption::CaseInsensitive);
+    table.append();
+    table.fieldByName("id").setAsInteger(7);
+    table.fieldByName("name").setAsString("ANN");
+    try {
+        table.post();
+        FAIL() << "duplicate accepted";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.message(), "Duplicate index value. Operation aborted.");
+    }
+    EXPECT_EQ(table.state(), DataSetState::dsInsert);
+    table.fieldByName("name").setAsString("Eve");
+    table.post();
+    // Editing a row keeps its own value without clashing with itself.
+    table.edit();
+    table.fieldByName("city").setAsString("Lima");
+    EXPECT_NO_THROW(table.post());
+}
+
+struct FilterCase {
+    const char* text;
+    QStringList ids;
+};
+
+TEST_F(Orders, FilterTextsSelectRows) {
+    table.setIndexFieldNames("id");
+    table.first();
+    table.edit();
+    table.fieldByName("city").clear(); // id 1 has no city
+    table.post();
+    const FilterCase cases[] = {
+        {"city = 'Oslo'", {"2", "3"}},       {"city <> 'Oslo'", {"1", "4"}},
+        {"city = 'Oslo' AND id > 2", {"3"}}, {"city = 'Bonn' OR id <= 1", {"1", "4"}},
+        {"NOT (city = 'Oslo')", {"1", "4"}}, {"city IS NULL", {"1"}},
+        {"id <> '1'", {"2", "3", "4"}},      {"name = 'O''Hara'", {}},
+        {"[name] >= 'b'", {"2", "3"}},
+    };
+    table.setFiltered(true);
+    for (const FilterCase& c : cases) {
+        table.setFilter(QString::fromLatin1(c.text));
+        EXPECT_EQ(column(table, "id"), c.ids) << c.text;
+    }
+    table.setFiltered(false);
+    EXPECT_EQ(table.recordCount(), 4);
+}
+
+TEST_F(Orders, MalformedFilterOrUnknownFieldIsAClearError) {
+    table.setFilter("city = ");
+    EXPECT_THROW(table.setFiltered(true), DataSetError);
+    table.setFiltered(false);
+    table.setFilter("town = 'x'");
+    try {
+        table.setFiltered(true);
+        FAIL();
+    } catch (const DataSetError& e) {
+        EXPECT_TRUE(e.message().contains("town")) << e.message().toStdString();
+    }
+}
+
+TEST_F(Orders, OnFilterRecordAndPostedRowsLeavingTheFilter) {
+    table.OnFilterRecord = [](DataSet& ds, bool& accept) {
+        EXPECT_EQ(ds.state(), DataSetState::dsFilter);
+        accept = ds.fieldByName("city").asString() == "Oslo";
+    };
+    table.setFiltered(true);
+    EXPECT_EQ(table.recordCount(), 2);
+    table.first();
+    table.edit();
+    table.fieldByName("city").setAsString("Rome");
+    table.post();
+    EXPECT_EQ(table.recordCount(), 1) << "a row that no longer passes leaves the filter";
+}
+
+} // namespace
