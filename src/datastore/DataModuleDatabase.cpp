@@ -99,8 +99,8 @@ bool TDataModule_Database::OpenClientDataSet(ClientDataSet& dataSet, const QStri
 
 QString TDataModule_Database::SetBriefcaseFileName(const QString& tableName) const {
     DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetBriefcaseFileName"));
-    const QString fileName = ProgramDataPath + QStringLiteral("cds") + tableName +
-                             QStringLiteral(".xml");
+    const QString fileName =
+        ProgramDataPath + QStringLiteral("cds") + tableName + QStringLiteral(".xml");
     DatastoreTrace::Leave();
     return fileName;
 }

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QWidget;
@@ -74,8 +73,7 @@ public:
                                    int fixedDecimals, int optionalDecimals);
     void SetFieldDisplayName(pavilo::data::DataSet& dataSet, const QString& fieldName,
                              const QString& label);
-    void SetFieldDisplayWidth(pavilo::data::DataSet& dataSet, const QString& fieldName,
-                              int width);
+    void SetFieldDisplayWidth(pavilo::data::DataSet& dataSet, const QString& fieldName, int width);
     bool SetFieldVisible(pavilo::data::DataSet& dataSet, bool visible);
     void ReleaseFilterBeforeOpen(pavilo::data::DataSet& dataSet);
 

@@ -1,7 +1,6 @@
 // The editing and reporting copies of TDataModule_Database and the copy of a briefcase
 // file into a server table.
 #include "datastore/DataModuleDatabase.h"
-
 #include "datastore/TraceCalls.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -53,8 +52,7 @@ void TDataModule_Database::CreateProxyStructure(MemTable& table) {
         table.tag = 1;
         table.fieldDefs().clear();
         table.fieldDefs().add(QStringLiteral("fieldid"), FieldType::String, dbpwUserFieldId, true);
-        table.fieldDefs().add(QStringLiteral("fieldvalue"), FieldType::String,
-                              dbpwUserFieldValue);
+        table.fieldDefs().add(QStringLiteral("fieldvalue"), FieldType::String, dbpwUserFieldValue);
         table.createTable();
         table.indexDefs().clear();
         table.indexDefs().add(QStringLiteral("IndexField"), QStringLiteral("fieldid"));

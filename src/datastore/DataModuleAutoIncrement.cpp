@@ -1,0 +1,150 @@
+#include "datastore/DataModuleAutoIncrement.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/ReconcileErrorDialog.h"
+
+using pavilo::data::ClientDataSet;
+using pavilo::data::DataSet;
+using pavilo::data::DataSetState;
+using pavilo::data::LocateOption;
+
+TDataModule_AUTOINCREMENT* DataModule_AUTOINCREMENT = nullptr;
+
+namespace {
+const QString ClassLabel = QStringLiteral("TDataModule_AUTOINCREMENT.");
+const QString TableName = QStringLiteral("AUTO_INCREMENT");
+const QString KeyField = QStringLiteral("AUTOINCREMENT_KEY");
+const QString ValueField = QStringLiteral("AUTOINCREMENT_VALUE");
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+} // namespace
+
+TDataModule_AUTOINCREMENT::TDataModule_AUTOINCREMENT(QObject* owner)
+    : QObject(owner),
+      DataSetProvider_AutoIncrement(database().SQLConnection_Application, TableName,
+                                    QStringLiteral("DataSetProvider_AutoIncrement")) {
+    setObjectName(QStringLiteral("DataModule_AUTOINCREMENT"));
+    SQLDataSet_AutoIncrement.SQLConnection = &database().SQLConnection_Application;
+    ClientDataSet_AutoIncrement.setProvider(&DataSetProvider_AutoIncrement);
+    ClientDataSet_AutoIncrement.AfterPost = [this](DataSet& ds) {
+        ClientDataSet_AutoIncrementAfterPost(ds);
+    };
+    ClientDataSet_AutoIncrement.OnReconcileError =
+        [this](ClientDataSet& ds, pavilo::data::ReconcileError& error,
+               pavilo::data::UpdateKind kind, pavilo::data::ReconcileAction& action) {
+            ClientDataSet_AutoIncrementReconcileError(ds, error, kind, action);
+        };
+    DataSource_AutoIncrement.setObjectName(QStringLiteral("DataSource_AutoIncrement"));
+    DataSource_AutoIncrement.setDataSet(&ClientDataSet_AutoIncrement);
+    DataModuleCreate();
+}
+
+TDataModule_AUTOINCREMENT::~TDataModule_AUTOINCREMENT() {
+    // A briefcase table still open is written back before the module goes.
+    try {
+        ClientDataSet_AutoIncrement.close();
+    } catch (...) {
+    }
+    if (DataModule_AUTOINCREMENT == this)
+        DataModule_AUTOINCREMENT = nullptr;
+}
+
+void TDataModule_AUTOINCREMENT::DataModuleCreate() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModuleCreate"));
+    SQLDataSet_AutoIncrement.CommandText = QStringLiteral("select * from auto_increment");
+    ClosingFlag = false;
+    DatastoreTrace::Leave();
+}
+
+int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("AutoIncrement"));
+    DatastoreTrace::Write(QStringLiteral("PrimeInt = ") + QString::number(PrimeInt));
+    DatastoreTrace::Write(QStringLiteral("KeyStr = ") + KeyStr);
+    DataSetOpen();
+    int result = 0;
+    try {
+        ClientDataSet& counters = ClientDataSet_AutoIncrement;
+        if (counters.locate(KeyField, KeyStr, LocateOption::CaseInsensitive)) {
+            counters.edit();
+            result = counters.fieldByName(ValueField).asInteger();
+            counters.fieldByName(ValueField).setAsInteger(result + 1);
+        } else {
+            counters.insert();
+            counters.fieldByName(KeyField).setAsString(KeyStr);
+            counters.fieldByName(ValueField).setAsInteger(PrimeInt + 1);
+            result = PrimeInt;
+        }
+        counters.post();
+        DatastoreTrace::Write(QStringLiteral("FieldByName(av).AsInteger after increment = ") +
+                              QString::number(counters.fieldByName(ValueField).asInteger()));
+    } catch (...) {
+        // A failed count leaves nothing half done: the pending row is dropped and the table
+        // closed, so the next call starts afresh.
+        try {
+            if (ClientDataSet_AutoIncrement.state() == DataSetState::dsEdit ||
+                ClientDataSet_AutoIncrement.state() == DataSetState::dsInsert)
+                ClientDataSet_AutoIncrement.cancel();
+            DataSetClose();
+        } catch (...) {
+        }
+        throw;
+    }
+    DataSetClose();
+    DatastoreTrace::Leave();
+    return result;
+}
+
+bool TDataModule_AUTOINCREMENT::DataSetOpen() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
+    ClosingFlag = false;
+    const bool opened = database().OpenClientDataSet(ClientDataSet_AutoIncrement, TableName);
+    DatastoreTrace::Leave();
+    return opened;
+}
+
+void TDataModule_AUTOINCREMENT::DataSetClose() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetClose"));
+    ClosingFlag = true;
+    ClientDataSet_AutoIncrement.close();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_AUTOINCREMENT::DataSetSaveLocal() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
+    DataSetOpen();
+    ClientDataSet_AutoIncrement.saveToFile(database().SetBriefcaseFileName(TableName));
+    DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_AUTOINCREMENT::DataSetSaveServer() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
+    DataSetOpen();
+    database().PopulateServerDataFields(ClientDataSet_AutoIncrement, TableName);
+    DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_AUTOINCREMENT::GetXMLTableName(QString& tableName) const {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
+    tableName = database().SetBriefcaseFileName(TableName);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementAfterPost(DataSet& dataSet) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_AutoIncrementAfterPost"));
+    database().ApplyUpdateToDataset(dataSet);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementReconcileError(
+    ClientDataSet& dataSet, pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind,
+    pavilo::data::ReconcileAction& action) {
+    action = pavilo::data::reconcileErrorDialog(dataSet, error, kind);
+}

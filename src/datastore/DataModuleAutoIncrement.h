@@ -1,0 +1,50 @@
+#pragma once
+
+#include "datastore/SqlDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QObject>
+#include <QString>
+
+// The key generator: one counter row per table in AUTO_INCREMENT (AUTOINCREMENT_KEY, the
+// table's name in capitals; AUTOINCREMENT_VALUE, the next key to hand out), read and
+// written on the server or in its briefcase file like any other table. Each call opens the
+// table, counts, posts (applied or merged at once) and closes it, so that in briefcase work
+// the file holds the new value as soon as the call returns.
+class TDataModule_AUTOINCREMENT : public QObject {
+    Q_OBJECT
+public:
+    // Needs DataModule_Database (its shared connection feeds the provider).
+    explicit TDataModule_AUTOINCREMENT(QObject* owner = nullptr);
+    ~TDataModule_AUTOINCREMENT() override;
+
+    TSQLDataSet SQLDataSet_AutoIncrement{QStringLiteral("SQLDataSet_AutoIncrement")};
+    pavilo::data::DataSetProvider DataSetProvider_AutoIncrement;
+    pavilo::data::ClientDataSet ClientDataSet_AutoIncrement{
+        QStringLiteral("ClientDataSet_AutoIncrement")};
+    pavilo::data::DataSource DataSource_AutoIncrement;
+
+    bool ClosingFlag = false;
+
+    // The key for a new row of the table KeyStr; PrimeInt when the table has no counter yet.
+    int AutoIncrement(int PrimeInt, const QString& KeyStr);
+
+    bool DataSetOpen();
+    void DataSetClose();
+    void DataSetSaveLocal();
+    void DataSetSaveServer();
+    void GetXMLTableName(QString& tableName) const;
+
+private:
+    void DataModuleCreate();
+    void ClientDataSet_AutoIncrementAfterPost(pavilo::data::DataSet& dataSet);
+    void ClientDataSet_AutoIncrementReconcileError(pavilo::data::ClientDataSet& dataSet,
+                                                   pavilo::data::ReconcileError& error,
+                                                   pavilo::data::UpdateKind kind,
+                                                   pavilo::data::ReconcileAction& action);
+};
+
+// Created fourth of all modules by the program body; empty before and after.
+extern TDataModule_AUTOINCREMENT* DataModule_AUTOINCREMENT;

@@ -1,0 +1,213 @@
+// Construction, the base set and the family links of EntityDataModule.
+#include "records/EntityDataModule.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+
+namespace pd = pavilo::data;
+
+namespace {
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+} // namespace
+
+EntityDataModule::EntityDataModule(EntityDefinition definition, QObject* owner)
+    : QObject(owner), definition_(std::move(definition)),
+      sqlDataSet_(QStringLiteral("SQLDataSet_") + definition_.entityName),
+      provider_(database().SQLConnection_Application, definition_.tableName,
+                QStringLiteral("DataSetProvider_") + definition_.entityName) {
+    const QString& entity = definition_.entityName;
+    setObjectName(definition_.className.mid(1)); // the global's name: DataModule_CUSTOMER
+    sqlDataSet_.SQLConnection = &database().SQLConnection_Application;
+    clientDataSet_.setName(QStringLiteral("ClientDataSet_") + entity);
+    clientDataSet_.setProvider(&provider_);
+    dataSource_.setObjectName(QStringLiteral("DataSource_") + entity);
+    dataSource_.setDataSet(&clientDataSet_);
+
+    if (definition_.hasEditingCopy) {
+        editingCopy_ = std::make_unique<pd::MemTable>(QStringLiteral("kbmMemTable_") + entity +
+                                                      QStringLiteral("Proxy"));
+        editingCopySource_ = std::make_unique<pd::DataSource>();
+        editingCopySource_->setObjectName(QStringLiteral("DataSource_") + entity +
+                                          QStringLiteral("Proxy"));
+        editingCopySource_->setDataSet(editingCopy_.get());
+    }
+    if (definition_.reportCopy != ReportCopyKind::None) {
+        reportSource_ = std::make_unique<pd::DataSource>();
+        reportSource_->setObjectName(QStringLiteral("DataSource_") + entity +
+                                     QStringLiteral("Rpt"));
+        if (definition_.reportCopy == ReportCopyKind::ClientDataSet) {
+            reportCds_ = std::make_unique<pd::ClientDataSet>(QStringLiteral("ClientDataSet_") +
+                                                             entity + QStringLiteral("Rpt"));
+            reportSource_->setDataSet(reportCds_.get());
+        } else {
+            reportMem_ = std::make_unique<pd::MemTable>(QStringLiteral("kbmMemTable_") + entity +
+                                                        QStringLiteral("Rpt"));
+            reportSource_->setDataSet(reportMem_.get());
+        }
+    }
+    BindHandlers();
+}
+
+EntityDataModule::~EntityDataModule() {
+    // Handlers must not run on a module being destroyed; a briefcase table still open is
+    // written back by its close.
+    clientDataSet_.BeforeOpen = nullptr;
+    for (pd::DataSet::Event* event :
+         {&clientDataSet_.AfterOpen, &clientDataSet_.AfterInsert, &clientDataSet_.AfterEdit,
+          &clientDataSet_.BeforePost, &clientDataSet_.AfterPost, &clientDataSet_.BeforeCancel,
+          &clientDataSet_.AfterCancel, &clientDataSet_.BeforeDelete, &clientDataSet_.AfterDelete,
+          &clientDataSet_.BeforeScroll, &clientDataSet_.AfterScroll})
+        *event = nullptr;
+    clientDataSet_.OnPostError = nullptr;
+    clientDataSet_.OnReconcileError = nullptr;
+    provider_.OnUpdateData = nullptr;
+    dataSource_.OnStateChange = nullptr;
+    try {
+        clientDataSet_.close();
+    } catch (...) {
+    }
+    clientDataSet_.setMasterSource(nullptr);
+    if (master_)
+        master_->details_.removeAll(this);
+}
+
+QString EntityDataModule::Label(const QString& routine) const {
+    return definition_.className + QLatin1Char('.') + routine;
+}
+
+QString EntityDataModule::HandlerLabel(const QString& component, const QString& event) const {
+    return Label(component + QLatin1Char('_') + definition_.entityName + event);
+}
+
+void EntityDataModule::LinkToMaster(EntityDataModule& master) {
+    master_ = &master;
+    master.details_.append(this);
+}
+
+EntityDataModule* EntityDataModule::Detail(const QString& tableName) const {
+    for (const QPointer<EntityDataModule>& detail : details_) {
+        if (detail && detail->definition_.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
+            return detail;
+    }
+    return nullptr;
+}
+
+QList<EntityDataModule*> EntityDataModule::Details(const QStringList& tableNames) const {
+    QList<EntityDataModule*> found;
+    for (const QString& table : tableNames) {
+        if (EntityDataModule* detail = Detail(table))
+            found << detail;
+    }
+    return found;
+}
+
+QWidget* EntityDataModule::Screen() const {
+    return master_ ? master_->Screen() : nullptr;
+}
+
+void EntityDataModule::DataModuleCreate() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataModuleCreate")));
+    ModuleCreate();
+    sqlDataSet_.CommandText = QStringLiteral("select * from ") + definition_.tableName.toLower();
+    clientDataSet_.indexDefs().clear();
+    for (const pd::IndexDef& index : definition_.indexes)
+        clientDataSet_.indexDefs().add(index.name, index.fields, index.options, index.descFields,
+                                       index.caseInsFields);
+    if (!definition_.activeIndex.isEmpty())
+        clientDataSet_.setIndexName(definition_.activeIndex);
+    else if (!definition_.indexFieldNames.isEmpty())
+        clientDataSet_.setIndexFieldNames(definition_.indexFieldNames);
+    if (master_ && !definition_.masterFields.isEmpty()) {
+        clientDataSet_.setMasterFields(definition_.masterFields);
+        clientDataSet_.setMasterSource(&master_->dataSource_);
+    }
+    if (reportCds_ && !definition_.reportIndexFieldNames.isEmpty())
+        reportCds_->setIndexFieldNames(definition_.reportIndexFieldNames);
+    ClosingFlag = false;
+    CancelInProgressFlag = false;
+    NavigatorActionFlag = false;
+    DatastoreTrace::Leave();
+}
+
+// ---- base set ---------------------------------------------------------------------------
+
+bool EntityDataModule::DataSetOpen() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetOpen")));
+    ClosingFlag = false;
+    if (editingCopy_ && definition_.openEditingCopyAtOpen)
+        editingCopy_->open();
+    const bool opened = database().OpenClientDataSet(clientDataSet_, definition_.tableName);
+    if (definition_.selectIndexAtOpen && !definition_.activeIndex.isEmpty())
+        clientDataSet_.setIndexName(definition_.activeIndex);
+    DatastoreTrace::Leave();
+    return opened;
+}
+
+void EntityDataModule::DataSetClose() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetClose")));
+    ClosingFlag = true;
+    if (clientDataSet_.active())
+        clientDataSet_.close();
+    if (editingCopy_ && editingCopy_->active())
+        editingCopy_->close();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::DataSetSaveLocal() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
+    DataSetOpen();
+    clientDataSet_.saveToFile(database().SetBriefcaseFileName(definition_.tableName));
+    DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::DataSetSaveServer() {
+    DatastoreTrace::Enter(definition_.saveServerLabelPrefix +
+                          Label(QStringLiteral("DataSetSaveServer")));
+    DataSetOpen();
+    database().PopulateServerDataFields(clientDataSet_, definition_.tableName);
+    DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::GetXMLTableName(QString& tableName) {
+    DatastoreTrace::Enter(Label(QStringLiteral("GetXMLTableName")));
+    tableName = database().SetBriefcaseFileName(definition_.tableName);
+    DatastoreTrace::Leave();
+}
+
+// ---- dependants and editing copies -------------------------------------------------------
+
+bool EntityDataModule::CheckForDependants(const QVariant& key) {
+    DatastoreTrace::Enter(Label(QStringLiteral("CheckForDependants")));
+    DataSetOpen();
+    const bool found = clientDataSet_.locate(definition_.dependantKeyField, key);
+    DataSetClose();
+    DatastoreTrace::Leave();
+    return found;
+}
+
+void EntityDataModule::EvaluateProxyState() {
+    DatastoreTrace::Enter(Label(QStringLiteral("EvaluateProxyState")));
+    if (editingCopy_ && (editingCopy_->state() == pd::DataSetState::dsEdit ||
+                         editingCopy_->state() == pd::DataSetState::dsInsert))
+        editingCopy_->post();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::CancelEditingCopyEdit() {
+    if (editingCopy_ && (editingCopy_->state() == pd::DataSetState::dsEdit ||
+                         editingCopy_->state() == pd::DataSetState::dsInsert))
+        editingCopy_->cancel();
+}
+
+bool EntityDataModule::EditingCopyBrowsing() const {
+    return editingCopy_ && editingCopy_->state() == pd::DataSetState::dsBrowse;
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "datastore/SqlDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/MemTable.h"
+#include "records/EntityDefinition.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <memory>
+
+class DataNavigator;
+class TFrame_ApplicationStatusBar;
+class QWidget;
+
+// The entity data module family: one table kept whole in a client dataset, read from the
+// server through its provider or from its briefcase file, every post and delete applied to
+// the store at once. A module states its table, fields, labels and rules in its
+// EntityDefinition; this base names its components after the entity, binds the handlers
+// the module has, and runs every handler in the family's order of steps:
+//
+//   AfterOpen     lay out the grid fields (only under the module's screen code), then fill
+//                 the editing copies (AfterLayout)
+//   BeforePost    (while the screen is open) trim, required fields, the details' pending
+//                 copy edits, computed values, the new key on insert
+//   AfterPost     apply; with no refusal and the screen open, write the details' copies
+//                 back and focus the grid
+//   BeforeDelete  refuse when a dependant exists, ask, empty the cascade details
+//   AfterDelete   apply; navigator, status text, grid focus and detail buttons
+//   Before/AfterScroll, Before/AfterCancel, OnPostError, OnReconcileError, OnUpdateData,
+//   OnStateChange as the family's rules say.
+//
+// Derived constructors fill the definition, link a detail to its master (LinkToMaster) and
+// call DataModuleCreate last; nothing is opened until DataSetOpen.
+class EntityDataModule : public QObject {
+    Q_OBJECT
+public:
+    ~EntityDataModule() override;
+
+    const EntityDefinition& Definition() const { return definition_; }
+
+    // ---- components --------------------------------------------------------------------
+    TSQLDataSet& SQLDataSet() { return sqlDataSet_; }
+    pavilo::data::DataSetProvider& DataSetProvider() { return provider_; }
+    pavilo::data::ClientDataSet& ClientDataSet() { return clientDataSet_; }
+    pavilo::data::DataSource& DataSource() { return dataSource_; }
+    // The editing copy and its source; null when the module has none.
+    pavilo::data::MemTable* EditingCopy() const { return editingCopy_.get(); }
+    pavilo::data::DataSource* EditingCopySource() const { return editingCopySource_.get(); }
+    // The reporting copy (one of the two kinds) and its source; null when none.
+    pavilo::data::ClientDataSet* ReportingClientDataSet() const { return reportCds_.get(); }
+    pavilo::data::MemTable* ReportingMemTable() const { return reportMem_.get(); }
+    pavilo::data::DataSource* ReportingSource() const { return reportSource_.get(); }
+
+    // ---- module state ------------------------------------------------------------------
+    bool ClosingFlag = false;
+    bool CancelInProgressFlag = false;
+    bool NavigatorActionFlag = false;
+
+    // ---- base set ----------------------------------------------------------------------
+    virtual bool DataSetOpen();
+    virtual void DataSetClose();
+    void DataSetSaveLocal();
+    void DataSetSaveServer();
+    void GetXMLTableName(QString& tableName);
+
+    // ---- screen set --------------------------------------------------------------------
+    virtual void SetCommonSettings(pavilo::data::DataSet* dataSet);
+    virtual bool DataSetEvaluate();
+    void FormButtonEvaluation();
+    void GridSetFocus();
+    void SearchActivate(pavilo::data::DataSetState state);
+    static QColor SetSearchColor(bool enabled);
+    void SearchClearoutEvaluation();
+    bool EvaluateFormClose();
+    bool QueryForActiveRecord();
+    void WriteRptRecordSingle();
+
+    // ---- reporting set -----------------------------------------------------------------
+    // Screen masters: mode 0 = the current row, 1 = the rows from the current one on.
+    void PopulateReportingProxy(int mode);
+    // Address and user-field modules: every row the dataset shows, position kept.
+    void PopulateReportingProxy();
+    void EmptyReportingProxy();
+    void WriteRptRecords();
+
+    // ---- dependants --------------------------------------------------------------------
+    // Opens the module, looks for a row whose dependant key field equals the key, closes.
+    bool CheckForDependants(const QVariant& key);
+
+    // ---- editing copies (user-field, address and detail sets) --------------------------
+    virtual void PopulateProxy() {}
+    virtual void UpdatePhysicalFromProxy() {}
+    // Posts a pending edit or insert of the copy.
+    virtual void EvaluateProxyState();
+    // Cancels a pending edit or insert of the copy.
+    virtual void CancelEditingCopyEdit();
+    bool EditingCopyBrowsing() const;
+
+    // ---- screen and family -------------------------------------------------------------
+    // The module's screen while it is open (its global is set), else null. Details follow
+    // their master's screen.
+    virtual QWidget* Screen() const;
+    bool ScreenOpen() const { return Screen() != nullptr; }
+    EntityDataModule* Master() const { return master_; }
+    // The registered detail module of a table; null when it does not exist.
+    EntityDataModule* Detail(const QString& tableName) const;
+
+protected:
+    // Needs DataModule_Database: the provider reads through its shared connection.
+    EntityDataModule(EntityDefinition definition, QObject* owner);
+
+    // A detail follows the master's current row through the definition's masterFields.
+    void LinkToMaster(EntityDataModule& master);
+    // The creation handler; a derived constructor calls it last.
+    void DataModuleCreate();
+
+    // Hooks for a module's own steps.
+    virtual void ModuleCreate() {}
+    virtual void LayoutFields(pavilo::data::DataSet& dataSet);
+    virtual void AfterLayout() {}
+    virtual bool BeforePostRuns() const { return ScreenOpen(); }
+    virtual void CheckRequiredFields(pavilo::data::DataSet& dataSet);
+    virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
+    virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting) {}
+    virtual void ResetAddressTab();
+
+    // Trace label of a routine: class name + "." + routine.
+    QString Label(const QString& routine) const;
+    QString HandlerLabel(const QString& component, const QString& event) const;
+
+    // Controls of the open screen (null when closed or missing).
+    QWidget* ScreenControl(const QString& name) const;
+    DataNavigator* ScreenNavigator() const;
+    TFrame_ApplicationStatusBar* ScreenStatusBar() const;
+    void FocusFieldControl(const QString& fieldName) const;
+
+private:
+    void BindHandlers();
+    QList<EntityDataModule*> Details(const QStringList& tableNames) const;
+
+    void AfterOpenHandler(pavilo::data::DataSet& dataSet);
+    void AfterInsertHandler(pavilo::data::DataSet& dataSet);
+    void AfterEditHandler(pavilo::data::DataSet& dataSet);
+    void BeforePostHandler(pavilo::data::DataSet& dataSet);
+    void AfterPostHandler(pavilo::data::DataSet& dataSet);
+    void BeforeCancelHandler(pavilo::data::DataSet& dataSet);
+    void AfterCancelHandler(pavilo::data::DataSet& dataSet);
+    void BeforeDeleteHandler(pavilo::data::DataSet& dataSet);
+    void AfterDeleteHandler(pavilo::data::DataSet& dataSet);
+    void BeforeScrollHandler(pavilo::data::DataSet& dataSet);
+    void AfterScrollHandler(pavilo::data::DataSet& dataSet);
+    void PostErrorHandler(pavilo::data::DataSet& dataSet, const pavilo::Exception& error,
+                          pavilo::data::DataAction& action);
+    void ReconcileErrorHandler(pavilo::data::ClientDataSet& dataSet,
+                               pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind,
+                               pavilo::data::ReconcileAction& action);
+    void UpdateDataHandler(pavilo::data::UpdateData& data);
+    void StateChangeHandler(pavilo::data::DataSource& source);
+
+    EntityDefinition definition_;
+    TSQLDataSet sqlDataSet_;
+    pavilo::data::DataSetProvider provider_;
+    pavilo::data::ClientDataSet clientDataSet_;
+    pavilo::data::DataSource dataSource_;
+    std::unique_ptr<pavilo::data::MemTable> editingCopy_;
+    std::unique_ptr<pavilo::data::DataSource> editingCopySource_;
+    std::unique_ptr<pavilo::data::ClientDataSet> reportCds_;
+    std::unique_ptr<pavilo::data::MemTable> reportMem_;
+    std::unique_ptr<pavilo::data::DataSource> reportSource_;
+
+    QPointer<EntityDataModule> master_;
+    QList<QPointer<EntityDataModule>> details_;
+};

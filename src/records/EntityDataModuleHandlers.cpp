@@ -1,0 +1,284 @@
+// The handlers of the family, bound to a module's components as its definition says, with
+// the steps in the family's order.
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/ReconcileErrorDialog.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/EntityDataModule.h"
+#include "shell/ApplicationGlobal.h"
+
+namespace pd = pavilo::data;
+
+namespace {
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+bool editing(pd::DataSetState state) {
+    return state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert;
+}
+
+} // namespace
+
+void EntityDataModule::BindHandlers() {
+    const EntityHandlers h = definition_.handlers;
+    pd::ClientDataSet& cds = clientDataSet_;
+    auto bind = [this, h](EntityHandler handler, pd::DataSet::Event& event,
+                          void (EntityDataModule::*method)(pd::DataSet&)) {
+        if (h.testFlag(handler))
+            event = [this, method](pd::DataSet& ds) { (this->*method)(ds); };
+    };
+    bind(EntityHandler::AfterOpen, cds.AfterOpen, &EntityDataModule::AfterOpenHandler);
+    bind(EntityHandler::AfterInsert, cds.AfterInsert, &EntityDataModule::AfterInsertHandler);
+    bind(EntityHandler::AfterEdit, cds.AfterEdit, &EntityDataModule::AfterEditHandler);
+    bind(EntityHandler::BeforePost, cds.BeforePost, &EntityDataModule::BeforePostHandler);
+    bind(EntityHandler::AfterPost, cds.AfterPost, &EntityDataModule::AfterPostHandler);
+    bind(EntityHandler::BeforeCancel, cds.BeforeCancel, &EntityDataModule::BeforeCancelHandler);
+    bind(EntityHandler::AfterCancel, cds.AfterCancel, &EntityDataModule::AfterCancelHandler);
+    bind(EntityHandler::BeforeDelete, cds.BeforeDelete, &EntityDataModule::BeforeDeleteHandler);
+    bind(EntityHandler::AfterDelete, cds.AfterDelete, &EntityDataModule::AfterDeleteHandler);
+    bind(EntityHandler::BeforeScroll, cds.BeforeScroll, &EntityDataModule::BeforeScrollHandler);
+    bind(EntityHandler::AfterScroll, cds.AfterScroll, &EntityDataModule::AfterScrollHandler);
+    if (h.testFlag(EntityHandler::OnPostError))
+        cds.OnPostError = [this](pd::DataSet& ds, const pavilo::Exception& error,
+                                 pd::DataAction& action) { PostErrorHandler(ds, error, action); };
+    if (h.testFlag(EntityHandler::OnReconcileError))
+        cds.OnReconcileError = [this](pd::ClientDataSet& ds, pd::ReconcileError& error,
+                                      pd::UpdateKind kind, pd::ReconcileAction& action) {
+            ReconcileErrorHandler(ds, error, kind, action);
+        };
+    if (h.testFlag(EntityHandler::OnUpdateData))
+        provider_.OnUpdateData = [this](pd::UpdateData& data) { UpdateDataHandler(data); };
+    if (h.testFlag(EntityHandler::OnStateChange))
+        dataSource_.OnStateChange = [this](pd::DataSource& source) { StateChangeHandler(source); };
+}
+
+// ---- the steps a module may vary ----------------------------------------------------------
+
+void EntityDataModule::LayoutFields(pd::DataSet& dataSet) {
+    TDataModule_Database& db = database();
+    db.SetFieldVisible(dataSet, false);
+    for (const QString& field : definition_.gridFields)
+        dataSet.fieldByName(field).visible = true;
+    for (const FieldLabel& label : definition_.labels)
+        db.SetFieldDisplayName(dataSet, label.field, label.label);
+    for (const FieldWidth& width : definition_.widths)
+        db.SetFieldDisplayWidth(dataSet, width.field, width.width);
+    for (const FieldDecimals& decimals : definition_.decimals)
+        db.FieldDisplayDecimalPlaces(dataSet, decimals.field, decimals.fixed, decimals.optional);
+}
+
+void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
+    for (const FieldLabel& required : definition_.requiredFields) {
+        if (dataSet.fieldByName(required.field).asString().trimmed().isEmpty())
+            database().BeforePostBlankError(Screen(), required.field, dataSet, required.label);
+    }
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
+    // Only the module's own screen gets the column layout; reports and bulk work see the
+    // stored names.
+    if (definition_.screenCode != 0 && ActiveScreenCode == definition_.screenCode) {
+        LayoutFields(dataSet);
+        AfterLayout();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterInsertHandler(pd::DataSet&) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterInsert")));
+    if (NavigatorActionFlag)
+        GridSetFocus();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterEditHandler(pd::DataSet&) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterEdit")));
+    if (NavigatorActionFlag)
+        GridSetFocus();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforePost")));
+    if (BeforePostRuns()) {
+        for (const QString& name : definition_.trimFields) {
+            pd::Field& field = dataSet.fieldByName(name);
+            field.setAsString(field.asString().trimmed());
+        }
+        CheckRequiredFields(dataSet);
+        for (EntityDataModule* detail : Details(definition_.editingCopyDetails))
+            detail->EvaluateProxyState();
+        ComputeValues(dataSet);
+        const bool inserting = dataSet.state() == pd::DataSetState::dsInsert;
+        if (inserting && !definition_.newKeyField.isEmpty()) {
+            if (!DataModule_AUTOINCREMENT)
+                throw pd::DataSetError(QStringLiteral("The key generator does not exist"));
+            const int key = DataModule_AUTOINCREMENT->AutoIncrement(1, definition_.keyCounterName);
+            dataSet.fieldByName(definition_.newKeyField).setAsInteger(key);
+        }
+        StampRow(dataSet, inserting);
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
+    const int refused = database().ApplyUpdateToDataset(dataSet);
+    // A refused post leaves the detail tables as they were.
+    if (definition_.sets.testFlag(EntitySet::Screen) && refused == 0 && ScreenOpen()) {
+        for (EntityDataModule* detail : Details(definition_.editingCopyDetails))
+            detail->UpdatePhysicalFromProxy();
+        GridSetFocus();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::BeforeCancelHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeCancel")));
+    if (!CancelInProgressFlag && editing(dataSet.state()) && ScreenOpen() && !NavigatorActionFlag &&
+        !definition_.navigateAwayQuestion.isEmpty()) {
+        if (!pavilo::dialogs::askOkCancel(definition_.navigateAwayQuestion))
+            pd::abortOperation();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterCancelHandler(pd::DataSet&) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterCancel")));
+    const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
+    for (EntityDataModule* detail : copies)
+        detail->CancelEditingCopyEdit();
+    if (!CancelInProgressFlag) {
+        for (EntityDataModule* detail : copies)
+            detail->PopulateProxy();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    const QString keyField = definition_.newKeyField;
+    const int key = keyField.isEmpty() ? 0 : dataSet.fieldByName(keyField).asInteger();
+    for (EntityDataModule* detail : Details(definition_.deleteBlockingDetails)) {
+        if (detail->CheckForDependants(key)) {
+            pavilo::dialogs::information(
+                definition_.deleteBlockedText.arg(definition_.entityWord, QString::number(key)));
+            FocusFieldControl(keyField);
+            pd::abortOperation();
+        }
+    }
+    if (!definition_.deleteQuestion.isEmpty() &&
+        !pavilo::dialogs::askOkCancel(definition_.deleteQuestion.arg(definition_.entityWord)))
+        pd::abortOperation();
+    for (EntityDataModule* detail : Details(definition_.cascadeDetails))
+        database().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterDeleteHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterDelete")));
+    database().ApplyUpdateToDataset(dataSet);
+    if (definition_.sets.testFlag(EntitySet::Screen)) {
+        SetCommonSettings(&dataSet);
+        GridSetFocus();
+        FormButtonEvaluation();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::BeforeScrollHandler(pd::DataSet&) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeScroll")));
+    if (ScreenOpen())
+        SearchClearoutEvaluation();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterScroll")));
+    if (ScreenOpen()) {
+        const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
+        // A copy with a pending edit keeps what is being typed.
+        for (EntityDataModule* detail : copies) {
+            if (detail->definition_.editingCopyRole == EditingCopyRole::UserFields &&
+                detail->EditingCopyBrowsing())
+                detail->PopulateProxy();
+        }
+        const bool insertIntoEmpty =
+            dataSet.recordCount() == 0 && dataSet.state() != pd::DataSetState::dsBrowse;
+        if (!insertIntoEmpty) {
+            if (dataSet.state() == pd::DataSetState::dsInsert)
+                ResetAddressTab();
+            for (EntityDataModule* detail : copies) {
+                if (detail->definition_.editingCopyRole == EditingCopyRole::Address)
+                    detail->PopulateProxy();
+            }
+        }
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::PostErrorHandler(pd::DataSet&, const pavilo::Exception& error,
+                                        pd::DataAction&) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    DatastoreTrace::Write(QStringLiteral("e.message ******************") + error.message());
+    if (!definition_.duplicateKeyText.isEmpty() &&
+        error.message().toUpper().contains(QStringLiteral("KEY VIOLATION"))) {
+        GridSetFocus();
+        throw pd::KeyViolation(definition_.duplicateKeyText);
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::ReconcileErrorHandler(pd::ClientDataSet& dataSet, pd::ReconcileError& error,
+                                             pd::UpdateKind kind, pd::ReconcileAction& action) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("ReconcileError")));
+    if (!definition_.foreignKeyDeleteWarning.isEmpty() && kind == pd::UpdateKind::Delete &&
+        error.message.contains(QStringLiteral("violation of FOREIGN KEY")))
+        pavilo::dialogs::warning(definition_.foreignKeyDeleteWarning);
+    else
+        action = pd::reconcileErrorDialog(dataSet, error, kind);
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::UpdateDataHandler(pd::UpdateData& data) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("DataSetProvider"), QStringLiteral("UpdateData")));
+    for (const QString& field : definition_.updateOnlyFields)
+        data.providerFlags(field).inWhere = false;
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::StateChangeHandler(pd::DataSource& source) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("DataSource"), QStringLiteral("StateChange")));
+    // The state change that a closing causes is not the user's.
+    if (ClosingFlag) {
+        ClosingFlag = false;
+    } else {
+        SetCommonSettings(source.dataSet());
+        FormButtonEvaluation();
+    }
+    DatastoreTrace::Leave();
+}

@@ -1,0 +1,109 @@
+// The reporting set of the family: copies of rows for a report, filled and emptied by the
+// report road.
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "records/EntityDataModule.h"
+
+namespace pd = pavilo::data;
+
+namespace {
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+// The reporting copy as a dataset, or an error naming the module that has none.
+pd::DataSet& reportCopyOf(pd::ClientDataSet* cds, pd::MemTable* mem, const QString& module) {
+    if (cds)
+        return *cds;
+    if (mem)
+        return *mem;
+    throw pd::DataSetError(QStringLiteral("%1 has no reporting copy").arg(module));
+}
+
+void copyCurrentRow(pd::DataSet& from, pd::DataSet& to) {
+    to.append();
+    for (const pd::Field* field : from.fields())
+        to.fieldByName(field->fieldName()).setValue(field->value());
+    to.post();
+}
+
+} // namespace
+
+void EntityDataModule::WriteRptRecordSingle() {
+    DatastoreTrace::Enter(Label(QStringLiteral("WriteRptRecordSingle")));
+    copyCurrentRow(clientDataSet_, reportCopyOf(reportCds_.get(), reportMem_.get(), objectName()));
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::WriteRptRecords() {
+    DatastoreTrace::Enter(Label(QStringLiteral("WriteRptRecords")));
+    pd::DataSet& copy = reportCopyOf(reportCds_.get(), reportMem_.get(), objectName());
+    while (!clientDataSet_.eof()) {
+        copyCurrentRow(clientDataSet_, copy);
+        clientDataSet_.next();
+    }
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::PopulateReportingProxy(int mode) {
+    DatastoreTrace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
+    pd::DataSet& copy = reportCopyOf(reportCds_.get(), reportMem_.get(), objectName());
+    const bool openedHere = !clientDataSet_.active();
+    if (openedHere)
+        DataSetOpen();
+    try {
+        if (reportCds_) {
+            database().CreateIdenticalcdsProxyStructure(*reportCds_, clientDataSet_);
+        } else {
+            database().CreateIdenticalkbmProxyStructure(*reportMem_, clientDataSet_);
+            reportMem_->open();
+        }
+        if (mode == 0) {
+            if (!clientDataSet_.isEmpty())
+                WriteRptRecordSingle();
+        } else {
+            WriteRptRecords();
+        }
+        copy.first();
+    } catch (...) {
+        // A module opened only for the copy does not stay open after a failure.
+        if (openedHere)
+            DataSetClose();
+        throw;
+    }
+    if (openedHere)
+        DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::PopulateReportingProxy() {
+    DatastoreTrace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
+    if (!reportMem_)
+        throw pd::DataSetError(QStringLiteral("%1 has no reporting copy").arg(objectName()));
+    const bool openedHere = !clientDataSet_.active();
+    if (openedHere)
+        DataSetOpen();
+    try {
+        database().ReportProxyClone(clientDataSet_, *reportMem_);
+    } catch (...) {
+        if (openedHere)
+            DataSetClose();
+        throw;
+    }
+    if (openedHere)
+        DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void EntityDataModule::EmptyReportingProxy() {
+    DatastoreTrace::Enter(Label(QStringLiteral("EmptyReportingProxy")));
+    if (reportCds_)
+        database().RemovecdsProxyStructure(*reportCds_);
+    else if (reportMem_)
+        database().RemovekbmProxyStructure(*reportMem_);
+    DatastoreTrace::Leave();
+}
