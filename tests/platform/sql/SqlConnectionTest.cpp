@@ -140,6 +140,16 @@ TEST(ConnectFailure, FirebirdFileInAMissingFolder) {
     EXPECT_FALSE(e.message().contains(QStringLiteral("secret-pw")));
 }
 
+TEST(ConnectFailure, FirebirdServerThatDoesNotAnswer) {
+    // "host:path" goes through a server; port 1 on loopback refuses at once.
+    SqlConnection c;
+    c.driverName = QStringLiteral("Interbase");
+    c.params = QStringList{"DATABASE=127.0.0.1/1:/nowhere/PAVILO.IB", "USER_NAME=SYSDBA",
+                           "PASSWORD=secret-pw"};
+    const SqlError e = failedConnect(c);
+    EXPECT_FALSE(e.message().contains(QStringLiteral("secret-pw")));
+}
+
 TEST(ConnectFailure, MissingSqliteFileIsNotCreated) {
     const QString path = pavilo::test::sandboxPath() + QStringLiteral("/PAVILO.jds");
     SqlConnection c;
