@@ -1,7 +1,5 @@
 #include "trace/ZrvDebugBox.h"
 
-#include "platform/core/Exception.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,8 +12,6 @@
 #include <QTime>
 #include <QVBoxLayout>
 #include <QWidget>
-
-PAVILO_DECLARE_EXCEPTION(EFCreateError, pavilo::Exception)
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -12,6 +14,9 @@
 #include <vector>
 
 class QPlainTextEdit;
+
+// Raised when the trace cannot be saved to a file.
+PAVILO_DECLARE_EXCEPTION(EFCreateError, pavilo::Exception)
 
 // Screen corner of the trace window.
 enum TPositions { poTopLeft, poBottomLeft, poTopRight, poBottomRight };
