@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace pavilo::data {
@@ -39,6 +40,11 @@ void appendDigits(QString& out, int value, int width) {
 }
 
 void appendDate(QString& out, const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999)
+        throw DataPacketError(
+            QStringLiteral(
+                "Cannot write the date %1: years before 1 or after 9999 cannot be stored")
+                .arg(d.toString(Qt::ISODate)));
     appendDigits(out, d.year(), 4);
     appendDigits(out, d.month(), 2);
     appendDigits(out, d.day(), 2);
@@ -140,6 +146,14 @@ private:
     }
 
     void appendEscaped(const FieldDef& def, const QString& text) {
+        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u >= 0xFFFE;
+        });
+        if (plain) {
+            out_ += text;
+            return;
+        }
         for (QChar c : text) {
             switch (c.unicode()) {
             case u'&':
@@ -233,6 +247,29 @@ private:
         appendEscaped(def, v.toString());
     }
 
+    // The shortest exact decimal text: "-12.34", "7".
+    void appendCurrency(pavilo::Currency c) {
+        const qint64 raw = c.raw();
+        const quint64 magnitude =
+            raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
+        if (raw < 0)
+            out_ += QLatin1Char('-');
+        out_ += QString::number(magnitude / 10000);
+        quint64 fraction = magnitude % 10000;
+        if (fraction != 0) {
+            char digits[5] = {'0', '0', '0', '0', 0};
+            for (int i = 3; i >= 0; --i) {
+                digits[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            int length = 4;
+            while (digits[length - 1] == '0')
+                --length;
+            out_ += QLatin1Char('.');
+            out_ += QLatin1String(digits, length);
+        }
+    }
+
     const FieldDefs& fields_;
     QString out_;
     int rowNumber_ = 0;
@@ -242,16 +279,6 @@ private:
 
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
                             const std::vector<const DataRow*>& deleted) {
-    for (const DataRow* row : rows) {
-        for (int i = 0; i < fields.count(); ++i) {
-            const QVariant& v = row->values[static_cast<size_t>(i)];
-            if (fields[i].dataType == FieldType::Date && v.isValid() && !v.isNull() &&
-                (v.toDate().year() < 1 || v.toDate().year() > 9999))
-                throw DataPacketError(QStringLiteral("Cannot write field '%1': the date %2 is out "
-                                                     "of range")
-                                          .arg(fields[i].name, v.toDate().toString()));
-        }
-    }
     return Writer(fields).encode(rows, deleted);
 }
 

@@ -773,6 +773,7 @@ void DataSet::post() {
         }
     }
     const OrderKey& key = activeKey();
+    int shownAt = -1;
     if (inserting) {
         auto row = std::make_unique<DataRow>();
         row->id = nextRowId();
@@ -791,7 +792,7 @@ void DataSet::post() {
             order_.insert(pos, posted);
         }
         rowInserted(*posted);
-        placeInView(posted, insertPosition_);
+        shownAt = placeInView(posted, insertPosition_);
     } else {
         posted = editRow_;
         std::vector<QVariant> before = std::move(posted->values);
@@ -805,15 +806,14 @@ void DataSet::post() {
             order_.insert(pos, posted);
         }
         const int oldPos = cursor_;
-        const auto v = std::find(view_.begin(), view_.end(), posted);
-        if (v != view_.end())
-            view_.erase(v);
+        if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size()) &&
+            view_[static_cast<size_t>(cursor_)] == posted)
+            view_.erase(view_.begin() + cursor_);
         rowModified(*posted, std::move(before));
-        placeInView(posted, oldPos);
+        shownAt = placeInView(posted, oldPos);
     }
     discardEditBuffer();
-    const auto v = std::find(view_.begin(), view_.end(), posted);
-    const int pos = v != view_.end() ? static_cast<int>(v - view_.begin()) : cursor_;
+    const int pos = shownAt >= 0 ? shownAt : cursor_;
     setState(DataSetState::dsBrowse);
     arriveAt(pos);
     bof_ = view_.empty();
@@ -1177,21 +1177,22 @@ void DataSet::rebuildView() {
         consider(*it);
 }
 
-void DataSet::placeInView(DataRow* row, int suggested) {
+int DataSet::placeInView(DataRow* row, int suggested) {
     if (masterRangeOn_ && !passesRange(*row))
-        return;
+        return -1;
     if (!passesFilter(*row))
-        return;
+        return -1;
     const OrderKey& key = activeKey();
     if (!key.isEmpty()) {
         auto pos = std::upper_bound(view_.begin(), view_.end(), row,
                                     [&](const DataRow* a, const DataRow* b) {
                                         return compareRows(a->values, b->values, key) < 0;
                                     });
-        view_.insert(pos, row);
-    } else {
-        view_.insert(view_.begin() + std::clamp(suggested, 0, static_cast<int>(view_.size())), row);
+        return static_cast<int>(view_.insert(pos, row) - view_.begin());
     }
+    const int at = std::clamp(suggested, 0, static_cast<int>(view_.size()));
+    view_.insert(view_.begin() + at, row);
+    return at;
 }
 
 void DataSet::setIndexName(const QString& name) {

@@ -237,7 +237,7 @@ private:
     bool passesRange(const DataRow& row) const;
     bool passesFilter(DataRow& row);
     int viewInsertPosition(const DataRow& row) const;
-    void placeInView(DataRow* row, int suggested);
+    int placeInView(DataRow* row, int suggested); // position, or -1 when not shown
     void masterChanged();
     std::vector<QVariant> masterValues() const;
     QStringList detailFieldNames() const;

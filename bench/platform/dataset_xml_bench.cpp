@@ -1,0 +1,146 @@
+// Loading and saving a 100,000-row briefcase file of 12 mixed fields, next to the floor
+// set by a bare QXmlStreamReader pass over the same file and a bare write of its bytes.
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <benchmark/benchmark.h>
+
+using namespace pavilo::data;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct BenchFiles {
+    QTemporaryDir dir;
+    QString path;
+    QByteArray bytes;
+
+    BenchFiles() {
+        path = QDir(dir.path()).filePath("cdsBENCH.xml");
+        ClientDataSet ds(QStringLiteral("bench"));
+        FieldDefs& d = ds.fieldDefs();
+        d.add("row_key", FieldType::Integer, 0, true);
+        d.add("row_name", FieldType::String, 40);
+        d.add("row_city", FieldType::String, 30);
+        d.add("row_count", FieldType::SmallInt);
+        d.add("row_big", FieldType::LargeInt);
+        d.add("row_ratio", FieldType::Float);
+        d.add("row_price", FieldType::Currency);
+        d.add("row_day", FieldType::Date);
+        d.add("row_stamp", FieldType::DateTime);
+        d.add("row_flag", FieldType::Boolean);
+        d.add("row_note", FieldType::Memo);
+        FieldDef& bcd = d.add("row_percent", FieldType::Bcd, 3);
+        bcd.precision = 7;
+        ds.createDataSet();
+        ds.logChanges = false;
+        Field& key = ds.fieldByName("row_key");
+        Field& name = ds.fieldByName("row_name");
+        Field& city = ds.fieldByName("row_city");
+        Field& count = ds.fieldByName("row_count");
+        Field& big = ds.fieldByName("row_big");
+        Field& ratio = ds.fieldByName("row_ratio");
+        Field& price = ds.fieldByName("row_price");
+        Field& day = ds.fieldByName("row_day");
+        Field& stamp = ds.fieldByName("row_stamp");
+        Field& flag = ds.fieldByName("row_flag");
+        Field& note = ds.fieldByName("row_note");
+        Field& percent = ds.fieldByName("row_percent");
+        for (int i = 0; i < kRows; ++i) {
+            ds.append();
+            key.setAsInteger(i + 1);
+            name.setAsString(QStringLiteral("Exhibitor & Sons \"%1\"").arg(i));
+            city.setAsString(i % 3 ? QStringLiteral("Zürich") : QStringLiteral("Oslo"));
+            count.setAsInteger(i % 1000);
+            big.setAsLargeInt(Q_INT64_C(10000000000) + i);
+            ratio.setAsFloat(i / 7.0);
+            price.setAsCurrency(pavilo::Currency::fromRaw(i * 12345LL));
+            day.setAsDate(QDate(2024, 1, 1).addDays(i % 365));
+            stamp.setAsDateTime(QDateTime(QDate(2024, 3, 1), QTime(9, 30, i % 60, i % 1000)));
+            flag.setAsBoolean(i % 2);
+            if (i % 4 == 0)
+                note.setAsString(QStringLiteral("first line\nsecond <line>"));
+            percent.setAsString(QStringLiteral("12.5"));
+            ds.post();
+        }
+        ds.saveToFile(path);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    }
+};
+
+BenchFiles& files() {
+    static BenchFiles instance;
+    return instance;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void BM_BareXmlParse(benchmark::State& state) {
+    const QString path = files().path;
+    for (auto _ : state) {
+        const QByteArray bytes = readFile(path);
+        QXmlStreamReader xml(bytes);
+        qsizetype attributeChars = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    attributeChars += a.value().size();
+            }
+        }
+        benchmark::DoNotOptimize(attributeChars);
+    }
+    state.SetBytesProcessed(state.iterations() * files().bytes.size());
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBriefcase(benchmark::State& state) {
+    ClientDataSet ds(QStringLiteral("load"));
+    ds.setFileName(files().path);
+    for (auto _ : state) {
+        ds.open();
+        benchmark::DoNotOptimize(ds.recordCount());
+        state.PauseTiming();
+        ds.close(); // unchanged: nothing is written
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * files().bytes.size());
+}
+BENCHMARK(BM_LoadBriefcase)->Unit(benchmark::kMillisecond);
+
+void BM_BareWrite(benchmark::State& state) {
+    const QString target = QDir(files().dir.path()).filePath("bare.xml");
+    const QByteArray& bytes = files().bytes;
+    for (auto _ : state) {
+        QSaveFile f(target);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.commit();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBriefcase(benchmark::State& state) {
+    ClientDataSet ds(QStringLiteral("save"));
+    ds.setFileName(files().path);
+    ds.open();
+    const QString target = QDir(files().dir.path()).filePath("saved.xml");
+    for (auto _ : state)
+        ds.saveToFile(target);
+    state.SetBytesProcessed(state.iterations() * files().bytes.size());
+}
+BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
+
+} // namespace
