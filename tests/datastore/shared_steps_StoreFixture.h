@@ -1,0 +1,63 @@
+#pragma once
+
+// A store for the data-store and record module tests: the trace module (its window shown, so
+// that lines are written and can be read back), the data-store module with the data folder
+// in the test's sandbox, and one of three stores made by the test from a small DDL of its
+// own: an SQLite file, an embedded Firebird file, or the briefcase files.
+
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleDatabase.h"
+#include "support/TestDatabases.h"
+#include "trace/DataModuleDebug.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+namespace pavilo::test {
+
+enum class StoreKind { Sqlite, Firebird, Briefcase };
+
+const char* storeKindName(StoreKind kind);
+
+// CUSTOMER, CUSTOMER_ADDRESS, CUSTOMER_ORDER and AUTO_INCREMENT. On Firebird the address
+// and order rows go with their member by the database's own cascade; on SQLite there is no
+// cascade (the program deletes dependent rows itself there).
+QString storeTestDdl(StoreKind kind);
+
+class StoreFixture {
+public:
+    explicit StoreFixture(StoreKind kind);
+    ~StoreFixture();
+    StoreFixture(const StoreFixture&) = delete;
+    StoreFixture& operator=(const StoreFixture&) = delete;
+
+    StoreKind kind() const { return kind_; }
+    bool serverWork() const { return kind_ != StoreKind::Briefcase; }
+
+    // Frees and creates the data-store module and the key generator again (and connects
+    // anew), as a new run of the program does.
+    void restart();
+
+    // Trace lines written since the last clear.
+    QStringList traceLines() const;
+    void clearTrace();
+
+    // Rows of a table as the store holds them now: read through a second connection on a
+    // server, from the briefcase file otherwise. Field names in lower case.
+    QList<QVariantMap> storedRows(const QString& table) const;
+    // The briefcase file of a table.
+    QString briefcaseFile(const QString& table) const;
+
+private:
+    void createModules();
+    void releaseModules();
+    void writeEmptyBriefcaseFiles();
+
+    StoreKind kind_;
+    std::unique_ptr<TDataModule_Debug> debug_;
+    std::unique_ptr<TestDatabase> database_;
+};
+
+} // namespace pavilo::test
