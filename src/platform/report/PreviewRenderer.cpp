@@ -121,7 +121,9 @@ double PreviewRenderer::zoomPageWidthFactor() const {
     if (!scrollBox_)
         return zoom_;
     const double dpi = pageWidget_ ? pageWidget_->logicalDpiX() : 96.0;
-    const double available = scrollBox_->viewport()->width() -
+    // The width inside the frame less a vertical scroll bar, whether one shows yet or not, so
+    // that the factor does not change with the zoom it sets.
+    const double available = scrollBox_->contentsRect().width() -
                              scrollBox_->verticalScrollBar()->sizeHint().width() - shadowDepth_;
     const double pagePixels =
         currentPageSize().width() * dpi / 72.0 * (1.0 + 2.0 * marginPercent_ / 100.0);
@@ -134,10 +136,9 @@ double PreviewRenderer::zoomPageFactor() const {
     const double dpi = pageWidget_ ? pageWidget_->logicalDpiX() : 96.0;
     const QSizeF page = currentPageSize() * (dpi / 72.0);
     const double margin = currentPageSize().width() * dpi / 72.0 * marginPercent_ / 100.0;
-    const double byWidth =
-        (scrollBox_->viewport()->width() - shadowDepth_) / (page.width() + 2 * margin);
-    const double byHeight =
-        (scrollBox_->viewport()->height() - shadowDepth_) / (page.height() + 2 * margin);
+    const QRect inside = scrollBox_->contentsRect();
+    const double byWidth = (inside.width() - shadowDepth_) / (page.width() + 2 * margin);
+    const double byHeight = (inside.height() - shadowDepth_) / (page.height() + 2 * margin);
     return std::clamp(100.0 * std::min(byWidth, byHeight), MinZoom, MaxZoom);
 }
 

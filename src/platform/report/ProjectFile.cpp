@@ -7,7 +7,7 @@
 //     <font family="DejaVu Sans" size="10"/>
 //     <parameter name="ReportName"/>
 //     <title height="0.5"> items </title>            also pageHeader, pageFooter, summary
-//     <data name="Lines" connection="Conn" masterKey="k" detailKey="k">
+//     <data name="Lines" connection="Conn" masterKey="k" detailKey="k" required="false">
 //       <header height="0.3" repeat="true"> items </header>
 //       <group field="expr" newPage="false"><header .../><footer .../></group>
 //       <detail height="0.2"> items </detail>
@@ -177,6 +177,7 @@ private:
             fail(QStringLiteral("<data> needs a connection"));
         region.masterKeys = attr("masterKey").split(u';', Qt::SkipEmptyParts);
         region.detailKeys = attr("detailKey").split(u';', Qt::SkipEmptyParts);
+        region.required = flag("required", false);
         if (region.masterKeys.size() != region.detailKeys.size())
             fail(QStringLiteral("masterKey and detailKey must name as many fields"));
         bool hasDetail = false;

@@ -54,6 +54,7 @@ struct DataRegion {
     QStringList detailKeys;
     std::optional<Band> header;
     bool repeatHeader = true; // the header comes again at the top of a continued page
+    bool required = false;    // a detail region: a master row without rows here is left out
     std::vector<Group> groups;
     Band detail;
     std::optional<Band> footer;

@@ -284,6 +284,8 @@ private:
         Row row;
         bool first = true;
         while (nextRow(row)) {
+            if (!hasRequiredDetails(region, row))
+                continue;
             setCurrent(key, row);
             std::vector<QString> keys(groupCount);
             {
@@ -331,6 +333,19 @@ private:
             if (region.footer.band)
                 printBand(region.footer);
         }
+    }
+
+    bool hasRequiredDetails(CompiledRegion& region, const Row& row) {
+        for (CompiledRegion& detail : region.details) {
+            if (!detail.region->required)
+                continue;
+            cacheDetailRows(detail);
+            if (detail.region->masterKeys.isEmpty()
+                    ? detail.rows.empty()
+                    : !detail.rowsByKey.contains(keyOf(row, detail.region->masterKeys)))
+                return false;
+        }
+        return true;
     }
 
     void openGroups(CompiledRegion& region, std::size_t from, bool firstRow) {

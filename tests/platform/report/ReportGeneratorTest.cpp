@@ -265,3 +265,16 @@ TEST(ReportGenerator, GroupCanStartEachGroupOnANewPage) {
     ASSERT_EQ(document.pageCount(), 3);
     EXPECT_EQ(document.pages[1].texts(), QStringList{"b"});
 }
+
+TEST_F(OrdersReport, RequiredDetailsLeaveOutMastersWithoutRows) {
+    auto* orders = dynamic_cast<MemoryRowSource*>(connections.connection("Orders")->table());
+    orders->append({9, QStringLiteral("Summer"), QStringLiteral("No Lines")});
+    const QByteArray project = R"X(<reportProject><report name="R">
+        <data connection="Orders"><detail height="0.2">
+          <field x="0" y="0" width="2" height="0.2" source="member"/></detail>
+          <data connection="Lines" masterKey="order_key" detailKey="order_key" required="true">
+            <detail height="0.2"/></data></data>
+        </report></reportProject>)X";
+    EXPECT_EQ(test::generate(project, "R", connections).texts(),
+              (QStringList{"Adams", "Baker", "Clark"}));
+}
