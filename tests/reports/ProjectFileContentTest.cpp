@@ -175,6 +175,8 @@ TEST_F(ShippedProject, RegistrationListPrintsMembersLinesAndTotals) {
     // Three lines of 12.50, 13.50 and 14.50 over three members.
     EXPECT_TRUE(texts.contains("40.50")) << texts.join(" | ").toStdString();
 
-    // A demonstration PDF of the list for a person to look at.
-    PdfRenderer().write(document, pavilo::test::sandboxPath() + "/registration-list.pdf");
+    // A demonstration PDF of the list for a person to look at (kept where PAVILO_DEMO_PDF says).
+    const QString demo = qEnvironmentVariable("PAVILO_DEMO_PDF");
+    PdfRenderer().write(
+        document, demo.isEmpty() ? pavilo::test::sandboxPath() + "/registration-list.pdf" : demo);
 }
