@@ -1,0 +1,84 @@
+#include "platform/widgets/PictureMask.h"
+
+namespace pavilo::widgets {
+
+PictureMask::PictureMask(const QString& mask) : mask_(mask) {
+    std::vector<size_t> open; // steps of the '[' not yet closed
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == QLatin1Char('#')) {
+            steps_.push_back({Step::Digit, QChar(), 0});
+        } else if (c == QLatin1Char(';')) {
+            if (++i < mask.size())
+                steps_.push_back({Step::Literal, mask[i], 0});
+        } else if (c == QLatin1Char('[')) {
+            open.push_back(steps_.size());
+            steps_.push_back({Step::Skip, QChar(), 0});
+        } else if (c == QLatin1Char(']') && !open.empty()) {
+            steps_[open.back()].skipTo = static_cast<int>(steps_.size());
+            open.pop_back();
+        } else {
+            steps_.push_back({Step::Literal, c, 0});
+        }
+    }
+    // An optional part left open runs to the end of the mask.
+    for (const size_t at : open)
+        steps_[at].skipTo = static_cast<int>(steps_.size());
+}
+
+void PictureMask::closure(std::vector<bool>& states) const {
+    // Jumps only go forward, so one pass in order reaches every state.
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        if (!states[i] || steps_[i].kind != Step::Skip)
+            continue;
+        states[i + 1] = true;
+        states[static_cast<size_t>(steps_[i].skipTo)] = true;
+    }
+}
+
+PictureMask::Match PictureMask::match(QStringView text) const {
+    if (mask_.isEmpty())
+        return Match::Complete;
+    const size_t end = steps_.size();
+    std::vector<bool> states(end + 1, false);
+    states[0] = true;
+    closure(states);
+    for (const QChar c : text) {
+        std::vector<bool> next(end + 1, false);
+        bool any = false;
+        for (size_t i = 0; i < end; ++i) {
+            if (!states[i])
+                continue;
+            const Step& step = steps_[i];
+            const bool fits =
+                (step.kind == Step::Digit && c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                (step.kind == Step::Literal && c == step.literal);
+            if (fits) {
+                next[i + 1] = true;
+                any = true;
+            }
+        }
+        if (!any)
+            return Match::Invalid;
+        closure(next);
+        states.swap(next);
+    }
+    return states[end] ? Match::Complete : Match::Partial;
+}
+
+PictureMaskValidator::PictureMaskValidator(const QString& mask, QObject* parent)
+    : QValidator(parent), mask_(mask) {}
+
+QValidator::State PictureMaskValidator::validate(QString& input, int&) const {
+    switch (mask_.match(input)) {
+    case PictureMask::Match::Complete:
+        return Acceptable;
+    case PictureMask::Match::Partial:
+        return Intermediate;
+    case PictureMask::Match::Invalid:
+        break;
+    }
+    return Invalid;
+}
+
+} // namespace pavilo::widgets

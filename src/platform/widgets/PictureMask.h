@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QValidator>
+#include <vector>
+
+namespace pavilo::widgets {
+
+// A picture mask of the entry controls and grid columns: "#" is a required digit, a part in
+// square brackets is optional, ";" makes the next character a literal, any other character
+// stands for itself. "#[#][#][;.][#][#]" takes "1", "12.5" and "123.45".
+class PictureMask {
+public:
+    enum class Match {
+        Invalid,  // no text that begins like this fits the mask
+        Partial,  // the text may still become a fit by typing more
+        Complete, // the text fits the mask
+    };
+
+    PictureMask() = default;
+    explicit PictureMask(const QString& mask);
+
+    const QString& mask() const { return mask_; }
+    bool isEmpty() const { return mask_.isEmpty(); }
+    Match match(QStringView text) const;
+    bool accepts(QStringView text) const { return match(text) == Match::Complete; }
+
+private:
+    // The mask as a little automaton: a character step or an optional jump forward.
+    struct Step {
+        enum Kind { Digit, Literal, Skip } kind;
+        QChar literal;
+        int skipTo = 0; // for Skip: the step after the optional part
+    };
+    void closure(std::vector<bool>& states) const;
+
+    QString mask_;
+    std::vector<Step> steps_;
+};
+
+// Refuses keystrokes that cannot lead to a fit; an incomplete text may stay (leaving the box
+// with it is allowed, as in every screen that uses masks).
+class PictureMaskValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit PictureMaskValidator(const QString& mask, QObject* parent = nullptr);
+    State validate(QString& input, int& pos) const override;
+    const PictureMask& pictureMask() const { return mask_; }
+
+private:
+    PictureMask mask_;
+};
+
+} // namespace pavilo::widgets
