@@ -2,8 +2,6 @@
 
 #include "platform/sql/SqlTypes.h"
 
-#include <QRegularExpression>
-
 namespace pavilo::sql {
 
 std::optional<Engine> engineForDriverName(const QString& driverName) {
@@ -39,8 +37,16 @@ Engine engineOf(const QSqlDatabase& database) {
 }
 
 bool isPlainIdentifier(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
-    return plain.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(i > 0 && (digit || c == u'$')))
+            return false;
+    }
+    return true;
 }
 
 QString quotedIdentifier(Engine engine, const QString& name) {

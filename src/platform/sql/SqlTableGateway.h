@@ -11,7 +11,9 @@
 namespace pavilo::sql {
 
 // Reads one table whole ("select * from" + table) and resolves changed rows to it with
-// bound parameters; statements are prepared once per shape and reused.
+// bound parameters; statements are prepared once per shape and reused. Field names are
+// looked up without regard to case (Firebird reports them in capitals). A gateway must be
+// destroyed before its connection.
 class SqlTableGateway {
 public:
     SqlTableGateway(SqlConnection& connection, QString tableName);
