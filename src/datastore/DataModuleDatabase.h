@@ -38,6 +38,29 @@ public:
     // Problem texts of the store tests, one line each, beginning with the store's name.
     std::unique_ptr<QStringList> ConnectionMessages;
 
+    // ---- connections and the store choice (DataModuleDatabaseConnections.cpp) ------------
+    // Parameters of the three server connections, from the host settings and the
+    // installation's credentials; the trace shows them without user name and password.
+    void SetInterBaseConnectionParameters(const QString& databaseFileName);
+    void SetMySQLConnectionParameters(const QString& databaseName);
+    void SetBlackfishConnectionParameters(const QString& databaseFileName);
+    // Store tests: each tries its store, adds its problems to ConnectionMessages and leaves
+    // every server connection closed.
+    bool EvaluateXML();
+    bool EvaluateInterBase();
+    bool EvaluateMySQL();
+    bool EvaluateBlackfish();
+    // Makes SQLConnection_Application a connected copy of the server connection.
+    void CopySQLConnection(pavilo::sql::SqlConnection& source);
+    // Chooses DataStoreMode; true when it is not 0.
+    bool SetDataStoreConnection();
+    // Copies every briefcase file into the server (one transaction).
+    void PopulateServerTables();
+    // Writes every briefcase file from the server, while connected.
+    void GenerateXMLDataSets();
+    // Reads the thirteen field sizes of the open store into the size settings.
+    void GetPhysicalSizesForTableCreation();
+
     // True when SQLConnection_Application is connected (server work).
     bool ApplicationConnected() const;
     // True when SQLConnection_Application is connected through the InterBase connection,
@@ -86,6 +109,8 @@ public:
     void DisplayState(pavilo::data::DataSetState state);
 
 private:
+    bool EvaluateServer(pavilo::sql::SqlConnection& connection, const QString& storeName,
+                        bool withInstallationLines);
     void DataModule_DatabaseCreate();
     void DataModuleDestroy();
     void DefineIdenticalFields(pavilo::data::FieldDefs& target,
@@ -94,6 +119,14 @@ private:
 
 // Created second of all modules by the program body; empty before and after.
 extern TDataModule_Database* DataModule_Database;
+
+// Host settings of the server connections (settings file, sections "MySQL" and
+// "Blackfish"): the stored "HostAddress" unless blank, else "localhost".
+QString MySQLHostAddress();
+QString BlackfishHostAddress();
+// The SQLite store's file: the default for the host "localhost" (exactly), else the stored
+// "HostDatabaseFileName" of section "Blackfish", which may be empty.
+QString BlackfishDatabaseFileName(const QString& defaultFileName);
 
 // The control of a form that edits the field: the first child widget whose "dataField"
 // property names it (without regard to case); null when none does.

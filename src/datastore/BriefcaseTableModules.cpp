@@ -1,0 +1,229 @@
+#include "datastore/BriefcaseTableModules.h"
+
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "records/customer/DataModuleCustomer.h"
+
+#include <functional>
+
+using pavilo::data::ClientDataSet;
+
+namespace {
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+// A module of the program, called through its own operations.
+template <class Module> class OwnModule final : public BriefcaseTableModule {
+public:
+    OwnModule(Module& module, pavilo::data::ClientDataSet& dataSet)
+        : module_(module), dataSet_(dataSet) {}
+
+    bool DataSetOpen() override { return module_.DataSetOpen(); }
+    void DataSetClose() override { module_.DataSetClose(); }
+    void DataSetSaveLocal() override { module_.DataSetSaveLocal(); }
+    void DataSetSaveServer() override { module_.DataSetSaveServer(); }
+    QString GetXMLTableName() override {
+        QString fileName;
+        module_.GetXMLTableName(fileName);
+        return fileName;
+    }
+    pavilo::data::ClientDataSet& ClientDataSet() override { return dataSet_; }
+    bool IsOwnModule() const override { return true; }
+
+private:
+    Module& module_;
+    pavilo::data::ClientDataSet& dataSet_;
+};
+
+template <class Module>
+std::unique_ptr<BriefcaseTableModule> ownModule(Module* module, ClientDataSet& dataSet) {
+    return std::make_unique<OwnModule<Module>>(*module, dataSet);
+}
+
+// Any module of the entity family.
+template <class Module> std::unique_ptr<BriefcaseTableModule> entityModule(Module* module) {
+    if (!module)
+        return nullptr;
+    return ownModule(module, module->ClientDataSet());
+}
+
+// A table whose module does not exist yet: the family's steps on a client dataset of its
+// own, fed by a provider over the server table while connected, else by the briefcase file.
+// Each post is applied (or merged) at once, as in every module.
+class TableWiseModule final : public BriefcaseTableModule {
+public:
+    explicit TableWiseModule(const QString& tableName)
+        : tableName_(tableName), provider_(database().SQLConnection_Application, tableName,
+                                           QStringLiteral("DataSetProvider_") + tableName),
+          dataSet_(QStringLiteral("ClientDataSet_") + tableName) {
+        dataSet_.setProvider(&provider_);
+        dataSet_.AfterPost = [](pavilo::data::DataSet& dataSet) {
+            database().ApplyUpdateToDataset(dataSet);
+        };
+    }
+
+    ~TableWiseModule() override {
+        // Nothing of a stand-in outlives it; an open briefcase table is written back first,
+        // as a module's close would.
+        try {
+            if (dataSet_.active())
+                dataSet_.close();
+        } catch (...) {
+        }
+    }
+
+    bool DataSetOpen() override {
+        DatastoreTrace::Enter(label(QStringLiteral("DataSetOpen")));
+        const bool opened = database().OpenClientDataSet(dataSet_, tableName_);
+        DatastoreTrace::Leave();
+        return opened;
+    }
+
+    void DataSetClose() override {
+        DatastoreTrace::Enter(label(QStringLiteral("DataSetClose")));
+        if (dataSet_.active())
+            dataSet_.close();
+        DatastoreTrace::Leave();
+    }
+
+    void DataSetSaveLocal() override {
+        DatastoreTrace::Enter(label(QStringLiteral("DataSetSaveLocal")));
+        DataSetOpen();
+        dataSet_.saveToFile(database().SetBriefcaseFileName(tableName_));
+        DataSetClose();
+        DatastoreTrace::Leave();
+    }
+
+    void DataSetSaveServer() override {
+        DatastoreTrace::Enter(label(QStringLiteral("DataSetSaveServer")));
+        DataSetOpen();
+        database().PopulateServerDataFields(dataSet_, tableName_);
+        DataSetClose();
+        DatastoreTrace::Leave();
+    }
+
+    QString GetXMLTableName() override { return database().SetBriefcaseFileName(tableName_); }
+    pavilo::data::ClientDataSet& ClientDataSet() override { return dataSet_; }
+    bool IsOwnModule() const override { return false; }
+
+private:
+    QString label(const QString& routine) const {
+        return QStringLiteral("TBriefcaseTable_") + tableName_ + QLatin1Char('.') + routine;
+    }
+
+    QString tableName_;
+    pavilo::data::DataSetProvider provider_;
+    pavilo::data::ClientDataSet dataSet_;
+};
+
+using ModuleAccessor = std::function<std::unique_ptr<BriefcaseTableModule>()>;
+
+struct TableEntry {
+    BriefcaseTable table;
+    ModuleAccessor module; // empty while the table has no module of its own
+};
+
+// THE list of briefcase tables and their modules. A module joins by giving its accessor
+// here; tables without one are worked on table-wise.
+const QList<TableEntry>& tableEntries() {
+    static const QList<TableEntry> entries{
+        {{QStringLiteral("APPLICATION_FIELDS"), QStringLiteral("DataModule_APPLICATIONFIELDS")},
+         {}},
+        {{QStringLiteral("AUTO_INCREMENT"), QStringLiteral("DataModule_AUTOINCREMENT")},
+         []() -> std::unique_ptr<BriefcaseTableModule> {
+             if (!DataModule_AUTOINCREMENT)
+                 return nullptr;
+             return ownModule(DataModule_AUTOINCREMENT,
+                              DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement);
+         }},
+        {{QStringLiteral("BUSINESS"), QStringLiteral("DataModule_BUSINESS")}, {}},
+        {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")}, {}},
+        {{QStringLiteral("CUSTOMER"), QStringLiteral("DataModule_CUSTOMER")},
+         [] { return entityModule(DataModule_CUSTOMER); }},
+        {{QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("DataModule_CUSTOMERADDRESS")}, {}},
+        {{QStringLiteral("CUSTOMER_USER"), QStringLiteral("DataModule_CUSTOMERUSER")}, {}},
+        {{QStringLiteral("CUSTOMER_USER_NAME"), QStringLiteral("DataModule_CUSTOMERUSERNAME")}, {}},
+        {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")}, {}},
+        {{QStringLiteral("CUSTOMER_ORDER_DETAIL"),
+          QStringLiteral("DataModule_CUSTOMERORDERDETAIL")},
+         {}},
+        {{QStringLiteral("CUSTOMER_ORDER_USER"), QStringLiteral("DataModule_CUSTOMERORDERUSER")},
+         {}},
+        {{QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("DataModule_CUSTOMERAUCTION")}, {}},
+        {{QStringLiteral("CUSTOMER_AUCTION_DETAIL"),
+          QStringLiteral("DataModule_CUSTOMERAUCTIONDETAIL")},
+         {}},
+        {{QStringLiteral("CUSTOMER_AUCTION_USER"),
+          QStringLiteral("DataModule_CUSTOMERAUCTIONUSER")},
+         {}},
+        {{QStringLiteral("SYS_USE"), QStringLiteral("DataModule_SYSUSE")}, {}},
+        {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")}, {}},
+        {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")}, {}},
+        {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")}, {}},
+        {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")}, {}},
+        {{QStringLiteral("VENDOR_AUCTION_USER"), QStringLiteral("DataModule_VENDORAUCTIONUSER")},
+         {}},
+        {{QStringLiteral("VENDOR_AUCTION_ITEM"), QStringLiteral("DataModule_VENDORAUCTIONITEM")},
+         {}},
+        {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")}, {}},
+        {{QStringLiteral("VENDOR_EXPENSE_USER"), QStringLiteral("DataModule_VENDOREXPENSEUSER")},
+         {}},
+        {{QStringLiteral("VENDOR_EXPENSE_DETAIL"),
+          QStringLiteral("DataModule_VENDOREXPENSEDETAIL")},
+         {}},
+        {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")}, {}},
+        {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")}, {}},
+    };
+    return entries;
+}
+
+} // namespace
+
+const QList<BriefcaseTable>& BriefcaseTables() {
+    static const QList<BriefcaseTable> tables = [] {
+        QList<BriefcaseTable> list;
+        for (const TableEntry& entry : tableEntries())
+            list << entry.table;
+        return list;
+    }();
+    return tables;
+}
+
+QList<BriefcaseTable> BriefcaseWritingOrder() {
+    QList<BriefcaseTable> order = BriefcaseTables();
+    const auto swapTables = [&order](const QString& first, const QString& second) {
+        qsizetype a = -1;
+        qsizetype b = -1;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (order.at(i).tableName == first)
+                a = i;
+            else if (order.at(i).tableName == second)
+                b = i;
+        }
+        if (a >= 0 && b >= 0)
+            order.swapItemsAt(a, b);
+    };
+    swapTables(QStringLiteral("CUSTOMER_ORDER_DETAIL"), QStringLiteral("CUSTOMER_ORDER_USER"));
+    swapTables(QStringLiteral("CUSTOMER_AUCTION_DETAIL"), QStringLiteral("CUSTOMER_AUCTION_USER"));
+    return order;
+}
+
+std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName) {
+    for (const TableEntry& entry : tableEntries()) {
+        if (entry.table.tableName != tableName)
+            continue;
+        if (entry.module) {
+            if (std::unique_ptr<BriefcaseTableModule> module = entry.module())
+                return module;
+        }
+        return std::make_unique<TableWiseModule>(tableName);
+    }
+    throw pavilo::Exception(QStringLiteral("%1 is not a briefcase table").arg(tableName));
+}

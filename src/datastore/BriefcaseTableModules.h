@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The 26 briefcase tables and the modules that own them, as the briefcase container sees
+// them: each module offers the same five operations (open, close, write its briefcase file
+// from the server, copy its briefcase file into the server, name its briefcase file).
+//
+// A table's module joins by its line in BriefcaseTableModules.cpp. Until a table's module
+// exists (or while its global is empty) the table is worked on table-wise: a plain client
+// dataset on the briefcase file or, while connected, on a provider over the server table,
+// with the same steps the family's modules take.
+class BriefcaseTableModule {
+public:
+    virtual ~BriefcaseTableModule() = default;
+
+    virtual bool DataSetOpen() = 0;
+    virtual void DataSetClose() = 0;
+    virtual void DataSetSaveLocal() = 0;
+    virtual void DataSetSaveServer() = 0;
+    virtual QString GetXMLTableName() = 0;
+
+    // The client dataset the module opens, saves and fills.
+    virtual pavilo::data::ClientDataSet& ClientDataSet() = 0;
+    // False for the table-wise stand-in.
+    virtual bool IsOwnModule() const = 0;
+};
+
+struct BriefcaseTable {
+    QString tableName;  // "CUSTOMER"
+    QString moduleName; // "DataModule_CUSTOMER"
+};
+
+// The tables in the order the testing and copying operations visit them.
+const QList<BriefcaseTable>& BriefcaseTables();
+
+// The tables in the order the writing operation visits them (registration user fields
+// before registration lines, bid user fields before bid lines).
+QList<BriefcaseTable> BriefcaseWritingOrder();
+
+// The module of a table: its own module when that is listed and exists, else the
+// table-wise stand-in. Raises pavilo::Exception for a table that is not a briefcase table.
+std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName);

@@ -1,0 +1,363 @@
+#include "datastore/DataModuleBriefcaseContainer.h"
+
+#include "datastore/BriefcaseTableFields.h"
+#include "datastore/BriefcaseTableModules.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/Field.h"
+#include "platform/sql/SqlTableGateway.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QFileInfo>
+#include <exception>
+
+using pavilo::data::ClientDataSet;
+using pavilo::data::DataSetState;
+
+TDataModule_BRIEFCASECONTAINER* DataModule_BRIEFCASECONTAINER = nullptr;
+
+namespace {
+
+const QString ClassLabel = QStringLiteral("TDataModule_BRIEFCASECONTAINER.");
+const QString BriefCase = QStringLiteral("BriefCase ");
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+void addMessage(const QString& line) {
+    if (database().ConnectionMessages)
+        database().ConnectionMessages->append(line);
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const pavilo::Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Whether a server table holds no row: read through a provider of its own, so that the
+// answer is the server's even when a module keeps a briefcase file name from earlier work.
+bool serverTableEmpty(const QString& tableName) {
+    pavilo::data::DataSetProvider provider(database().SQLConnection_Application, tableName);
+    ClientDataSet rows(QStringLiteral("ClientDataSet_") + tableName);
+    rows.readOnly = true;
+    rows.setProvider(&provider);
+    rows.open();
+    const bool empty = rows.isEmpty();
+    rows.close();
+    return empty;
+}
+
+int serverRowCount(const QString& tableName) {
+    pavilo::sql::SqlTableGateway gateway(database().SQLConnection_Application, tableName);
+    int count = 0;
+    gateway.fetchAll([&count](const QVariantList&) { ++count; });
+    return count;
+}
+
+// Rows of a briefcase file, read without ever writing it.
+int briefcaseRowCount(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile())
+        throw pavilo::data::DataSetError(
+            QStringLiteral("The briefcase file %1 does not exist").arg(fileName));
+    ClientDataSet file(QStringLiteral("ClientDataSet_Temporary"));
+    file.readOnly = true;
+    file.setFileName(fileName);
+    file.open();
+    const int count = file.recordCount();
+    file.setFileName(QString());
+    file.close();
+    return count;
+}
+
+// While the briefcase files are copied, a row the server refuses is noted instead of being
+// shown for a decision: the copy as a whole then fails and is taken back. The row stays in
+// the dataset as read from the file, so the dataset never loses it.
+class RefusalCapture {
+public:
+    explicit RefusalCapture(ClientDataSet& dataSet)
+        : dataSet_(dataSet), saved_(std::move(dataSet.OnReconcileError)) {
+        dataSet_.OnReconcileError = [this](ClientDataSet&, pavilo::data::ReconcileError& error,
+                                           pavilo::data::UpdateKind,
+                                           pavilo::data::ReconcileAction& action) {
+            if (refusals_ == 0)
+                firstMessage_ = error.message.trimmed();
+            ++refusals_;
+            action = pavilo::data::ReconcileAction::Merge;
+        };
+    }
+    ~RefusalCapture() { dataSet_.OnReconcileError = std::move(saved_); }
+    RefusalCapture(const RefusalCapture&) = delete;
+    RefusalCapture& operator=(const RefusalCapture&) = delete;
+
+    int refusals() const { return refusals_; }
+    const QString& firstMessage() const { return firstMessage_; }
+
+private:
+    ClientDataSet& dataSet_;
+    decltype(ClientDataSet::OnReconcileError) saved_;
+    int refusals_ = 0;
+    QString firstMessage_;
+};
+
+// A module whose copy failed half way holds only part of its file's rows: its dataset is
+// closed without writing, so that a briefcase file it was opened on stays as it was.
+void abandonDataSet(BriefcaseTableModule& module) {
+    ClientDataSet& dataSet = module.ClientDataSet();
+    if (!dataSet.active())
+        return;
+    try {
+        if (dataSet.state() == DataSetState::dsEdit || dataSet.state() == DataSetState::dsInsert)
+            dataSet.cancel();
+    } catch (...) {
+    }
+    const QString fileName = dataSet.fileName();
+    dataSet.setFileName(QString());
+    try {
+        module.DataSetClose();
+    } catch (...) {
+    }
+    dataSet.setFileName(fileName);
+}
+
+struct FieldSize {
+    int* setting;
+    const char* settingName;
+    const char* tableName;
+    const char* fieldName;
+};
+
+const FieldSize FieldSizes[] = {
+    {&dbpwNameBusiness, "dbpwNameBusiness", "CUSTOMER", "cstmr_business_name"},
+    {&dbpwNameLast, "dbpwNameLast", "CUSTOMER", "cstmr_last_name"},
+    {&dbpwNameFirst, "dbpwNameFirst", "CUSTOMER", "cstmr_first_name"},
+    {&dbpwAddress, "dbpwAddress", "CUSTOMER_ADDRESS", "cstmr_address_1"},
+    {&dbpwAddressCity, "dbpwAddressCity", "CUSTOMER_ADDRESS", "cstmr_address_city"},
+    {&dbpwAddressState, "dbpwAddressState", "CUSTOMER_ADDRESS", "cstmr_address_state"},
+    {&dbpwAddressZip, "dbpwAddressZip", "CUSTOMER_ADDRESS", "cstmr_address_zip"},
+    {&dbpwAddressCountry, "dbpwAddressCountry", "CUSTOMER_ADDRESS", "cstmr_address_country"},
+    {&dbpwUserFieldId, "dbpwUserFieldId", "CUSTOMER_USER", "cstmr_user_id_key"},
+    {&dbpwUserFieldValue, "dbpwUserFieldValue", "CUSTOMER_USER", "cstmr_user_value_key"},
+    {&dbpwSession, "dbpwSession", "CUSTOMER_ORDER", "cstmr_ord_session"},
+    {&dbpwItemDescription, "dbpwItemDescription", "CUSTOMER_ORDER_DETAIL",
+     "cstmr_ord_det_description"},
+    {&dbpwItemUnit, "dbpwItemUnit", "VENDOR_EXPENSE_DETAIL", "vndr_exp_det_item_unit"},
+};
+
+} // namespace
+
+TDataModule_BRIEFCASECONTAINER::TDataModule_BRIEFCASECONTAINER(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("DataModule_BRIEFCASECONTAINER"));
+}
+
+TDataModule_BRIEFCASECONTAINER::~TDataModule_BRIEFCASECONTAINER() {
+    if (DataModule_BRIEFCASECONTAINER == this)
+        DataModule_BRIEFCASECONTAINER = nullptr;
+}
+
+void TDataModule_BRIEFCASECONTAINER::LocalDataSetGenerate() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetGenerate"));
+    for (const BriefcaseTable& table : BriefcaseWritingOrder())
+        BriefcaseModuleFor(table.tableName)->DataSetSaveLocal();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_BRIEFCASECONTAINER::LocalDataSetSaveToServer() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetSaveToServer"));
+    pavilo::sql::SqlConnection& server = database().SQLConnection_Application;
+    if (!server.connected())
+        throw EBriefcaseConversionError(
+            QStringLiteral("The briefcase files cannot be copied: no server is connected."));
+    server.startTransaction();
+    QString tableName;
+    try {
+        for (const BriefcaseTable& table : BriefcaseTables()) {
+            tableName = table.tableName;
+            std::unique_ptr<BriefcaseTableModule> module = BriefcaseModuleFor(tableName);
+            const int fileRows = briefcaseRowCount(module->GetXMLTableName());
+            const int rowsBefore = serverRowCount(tableName);
+            RefusalCapture refusals(module->ClientDataSet());
+            try {
+                module->DataSetSaveServer();
+            } catch (...) {
+                abandonDataSet(*module);
+                throw;
+            }
+            if (refusals.refusals() > 0)
+                throw EBriefcaseConversionError(QStringLiteral("the server refused %1 row(s): %2")
+                                                    .arg(refusals.refusals())
+                                                    .arg(refusals.firstMessage()));
+            const int added = serverRowCount(tableName) - rowsBefore;
+            if (added != fileRows)
+                throw EBriefcaseConversionError(
+                    QStringLiteral("%1 of the file's %2 row(s) reached the server")
+                        .arg(added)
+                        .arg(fileRows));
+        }
+        server.commit();
+    } catch (...) {
+        const QString reason = errorText(std::current_exception());
+        try {
+            if (server.inTransaction())
+                server.rollback();
+        } catch (...) {
+        }
+        DatastoreTrace::Write(QStringLiteral("       Copy taken back at table ") + tableName +
+                              QStringLiteral(": ") + reason);
+        throw EBriefcaseConversionError(
+            QStringLiteral("The briefcase files could not be copied into the server, which was "
+                           "left as it was. Table %1: %2")
+                .arg(tableName, reason));
+    }
+    DatastoreTrace::Leave();
+}
+
+bool TDataModule_BRIEFCASECONTAINER::LocalDataSetsAccessible() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetsAccessible"));
+    int attempts = 0;
+    int completes = 0;
+    addMessage(BriefCase);
+    auto temporary = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
+    temporary->readOnly = true;
+    const auto finish = [&] {
+        temporary.reset();
+        addMessage(BriefCase);
+        addMessage(BriefCase + QStringLiteral("open attempts: ") + QString::number(attempts));
+        addMessage(BriefCase + QStringLiteral("open complete: ") + QString::number(completes));
+        DatastoreTrace::Write(QStringLiteral("open attempts: ") + QString::number(attempts));
+        DatastoreTrace::Write(QStringLiteral("open complete: ") + QString::number(completes));
+    };
+    try {
+        for (const BriefcaseTable& table : BriefcaseTables()) {
+            const QString fileName = BriefcaseModuleFor(table.tableName)->GetXMLTableName();
+            EvaluateCDSIntegrity(attempts, completes, *temporary, fileName, table.tableName);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    DatastoreTrace::Leave();
+    return completes == attempts;
+}
+
+void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& completes,
+                                                          ClientDataSet& dataSet,
+                                                          const QString& fileName,
+                                                          const QString& tableName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateCDSIntegrity"));
+    ++attempts;
+    if (!QFileInfo::exists(fileName)) {
+        addMessage(BriefCase + QStringLiteral("file ") + fileName +
+                   QStringLiteral(" does not exist"));
+        DatastoreTrace::Write(QStringLiteral("       file ") + fileName +
+                              QStringLiteral(" does not exist"));
+        DatastoreTrace::Leave();
+        return;
+    }
+    // The test only reads: the dataset forgets the file name before it closes, so that
+    // closing can never write the file, whatever happened to it meanwhile.
+    dataSet.setFileName(fileName);
+    try {
+        dataSet.open();
+        if (!tableName.isEmpty()) {
+            QStringList fieldNames;
+            for (const pavilo::data::Field* field : dataSet.fields())
+                fieldNames << field->fieldName();
+            const QString missing = BriefcaseTableFields::FirstMissingField(tableName, fieldNames);
+            if (!missing.isEmpty())
+                throw pavilo::data::DataSetError(
+                    QStringLiteral("The file holds no field %1 of the table %2")
+                        .arg(missing, tableName));
+        }
+        dataSet.setFileName(QString());
+        dataSet.close();
+        ++completes;
+    } catch (...) {
+        const QString reason = errorText(std::current_exception());
+        dataSet.setFileName(QString());
+        try {
+            if (dataSet.active())
+                dataSet.close();
+        } catch (...) {
+        }
+        addMessage(BriefCase + QStringLiteral("file ") + fileName +
+                   QStringLiteral(" not available"));
+        DatastoreTrace::Write(QStringLiteral("       file ") + fileName +
+                              QStringLiteral(" not available"));
+        DatastoreTrace::Write(QStringLiteral("       ") + reason);
+    }
+    DatastoreTrace::Leave();
+}
+
+bool TDataModule_BRIEFCASECONTAINER::EvaluateServerContent() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateServerContent"));
+    int flag = 0;
+    const auto writeFlag = [&flag](int line) {
+        DatastoreTrace::Write(
+            QStringLiteral("################ %1 PopulatedFlag = %2").arg(line).arg(flag));
+    };
+    writeFlag(0);
+    if (!serverTableEmpty(QStringLiteral("APPLICATION_FIELDS")))
+        flag = 1;
+    writeFlag(1);
+    const char* const laterMasters[] = {"AUTO_INCREMENT", "CUSTOMER", "VENDOR", "SESSION",
+                                        "BUSINESS"};
+    int line = 2;
+    for (const char* table : laterMasters) {
+        if (flag == 0) {
+            DatastoreTrace::Write(QStringLiteral("######## A"));
+            const bool empty = serverTableEmpty(QString::fromLatin1(table));
+            DatastoreTrace::Write(QStringLiteral("######## B"));
+            if (!empty)
+                flag = 1;
+        }
+        if (line <= 5)
+            writeFlag(line);
+        ++line;
+    }
+    DatastoreTrace::Write(flag == 1 ? QStringLiteral("###  Server master tables NOT empty")
+                                    : QStringLiteral("###  Server master tables empty"));
+    DatastoreTrace::Leave();
+    return flag == 0;
+}
+
+void TDataModule_BRIEFCASECONTAINER::SetPhysicalSizeVariables() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetPhysicalSizeVariables"));
+    std::unique_ptr<BriefcaseTableModule> module;
+    QString openTable;
+    for (const FieldSize& size : FieldSizes) {
+        const QString tableName = QString::fromLatin1(size.tableName);
+        if (tableName != openTable) {
+            if (module)
+                module->DataSetClose();
+            module = BriefcaseModuleFor(tableName);
+            module->DataSetOpen();
+            openTable = tableName;
+        }
+        *size.setting =
+            module->ClientDataSet().fieldByName(QString::fromLatin1(size.fieldName)).dataSize();
+    }
+    if (module)
+        module->DataSetClose();
+    for (const FieldSize& size : FieldSizes) {
+        const QString name = QString::fromLatin1(size.settingName);
+        const QString value = QString::number(*size.setting);
+        DatastoreTrace::Write(name == QLatin1String("dbpwItemUnit")
+                                  ? QStringLiteral("APPLICATIONGLOBAL.dbpwItemUnit= ") + value
+                                  : QStringLiteral("APPLICATIONGLOBAL.") + name +
+                                        QStringLiteral(" = ") + value);
+    }
+    DatastoreTrace::Leave();
+}

@@ -1,0 +1,323 @@
+// The connection half of the data-store module: the three server connections with their
+// parameters and host settings, the tests that try each store, the choice of the store a
+// run works on, and the two whole-store operations.
+
+#include "common/CommonAppPropertiesStorage.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/DataStoreCredentials.h"
+#include "datastore/IBSrvUnit.h"
+#include "datastore/TraceCalls.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <exception>
+
+using DataStoreCredentials::Store;
+using pavilo::sql::SqlConnection;
+
+namespace {
+
+const QString ClassLabel = QStringLiteral("TDataModule_Database.");
+const QString Localhost = QStringLiteral("localhost");
+
+QString connectionState(const SqlConnection& connection) {
+    return connection.connected() ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+void writeProgress(int step) {
+    DatastoreTrace::Write(QStringLiteral("%1 ").arg(step, 8));
+}
+
+// The parameters as the trace shows them: never a user name or a password.
+void writeParameterBlock(const QString& heading, const QStringList& params) {
+    const QString rule = QStringLiteral("#################################################");
+    DatastoreTrace::Write(QStringLiteral(" "));
+    DatastoreTrace::Write(rule);
+    DatastoreTrace::Write(heading);
+    DatastoreTrace::Write(QStringLiteral(" "));
+    for (const QString& line : params) {
+        if (line.contains(QStringLiteral("PASSWORD="), Qt::CaseInsensitive) ||
+            line.contains(QStringLiteral("USER_NAME="), Qt::CaseInsensitive))
+            continue;
+        DatastoreTrace::Write(line);
+    }
+    DatastoreTrace::Write(rule);
+    DatastoreTrace::Write(QStringLiteral(" "));
+}
+
+QString hostAddress(const QString& section) {
+    const QString stored =
+        CommonAppPropertiesStorage::ReadStringParameter(section, QStringLiteral("HostAddress"));
+    return stored.trimmed().isEmpty() ? Localhost : stored;
+}
+
+TDataModule_BRIEFCASECONTAINER& briefcaseContainer() {
+    if (!DataModule_BRIEFCASECONTAINER)
+        throw pavilo::Exception(QStringLiteral("The briefcase container does not exist"));
+    return *DataModule_BRIEFCASECONTAINER;
+}
+
+} // namespace
+
+// ---- host settings ----------------------------------------------------------------------
+
+QString MySQLHostAddress() {
+    return hostAddress(QStringLiteral("MySQL"));
+}
+
+QString BlackfishHostAddress() {
+    return hostAddress(QStringLiteral("Blackfish"));
+}
+
+QString BlackfishDatabaseFileName(const QString& defaultFileName) {
+    // Only the exact word names this machine; any other host has its own file setting.
+    if (BlackfishHostAddress() == Localhost)
+        return defaultFileName;
+    return CommonAppPropertiesStorage::ReadStringParameter(QStringLiteral("Blackfish"),
+                                                           QStringLiteral("HostDatabaseFileName"));
+}
+
+// ---- parameters -------------------------------------------------------------------------
+
+void TDataModule_Database::SetInterBaseConnectionParameters(const QString& databaseFileName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetInterBaseConnectionParameters"));
+    writeProgress(1);
+    SQLConnection_Interbase.setConnected(false);
+    writeProgress(2);
+    const DataStoreCredentials::Credentials credentials =
+        DataStoreCredentials::Read(Store::InterBase);
+    SQLConnection_Interbase.params = QStringList{
+        QStringLiteral("BLOBSIZE=32"),
+        QStringLiteral("COMMITRETAIN=True"),
+        QStringLiteral("SQLDIALECT=3"),
+        QStringLiteral("DATABASE=") + ProgramDataPath + databaseFileName,
+        QStringLiteral("DRIVERNAME=Interbase"),
+        QStringLiteral("PASSWORD=") + credentials.password,
+        QStringLiteral("USER_NAME=") + credentials.userName,
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER="),
+        QStringLiteral("SQLQRYMODE="),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+    };
+    writeProgress(3);
+    writeParameterBlock(QStringLiteral("InterBase Database Parameters"),
+                        SQLConnection_Interbase.params);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::SetMySQLConnectionParameters(const QString& databaseName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetMySQLConnectionParameters"));
+    writeProgress(1);
+    SQLConnection_MySQL.setConnected(false);
+    writeProgress(2);
+    const DataStoreCredentials::Credentials credentials = DataStoreCredentials::Read(Store::MySQL);
+    SQLConnection_MySQL.params = QStringList{
+        QStringLiteral("DRIVERNAME=DevartMySQLDirect"),
+        QStringLiteral("HOSTNAME=") + MySQLHostAddress(),
+        QStringLiteral("DATABASE=") + databaseName,
+        QStringLiteral("USER_NAME=") + credentials.userName,
+        QStringLiteral("PASSWORD=") + credentials.password,
+        QStringLiteral("SERVERCHARSET="),
+        QStringLiteral("BLOBSIZE=-1"),
+    };
+    writeProgress(3);
+    writeParameterBlock(QStringLiteral("MySQL Database Parameters"), SQLConnection_MySQL.params);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::SetBlackfishConnectionParameters(const QString& databaseFileName) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetBlackfishConnectionParameters"));
+    writeProgress(1);
+    SQLConnection_Blackfish.setConnected(false);
+    writeProgress(2);
+    const DataStoreCredentials::Credentials credentials =
+        DataStoreCredentials::Read(Store::Blackfish);
+    SQLConnection_Blackfish.params = QStringList{
+        QStringLiteral("DRIVERNAME=BlackfishSQL"),
+        QStringLiteral("HOSTNAME=") + BlackfishHostAddress(),
+        QStringLiteral("DATABASE=") + BlackfishDatabaseFileName(ProgramDataPath + databaseFileName),
+        QStringLiteral("USER_NAME=") + credentials.userName,
+        QStringLiteral("PASSWORD=") + credentials.password,
+        QStringLiteral("BLOBSIZE=-1"),
+        QStringLiteral("TRANSISOLATION=ReadCommited"),
+    };
+    writeProgress(3);
+    writeParameterBlock(QStringLiteral("Blackfish Database Parameters"),
+                        SQLConnection_Blackfish.params);
+    DatastoreTrace::Leave();
+}
+
+// ---- store tests --------------------------------------------------------------------------
+
+bool TDataModule_Database::EvaluateXML() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateXML"));
+    DatastoreTrace::Write(QStringLiteral("###  Checking XML  ###"));
+    const bool accessible = briefcaseContainer().LocalDataSetsAccessible();
+    DatastoreTrace::Write(accessible ? QStringLiteral("###  All XML files Available  ###")
+                                     : QStringLiteral("###  All XML files not Available  ###"));
+    DatastoreTrace::Leave();
+    return accessible;
+}
+
+bool TDataModule_Database::EvaluateServer(SqlConnection& connection, const QString& storeName,
+                                          bool withInstallationLines) {
+    const QString prefix = storeName + QLatin1Char(' ');
+    if (connection.connected()) {
+        DatastoreTrace::Write(QStringLiteral("###  %1 Already Connected  ###").arg(storeName));
+    } else {
+        try {
+            connection.setConnected(true);
+            DatastoreTrace::Write(QStringLiteral("###  %1 Connected  ###").arg(storeName));
+        } catch (const pavilo::Exception& error) {
+            ConnectionMessages->append(prefix);
+            ConnectionMessages->append(prefix + error.message().trimmed());
+            ConnectionMessages->append(prefix);
+            if (withInstallationLines) {
+                const auto trueFalse = [](bool value) {
+                    return value ? QStringLiteral("True") : QStringLiteral("False");
+                };
+                ConnectionMessages->append(prefix + QStringLiteral("InterBase Installed: ") +
+                                           trueFalse(IBSrvUnit::InterbaseInstalled()));
+                ConnectionMessages->append(prefix + QStringLiteral("InterBase Running: ") +
+                                           trueFalse(IBSrvUnit::InterbaseRunning()));
+            }
+        }
+    }
+    // The test leaves every server connection closed.
+    const bool connected = connection.connected();
+    if (connected)
+        connection.setConnected(false);
+    return connected;
+}
+
+bool TDataModule_Database::EvaluateInterBase() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateInterBase"));
+    const bool result = EvaluateServer(SQLConnection_Interbase, QStringLiteral("InterBase"), true);
+    DatastoreTrace::Leave();
+    return result;
+}
+
+bool TDataModule_Database::EvaluateBlackfish() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateBlackfish"));
+    const bool result = EvaluateServer(SQLConnection_Blackfish, QStringLiteral("Blackfish"), false);
+    DatastoreTrace::Leave();
+    return result;
+}
+
+bool TDataModule_Database::EvaluateMySQL() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateMySQL"));
+    const bool result = EvaluateServer(SQLConnection_MySQL, QStringLiteral("MySQL"), false);
+    DatastoreTrace::Leave();
+    return result;
+}
+
+// ---- the choice ---------------------------------------------------------------------------
+
+void TDataModule_Database::CopySQLConnection(SqlConnection& source) {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CopySQLConnection"));
+    DatastoreTrace::Write(QStringLiteral("################ Initial Connection Status =>") +
+                          connectionState(SQLConnection_Application) + QStringLiteral("<"));
+    if (SQLConnection_Application.connected())
+        SQLConnection_Application.setConnected(false);
+    SQLConnection_Application.copySettingsFrom(source);
+    SQLConnection_Application.setConnected(true);
+    DatastoreTrace::Write(QStringLiteral("################ DriverName =>") +
+                          SQLConnection_Application.driverName + QStringLiteral("<"));
+    DatastoreTrace::Write(QStringLiteral("################ Connected =>") +
+                          connectionState(SQLConnection_Application) + QStringLiteral("<"));
+    DatastoreTrace::Leave();
+    for (int i = 0; i < 6; ++i)
+        DatastoreTrace::Write(QString());
+}
+
+bool TDataModule_Database::SetDataStoreConnection() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetDataStoreConnection"));
+    DataStoreMode = StoreNone;
+    ConnectionMessages->clear();
+    bool xml = false;
+    bool ib = false;
+    bool my = false;
+    bool bf = false;
+
+    // Every test runs whatever the earlier ones gave; an error is passed on after the
+    // choice has been made from the results gathered so far.
+    std::exception_ptr testError;
+    try {
+        xml = EvaluateXML();
+        ib = EvaluateInterBase();
+        my = EvaluateMySQL();
+        bf = EvaluateBlackfish();
+    } catch (...) {
+        testError = std::current_exception();
+    }
+
+    // InterBase, then BlackfishSQL, then MySQL: a shared MariaDB server is chosen only
+    // when neither store of this machine answers.
+    SqlConnection* chosen = nullptr;
+    std::uint32_t serverMode = StoreNone;
+    if (ib) {
+        chosen = &SQLConnection_Interbase;
+        serverMode = StoreInterBase;
+    } else if (bf) {
+        chosen = &SQLConnection_Blackfish;
+        serverMode = StoreBlackfish;
+    } else if (my) {
+        chosen = &SQLConnection_MySQL;
+        serverMode = StoreMySQL;
+    }
+
+    std::uint32_t mode = StoreNone;
+    if (chosen) {
+        try {
+            CopySQLConnection(*chosen);
+            const bool content = briefcaseContainer().EvaluateServerContent();
+            mode =
+                content && xml ? serverMode + (StoreConvertInterBase - StoreInterBase) : serverMode;
+        } catch (...) {
+            // Mode 0 means no server connection: one the choice could not finish goes.
+            try {
+                SQLConnection_Application.setConnected(false);
+            } catch (...) {
+            }
+            throw;
+        }
+    } else {
+        mode = xml ? StoreDemonstration : StoreNone;
+    }
+    DataStoreMode = mode;
+
+    if (mode >= StoreConvertInterBase && mode <= StoreConvertBlackfish) {
+        DatastoreTrace::Write(
+            QStringLiteral("################ Closing connection because XML is still valid..."));
+        SQLConnection_Application.setConnected(false);
+    }
+    if (testError)
+        std::rethrow_exception(testError);
+    DatastoreTrace::Leave();
+    return DataStoreMode != StoreNone;
+}
+
+// ---- whole-store operations ---------------------------------------------------------------
+
+void TDataModule_Database::PopulateServerTables() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateServerTables"));
+    if (!SQLConnection_Application.connected())
+        SQLConnection_Application.setConnected(true);
+    briefcaseContainer().LocalDataSetSaveToServer();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::GenerateXMLDataSets() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GenerateXMLDataSets"));
+    if (SQLConnection_Application.connected())
+        briefcaseContainer().LocalDataSetGenerate();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_Database::GetPhysicalSizesForTableCreation() {
+    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GetPhysicalSizesForTableCreation"));
+    briefcaseContainer().SetPhysicalSizeVariables();
+    DatastoreTrace::Leave();
+}
