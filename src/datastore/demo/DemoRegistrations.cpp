@@ -6,6 +6,7 @@
 #include "datastore/demo/DemoUserFields.h"
 #include "platform/core/Exception.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace DemoData {
@@ -157,7 +158,7 @@ std::vector<Registration> planRegistrations(const Show& show, Picker& pick) {
 // The hand-told details that make the list read like a real season.
 void addParticulars(const Show& show, std::vector<Registration>& all) {
     bool volunteerCreditGiven = false;
-    int shipped = 0;
+    QSet<int> mailedTo;
     int owing = 0;
     for (Registration& r : all) {
         const bool autumn = r.session == QLatin1String("Autumn Fiber Festival 2024");
@@ -166,13 +167,11 @@ void addParticulars(const Show& show, std::vector<Registration>& all) {
             r.notes = QStringLiteral("Volunteer credit of 5.00 for hanging quilts on Thursday.");
             volunteerCreditGiven = true;
         }
-        if (hasShippingAddress(show, r.member) && shipped < 3 &&
-            std::any_of(r.lines.begin(), r.lines.end(), [](const Line& l) {
-                return l.description.startsWith("Kit:") || l.description.startsWith("Quilt Entry");
-            })) {
-            r.shipping = Currency::fromRaw(45000); // 4.50: receipt and ribbons by mail
+        // Members with a shipping address have their receipt and ribbons mailed once.
+        if (hasShippingAddress(show, r.member) && !mailedTo.contains(r.member)) {
+            r.shipping = Currency::fromRaw(45000); // 4.50
             r.notes = QStringLiteral("Mail the receipt and any ribbons to the shipping address.");
-            ++shipped;
+            mailedTo.insert(r.member);
         }
         if (autumn && owing < 3 && r.lines.size() >= 2) {
             r.stillOwed = Currency::fromRaw((15 + 5 * owing) * Currency::Scale);
