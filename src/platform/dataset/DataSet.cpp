@@ -1188,7 +1188,9 @@ int DataSet::placeInView(DataRow* row, int suggested) {
                                     [&](const DataRow* a, const DataRow* b) {
                                         return compareRows(a->values, b->values, key) < 0;
                                     });
-        return static_cast<int>(view_.insert(pos, row) - view_.begin());
+        // Insert first: the insert may move the storage that begin() points into.
+        const auto inserted = view_.insert(pos, row);
+        return static_cast<int>(inserted - view_.begin());
     }
     const int at = std::clamp(suggested, 0, static_cast<int>(view_.size()));
     view_.insert(view_.begin() + at, row);
