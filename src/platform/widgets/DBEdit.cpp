@@ -1,0 +1,108 @@
+#include "platform/widgets/DBEdit.h"
+
+#include "platform/dataset/DataSetError.h"
+#include "platform/widgets/PictureMask.h"
+
+#include <QKeyEvent>
+
+namespace pavilo::widgets {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    link_.onDataChange = [this] { showField(); };
+    link_.onUpdateRecord = [this] { updateRecord(); };
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
+    showField();
+}
+
+void DBEdit::setDataSource(data::DataSource* source) {
+    link_.setDataSource(source);
+    showField();
+}
+
+void DBEdit::setDataField(const QString& fieldName) {
+    link_.setFieldName(fieldName);
+}
+
+void DBEdit::setPictureMask(const QString& mask) {
+    mask_ = mask;
+    setValidator(mask.isEmpty() ? nullptr : new PictureMaskValidator(mask, this));
+}
+
+void DBEdit::showField() {
+    const data::Field* f = link_.field();
+    showing_ = true;
+    pending_ = false;
+    if (!f) {
+        setText(QString());
+        setReadOnly(true);
+    } else {
+        setReadOnly(!link_.canModify());
+        if (f->dataType() == data::FieldType::String && f->size() > 0)
+            setMaxLength(f->size());
+        // The display form while looking, the plain value while typing.
+        setText(hasFocus() || f->displayFormat.isEmpty() ? f->asString() : f->displayText());
+    }
+    showing_ = false;
+}
+
+void DBEdit::userEdited() {
+    if (showing_ || !link_.field())
+        return;
+    if (!link_.editing()) {
+        const QString typed = text();
+        const int at = cursorPosition();
+        try {
+            link_.edit(); // the dataset's state change shows the field again ...
+        } catch (...) {
+            showField();
+            throw;
+        }
+        showing_ = true; // ... so the typed text is put back
+        setText(typed);
+        setCursorPosition(at);
+        showing_ = false;
+    }
+    pending_ = true;
+}
+
+void DBEdit::updateRecord() {
+    data::Field* f = link_.field();
+    if (!pending_ || !f)
+        return;
+    pending_ = false;
+    link_.edit();
+    link_.writing = true;
+    try {
+        f->setAsString(text());
+    } catch (...) {
+        link_.writing = false;
+        pending_ = true;
+        throw;
+    }
+    link_.writing = false;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && pending_) {
+        showField();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        updateRecord();
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!pending_)
+        showField();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    updateRecord();
+    if (!pending_)
+        showField();
+}
+
+} // namespace pavilo::widgets

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/widgets/FieldLink.h"
+
+#include <QLineEdit>
+
+namespace pavilo::widgets {
+
+// A line edit bound to a field: shows the current row's value, puts the dataset in edit
+// state at the first keystroke, and writes the text into the field when the dataset posts,
+// when Enter is pressed and when the focus leaves. Escape puts the field's value back.
+// An optional picture mask refuses keystrokes that cannot fit; an unfinished text may leave.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return link_.dataSource(); }
+    void setDataField(const QString& fieldName);
+    const QString& dataField() const { return link_.fieldName(); }
+    data::Field* field() const { return link_.field(); }
+    void setPictureMask(const QString& mask);
+    QString pictureMask() const { return mask_; }
+
+    // Writes pending input into the field (done by itself on post and on leaving).
+    void updateRecord();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showField();
+    void userEdited();
+
+    FieldLink link_;
+    QString mask_;
+    bool pending_ = false; // typed text not yet written
+    bool showing_ = false;
+};
+
+} // namespace pavilo::widgets

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/DataSetModel.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+namespace pavilo::widgets {
+
+class DBLookupCombo;
+class GridDelegate;
+class GridFooter;
+
+// A grid over a data source's dataset, as the entry and report screens use it: the rows in
+// the dataset's order with the current row followed both ways, titles that act as buttons
+// and show images, per-column picture masks and lookup combos as cell editors, a footer row,
+// fixed columns, and optional multi-select. Editing a cell puts the dataset in edit state;
+// moving to another row posts it (as a data grid does).
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class MultiSelectOption {
+        AutoUnselect = 0x1, // a plain click clears the other selected rows
+        ShiftSelect = 0x2,  // Shift+click selects the range from the last clicked row
+    };
+    Q_DECLARE_FLAGS(MultiSelectOptions, MultiSelectOption)
+
+    explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    data::DataSource* dataSource() const;
+    void setDataSource(data::DataSource* source);
+    data::DataSet* dataSet() const;
+    DataSetModel* dataModel() const { return model_; }
+
+    // Options.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    void setRowSelect(bool rowSelect); // the whole current row shows selected
+    void setTitlesVisible(bool visible);
+    void setIndicatorVisible(bool visible);
+    bool indicatorVisible() const;
+    int indicatorWidth() const; // 0 when the indicator column is hidden
+    void setFixedColumns(int count);
+    // Keyboard: Insert (and Down on the last row) adds a row; Ctrl+Delete deletes one.
+    void setKeyInsertEnabled(bool enabled) { keyInsert_ = enabled; }
+    void setKeyDeleteEnabled(bool enabled) { keyDelete_ = enabled; }
+    bool keyInsertEnabled() const { return keyInsert_; }
+    bool keyDeleteEnabled() const { return keyDelete_; }
+    void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
+    // The cell editor opens as soon as a cell becomes current.
+    void setAlwaysShowEditor(bool always);
+    // Leaving the grid cancels a new row that nothing was typed into.
+    void setCancelOnExit(bool cancel) { cancelOnExit_ = cancel; }
+    // Tab moves between cells and leaves the grid after the last column.
+    void setTabMovesBetweenCells(bool tabs);
+
+    // Columns (by field name; settings survive the dataset's closing and opening).
+    int columnOfField(const QString& fieldName) const;
+    QString fieldNameOfColumn(int column) const;
+    void setColumnPictureMask(const QString& fieldName, const QString& mask);
+    QString columnPictureMask(const QString& fieldName) const;
+    // The combo becomes the cell editor of the column, bound to the column's field.
+    void setColumnEditor(const QString& fieldName, DBLookupCombo* combo);
+    DBLookupCombo* columnEditor(const QString& fieldName) const;
+    // Sets every column's width from its field's display width (or title, when wider).
+    void applyColumnWidths();
+
+    // Footer row.
+    void setFooterVisible(bool visible);
+    bool footerVisible() const;
+    void setColumnFooter(const QString& fieldName, const QString& text);
+    QString columnFooter(const QString& fieldName) const;
+    GridFooter* footer() const { return footer_; }
+
+    // Titles.
+    void setTitleButtons(bool buttons);
+    void setTitleImages(const QList<QIcon>& images);
+    // Asked at every title paint (set by the screen): image index, or -1 for none.
+    std::function<int(DBGrid&, const QString& fieldName)> OnCalcTitleImage;
+    std::function<void(DBGrid&, const QString& fieldName, QFont& font, QColor& color)>
+        OnCalcTitleAttributes;
+    // A click on a title button.
+    std::function<void(DBGrid&, const QString& fieldName)> OnTitleButtonClick;
+    void refreshTitles();
+
+    // Multi-select: rows are remembered by bookmark.
+    void setMultiSelect(bool on, MultiSelectOptions options = {});
+    bool multiSelect() const { return multiSelect_; }
+    std::vector<data::Bookmark> selectedList() const;
+    int selectedCount() const { return static_cast<int>(selected_.size()); }
+    bool isRowSelected(int row) const;
+    bool isCurrentSelected() const;
+    void selectRecord();   // adds the current row
+    void unselectRecord(); // removes the current row
+    void selectAll();      // walks the dataset from first to last, keeping the current row
+    void unselectAll();
+
+    // Commits an open cell editor into the field.
+    void commitEditor();
+
+signals:
+    void titleButtonClicked(const QString& fieldName);
+    void multiSelectionChanged();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class GridDelegate;
+    struct SelectedRow {
+        data::Bookmark bookmark;
+        QString key;
+    };
+    void followDataSet();
+    void moveDataSetTo(int row);
+    void titleClicked(int section);
+    void addCurrentToSelection();
+    void selectRange(int fromRow, int toRow);
+    void insertByKeyboard(bool append);
+    void deleteByKeyboard();
+    void layoutFooter();
+
+    DataSetModel* model_;
+    GridDelegate* delegate_;
+    GridFooter* footer_;
+    bool following_ = false;
+    bool keyInsert_ = true;
+    bool keyDelete_ = true;
+    bool confirmDelete_ = true;
+    bool alwaysShowEditor_ = false;
+    bool cancelOnExit_ = false;
+    bool tabsBetweenCells_ = false;
+    bool titleButtons_ = false;
+    bool rowSelect_ = false;
+    bool layingOut_ = false;
+    QHash<QString, QString> masks_;                   // by field name in capitals
+    QHash<QString, QPointer<DBLookupCombo>> editors_; // by field name in capitals
+    QHash<QString, QString> footers_;                 // by field name in capitals
+    bool multiSelect_ = false;
+    MultiSelectOptions multiOptions_;
+    std::vector<SelectedRow> selected_;
+    int anchorRow_ = -1;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::MultiSelectOptions)
+
+} // namespace pavilo::widgets

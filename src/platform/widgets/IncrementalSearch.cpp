@@ -1,0 +1,66 @@
+#include "platform/widgets/IncrementalSearch.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/FieldValues.h"
+#include "platform/widgets/PictureMask.h"
+
+namespace pavilo::widgets {
+
+class IncrementalSearch::Link : public data::DataLink {
+protected:
+    void dataEvent(data::DataEvent, data::Field*) override {}
+};
+
+IncrementalSearch::IncrementalSearch(QWidget* parent)
+    : QLineEdit(parent), link_(std::make_unique<Link>()) {
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        try {
+            search();
+        } catch (const data::Abort&) {
+        }
+    });
+}
+
+IncrementalSearch::~IncrementalSearch() = default;
+
+void IncrementalSearch::setDataSource(data::DataSource* source) {
+    link_->setDataSource(source);
+}
+
+data::DataSource* IncrementalSearch::dataSource() const {
+    return link_->dataSource();
+}
+
+void IncrementalSearch::setPictureMask(const QString& mask) {
+    setValidator(mask.isEmpty() ? nullptr : new PictureMaskValidator(mask, this));
+}
+
+bool IncrementalSearch::search() {
+    data::DataSet* ds = link_->dataSet();
+    const QString wanted = text();
+    if (!ds || !ds->active() || wanted.isEmpty() || searchField_.isEmpty())
+        return false;
+    const data::Field& field = ds->fieldByName(searchField_);
+    const Qt::CaseSensitivity cs = caseSensitive_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The rows in the order shown, read without moving the cursor; only the match moves it.
+    int found = -1;
+    const int rows = ds->recordCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = ds->valueAt(row, field);
+        if (value.isNull())
+            continue;
+        if (data::values::toText(value, field.dataType()).startsWith(wanted, cs)) {
+            found = row;
+            break;
+        }
+    }
+    if (found >= 0 && found + 1 != ds->recNo())
+        ds->setRecNo(found + 1);
+    if (OnAfterSearch)
+        OnAfterSearch(*this, found >= 0);
+    emit afterSearch(found >= 0);
+    return found >= 0;
+}
+
+} // namespace pavilo::widgets

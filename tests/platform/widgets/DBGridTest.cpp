@@ -1,0 +1,327 @@
+// The data grid over a real memory table: it follows the cursor both ways, shows edits,
+// edits and posts like a data grid, sorts by title clicks, and offers masks, footers,
+// multi-select and lookup combos.
+#include "platform/widgets/DBGrid.h"
+
+#include "WidgetTestTables.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/GridFooter.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPixmap>
+
+using namespace pavilo::widgets;
+using namespace pavilo::widgets::test;
+using pavilo::data::DataSetState;
+
+namespace {
+
+class DBGridTest : public ::testing::Test {
+protected:
+    MemberTable members{someMembers()};
+    TestWindow ui;
+    DBGrid* grid = ui.add(new DBGrid, "wwDBGrid_Customer");
+
+    void SetUp() override {
+        grid->setDataSource(&members.source);
+        ui.show();
+        grid->setFocus();
+    }
+
+    QString cell(int row, const char* field) const {
+        return grid->model()
+            ->index(row, grid->columnOfField(QLatin1String(field)))
+            .data()
+            .toString();
+    }
+    QPoint cellCentre(int row, const char* field) const {
+        return grid
+            ->visualRect(grid->model()->index(row, grid->columnOfField(QLatin1String(field))))
+            .center();
+    }
+    void clickCell(int row, const char* field, Qt::KeyboardModifiers mods = {}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cellCentre(row, field));
+    }
+    QLineEdit* openEditorOn(int row, const char* field) {
+        clickCell(row, field);
+        QTest::keyClick(grid, Qt::Key_F2);
+        return grid->viewport()->findChild<QLineEdit*>();
+    }
+};
+
+} // namespace
+
+TEST_F(DBGridTest, ShowsVisibleFieldsWithTheirLabels) {
+    ASSERT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Member Id"));
+    EXPECT_EQ(grid->fieldNameOfColumn(1), QStringLiteral("name"));
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(cell(3, "name"), QStringLiteral("smythe"));
+    // Widths follow the display widths (20 characters is wider than 11 digits).
+    EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
+}
+
+TEST_F(DBGridTest, FollowsTheCursorBothWays) {
+    members.table.setRecNo(4);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    members.table.last();
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+
+    clickCell(1, "city");
+    EXPECT_EQ(members.table.recNo(), 2);
+    EXPECT_EQ(members.field("name").asString(), QStringLiteral("adams"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(members.table.recNo(), 3);
+}
+
+TEST_F(DBGridTest, ShowsEditsAndFieldsMadeVisibleLater) {
+    members.table.setRecNo(2);
+    members.table.edit();
+    members.field("name").setAsString(QStringLiteral("Adamson"));
+    EXPECT_EQ(cell(1, "name"), QStringLiteral("Adamson")) << "the pending edit shows";
+    members.table.post();
+    EXPECT_EQ(cell(1, "name"), QStringLiteral("Adamson"));
+
+    // A layout changed in an after-open handler is picked up once the step has finished.
+    members.field("kind").visible = true;
+    members.table.first();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->columnCount(), 4);
+}
+
+TEST_F(DBGridTest, AnInsertedRowShowsAtItsPlaceAndTheRowsAfterItKeepTheirValues) {
+    members.table.setRecNo(3);
+    members.table.insert();
+    ASSERT_EQ(grid->model()->rowCount(), 7);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(cell(2, "name"), QString());
+    EXPECT_EQ(cell(1, "name"), QStringLiteral("adams"));
+    EXPECT_EQ(cell(3, "name"), QStringLiteral("Baker"));
+    EXPECT_EQ(cell(4, "name"), QStringLiteral("smythe"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("*"));
+    members.table.cancel();
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(cell(2, "name"), QStringLiteral("Baker"));
+}
+
+TEST_F(DBGridTest, TypingEditsTheRowAndMovingAwayPostsIt) {
+    QLineEdit* editor = openEditorOn(2, "city");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Wells"));
+    EXPECT_EQ(members.table.state(), DataSetState::dsEdit) << "typing starts the edit";
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse) << "moving to another row posts";
+    EXPECT_EQ(members.table.recNo(), 4);
+    members.table.setRecNo(3);
+    EXPECT_EQ(members.field("city").asString(), QStringLiteral("Wells"));
+}
+
+TEST_F(DBGridTest, EscapeCancelsTheEdit) {
+    QLineEdit* editor = openEditorOn(0, "city");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    QTest::keyClick(editor, Qt::Key_Escape); // closes the cell editor
+    QTest::keyClick(grid, Qt::Key_Escape);   // cancels the row
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(members.field("city").asString(), QStringLiteral("Leeds"));
+}
+
+TEST_F(DBGridTest, ColumnPictureMaskRefusesWhatDoesNotFit) {
+    grid->setColumnPictureMask(QStringLiteral("KEY"), QStringLiteral("#[#][#]"));
+    QLineEdit* editor = openEditorOn(0, "key");
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("4x56.7"));
+    EXPECT_EQ(editor->text(), QStringLiteral("456"));
+}
+
+TEST_F(DBGridTest, ReadOnlyGridDoesNotEdit) {
+    grid->setReadOnly(true);
+    clickCell(0, "name");
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(grid, QStringLiteral("abc"));
+    EXPECT_EQ(grid->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+}
+
+TEST_F(DBGridTest, KeyboardInsertAndDeleteFollowTheKeyOptions) {
+    grid->setKeyInsertEnabled(false);
+    grid->setKeyDeleteEnabled(false);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    members.table.last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(members.table.recordCount(), 6);
+
+    grid->setKeyInsertEnabled(true);
+    grid->setKeyDeleteEnabled(true);
+    QTest::keyClick(grid, Qt::Key_Down); // on the last row: a new row at the end
+    EXPECT_EQ(members.table.state(), DataSetState::dsInsert);
+    EXPECT_EQ(grid->currentIndex().row(), 6);
+    members.table.cancel();
+
+    pavilo::dialogs::ScriptedAnswers answers;
+    answers.answer(pavilo::dialogs::Button::Cancel).answer(pavilo::dialogs::Button::Ok);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(members.table.recordCount(), 6) << "refused";
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(members.table.recordCount(), 5);
+    EXPECT_EQ(answers.texts(), QStringList({"Delete record?", "Delete record?"}));
+}
+
+TEST_F(DBGridTest, TitleClickSwitchesTheIndexAndTheSortImage) {
+    QPixmap up(8, 8), down(8, 8), upEdit(8, 8), downEdit(8, 8);
+    up.fill(Qt::red);
+    upEdit.fill(Qt::green);
+    down.fill(Qt::blue);
+    downEdit.fill(Qt::yellow);
+    const QList<QIcon> images{QIcon(up), QIcon(upEdit), QIcon(down), QIcon(downEdit)};
+    grid->setTitleImages(images);
+    grid->setTitleButtons(true);
+    QString sortField = QStringLiteral("KEY");
+    int direction = 1;
+    grid->OnTitleButtonClick = [&](DBGrid&, const QString& field) {
+        if (field.toUpper() == sortField)
+            direction = -direction;
+        else
+            sortField = field.toUpper();
+        members.table.setIndexName(QStringLiteral("X%1%2").arg(direction).arg(sortField));
+    };
+    grid->OnCalcTitleImage = [&](DBGrid&, const QString& field) {
+        const QString index = members.table.indexName();
+        const bool editing = members.table.state() != DataSetState::dsBrowse;
+        if (index == QStringLiteral("X1") + field.toUpper())
+            return editing ? 1 : 0;
+        if (index == QStringLiteral("X-1") + field.toUpper())
+            return editing ? 3 : 2;
+        return -1;
+    };
+    auto imageOf = [&](const char* field) {
+        const QIcon icon = grid->model()
+                               ->headerData(grid->columnOfField(QLatin1String(field)),
+                                            Qt::Horizontal, Qt::DecorationRole)
+                               .value<QIcon>();
+        for (int i = 0; i < images.size(); ++i)
+            if (!icon.isNull() && icon.cacheKey() == images[i].cacheKey())
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(imageOf("key"), 0);
+    EXPECT_EQ(imageOf("name"), -1);
+
+    QHeaderView* header = grid->horizontalHeader();
+    auto clickTitle = [&](const char* field) {
+        const int section = grid->columnOfField(QLatin1String(field));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    clickTitle("name");
+    EXPECT_EQ(members.table.indexName(), QStringLiteral("X1NAME"));
+    EXPECT_EQ(cell(0, "name"), QStringLiteral("Baker")) << "the index compares case-sensitively";
+    EXPECT_EQ(imageOf("name"), 0);
+    EXPECT_EQ(imageOf("key"), -1);
+    clickTitle("name");
+    EXPECT_EQ(members.table.indexName(), QStringLiteral("X-1NAME"));
+    EXPECT_EQ(cell(0, "name"), QStringLiteral("smythe"));
+    EXPECT_EQ(imageOf("name"), 2);
+    members.table.edit();
+    EXPECT_EQ(imageOf("name"), 3) << "the edit-state picture";
+    members.table.cancel();
+    EXPECT_EQ(imageOf("name"), 2);
+}
+
+TEST_F(DBGridTest, FooterShowsTextsUnderTheColumns) {
+    grid->setFooterVisible(true);
+    grid->setColumnFooter(QStringLiteral("city"), QStringLiteral("6 cities"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->footer()->isVisible());
+    EXPECT_EQ(grid->footer()->textOfColumn(grid->columnOfField(QStringLiteral("city"))),
+              QStringLiteral("6 cities"));
+    EXPECT_GE(grid->footer()->geometry().top(), grid->viewport()->geometry().bottom());
+    EXPECT_GT(grid->footer()->height(), 0);
+}
+
+TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
+    grid->setReadOnly(true);
+    grid->setMultiSelect(true, DBGrid::MultiSelectOption::AutoUnselect |
+                                   DBGrid::MultiSelectOption::ShiftSelect);
+    clickCell(1, "name");
+    clickCell(3, "name", Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedCount(), 2);
+    EXPECT_TRUE(grid->isRowSelected(1));
+    EXPECT_FALSE(grid->isRowSelected(2));
+    clickCell(3, "name", Qt::ControlModifier); // Ctrl+click again takes it out
+    EXPECT_EQ(grid->selectedCount(), 1);
+    clickCell(4, "name", Qt::ShiftModifier); // the range from the last click (row 3) to row 4
+    EXPECT_EQ(grid->selectedCount(), 3);
+    EXPECT_FALSE(grid->isRowSelected(2));
+    EXPECT_EQ(members.table.recNo(), 5) << "the range walk keeps the current row";
+    clickCell(0, "name"); // a plain click clears the others
+    EXPECT_EQ(grid->selectedCount(), 1);
+
+    grid->selectAll();
+    EXPECT_EQ(grid->selectedCount(), 6);
+    // The list comes in the grid's order, also after another sort.
+    members.table.setIndexName(QStringLiteral("X1NAME"));
+    std::vector<int> keys;
+    for (const auto& mark : grid->selectedList()) {
+        members.table.gotoBookmark(mark);
+        keys.push_back(members.field("key").asInteger());
+    }
+    EXPECT_EQ(keys, (std::vector<int>{3, 20, 1, 21, 2, 12}));
+    grid->unselectAll();
+    EXPECT_TRUE(grid->selectedList().empty());
+}
+
+TEST_F(DBGridTest, LookupComboIsTheCellEditorAndItsDropDownCanBeRefused) {
+    MemberTable cities({{1, QStringLiteral("Bath"), QString()},
+                        {2, QStringLiteral("Ely"), QString()},
+                        {3, QStringLiteral("Wells"), QString()}});
+    auto* combo = ui.add(new DBLookupCombo, "wwDBLookupCombo_City");
+    combo->setLookupTable(&cities.table);
+    combo->setLookupField(QStringLiteral("name"));
+    grid->setColumnEditor(QStringLiteral("city"), combo);
+
+    pavilo::dialogs::ScriptedAnswers answers;
+    bool refuse = true;
+    combo->OnDropDown = [&](DBLookupCombo&) {
+        if (refuse) {
+            pavilo::dialogs::information(QStringLiteral("Choose a session first..."));
+            pavilo::data::abortOperation();
+        }
+    };
+    bool closedModified = false;
+    combo->OnCloseUp = [&](DBLookupCombo&, bool modified) { closedModified = modified; };
+
+    clickCell(0, "city");
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->parentWidget(), grid->viewport());
+    EXPECT_EQ(combo->value(), QStringLiteral("Leeds"));
+
+    combo->showPopup();
+    EXPECT_FALSE(combo->view()->isVisible()) << "refused";
+    EXPECT_EQ(answers.texts(), QStringList{"Choose a session first..."});
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+
+    refuse = false;
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->count(), 3);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(members.table.state(), DataSetState::dsEdit);
+    EXPECT_TRUE(closedModified);
+    EXPECT_EQ(members.field("city").asString(), combo->value());
+    EXPECT_EQ(cities.field("name").asString(), combo->value()) << "lookup table on the choice";
+    members.table.post();
+    EXPECT_NE(members.field("city").asString(), QStringLiteral("Leeds"));
+}
