@@ -1,0 +1,370 @@
+// The briefcase container on real stores: damaged files are reported and never touched,
+// the briefcase files go into an empty server and come back unchanged, a copy that fails
+// half way leaves the server empty, and the field sizes come from the open store.
+
+#include "datastore/BriefcaseTableModules.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/store_choice_Fixture.h"
+#include "platform/core/Currency.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace pavilo::test {
+namespace {
+
+using pavilo::data::ClientDataSet;
+using pavilo::data::Field;
+using pavilo::data::FieldType;
+
+std::string engineTestName(const ::testing::TestParamInfo<TestEngine>& info) {
+    return engineName(info.param);
+}
+
+// One value as text, the same whichever store's field kind carried it.
+QString canonical(const Field& field) {
+    const QVariant value = field.value();
+    if (field.isNull())
+        return QStringLiteral("<null>");
+    switch (field.dataType()) {
+    case FieldType::Currency:
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+    case FieldType::Float:
+        return field.asCurrency().toString();
+    case FieldType::Date:
+        return field.asDate().toString(Qt::ISODate);
+    case FieldType::DateTime:
+    case FieldType::TimeStamp:
+        return field.asDateTime().toString(Qt::ISODateWithMs);
+    case FieldType::Blob:
+        return QString::fromLatin1(field.asBytes().toHex());
+    default:
+        return field.asString();
+    }
+}
+
+// The rows of a briefcase file as sorted texts, field names in lower case.
+QStringList fileRows(const QString& path) {
+    ClientDataSet data;
+    data.readOnly = true;
+    data.setFileName(path);
+    data.open();
+    QStringList rows;
+    for (data.first(); !data.eof(); data.next()) {
+        QStringList values;
+        for (const Field* field : data.fields())
+            values << field->fieldName().toLower() + QLatin1Char('=') + canonical(*field);
+        values.sort();
+        rows << values.join(QStringLiteral(" | "));
+    }
+    data.setFileName(QString());
+    data.close();
+    rows.sort();
+    return rows;
+}
+
+class ServerBriefcaseTest : public StoreChoiceTest,
+                            public ::testing::WithParamInterface<TestEngine> {
+protected:
+    void SetUp() override {
+        StoreChoiceTest::SetUp();
+        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+    }
+
+    // An empty store beside valid files, chosen for the conversion as at a start.
+    void startBesideEmptyStore() {
+        createStore(GetParam());
+        writeBriefcaseFiles();
+        setConnectionParameters();
+        ASSERT_TRUE(database().SetDataStoreConnection());
+        ASSERT_EQ(DataStoreMode, serverMode(GetParam(), true));
+    }
+};
+
+// ---- damaged files ---------------------------------------------------------------------
+
+struct Damage {
+    const char* name;
+    const char* table;
+    std::function<QByteArray(const QByteArray& valid, const QByteArray& otherTable)> make;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name << " " << damage.table;
+}
+
+class DamagedFileTest : public StoreChoiceTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsNoStoreIsNamedAndStaysAsItWas) {
+    writeBriefcaseFiles();
+    const QString damaged = briefcaseFile(QString::fromLatin1(GetParam().table));
+    QFile validFile(damaged);
+    ASSERT_TRUE(validFile.open(QIODevice::ReadOnly));
+    const QByteArray valid = validFile.readAll();
+    validFile.close();
+    QFile otherFile(briefcaseFile(QStringLiteral("VENDOR")));
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    const QByteArray other = otherFile.readAll();
+    otherFile.close();
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(GetParam().make(valid, other));
+    out.close();
+    const QHash<QString, QByteArray> before = filesBelow(ProgramDataPath);
+    setConnectionParameters();
+
+    EXPECT_FALSE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, StoreNone);
+    const QStringList& messages = *database().ConnectionMessages;
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase file ") + damaged +
+                                  QStringLiteral(" not available")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open attempts: 26")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open complete: 25")));
+    EXPECT_EQ(filesBelow(ProgramDataPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedFileTest,
+    ::testing::Values(Damage{"Truncated", "CUSTOMER",
+                             [](const QByteArray& valid, const QByteArray&) {
+                                 return valid.left(valid.size() / 2);
+                             }},
+                      Damage{"NotXml", "SESSION_PACKAGE",
+                             [](const QByteArray&, const QByteArray&) {
+                                 return QByteArray("Registration list, printed 3 May\n");
+                             }},
+                      Damage{"FieldsOfAnotherTable", "CUSTOMER_ADDRESS",
+                             [](const QByteArray&, const QByteArray& other) { return other; }},
+                      Damage{"Empty", "AUTO_INCREMENT",
+                             [](const QByteArray&, const QByteArray&) { return QByteArray(); }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreChoiceTest, TestingTheFilesNeverWritesThem) {
+    writeBriefcaseFiles();
+    const QHash<QString, QByteArray> before = filesBelow(ProgramDataPath);
+
+    EXPECT_TRUE(DataModule_BRIEFCASECONTAINER->LocalDataSetsAccessible());
+
+    EXPECT_EQ(filesBelow(ProgramDataPath), before);
+}
+
+// ---- round trip ------------------------------------------------------------------------
+
+// Copies the briefcase files into the empty server, removes them, writes them again from
+// the server and expects every row and value of every table back.
+void expectRoundTrip(TDataModule_Database& database, const QString& folder,
+                     const std::function<int(const QString&)>& rowCount) {
+    const QString reference = folder + QStringLiteral("reference/");
+    QDir().mkpath(reference);
+    for (const BriefcaseTable& table : BriefcaseTables()) {
+        const QString name = QStringLiteral("cds") + table.tableName + QStringLiteral(".xml");
+        ASSERT_TRUE(QFile::copy(ProgramDataPath + name, reference + name));
+    }
+
+    database.PopulateServerTables();
+
+    for (const BriefcaseTable& table : BriefcaseTables()) {
+        const QString name = QStringLiteral("cds") + table.tableName + QStringLiteral(".xml");
+        EXPECT_EQ(rowCount(table.tableName), fileRows(reference + name).size())
+            << table.tableName.toStdString();
+        ASSERT_TRUE(QFile::remove(ProgramDataPath + name));
+    }
+    database.GenerateXMLDataSets();
+
+    for (const BriefcaseTable& table : BriefcaseTables()) {
+        const QString name = QStringLiteral("cds") + table.tableName + QStringLiteral(".xml");
+        EXPECT_EQ(fileRows(ProgramDataPath + name), fileRows(reference + name))
+            << table.tableName.toStdString();
+    }
+    // The files written from the server are valid briefcase files for the next start.
+    EXPECT_TRUE(DataModule_BRIEFCASECONTAINER->LocalDataSetsAccessible());
+}
+
+TEST_P(ServerBriefcaseTest, FilesGoIntoAnEmptyServerAndComeBackUnchanged) {
+    startBesideEmptyStore();
+    // Every kind of value travels: texts beyond ASCII, four-decimal amounts, empty values.
+    const QStringList members = fileRows(briefcaseFile(QStringLiteral("CUSTOMER")));
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_TRUE(members.join(QString()).contains(QStringLiteral("Zoë's «stand»")));
+    EXPECT_TRUE(members.join(QString()).contains(QStringLiteral("=<null>")));
+    EXPECT_TRUE(members.join(QString()).contains(
+        QRegularExpression(QStringLiteral("cstmr_balance_outstanding=\\d+\\.\\d{4}"))));
+
+    expectRoundTrip(database(), folder_,
+                    [this](const QString& table) { return storeRowCount(GetParam(), table); });
+}
+
+TEST_P(ServerBriefcaseTest, DemonstrationFilesGoIntoAnEmptyServerAndComeBackUnchanged) {
+    createStore(GetParam());
+    for (const BriefcaseTable& table : BriefcaseTables()) {
+        const QString name = QStringLiteral("cds") + table.tableName + QStringLiteral(".xml");
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(PAVILO_DEMO_SOURCE_DIR "/") + name, ProgramDataPath + name))
+            << name.toStdString();
+    }
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, serverMode(GetParam(), true));
+
+    expectRoundTrip(database(), folder_,
+                    [this](const QString& table) { return storeRowCount(GetParam(), table); });
+}
+
+TEST_P(ServerBriefcaseTest, AfterTheConversionTheNextStartWorksOnTheServer) {
+    startBesideEmptyStore();
+    database().PopulateServerTables();
+
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, serverMode(GetParam(), false));
+}
+
+// ---- a copy that fails half way ---------------------------------------------------------
+
+struct BrokenCopy {
+    const char* name;
+    const char* table;
+    bool duplicateRow; // else: the file lacks one of the table's fields
+    const char* field;
+};
+
+void PrintTo(const BrokenCopy& broken, std::ostream* out) {
+    *out << broken.name << " " << broken.table;
+}
+
+class BrokenCopyTest : public StoreChoiceTest,
+                       public ::testing::WithParamInterface<std::tuple<TestEngine, BrokenCopy>> {
+protected:
+    void SetUp() override {
+        StoreChoiceTest::SetUp();
+        PAVILO_SKIP_UNLESS_ENGINE(std::get<0>(GetParam()));
+    }
+};
+
+TEST_P(BrokenCopyTest, LeavesTheServerEmptyAndSaysWhy) {
+    const TestEngine engine = std::get<0>(GetParam());
+    const BrokenCopy broken = std::get<1>(GetParam());
+    createStore(engine);
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, serverMode(engine, true));
+    const QString table = QString::fromLatin1(broken.table);
+    if (broken.duplicateRow)
+        duplicateFirstRow(table);
+    else
+        dropField(table, QString::fromLatin1(broken.field));
+    const QHash<QString, QByteArray> before = filesBelow(ProgramDataPath);
+
+    try {
+        database().PopulateServerTables();
+        FAIL() << "the copy succeeded";
+    } catch (const EBriefcaseConversionError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Table ") + table))
+            << error.message().toStdString();
+    }
+
+    for (const BriefcaseTable& each : BriefcaseTables())
+        EXPECT_EQ(storeRowCount(engine, each.tableName), 0) << each.tableName.toStdString();
+    EXPECT_FALSE(database().SQLConnection_Application.inTransaction());
+    // The briefcase files are only read (the store's own file changes, of course).
+    const auto withoutStoreFiles = [](QHash<QString, QByteArray> files) {
+        files.remove(ProgramDataPath + QStringLiteral("PAVILO.IB"));
+        files.remove(ProgramDataPath + QStringLiteral("PAVILO.jds"));
+        return files;
+    };
+    EXPECT_EQ(withoutStoreFiles(filesBelow(ProgramDataPath)), withoutStoreFiles(before));
+
+    // Mended, the same copy goes through on the same server.
+    writeBriefcaseFiles();
+    database().PopulateServerTables();
+    EXPECT_EQ(storeRowCount(engine, QStringLiteral("SESSION_PACKAGE")), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BrokenCopyTest,
+    ::testing::Combine(
+        ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite, TestEngine::MariaDb),
+        ::testing::Values(BrokenCopy{"LastTableRefusesARow", "SESSION_PACKAGE", true, ""},
+                          BrokenCopy{"MemberRefusesARow", "CUSTOMER", true, ""},
+                          BrokenCopy{"FileLacksAField", "VENDOR_ADDRESS", false,
+                                     "vndr_address_city"})),
+    [](const ::testing::TestParamInfo<std::tuple<TestEngine, BrokenCopy>>& info) {
+        return std::string(engineName(std::get<0>(info.param))) + "_" +
+               std::get<1>(info.param).name;
+    });
+
+// ---- field sizes -------------------------------------------------------------------------
+
+struct SizeSetting {
+    int* setting;
+    const char* table;
+    const char* field;
+};
+
+const SizeSetting SizeSettings[] = {
+    {&dbpwNameBusiness, "CUSTOMER", "cstmr_business_name"},
+    {&dbpwNameLast, "CUSTOMER", "cstmr_last_name"},
+    {&dbpwNameFirst, "CUSTOMER", "cstmr_first_name"},
+    {&dbpwAddress, "CUSTOMER_ADDRESS", "cstmr_address_1"},
+    {&dbpwAddressCity, "CUSTOMER_ADDRESS", "cstmr_address_city"},
+    {&dbpwAddressState, "CUSTOMER_ADDRESS", "cstmr_address_state"},
+    {&dbpwAddressZip, "CUSTOMER_ADDRESS", "cstmr_address_zip"},
+    {&dbpwAddressCountry, "CUSTOMER_ADDRESS", "cstmr_address_country"},
+    {&dbpwUserFieldId, "CUSTOMER_USER", "cstmr_user_id_key"},
+    {&dbpwUserFieldValue, "CUSTOMER_USER", "cstmr_user_value_key"},
+    {&dbpwSession, "CUSTOMER_ORDER", "cstmr_ord_session"},
+    {&dbpwItemDescription, "CUSTOMER_ORDER_DETAIL", "cstmr_ord_det_description"},
+    {&dbpwItemUnit, "VENDOR_EXPENSE_DETAIL", "vndr_exp_det_item_unit"},
+};
+
+TEST_P(ServerBriefcaseTest, FieldSizesAreTheDeclaredLengthsOfTheOpenStorePlusOne) {
+    createStore(GetParam());
+    executeOnStore(GetParam(), QStringLiteral("INSERT INTO CUSTOMER (cstmr_key) VALUES (1)"));
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, serverMode(GetParam(), false));
+    for (const SizeSetting& size : SizeSettings)
+        *size.setting = 0;
+
+    database().GetPhysicalSizesForTableCreation();
+
+    for (const SizeSetting& size : SizeSettings) {
+        const int length = database().SQLConnection_Application.fieldLength(
+            QString::fromLatin1(size.table), QString::fromLatin1(size.field));
+        EXPECT_GT(length, 0) << size.field;
+        EXPECT_EQ(*size.setting, length + 1) << size.field;
+    }
+    EXPECT_TRUE(traceLines().filter(QStringLiteral("APPLICATIONGLOBAL.dbpwItemUnit= ")).size() ==
+                1);
+}
+
+TEST_F(StoreChoiceTest, FieldSizesComeFromTheBriefcaseFilesWithoutServer) {
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    const QHash<QString, QByteArray> before = filesBelow(ProgramDataPath);
+
+    database().GetPhysicalSizesForTableCreation();
+
+    EXPECT_EQ(dbpwNameBusiness, 61);
+    EXPECT_EQ(dbpwAddressCountry, 41);
+    for (const SizeSetting& size : SizeSettings)
+        EXPECT_GT(*size.setting, 1) << size.field;
+    EXPECT_EQ(filesBelow(ProgramDataPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerBriefcaseTest,
+                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
+                                           TestEngine::MariaDb),
+                         engineTestName);
+
+} // namespace
+} // namespace pavilo::test

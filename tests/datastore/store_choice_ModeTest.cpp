@@ -1,0 +1,247 @@
+// Which store a run works on: the data-store mode chosen from the briefcase files and the
+// servers that answer, on an embedded Firebird file, an SQLite file and the MariaDB server.
+
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/store_choice_Fixture.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace pavilo::test {
+namespace {
+
+class ServerChoiceTest : public StoreChoiceTest, public ::testing::WithParamInterface<TestEngine> {
+protected:
+    void SetUp() override {
+        StoreChoiceTest::SetUp();
+        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+    }
+};
+
+std::string engineTestName(const ::testing::TestParamInfo<TestEngine>& info) {
+    return engineName(info.param);
+}
+
+TEST_F(StoreChoiceTest, NoServerAndAllFilesWorksOnTheBriefcaseFiles) {
+    writeBriefcaseFiles();
+    setConnectionParameters();
+
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, StoreDemonstration);
+    EXPECT_FALSE(database().SQLConnection_Application.connected());
+    const QStringList& messages = *database().ConnectionMessages;
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open attempts: 26")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open complete: 26")));
+    // Why InterBase did not answer, with what the organiser needs to know about Firebird.
+    EXPECT_TRUE(messages
+                    .filter(QRegularExpression(
+                        QStringLiteral("^InterBase InterBase Installed: (True|False)$")))
+                    .size() == 1)
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages
+                  .filter(QRegularExpression(
+                      QStringLiteral("^InterBase InterBase Running: (True|False)$")))
+                  .size(),
+              1);
+    EXPECT_FALSE(messages.filter(QStringLiteral("Blackfish ")).isEmpty());
+    EXPECT_FALSE(messages.filter(QStringLiteral("MySQL ")).isEmpty());
+}
+
+TEST_F(StoreChoiceTest, OneMissingFileAndNoServerIsNoStoreAndNamesTheFile) {
+    writeBriefcaseFiles();
+    ASSERT_TRUE(QFile::remove(briefcaseFile(QStringLiteral("VENDOR_USER"))));
+    setConnectionParameters();
+
+    EXPECT_FALSE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, StoreNone);
+    const QStringList& messages = *database().ConnectionMessages;
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase file ") +
+                                  briefcaseFile(QStringLiteral("VENDOR_USER")) +
+                                  QStringLiteral(" does not exist")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open complete: 25")));
+}
+
+TEST_F(StoreChoiceTest, EveryChoiceStartsWithEmptyMessages) {
+    setConnectionParameters();
+    database().SetDataStoreConnection();
+    const int first = database().ConnectionMessages->size();
+    database().SetDataStoreConnection();
+    EXPECT_EQ(database().ConnectionMessages->size(), first);
+}
+
+TEST_P(ServerChoiceTest, EmptyServerBesideValidFilesOffersTheConversionWithTheConnectionClosed) {
+    createStore(GetParam());
+    writeBriefcaseFiles();
+    setConnectionParameters();
+
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, serverMode(GetParam(), true));
+    EXPECT_FALSE(database().SQLConnection_Application.connected());
+    EXPECT_FALSE(database().SQLConnection_Interbase.connected());
+    EXPECT_FALSE(database().SQLConnection_Blackfish.connected());
+    EXPECT_FALSE(database().SQLConnection_MySQL.connected());
+    const QStringList lines = traceLines();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("################ Closing connection because XML is still valid...")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("###  Server master tables empty")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "################################ SERVER CONNECTED ################################")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("################################ SERVER "
+                                              "DIS-CONNECTED ################################")));
+}
+
+TEST_P(ServerChoiceTest, RowInAMasterTableWorksOnTheServer) {
+    createStore(GetParam());
+    writeBriefcaseFiles();
+    executeOnStore(GetParam(), QStringLiteral("INSERT INTO CUSTOMER (cstmr_key, cstmr_last_name) "
+                                              "VALUES (1, 'Adams')"));
+    setConnectionParameters();
+
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, serverMode(GetParam(), false));
+    EXPECT_TRUE(database().SQLConnection_Application.connected());
+    EXPECT_TRUE(traceLines().contains(QStringLiteral("###  Server master tables NOT empty")));
+}
+
+TEST_P(ServerChoiceTest, EmptyServerAndAMissingFileWorksOnTheServer) {
+    createStore(GetParam());
+    writeBriefcaseFiles();
+    ASSERT_TRUE(QFile::remove(briefcaseFile(QStringLiteral("SESSION"))));
+    setConnectionParameters();
+
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_EQ(DataStoreMode, serverMode(GetParam(), false));
+    EXPECT_TRUE(database().SQLConnection_Application.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerChoiceTest,
+                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
+                                           TestEngine::MariaDb),
+                         engineTestName);
+
+// Each master table alone makes the server count as in use (SQLite, where stores are cheap).
+class MasterTableTest : public StoreChoiceTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MasterTableTest, ARowMakesTheServerCountAsInUse) {
+    createStore(TestEngine::Sqlite);
+    writeBriefcaseFiles();
+    const QString insert = QString::fromLatin1(GetParam());
+    executeOnStore(TestEngine::Sqlite, insert);
+    setConnectionParameters();
+
+    database().SetDataStoreConnection();
+
+    EXPECT_EQ(DataStoreMode, StoreBlackfish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masters, MasterTableTest,
+    ::testing::Values(
+        "INSERT INTO APPLICATION_FIELDS (application_section_key, application_field_key) "
+        "VALUES ('CUSTOMER', 'Shirt size')",
+        "INSERT INTO AUTO_INCREMENT (autoincrement_key, autoincrement_value) "
+        "VALUES ('CUSTOMER', 2)",
+        "INSERT INTO CUSTOMER (cstmr_key) VALUES (1)", "INSERT INTO VENDOR (vndr_key) VALUES (1)",
+        "INSERT INTO SESSION (ssn_key) VALUES (1)",
+        "INSERT INTO BUSINESS (business_key) VALUES (1)"));
+
+TEST_F(StoreChoiceTest, ACounterRowIsEnoughAndTheLaterMastersAreNotRead) {
+    createStore(TestEngine::Sqlite);
+    executeOnStore(TestEngine::Sqlite,
+                   QStringLiteral("INSERT INTO AUTO_INCREMENT (autoincrement_key, "
+                                  "autoincrement_value) VALUES ('VENDOR', 9)"));
+    setConnectionParameters();
+    database().SetDataStoreConnection();
+    clearTrace();
+
+    database().CopySQLConnection(database().SQLConnection_Blackfish);
+    EXPECT_FALSE(DataModule_BRIEFCASECONTAINER->EvaluateServerContent());
+
+    const QStringList lines = traceLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("######## A")).size(), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("################ 2 PopulatedFlag = 1")));
+}
+
+TEST_F(StoreChoiceTest, MariaDbIsChosenOnlyWhenNoStoreOfThisMachineAnswers) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    createStore(TestEngine::MariaDb);
+    createStore(TestEngine::Sqlite);
+    writeBriefcaseFiles();
+    setConnectionParameters();
+
+    database().SetDataStoreConnection();
+
+    EXPECT_EQ(DataStoreMode, StoreConvertBlackfish);
+}
+
+// ---- host settings -------------------------------------------------------------------------
+
+TEST_F(StoreChoiceTest, BlankHostAddressIsThisMachine) {
+    writeSetting(QStringLiteral("MySQL"), QStringLiteral("HostAddress"), QStringLiteral("   "));
+    writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostAddress"), QStringLiteral("  "));
+    writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostDatabaseFileName"),
+                 QStringLiteral("/elsewhere/OTHER.jds"));
+
+    EXPECT_EQ(MySQLHostAddress(), QStringLiteral("localhost"));
+    EXPECT_EQ(BlackfishHostAddress(), QStringLiteral("localhost"));
+    database().SetBlackfishConnectionParameters(QStringLiteral("PAVILO.jds"));
+    EXPECT_EQ(database().SQLConnection_Blackfish.param(QStringLiteral("DATABASE")),
+              ProgramDataPath + QStringLiteral("PAVILO.jds"));
+    EXPECT_EQ(database().SQLConnection_Blackfish.param(QStringLiteral("HOSTNAME")),
+              QStringLiteral("localhost"));
+}
+
+TEST_F(StoreChoiceTest, AnotherHostWithoutFileNameGivesAnEmptyDatabase) {
+    writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostAddress"),
+                 QStringLiteral("showserver"));
+
+    database().SetBlackfishConnectionParameters(QStringLiteral("PAVILO.jds"));
+
+    EXPECT_TRUE(database().SQLConnection_Blackfish.params.contains(QStringLiteral("DATABASE=")));
+    EXPECT_FALSE(database().EvaluateBlackfish());
+}
+
+TEST_F(StoreChoiceTest, LocalhostInCapitalsCountsAsAnotherHost) {
+    // The store of this machine is not used; the file the setting names is.
+    createStore(TestEngine::Sqlite);
+    const QString other = folder_ + QStringLiteral("shared/SHOW.jds");
+    QDir().mkpath(folder_ + QStringLiteral("shared"));
+    ASSERT_TRUE(QFile::rename(ProgramDataPath + QStringLiteral("PAVILO.jds"), other));
+    writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostAddress"),
+                 QStringLiteral("LOCALHOST"));
+    writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostDatabaseFileName"), other);
+    writeBriefcaseFiles();
+    setConnectionParameters();
+
+    EXPECT_EQ(database().SQLConnection_Blackfish.param(QStringLiteral("DATABASE")), other);
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    EXPECT_EQ(DataStoreMode, StoreConvertBlackfish);
+}
+
+TEST_F(StoreChoiceTest, ParameterListsFollowTheConnectionsOrder) {
+    setConnectionParameters();
+    const QStringList& interbase = database().SQLConnection_Interbase.params;
+    ASSERT_EQ(interbase.size(), 13);
+    EXPECT_EQ(interbase.at(0), QStringLiteral("BLOBSIZE=32"));
+    EXPECT_EQ(interbase.at(3),
+              QStringLiteral("DATABASE=") + ProgramDataPath + QStringLiteral("PAVILO.IB"));
+    EXPECT_TRUE(interbase.at(5).startsWith(QStringLiteral("PASSWORD=")));
+    EXPECT_TRUE(interbase.at(6).startsWith(QStringLiteral("USER_NAME=")));
+    EXPECT_EQ(interbase.at(12), QStringLiteral("SCHEMA CACHE TIME=-1"));
+    EXPECT_EQ(database().SQLConnection_MySQL.params.at(1), QStringLiteral("HOSTNAME=127.0.0.1:1"));
+    EXPECT_EQ(database().SQLConnection_MySQL.params.at(2), QStringLiteral("DATABASE=PAVILO"));
+    EXPECT_EQ(database().SQLConnection_Blackfish.params.last(),
+              QStringLiteral("TRANSISOLATION=ReadCommited"));
+}
+
+} // namespace
+} // namespace pavilo::test
