@@ -61,6 +61,7 @@ void DBCheckBox::userClicked(bool checked) {
         throw;
     }
     link_.writing = false;
+    showField(); // the edit's own state change showed the value from before
 }
 
 } // namespace pavilo::widgets

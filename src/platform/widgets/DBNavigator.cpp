@@ -83,7 +83,7 @@ void DBNavigator::setVisibleButtons(NavigateButtons buttons) {
     visible_ = buttons;
     for (int i = 0; i < 10; ++i)
         buttons_[static_cast<size_t>(i)]->setVisible(
-            buttons.testFlag(static_cast<NavigateButton>(i)));
+            (buttons & navigateFlag(static_cast<NavigateButton>(i))) != 0);
     relayout();
 }
 

@@ -103,6 +103,7 @@ void DBRadioGroup::userChose(int index) {
             throw;
         }
         link_.writing = false;
+        showField(); // the edit's own state change showed the value from before
     }
     emit itemChosen(index);
 }

@@ -1,0 +1,177 @@
+// Controls bound to one field: edits, radio groups, check boxes and the rich-text editor
+// write what the user does into the field and show the current row.
+#include "WidgetTestTables.h"
+#include "platform/widgets/DBCheckBox.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "platform/widgets/DBRichEdit.h"
+#include "platform/widgets/rtf/RtfReader.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace pavilo::widgets;
+using namespace pavilo::widgets::test;
+using pavilo::data::DataSetState;
+
+namespace {
+
+// Types any letters, also those without a key of their own on the test keyboard.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class FieldControlsTest : public ::testing::Test {
+protected:
+    MemberTable members{someMembers()};
+    TestWindow ui;
+    QLineEdit* elsewhere = ui.add(new QLineEdit, "elsewhere");
+};
+
+} // namespace
+
+TEST_F(FieldControlsTest, EditShowsTheRowAndWritesWhatIsTyped) {
+    auto* edit = ui.add(new DBEdit, "DBEdit_LastName");
+    edit->setDataSource(&members.source);
+    edit->setDataField(QStringLiteral("name"));
+    ui.show();
+    EXPECT_EQ(edit->text(), QStringLiteral("Smith"));
+    members.table.next();
+    EXPECT_EQ(edit->text(), QStringLiteral("adams"));
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Adams-Hill"));
+    EXPECT_EQ(members.table.state(), DataSetState::dsEdit) << "the first keystroke starts the edit";
+    EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
+    members.table.post(); // the edit writes its text before the post
+    EXPECT_EQ(members.field("name").asString(), QStringLiteral("Adams-Hill"));
+
+    // Escape puts the field's value back; leaving the box writes it.
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    elsewhere->setFocus();
+    EXPECT_EQ(members.field("name").asString(), QStringLiteral("Adams-Hill!"));
+    members.table.cancel();
+    EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
+}
+
+TEST_F(FieldControlsTest, EditWithAMaskRefusesWhatCannotFit) {
+    auto* edit = ui.add(new DBEdit, "wwDBEdit_DiscountPrcnt");
+    edit->setDataSource(&members.source);
+    edit->setDataField(QStringLiteral("city"));
+    edit->setPictureMask(QStringLiteral("#[#][#][;.][#][#]"));
+    ui.show();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1x2.5%5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.55"));
+    elsewhere->setFocus();
+    EXPECT_EQ(members.field("city").asString(), QStringLiteral("12.55"));
+}
+
+TEST_F(FieldControlsTest, RadioGroupWritesTheValueOfTheChosenItem) {
+    auto* group = ui.add(new DBRadioGroup, "wwRadioGroup_Kind");
+    group->setItems({"&Mailing", "&Shipping", "O&ther"});
+    group->setValues({"M", "S", "O"});
+    group->setDataSource(&members.source);
+    group->setDataField(QStringLiteral("kind"));
+    ui.show();
+    EXPECT_EQ(group->itemIndex(), -1) << "no value, no choice";
+    QRadioButton* shipping = group->findChild<QRadioButton*>(QStringLiteral("item1"));
+    QTest::mouseClick(shipping, Qt::LeftButton, {}, QPoint(6, shipping->height() / 2));
+    EXPECT_EQ(members.table.state(), DataSetState::dsEdit);
+    EXPECT_EQ(members.field("kind").asString(), QStringLiteral("S"));
+    members.table.post();
+    members.table.next();
+    EXPECT_EQ(group->itemIndex(), -1);
+    members.table.edit();
+    members.field("kind").setAsString(QStringLiteral("o"));
+    EXPECT_EQ(group->itemIndex(), 2);
+    members.table.cancel();
+    members.table.first();
+    EXPECT_EQ(group->itemIndex(), 1);
+
+    // Unbound, it is a plain choice.
+    DBRadioGroup plain;
+    plain.setItems({"By R&ow", "By Col&umn"});
+    plain.setItemIndex(0);
+    plain.button(1)->click();
+    EXPECT_EQ(plain.itemIndex(), 1);
+}
+
+TEST_F(FieldControlsTest, CheckBoxWritesItsCheckedAndUncheckedValues) {
+    auto* box = ui.add(new DBCheckBox, "DBCheckBox_Active");
+    box->setValueChecked(QStringLiteral("Y"));
+    box->setValueUnchecked(QStringLiteral("N"));
+    box->setDataSource(&members.source);
+    box->setDataField(QStringLiteral("active"));
+    ui.show();
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_EQ(members.field("active").asString(), QStringLiteral("Y"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    EXPECT_EQ(members.field("active").asString(), QStringLiteral("N"));
+    members.field("active").setAsString(QStringLiteral("y"));
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(FieldControlsTest, RichEditKeepsNotesAsRtfAndOpensPlainText) {
+    auto* notes = ui.add(new DBRichEdit, "wwDBRichEdit_Note");
+    notes->setDataSource(&members.source);
+    notes->setDataField(QStringLiteral("notes"));
+    ui.show();
+
+    // Plain text stored before opens as plain text; damaged RTF opens as its text.
+    members.table.edit();
+    members.field("notes").setAsString(QStringLiteral("Pays by cheque {always}"));
+    members.table.post();
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Pays by cheque {always}"));
+    members.table.edit();
+    members.field("notes").setAsString(QStringLiteral("{\\rtf1 broken"));
+    members.table.post();
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("{\\rtf1 broken"));
+
+    // Typing with Ctrl+B makes bold text; the post stores RTF that reads back the same.
+    notes->setFocus();
+    notes->selectAll();
+    QTest::keyClick(notes, Qt::Key_B, Qt::ControlModifier);
+    typeText(notes, QString::fromUtf8("Важно"));
+    QTest::keyClick(notes, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(notes, QStringLiteral(" C:\\notes {x}"));
+    QTest::keyClick(notes, Qt::Key_E, Qt::ControlModifier); // centre the paragraph
+    EXPECT_EQ(members.table.state(), DataSetState::dsEdit);
+    members.table.post();
+    const QString stored = members.field("notes").asString();
+    ASSERT_TRUE(pavilo::rtf::isRtf(stored)) << stored.toStdString();
+
+    QTextDocument read;
+    ASSERT_TRUE(pavilo::rtf::readRtf(stored, read));
+    EXPECT_EQ(read.toPlainText(), QString::fromUtf8("Важно C:\\notes {x}"));
+    EXPECT_EQ(read.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTextCursor first(&read);
+    first.setPosition(2);
+    EXPECT_TRUE(first.charFormat().font().bold());
+    first.setPosition(10);
+    EXPECT_FALSE(first.charFormat().font().bold());
+
+    // The stored note shows again after moving away and back.
+    members.table.next();
+    EXPECT_TRUE(notes->toPlainText().isEmpty());
+    members.table.first();
+    EXPECT_EQ(notes->toPlainText(), QString::fromUtf8("Важно C:\\notes {x}"));
+    EXPECT_EQ(notes->editorCaption(), QStringLiteral("Edit Rich Text"));
+
+    // Emptying the note empties the field.
+    notes->setFocus();
+    notes->selectAll();
+    QTest::keyClick(notes, Qt::Key_Delete);
+    members.table.post();
+    EXPECT_TRUE(members.field("notes").isNull());
+}
