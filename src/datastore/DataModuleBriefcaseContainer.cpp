@@ -48,13 +48,18 @@ QString errorText(const std::exception_ptr& error) {
 
 // Whether a server table holds no row: read through a provider of its own, so that the
 // answer is the server's even when a module keeps a briefcase file name from earlier work.
-bool serverTableEmpty(const QString& tableName) {
+// The marks are trace lines written after the open and after the rows were looked at.
+bool serverTableEmpty(const QString& tableName, bool withMarks) {
     pavilo::data::DataSetProvider provider(database().SQLConnection_Application, tableName);
     ClientDataSet rows(QStringLiteral("ClientDataSet_") + tableName);
     rows.readOnly = true;
     rows.setProvider(&provider);
     rows.open();
+    if (withMarks)
+        DatastoreTrace::Write(QStringLiteral("######## A"));
     const bool empty = rows.isEmpty();
+    if (withMarks)
+        DatastoreTrace::Write(QStringLiteral("######## B"));
     rows.close();
     return empty;
 }
@@ -309,20 +314,15 @@ bool TDataModule_BRIEFCASECONTAINER::EvaluateServerContent() {
             QStringLiteral("################ %1 PopulatedFlag = %2").arg(line).arg(flag));
     };
     writeFlag(0);
-    if (!serverTableEmpty(QStringLiteral("APPLICATION_FIELDS")))
+    if (!serverTableEmpty(QStringLiteral("APPLICATION_FIELDS"), false))
         flag = 1;
     writeFlag(1);
     const char* const laterMasters[] = {"AUTO_INCREMENT", "CUSTOMER", "VENDOR", "SESSION",
                                         "BUSINESS"};
     int line = 2;
     for (const char* table : laterMasters) {
-        if (flag == 0) {
-            DatastoreTrace::Write(QStringLiteral("######## A"));
-            const bool empty = serverTableEmpty(QString::fromLatin1(table));
-            DatastoreTrace::Write(QStringLiteral("######## B"));
-            if (!empty)
-                flag = 1;
-        }
+        if (flag == 0 && !serverTableEmpty(QString::fromLatin1(table), true))
+            flag = 1;
         if (line <= 5)
             writeFlag(line);
         ++line;
