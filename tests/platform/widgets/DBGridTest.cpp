@@ -131,6 +131,20 @@ TEST_F(DBGridTest, EscapeCancelsTheEdit) {
     EXPECT_EQ(members.field("city").asString(), QStringLiteral("Leeds"));
 }
 
+TEST_F(DBGridTest, AValueTheFieldRefusesIsReportedAndTheCellKeepsItsValue) {
+    QLineEdit* editor = openEditorOn(1, "key");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the cell after the key
+    // The error reaches the application's handler from the event loop, after the view's step.
+    EXPECT_THROW(QCoreApplication::processEvents(), pavilo::data::DataSetError);
+    EXPECT_EQ(cell(1, "key"), QStringLiteral("2"));
+    members.table.cancel();
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+}
+
 TEST_F(DBGridTest, ColumnPictureMaskRefusesWhatDoesNotFit) {
     grid->setColumnPictureMask(QStringLiteral("KEY"), QStringLiteral("#[#][#]"));
     QLineEdit* editor = openEditorOn(0, "key");

@@ -3,8 +3,10 @@
 #include "WidgetTestTables.h"
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
+#include "platform/widgets/FieldFocus.h"
 #include "platform/widgets/rtf/RtfReader.h"
 
 #include <QLineEdit>
@@ -174,4 +176,22 @@ TEST_F(FieldControlsTest, RichEditKeepsNotesAsRtfAndOpensPlainText) {
     QTest::keyClick(notes, Qt::Key_Delete);
     members.table.post();
     EXPECT_TRUE(members.field("notes").isNull());
+}
+
+TEST_F(FieldControlsTest, FocusGoesToTheControlOfAField) {
+    auto* edit = ui.add(new DBEdit, "DBEdit_LastName");
+    edit->setDataSource(&members.source);
+    edit->setDataField(QStringLiteral("name"));
+    auto* grid = ui.add(new DBGrid, "wwDBGrid_Customer");
+    grid->setDataSource(&members.source);
+    ui.show();
+    elsewhere->setFocus();
+    EXPECT_TRUE(focusFieldControl(&ui.window, members.table, QStringLiteral("NAME")));
+    EXPECT_TRUE(edit->hasFocus());
+    members.table.setRecNo(3);
+    EXPECT_TRUE(focusFieldControl(&ui.window, members.table, QStringLiteral("city")));
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentIndex(),
+              grid->model()->index(2, grid->columnOfField(QStringLiteral("city"))));
+    EXPECT_FALSE(focusFieldControl(&ui.window, members.table, QStringLiteral("notes")));
 }
