@@ -1,8 +1,14 @@
 #include "app/ProgramBody.h"
 
-#include "app/MainWindowPlaceholder.h"
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/DataModuleSysUse.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/DataModuleApplicationStartup.h"
+#include "shell/MainForm.h"
 #include "shell/VersionInformation.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"
@@ -11,17 +17,23 @@
 
 namespace {
 
-// Stands in for the main window until the main window of the program joins the list.
-QWidget* MainWindowPlaceholder = nullptr;
+// A module created owned by the application object into its global and freed from it.
+template <typename TModule> TProgramBody::Step moduleStep(const char* name, TModule*& global) {
+    return {name, [&global](QObject* owner, const QStringList&) { global = new TModule(owner); },
+            [&global] {
+                delete global;
+                global = nullptr;
+            }};
+}
 
 } // namespace
 
-// The fixed creation order. Each module may use only the modules created before it.
-// Later modules join at their place:
-//   DataModule_Database (after DataModule_Debug), DataModule_AUTOINCREMENT,
-//   DataModule_APPLICATIONNOTES, DataModule_APPLICATIONFIELDS, DataModule_SYSUSE,
-//   DataModule_BRIEFCASECONTAINER, the entity modules (masters before their details),
-//   ReportModule_Application, and Form_Main in place of the placeholder window.
+// The fixed creation order. Each module may use only the modules created before it; the
+// main window comes last and so is the main window. Modules of the order that are not part
+// of the program yet join at their place: DataModule_APPLICATIONNOTES and
+// DataModule_APPLICATIONFIELDS after the key generator; the vendor, member, business,
+// bid, registration, vendor auction, expense and session modules after the briefcase
+// container, in that order (masters before their details).
 const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
     static const std::vector<Step> steps{
         {"DataModule_Debug",
@@ -32,23 +44,20 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
              delete DataModule_Debug;
              DataModule_Debug = nullptr;
          }},
-        {"DataModule_ApplicationStartup",
-         [](QObject* owner, const QStringList&) {
-             DataModule_ApplicationStartup = new TDataModule_ApplicationStartup(owner);
-         },
-         [] {
-             delete DataModule_ApplicationStartup;
-             DataModule_ApplicationStartup = nullptr;
-         }},
+        moduleStep("DataModule_Database", DataModule_Database),
+        moduleStep("DataModule_ApplicationStartup", DataModule_ApplicationStartup),
+        moduleStep("DataModule_AUTOINCREMENT", DataModule_AUTOINCREMENT),
+        moduleStep("DataModule_SYSUSE", DataModule_SYSUSE),
+        moduleStep("DataModule_BRIEFCASECONTAINER", DataModule_BRIEFCASECONTAINER),
+        moduleStep("DataModule_CUSTOMER", DataModule_CUSTOMER),
+        moduleStep("ReportModule_Application", ReportModule_Application),
         {"Form_Main",
          [](QObject*, const QStringList&) {
-             MainWindowPlaceholder = new TMainWindowPlaceholder();
-             MainWindowPlaceholder->show();
+             // The window sets Form_Main itself as its creation begins.
+             auto* window = new TForm_Main();
+             window->show();
          },
-         [] {
-             delete MainWindowPlaceholder;
-             MainWindowPlaceholder = nullptr;
-         }},
+         [] { delete Form_Main; }},
     };
     return steps;
 }
@@ -75,12 +84,13 @@ TProgramBody::TProgramBody(QObject* owner, const QStringList& arguments) {
 }
 
 TProgramBody::~TProgramBody() {
+    // The main window first, then the modules in the reverse order of their creation.
     while (created_ > 0)
         Steps()[--created_].release();
 }
 
 QWidget* TProgramBody::MainWindow() const {
-    return MainWindowPlaceholder;
+    return Form_Main;
 }
 
 void TProgramBody::RaiseMainWindow() const {

@@ -2,8 +2,10 @@
 #include "platform/singleinstance/InstanceGuard.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
+#include "shell/SplashForm.h"
 #include "trace/CallStack.h"
 
+#include <QMessageBox>
 #include <QWidget>
 #include <exception>
 
@@ -12,12 +14,21 @@ int main(int argc, char* argv[]) {
     TApplicationObject::setApplicationName(ProductTitle);
 
     // Unit start-up steps: the label stack, then the single-instance check, which ends a
-    // second instance before any module exists.
+    // second instance before any module or the splash window exists.
     TraceLabelStack();
     pavilo::singleinstance::InstanceGuard instance(
         pavilo::singleinstance::ServerNameFor(ProductTitle));
     if (instance.Claim() == pavilo::singleinstance::InstanceGuard::Outcome::OtherRunning)
         return 0;
+
+    // The splash window; without its resources the start ends here, as no error handler
+    // exists yet.
+    try {
+        BuildSplashWindow();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, ProductTitle, ErrorMessageOf(error));
+        return 1;
+    }
 
     int result = 0;
     try {
@@ -29,6 +40,7 @@ int main(int argc, char* argv[]) {
         TApplicationObject::HandleError(nullptr, error);
         result = 1;
     }
+    ReleaseSplashWindow();
     RunShutdownSteps();
     return result;
 }

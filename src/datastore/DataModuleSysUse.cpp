@@ -136,6 +136,9 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
             }
             DatastoreTrace::Write(QStringLiteral("SQLDataSet_SysUse.CommandText = ") +
                                   SQLDataSet_SysUse.CommandText);
+            // The provider selects the key; the filter stays for a dataset that still reads
+            // the briefcase file it was opened on before a conversion, and is off for all rows.
+            data.setFiltered(!key.isEmpty());
         } else {
             // The filter compares each row's key with CurrentKey (ShowOnlyCurrentKey).
             data.setFiltered(false);

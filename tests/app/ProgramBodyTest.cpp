@@ -36,9 +36,12 @@ TEST_F(Body, DebugOptionShowsTheTraceWindowWithTheStartUpLines) {
     EXPECT_TRUE(box->Visible());
     EXPECT_TRUE(box->Window()->isVisible());
     const QStringList lines = box->Lines();
-    EXPECT_EQ(lines.value(0), "BEG    TDataModule_ApplicationStartup.DataModuleCreate");
-    EXPECT_TRUE(lines.contains("Configuration Path does not exist"));
-    EXPECT_EQ(lines.last(), "END    TDataModule_ApplicationStartup.DataModuleCreate");
+    // The start-up module's lines, between those of the modules around it.
+    const qsizetype begin = lines.indexOf("BEG    TDataModule_ApplicationStartup.DataModuleCreate");
+    const qsizetype end = lines.indexOf("END    TDataModule_ApplicationStartup.DataModuleCreate");
+    ASSERT_GE(begin, 0);
+    EXPECT_GT(end, begin);
+    EXPECT_TRUE(lines.mid(begin, end - begin).contains("Configuration Path does not exist"));
     EXPECT_TRUE(QDir(ProgramConfigurationPath).exists());
 
     QWidget* window = body->MainWindow();

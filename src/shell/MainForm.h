@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolBox;
+class QToolButton;
+class TMainBackground;
+
+// The main window: runs the start-up sequence behind the splash window, acts on the
+// data-store mode when it is first shown, and from then on opens every screen from its
+// menus, tool bar and outlook bar. Its error handler reports every error that a handler of
+// any screen lets through. Closing it ends the program.
+class TForm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm_Main(QWidget* parent = nullptr);
+    ~TForm_Main() override;
+
+    // ---- actions (objectName = the name) -------------------------------------------------
+    QAction* Action_FormCustomer;
+    QAction* Action_FormVendor;
+    QAction* Action_Exit;
+    QAction* Action_FormPreferences;
+    QAction* Action_ReportMailingLabels;
+    QAction* Action_ReportNameTags;
+    QAction* Action_ReportAuctionBidList;
+    QAction* Action_ReportCompetitorList;
+    QAction* Action_ReportRegistrationCountList;
+    QAction* Action_ReportRegistrationList;
+    QAction* Action_ReportAuctionItemList;
+    QAction* Action_ReportAuctionPercentReturnList;
+    QAction* Action_ReportExpenseList;
+    QAction* Action_FormBackup;
+    QAction* Action_FormRestore;
+    QAction* Action_HelpContents;
+    QAction* Action_CheckForUpdate;
+    QAction* Action_HelpAbout;
+
+    // ---- controls -------------------------------------------------------------------------
+    QToolBar* ToolBar_ApplicationShortcuts;
+    QToolButton* SpeedButton_Customer;
+    QToolButton* SpeedButton_Vendor;
+    QToolBox* fcOutlookBar_ApplicationOptions;
+    QLabel* Panel0; // the logon status panel of fcStatusBar1
+    QLabel* fcLabel_Application;
+    QLabel* fcLabel_ByCvnx;
+    QPushButton* BitBtn_ClearDebugWindow;
+    QPushButton* BitBtn_GenerateXML;
+    QMenu* PopupMenu1;
+    QAction* NotePad1;
+    QAction* Calculator1;
+    QAction* Calendar1;
+
+    // 0 until the first activation has run the mode actions.
+    int Tag = 0;
+
+    // Chooses the store and sets the store actions and the status text from the result.
+    bool ApplicationSetConnection();
+
+    // The application-wide error handler: four "*** ERROR *** " trace lines and an error box.
+    static void HandleExcepts(const std::exception& error);
+
+    // The background tile; null when none could be read.
+    const QPixmap* BackgroundTile() const { return tile_.get(); }
+
+    // The action of the table by its name; null for an unknown name.
+    QAction* ActionByName(const QString& name) const;
+    // Whether the action's screen is part of the program (an action without one stays
+    // disabled).
+    bool ActionAvailable(const QAction* action) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildOutlookBar();
+    QWidget* outlookList(const char* name, const std::vector<QAction*>& actions);
+    void BuildClientArea();
+    void BuildStatusBar();
+    void BuildPopupMenu();
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+    void FormResize();
+    void EvaluateSplash();
+    void ActivateDemoMode();
+    void ActivateConversionMode(unsigned mode);
+    void ActivateNoMode();
+    void SetBackgroundBitMap();
+    void BitBtn_ClearDebugWindowClick();
+    void BitBtn_GenerateXMLClick();
+    void NotePad1Click();
+    void Calculator1Click();
+    void Calendar1Click();
+    void HelpContentsExecute();
+    void PlaceLabels();
+    void SetStoreActionsEnabled(bool enabled);
+    void RunAction(QAction* action);
+
+    std::unique_ptr<QPixmap> tile_;
+    TMainBackground* background_ = nullptr;
+    std::exception_ptr creationError_;
+    bool destroyed_ = false;
+    bool activationQueued_ = false;
+};
+
+// The main window from its creation until the end of the run; empty before and after.
+extern TForm_Main* Form_Main;
+
+// The name of the trace log the main window saves when it goes.
+inline const QString MainTraceLogFileName = QStringLiteral("PV Log Debug File.txt");

@@ -1,0 +1,38 @@
+#include "shell/MainFormScreens.h"
+
+#include <QHash>
+
+// Each entry opens one screen. A screen joins the program by its line here:
+//   {"Action_FormCustomer",
+//    [] { RunModalScreen<TForm_Customer>(Form_Customer, ScreenDisposal::Release); }},
+// the member and vendor screens released, the others freed (ScreenDisposal::Free); the
+// restore action's line runs the backup screen set to restore (the main window runs the
+// store choice again afterwards).
+ScreenOpener ScreenOpenerFor(const QString& actionName) {
+    static const QHash<QString, ScreenOpener> openers{
+        // The member screen (TForm_Customer into Form_Customer, released) opens here.
+        {QStringLiteral("Action_FormCustomer"), ScreenOpener()},
+        {QStringLiteral("Action_FormVendor"), ScreenOpener()},
+        {QStringLiteral("Action_FormPreferences"), ScreenOpener()},
+        {QStringLiteral("Action_ReportMailingLabels"), ScreenOpener()},
+        {QStringLiteral("Action_ReportNameTags"), ScreenOpener()},
+        {QStringLiteral("Action_ReportAuctionBidList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportCompetitorList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportRegistrationCountList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportRegistrationList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportAuctionItemList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportAuctionPercentReturnList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportExpenseList"), ScreenOpener()},
+        {QStringLiteral("Action_FormBackup"), ScreenOpener()},
+        {QStringLiteral("Action_FormRestore"), ScreenOpener()},
+        {QStringLiteral("Action_CheckForUpdate"), ScreenOpener()},
+        {QStringLiteral("Action_HelpAbout"), ScreenOpener()},
+    };
+    return openers.value(actionName);
+}
+
+bool ShowDemonstrationNotice() {
+    // The demonstration notice (TForm_Demonstration) shows here, after a wait of 700
+    // milliseconds, modally, and is freed after.
+    return false;
+}

@@ -1,0 +1,159 @@
+// The connection information screen on its own: the problem lines in their tabs and the host
+// settings it keeps for the next start.
+#include "shell/ConnectionInformationForm.h"
+
+#include "common/CommonAppPropertiesStorage.h"
+#include "datastore/DataModuleDatabase.h"
+#include "shell/ApplicationGlobal.h"
+#include "support/TestSandbox.h"
+#include "trace/CallStack.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace pavilo::test;
+
+namespace {
+
+class ConnectionInformation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(configHome()).removeRecursively();
+        ProgramConfigurationPath = configHome() + QStringLiteral("/pavilo/");
+        QDir().mkpath(ProgramConfigurationPath);
+        ProgramDataPath = dataHome() + QStringLiteral("/store/");
+        TraceLabelStack().Clear();
+        debug = std::make_unique<TDataModule_Debug>(
+            nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
+        DataModule_Debug = debug.get();
+        database = std::make_unique<TDataModule_Database>();
+        DataModule_Database = database.get();
+    }
+    void TearDown() override {
+        screen.reset();
+        database.reset();
+        DataModule_Database = nullptr;
+        DataModule_Debug = nullptr;
+        debug.reset();
+        ActiveScreenCode = 0;
+    }
+    void open() { screen = std::make_unique<TForm_ConnectionMalfunction>(); }
+
+    std::unique_ptr<TDataModule_Debug> debug;
+    std::unique_ptr<TDataModule_Database> database;
+    std::unique_ptr<TForm_ConnectionMalfunction> screen;
+};
+
+} // namespace
+
+TEST_F(ConnectionInformation, EachLineGoesToTheTabOfTheStoreItBeginsWith) {
+    *DataModule_Database->ConnectionMessages << "BriefCase "
+                                             << "BriefCase file /x/cdsVENDOR.xml does not exist"
+                                             << "Blackfish "
+                                             << "Blackfish unable to open database file"
+                                             << "InterBase "
+                                             << "InterBase I/O error"
+                                             << "interbase in small letters"
+                                             << "MySQL line"
+                                             << "mysqlfoo"
+                                             << "Something else"
+                                             << "Blackfis";
+    open();
+    auto lines = [](QPlainTextEdit* memo) {
+        return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(lines(screen->Memo_XML),
+              (QStringList{"BriefCase ", "BriefCase file /x/cdsVENDOR.xml does not exist",
+                           "Something else", "Blackfis"}));
+    EXPECT_EQ(lines(screen->Memo_Blackfish),
+              (QStringList{"Blackfish ", "Blackfish unable to open database file"}));
+    EXPECT_EQ(lines(screen->Memo_InterBase),
+              (QStringList{"InterBase ", "InterBase I/O error", "interbase in small letters"}));
+    EXPECT_EQ(lines(screen->Memo_MySQL), (QStringList{"MySQL line", "mysqlfoo"}));
+    for (QPlainTextEdit* memo :
+         {screen->Memo_XML, screen->Memo_MySQL, screen->Memo_Blackfish, screen->Memo_InterBase})
+        EXPECT_TRUE(memo->isReadOnly());
+}
+
+TEST_F(ConnectionInformation, TheScreenShowsItsExplanationAndStartsOnTheBlackfishTab) {
+    open();
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("Connection Information"));
+    EXPECT_EQ(screen->Memo1->toPlainText().split('\n'),
+              TForm_ConnectionMalfunction::ExplanationLines());
+    EXPECT_EQ(screen->PageControl1->count(), 4);
+    EXPECT_EQ(screen->PageControl1->tabText(screen->PageControl1->currentIndex()),
+              QStringLiteral("Blackfish Version"));
+    EXPECT_EQ(ActiveScreenCode, ScreenCodeConnectionMalfunction);
+    EXPECT_TRUE(screen->BitBtn_ClearDebugWindow->isVisibleTo(screen.get()));
+    screen.reset();
+    EXPECT_EQ(ActiveScreenCode, 0);
+}
+
+TEST_F(ConnectionInformation, HostSettingsAreEmptyUntilStoredAndAreStoredAsTyped) {
+    open();
+    EXPECT_TRUE(screen->LabeledEdit_MySQLHost->text().isEmpty());
+    EXPECT_TRUE(screen->LabeledEdit_BlackfishHost->text().isEmpty());
+    EXPECT_TRUE(screen->LabeledEdit_BlackfishHostFileName->text().isEmpty());
+
+    // Whatever is typed is kept as text; nothing here runs or checks it.
+    const QString mysqlHost = QStringLiteral("db.example.org; rm -rf ~");
+    const QString blackfishHost = QStringLiteral("server-2 \"quoted\" & <tagged>");
+    const QString fileName = QStringLiteral("/srv/shows/$(whoami)/PAVILO.jds");
+    screen->show();
+    QTest::keyClicks(screen->LabeledEdit_MySQLHost, mysqlHost);
+    QTest::mouseClick(screen->BitBtn_MySQLHostApply, Qt::LeftButton);
+    QTest::keyClicks(screen->LabeledEdit_BlackfishHost, blackfishHost);
+    QTest::keyClicks(screen->LabeledEdit_BlackfishHostFileName, fileName);
+    QTest::mouseClick(screen->BitBtn_BlackfishHostApply, Qt::LeftButton);
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("MySQL", "HostAddress"), mysqlHost);
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("Blackfish", "HostAddress"),
+              blackfishHost);
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("Blackfish", "HostDatabaseFileName"),
+              fileName);
+
+    // The connection routines read them back as the host and file of the next start.
+    EXPECT_EQ(MySQLHostAddress(), mysqlHost);
+    EXPECT_EQ(BlackfishDatabaseFileName(QStringLiteral("default.jds")), fileName);
+
+    screen.reset();
+    open();
+    EXPECT_EQ(screen->LabeledEdit_MySQLHost->text(), mysqlHost);
+    EXPECT_EQ(screen->LabeledEdit_BlackfishHostFileName->text(), fileName);
+}
+
+TEST_F(ConnectionInformation, TheFileButtonProposesTheDataFoldersStore) {
+    open();
+    screen->show();
+    QTest::mouseClick(screen->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(screen->LabeledEdit_BlackfishHostFileName->text(),
+              ProgramDataPath + QStringLiteral("PAVILO.jds"));
+    // Proposed only: stored when applied.
+    EXPECT_TRUE(CommonAppPropertiesStorage::ReadStringParameter("Blackfish", "HostDatabaseFileName")
+                    .isEmpty());
+}
+
+TEST_F(ConnectionInformation, TheClearButtonEmptiesTheTraceWindow) {
+    open();
+    screen->show();
+    DataModule_Debug->zrvDebugBox1->Write(QStringLiteral("something"));
+    QTest::mouseClick(screen->BitBtn_ClearDebugWindow, Qt::LeftButton);
+    EXPECT_TRUE(DataModule_Debug->zrvDebugBox1->Lines().isEmpty());
+}
+
+TEST_F(ConnectionInformation, EscapeClosesTheScreenWithTheCancelResult) {
+    open();
+    screen->show();
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(screen->result(), QDialog::Rejected);
+}

@@ -1,0 +1,248 @@
+// The main window's actions, its error handler and the end of a run.
+#include "MainWindowFixture.h"
+#include "common/SettingsFile.h"
+#include "shell/AppStartActivity.h"
+#include "shell/ApplicationGlobal.h"
+#include "shell/ApplicationHelp.h"
+#include "shell/ApplicationObject.h"
+#include "shell/MainForm.h"
+#include "shell/MainFormActions.h"
+#include "support/TestSandbox.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBox>
+#include <QUrl>
+
+using namespace pavilo::test;
+using pavilo::dialogs::Kind;
+
+PAVILO_DECLARE_EXCEPTION(ETestSlotFailure, pavilo::Exception)
+
+namespace {
+
+using MainWindowActions = MainWindowTest;
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+TEST_F(MainWindowActions, MenusHoldTheActionTableInOrder) {
+    installDemonstrationData();
+    start();
+    TForm_Main& main = mainWindow();
+    QStringList menus;
+    for (QAction* menu : main.menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "Re&ports", "&Utility", "&Help"}));
+
+    QStringList listed;
+    for (QAction* menu : main.menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            listed << action->objectName();
+    QStringList table;
+    for (const MainActionSpec& spec : MainActionTable())
+        table << QString::fromLatin1(spec.name);
+    EXPECT_EQ(listed, table);
+
+    EXPECT_EQ(main.Action_Exit->toolTip(), QStringLiteral("Exit"));
+    EXPECT_EQ(main.Action_Exit->statusTip(), QStringLiteral("Quits the application"));
+    EXPECT_EQ(main.Action_ReportExpenseList->statusTip(),
+              QStringLiteral("List of vendor expenses."));
+
+    // The outlook bar: five groups, "Reports" open, group captions following their actions.
+    QToolBox* bar = main.fcOutlookBar_ApplicationOptions;
+    ASSERT_EQ(bar->count(), 5);
+    EXPECT_EQ(bar->itemText(0), QStringLiteral("Member"));
+    EXPECT_EQ(bar->itemText(2), QStringLiteral("Reports"));
+    EXPECT_EQ(bar->itemText(3), QStringLiteral("Utility"));
+    EXPECT_EQ(bar->itemText(4), QStringLiteral("Vendor"));
+    EXPECT_EQ(bar->currentIndex(), 2);
+    auto* reports = qobject_cast<QListWidget*>(bar->widget(2));
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(reports->count(), 9);
+    EXPECT_EQ(reports->item(3)->text(), QStringLiteral("Member Competitor List"));
+    EXPECT_EQ(reports->item(3)->flags() & Qt::ItemIsEnabled, Qt::NoItemFlags);
+    EXPECT_NE(main.BackgroundTile(), nullptr);
+}
+
+TEST_F(MainWindowActions, EveryActionIsSafeToUseAndScreensNotYetBuiltStayDisabled) {
+    installDemonstrationData();
+    start();
+    ASSERT_TRUE(activate());
+    TForm_Main& main = mainWindow();
+    EXPECT_FALSE(main.Action_ReportCompetitorList->isEnabled());
+    // Until the member screen joins, its action is present and disabled.
+    EXPECT_FALSE(main.ActionAvailable(main.Action_FormCustomer));
+    EXPECT_FALSE(main.Action_FormCustomer->isEnabled());
+
+    UrlCatcher desktop;
+    ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
+    answers.clear();
+    for (QAction* action : main.findChildren<QAction*>()) {
+        if (action == main.Action_Exit || action->objectName().isEmpty())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        action->trigger(); // a disabled action does nothing
+    }
+    EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].fragment(), QStringLiteral("context-0"));
+    EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(MainWindowActions, TheProgramsHelpFolderIsNamedAndAMissingOneIsReported) {
+    installDemonstrationData();
+    start();
+    EXPECT_EQ(ApplicationHelp::HelpFile(), ProgramHelpPath + QStringLiteral("index.html"));
+    EXPECT_TRUE(traceLines().contains(QStringLiteral("Application HelpFile:       ") +
+                                      ProgramHelpPath + QStringLiteral("index.html")));
+    ApplicationHelp::SetHelpFile(dataHome() + QStringLiteral("/no-such-help/index.html"));
+    answers.clear();
+    mainWindow().Action_HelpContents->trigger();
+    ASSERT_EQ(answers.messages().size(), 1u);
+    EXPECT_EQ(answers.messages()[0].kind, Kind::Warning);
+}
+
+TEST_F(MainWindowActions, AnErrorInASlotReachesHandleExceptsWithItsFourLinesAndBox) {
+    installDemonstrationData();
+    start();
+    ASSERT_TRUE(activate());
+    auto* button = new QPushButton(QStringLiteral("Fail"), &mainWindow());
+    button->show();
+    QObject::connect(button, &QPushButton::clicked, [] {
+        DataModule_Debug->TraceEnter(QStringLiteral("TForm_Main.TestButtonClick"));
+        throw ETestSlotFailure(QStringLiteral("The slot failed"));
+    });
+    DataModule_Debug->zrvDebugBox1->Clear();
+    answers.clear();
+    // The application object delivers every event this way.
+    const bool delivered = TApplicationObject::DeliverCatching(button, [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    });
+    EXPECT_FALSE(delivered);
+    const QStringList lines = traceLines();
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{"*** ERROR *** ", "*** ERROR *** The slot failed",
+                           "*** ERROR *** ETestSlotFailure", "*** ERROR *** "}));
+    ASSERT_EQ(answers.messages().size(), 2u);
+    EXPECT_EQ(answers.messages()[0].kind, Kind::Error);
+    EXPECT_EQ(answers.messages()[0].text,
+              QStringLiteral("TForm_Main.TestButtonClick\n\rThe slot failed"));
+    EXPECT_EQ(answers.messages()[1].kind, Kind::Information);
+    EXPECT_EQ(answers.messages()[1].text, QStringLiteral("HandleExcepts called "));
+    EXPECT_TRUE(mainWindow().isVisible()) << "the program goes on";
+}
+
+TEST_F(MainWindowActions, WithoutTheTraceWindowTheErrorBoxHoldsTheMessageAlone) {
+    installDemonstrationData();
+    start({QStringLiteral("pavilo")});
+    answers.clear();
+    TApplicationObject::HandleError(nullptr, ETestSlotFailure(QStringLiteral("Plain failure")));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Plain failure")});
+    EXPECT_EQ(answers.messages()[0].kind, Kind::Error);
+}
+
+TEST_F(MainWindowActions, AFailedStartUpStepIsReportedOnceTheWindowIsCreated) {
+    // A server without the system-use table: the last-backup check fails.
+    createSqliteStore();
+    executeOnSqliteStore(QStringLiteral("INSERT INTO CUSTOMER (cstmr_key) VALUES (1)"));
+    executeOnSqliteStore(QStringLiteral("DROP TABLE SYS_USE"));
+    start();
+    EXPECT_EQ(DataStoreMode, StoreBlackfish);
+    ASSERT_NE(Form_Main, nullptr);
+    const QStringList lines = traceLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("*** ERROR *** ")).size(), 4);
+    ASSERT_EQ(answers.messages().size(), 2u) << answers.texts().join(" | ").toStdString();
+    EXPECT_EQ(answers.messages()[0].kind, Kind::Error);
+    EXPECT_TRUE(
+        answers.messages()[0].text.startsWith(QStringLiteral("APPSTARTACTIVITY.CheckLastDate\n\r")))
+        << answers.messages()[0].text.toStdString();
+    EXPECT_EQ(answers.messages()[1].text, QStringLiteral("HandleExcepts called "));
+    // The rest of the start went on.
+    EXPECT_EQ(mainWindow().Panel0->text(), QStringLiteral(" Logged on..."));
+    ASSERT_TRUE(activate());
+    EXPECT_TRUE(mainWindow().isVisible());
+}
+
+TEST_F(MainWindowActions, ClosingSavesThePlacementAndTheTraceLogThenFreesTheModules) {
+    installDemonstrationData();
+    start();
+    ASSERT_TRUE(activate());
+    mainWindow().resize(900, 600);
+    mainWindow().Action_Exit->trigger();
+    EXPECT_FALSE(mainWindow().isVisible());
+    const pavilo::ini::IniFile settings = LoadSettingsFile();
+    EXPECT_EQ(settings.readString(QStringLiteral("Form_Main"), QStringLiteral("(TForm)_Width")),
+              QStringLiteral("900"));
+    EXPECT_EQ(settings.readString(QStringLiteral("Form_Main"), QStringLiteral("(TForm)_Height")),
+              QStringLiteral("600"));
+
+    body.reset();
+    EXPECT_EQ(Form_Main, nullptr);
+    EXPECT_EQ(DataModule_Debug, nullptr);
+    QFile log(QDir::current().filePath(QStringLiteral("PV Log Debug File.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+    EXPECT_TRUE(text.contains(QStringLiteral("BEG    TForm_Main.FormDestroy")));
+
+    // The next run opens where this one closed.
+    start();
+    EXPECT_EQ(mainWindow().size(), QSize(900, 600));
+}
+
+TEST_F(MainWindowActions, WithoutTheTraceWindowNoTraceLogIsWritten) {
+    installDemonstrationData();
+    start({QStringLiteral("pavilo")});
+    stop();
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("PV Log Debug File.txt"))));
+}
+
+TEST(StartUpChecks, TheScreenSizeWarningStartsBelow800By600) {
+    struct Case {
+        QSize screen;
+        bool warns;
+    };
+    for (const Case& c : {Case{{1024, 600}, false}, Case{{800, 599}, true}, Case{{799, 600}, true},
+                          Case{{800, 600}, false}}) {
+        pavilo::dialogs::ScriptedAnswers answers;
+        AppStartActivity::CheckScreenParameters(c.screen);
+        if (c.warns) {
+            ASSERT_EQ(answers.messages().size(), 1u);
+            EXPECT_EQ(answers.messages()[0].kind, Kind::Warning);
+            EXPECT_EQ(answers.messages()[0].text,
+                      QStringLiteral(
+                          "The Pavilo screens will display incorrectly due to the current low "
+                          "resolution display setting.  For proper viewing, the Windows display "
+                          "resolution should be 800x600 or better.  See Windows Help for "
+                          "changing resolution."));
+        } else {
+            EXPECT_TRUE(answers.messages().empty());
+        }
+    }
+}
+
+#include "MainWindowActionsTest.moc"

@@ -1,0 +1,136 @@
+#include "MainWindowFixture.h"
+
+#include "datastore/StoreCreation.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlScript.h"
+#include "platform/sql/SqlTableGateway.h"
+#include "shell/ApplicationGlobal.h"
+#include "shell/MainForm.h"
+#include "support/TestSandbox.h"
+#include "trace/CallStack.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace pavilo::test {
+
+namespace {
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void configureSqlite(sql::SqlConnection& connection, const QString& file) {
+    connection.driverName = QStringLiteral("BlackfishSQL");
+    connection.setParam(QStringLiteral("DATABASE"), file);
+}
+
+} // namespace
+
+void MainWindowTest::SetUp() {
+    TraceLabelStack().Clear();
+    for (const QString& folder : {dataHome(), configHome()}) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+    QDir().mkpath(dataFolder());
+    QFile::remove(QDir::current().filePath(MainTraceLogFileName));
+    DataStoreMode = StoreNone;
+    ActiveScreenCode = 0;
+}
+
+void MainWindowTest::TearDown() {
+    if (watcher_)
+        delete watcher_.data();
+    body.reset();
+    RunShutdownSteps();
+    DataStoreMode = StoreNone;
+}
+
+QString MainWindowTest::dataFolder() const {
+    return dataHome() + QStringLiteral("/Corvane PC Services/Pavilo/") +
+           QStringLiteral(PAVILO_TEST_PRODUCT_VERSION) + QStringLiteral("/");
+}
+
+void MainWindowTest::installDemonstrationData() const {
+    const QDir demo(QStringLiteral(PAVILO_DEMO_SOURCE_DIR));
+    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), dataFolder() + name)) << name.toStdString();
+}
+
+void MainWindowTest::createSqliteStore() const {
+    ::createSqliteStore(dataFolder() + QStringLiteral("PAVILO.jds"),
+                        readFile(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/sqlite.sql")));
+}
+
+void MainWindowTest::executeOnSqliteStore(const QString& statement) const {
+    sql::SqlConnection connection;
+    configureSqlite(connection, dataFolder() + QStringLiteral("PAVILO.jds"));
+    connection.setConnected(true);
+    sql::executeScript(connection, statement);
+}
+
+int MainWindowTest::sqliteRowCount(const QString& table) const {
+    sql::SqlConnection connection;
+    configureSqlite(connection, dataFolder() + QStringLiteral("PAVILO.jds"));
+    connection.setConnected(true);
+    sql::SqlTableGateway gateway(connection, table);
+    int rows = 0;
+    gateway.fetchAll([&rows](const QVariantList&) { ++rows; });
+    return rows;
+}
+
+int MainWindowTest::briefcaseRowCount(const QString& table) const {
+    data::ClientDataSet file;
+    file.readOnly = true;
+    file.setFileName(dataFolder() + QStringLiteral("cds") + table + QStringLiteral(".xml"));
+    file.open();
+    return file.recordCount();
+}
+
+void MainWindowTest::start(const QStringList& arguments) {
+    body.emplace(nullptr, arguments);
+}
+
+bool MainWindowTest::activate() {
+    return QTest::qWaitFor([] { return Form_Main && Form_Main->Tag == 1; }, 5000);
+}
+
+void MainWindowTest::stop() {
+    if (Form_Main)
+        Form_Main->close();
+    body.reset();
+}
+
+void MainWindowTest::whenModalOpens(std::function<void(QWidget*)> act) {
+    if (watcher_)
+        delete watcher_.data();
+    watcher_ = new QTimer();
+    watcher_->setInterval(5);
+    QTimer* timer = watcher_.data();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+QStringList MainWindowTest::traceLines() const {
+    return DataModule_Debug ? DataModule_Debug->zrvDebugBox1->Lines() : QStringList();
+}
+
+TForm_Main& MainWindowTest::mainWindow() const {
+    return *Form_Main;
+}
+
+} // namespace pavilo::test
