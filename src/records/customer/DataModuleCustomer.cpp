@@ -1,6 +1,8 @@
 #include "records/customer/DataModuleCustomer.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/customer/TableDependants.h"
 #include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
@@ -118,6 +120,24 @@ TDataModule_CUSTOMER::TDataModule_CUSTOMER(QObject* owner)
       DataSource_Customer(DataSource()), ClientDataSet_CustomerRpt(*ReportingClientDataSet()),
       DataSource_CustomerRpt(*ReportingSource()) {
     DataModuleCreate();
+    pd::DataSet::Event familyStep = ClientDataSet().BeforeDelete;
+    ClientDataSet().BeforeDelete = [this, familyStep](pd::DataSet& dataSet) {
+        RefuseDeleteForUnlistedDependants(dataSet);
+        if (familyStep)
+            familyStep(dataSet);
+    };
+}
+
+void TDataModule_CUSTOMER::RefuseDeleteForUnlistedDependants(pd::DataSet& dataSet) {
+    const EntityDefinition& d = Definition();
+    const int key = dataSet.fieldByName(KeyField).asInteger();
+    for (const QString& table : d.deleteBlockingDetails) {
+        if (Detail(table) || !TableHoldsValue(table, KeyField, key))
+            continue;
+        pavilo::dialogs::information(d.deleteBlockedText.arg(d.entityWord, QString::number(key)));
+        FocusFieldControl(KeyField);
+        pd::abortOperation();
+    }
 }
 
 TDataModule_CUSTOMER::~TDataModule_CUSTOMER() {

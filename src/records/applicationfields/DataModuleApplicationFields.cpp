@@ -1,0 +1,283 @@
+#include "records/applicationfields/DataModuleApplicationFields.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <memory>
+
+namespace pd = pavilo::data;
+
+QWidget* Form_Preferences = nullptr;
+TDataModule_APPLICATIONFIELDS* DataModule_APPLICATIONFIELDS = nullptr;
+
+namespace {
+
+const QString TableName = QStringLiteral("APPLICATION_FIELDS");
+const QString SectionField = QStringLiteral("application_section_key");
+const QString SequenceField = QStringLiteral("application_field_sequence_key");
+const QString KeyField = QStringLiteral("application_field_key");
+const QString RequiredField = QStringLiteral("application_field_required");
+const QString DataTypeField = QStringLiteral("application_field_data_type");
+const QString Ordering =
+    SectionField + QLatin1Char(';') + SequenceField + QLatin1Char(';') + KeyField;
+const QString NameSection = QStringLiteral("UserCustomerName");
+
+const QString AllRowsCommand = QStringLiteral("select * from application_fields");
+// The section travels as the value of the parameter, never inside the text.
+const QString SectionCommand = QStringLiteral(
+    "SELECT application_section_key, application_field_sequence_key, application_field_key, "
+    "application_field_required, application_field_data_type, application_field_data_mask "
+    "FROM application_fields WHERE application_section_key = :application_section_key "
+    "ORDER BY application_section_key, application_field_sequence_key, application_field_key");
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+bool contains(const QString& section, const char* word) {
+    return section.toUpper().contains(QLatin1String(word));
+}
+
+} // namespace
+
+EntityDefinition TDataModule_APPLICATIONFIELDS::Definition() {
+    EntityDefinition d;
+    d.className = QStringLiteral("TDataModule_APPLICATIONFIELDS");
+    d.tableName = TableName;
+    d.entityName = QStringLiteral("ApplicationFields");
+    // The screen set's after-post and after-delete steps (navigator and status text of the
+    // preferences screen); the module has no grid, searches or detail buttons of its own.
+    d.sets = EntitySet::Screen;
+    d.handlers = EntityHandler::AfterOpen | EntityHandler::AfterInsert | EntityHandler::AfterEdit |
+                 EntityHandler::BeforePost | EntityHandler::AfterPost |
+                 EntityHandler::BeforeCancel | EntityHandler::AfterDelete |
+                 EntityHandler::OnPostError | EntityHandler::OnReconcileError |
+                 EntityHandler::OnStateChange;
+    // A field name is defined once per section: refused at post on every store, also on
+    // briefcase files, where no store key would catch it.
+    pd::IndexDef unique;
+    unique.name = QStringLiteral("CDSUniqueIndx");
+    unique.fields = SectionField + QLatin1Char(';') + KeyField;
+    unique.options = pd::IndexOption::Unique;
+    d.indexes = {unique};
+    d.indexFieldNames = Ordering;
+    d.trimFields = {KeyField};
+    return d;
+}
+
+TDataModule_APPLICATIONFIELDS::TDataModule_APPLICATIONFIELDS(QObject* owner)
+    : EntityDataModule(Definition(), owner), SQLDataSet_ApplicationFields(SQLDataSet()),
+      DataSetProvider_ApplicationFields(DataSetProvider()),
+      ClientDataSet_ApplicationFields(ClientDataSet()), DataSource_ApplicationFields(DataSource()),
+      sectionProvider_(DataSetProvider()) {
+    ClientDataSet().setProvider(&sectionProvider_);
+    BindOwnHandlers();
+    DataModuleCreate();
+    currentSection_.clear();
+}
+
+TDataModule_APPLICATIONFIELDS::~TDataModule_APPLICATIONFIELDS() {
+    ClientDataSet().OnFilterRecord = nullptr;
+    if (DataModule_APPLICATIONFIELDS == this)
+        DataModule_APPLICATIONFIELDS = nullptr;
+}
+
+void TDataModule_APPLICATIONFIELDS::BindOwnHandlers() {
+    pd::ClientDataSet& cds = ClientDataSet();
+    cds.AfterOpen = [this](pd::DataSet& ds) { AfterOpenHandler(ds); };
+    cds.AfterInsert = [this](pd::DataSet&) { AfterInsertOrEdit(QStringLiteral("AfterInsert")); };
+    cds.AfterEdit = [this](pd::DataSet&) { AfterInsertOrEdit(QStringLiteral("AfterEdit")); };
+    // A duplicate field name gets this module's own message.
+    cds.OnPostError = [this](pd::DataSet&, const pavilo::Exception& error, pd::DataAction&) {
+        PostErrorHandler(error);
+    };
+    cds.OnFilterRecord = [this](pd::DataSet& ds, bool& accept) { accept = InSection(ds); };
+}
+
+bool TDataModule_APPLICATIONFIELDS::InSection(const pd::DataSet& dataSet) const {
+    const pd::Field& section = dataSet.fieldByName(SectionField);
+    return !section.isNull() && section.asString() == currentSection_;
+}
+
+QWidget* TDataModule_APPLICATIONFIELDS::Screen() const {
+    return Form_Preferences;
+}
+
+QString TDataModule_APPLICATIONFIELDS::FieldLabel() const {
+    return contains(currentSection_, "CONTROL") || contains(currentSection_, "PRICING")
+               ? QStringLiteral("Value")
+               : QStringLiteral("Field");
+}
+
+// ---- base set -----------------------------------------------------------------------------
+
+bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetOpen")));
+    ClosingFlag = false;
+    currentSection_ = sectionKey;
+    bool opened = true;
+    try {
+        pd::ClientDataSet& cds = ClientDataSet();
+        if (database().ApplicationConnected()) {
+            SQLDataSet().CommandText = sectionKey.isEmpty() ? AllRowsCommand : SectionCommand;
+            sectionProvider_.BindSection(sectionKey.isEmpty() ? std::nullopt
+                                                              : std::optional(sectionKey));
+            DatastoreTrace::Write(QStringLiteral("SQLDataSet_ApplicationFields.CommandText = ") +
+                                  SQLDataSet().CommandText);
+            cds.setFiltered(false);
+            cds.setIndexFieldNames(Ordering);
+        } else {
+            // The filter compares each row's section with the current one (InSection).
+            cds.setFiltered(false);
+            cds.setIndexFieldNames(Ordering);
+            cds.setFiltered(true);
+            cds.setFileName(database().SetBriefcaseFileName(TableName));
+        }
+        cds.open();
+    } catch (const std::exception& error) {
+        // The caller learns it from the result; the trace keeps the reason.
+        DatastoreTrace::Write(QStringLiteral("DataSetOpen failed: ") +
+                              QString::fromLocal8Bit(error.what()));
+        opened = false;
+    }
+    DatastoreTrace::Leave();
+    return opened;
+}
+
+void TDataModule_APPLICATIONFIELDS::DataSetSaveLocal() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
+    ClosingFlag = false;
+    SQLDataSet().CommandText = AllRowsCommand;
+    sectionProvider_.BindSection(std::nullopt);
+    pd::ClientDataSet& cds = ClientDataSet();
+    cds.setFiltered(false);
+    cds.open();
+    cds.saveToFile(database().SetBriefcaseFileName(TableName));
+    DataSetClose();
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_APPLICATIONFIELDS::DataSetSaveServer() {
+    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveServer")));
+    auto fileData = std::make_unique<pd::ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
+    fileData->readOnly = true;
+    fileData->setFileName(database().SetBriefcaseFileName(TableName));
+    fileData->open();
+    if (!DataSetOpen(QString()))
+        throw pd::DataSetError(QStringLiteral("The field definitions could not be opened"));
+    pd::ClientDataSet& cds = ClientDataSet();
+    try {
+        if (!cds.isEmpty()) {
+            // Only the rows in memory go; the server keeps its rows.
+            const bool logged = cds.logChanges;
+            cds.logChanges = false;
+            cds.emptyDataSet();
+            cds.logChanges = logged;
+        }
+        for (fileData->first(); !fileData->eof(); fileData->next()) {
+            cds.insert();
+            for (pd::Field* field : cds.fields()) {
+                const pd::Field* fileField = fileData->findField(field->fieldName());
+                if (!fileField)
+                    continue;
+                // The before-post step files the row under the current section.
+                if (field->fieldName().compare(SectionField, Qt::CaseInsensitive) == 0)
+                    currentSection_ = fileField->asString();
+                field->setValue(fileField->value());
+            }
+            cds.post();
+        }
+    } catch (...) {
+        DataSetClose();
+        throw;
+    }
+    DataSetClose();
+    fileData->close();
+    DatastoreTrace::Leave();
+}
+
+// ---- handlers ------------------------------------------------------------------------------
+
+void TDataModule_APPLICATIONFIELDS::AfterOpenHandler(pd::DataSet& dataSet) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
+    if (Form_Preferences)
+        LayoutFields(dataSet);
+    DatastoreTrace::Leave();
+}
+
+void TDataModule_APPLICATIONFIELDS::LayoutFields(pd::DataSet& dataSet) {
+    TDataModule_Database& db = database();
+    db.SetFieldVisible(dataSet, false);
+    dataSet.fieldByName(KeyField).visible = true;
+    if (currentSection_ == NameSection) {
+        dataSet.fieldByName(SequenceField).visible = true;
+        db.SetFieldDisplayWidth(dataSet, SequenceField, 8);
+    }
+    db.SetFieldDisplayName(dataSet, SequenceField, QStringLiteral("Sequence"));
+    db.SetFieldDisplayName(dataSet, KeyField, FieldLabel());
+}
+
+void TDataModule_APPLICATIONFIELDS::AfterInsertOrEdit(const QString& event) {
+    DatastoreTrace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), event));
+    // In the name section the preferences screen's navigator places the focus itself.
+    if (currentSection_ != NameSection)
+        FocusFieldControl(KeyField);
+    DatastoreTrace::Leave();
+}
+
+bool TDataModule_APPLICATIONFIELDS::BeforePostRuns() const {
+    // An edited definition is stored as typed; only a new one is completed and checked.
+    return const_cast<TDataModule_APPLICATIONFIELDS*>(this)->ClientDataSet().state() ==
+           pd::DataSetState::dsInsert;
+}
+
+void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
+    dataSet.fieldByName(SectionField).setAsString(currentSection_);
+    dataSet.fieldByName(RequiredField).setAsInteger(0);
+    dataSet.fieldByName(DataTypeField).setAsString(QStringLiteral("STRING"));
+    pd::Field& sequence = dataSet.fieldByName(SequenceField);
+    if (sequence.asString().trimmed().isEmpty())
+        sequence.setAsInteger(0);
+    if (dataSet.fieldByName(KeyField).asString().isEmpty()) {
+        const QString label = contains(currentSection_, "CONTROL") ? QStringLiteral("Value")
+                                                                   : QStringLiteral("Field");
+        database().BeforePostBlankError(Screen(), KeyField, dataSet, label);
+    }
+}
+
+void TDataModule_APPLICATIONFIELDS::PostErrorHandler(const pavilo::Exception& error) {
+    DatastoreTrace::Enter(
+        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    if (error.message().contains(QStringLiteral("Key violation"), Qt::CaseInsensitive)) {
+        FocusFieldControl(KeyField);
+        const QString word = contains(currentSection_, "CONTROL") ? QStringLiteral("value")
+                                                                  : QStringLiteral("field");
+        throw pd::KeyViolation(
+            QStringLiteral("This record is already present.  Enter a different %1.").arg(word));
+    }
+    DatastoreTrace::Leave();
+}
+
+// ---- screen set ----------------------------------------------------------------------------
+
+void TDataModule_APPLICATIONFIELDS::SetCommonSettings(pd::DataSet* dataSet) {
+    DatastoreTrace::Enter(Label(QStringLiteral("SetCommonSettings")));
+    if (ScreenOpen() && DataModule_Database) {
+        DataNavigator* navigator = ScreenNavigator();
+        const bool used = navigator && navigator->navigatorDataSet() == &ClientDataSet();
+        if (used) {
+            DatastoreTrace::Write(QStringLiteral("   ------ Controls used in UI "));
+            const pd::DataSetState state =
+                dataSet ? dataSet->state() : pd::DataSetState::dsInactive;
+            DataModule_Database->CommonSetNavigatorButtons(navigator, state, 0);
+            DataModule_Database->CommonSetfcStatusMessage(ScreenStatusBar(), state);
+        } else {
+            DatastoreTrace::Write(QStringLiteral("   ------ Controls NOT used in UI "));
+        }
+    }
+    DatastoreTrace::Leave();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "records/EntityDataModule.h"
+#include "records/applicationfields/SectionKeyProvider.h"
+
+#include <QString>
+
+class QWidget;
+
+// The preferences screen while it is open (set by the code that creates it, emptied after
+// it was released); the field definitions are laid out and checked only for it.
+extern QWidget* Form_Preferences;
+
+// The user-field definitions: table APPLICATION_FIELDS, one list of extra field names per
+// section key ("UserCustomer", "UserCustomerName", ... one per kind of record). The module
+// opens one section at a time; every user-field module reads its section's definitions
+// through it when it fills its editing copy, and the preferences screen edits them.
+//
+// A section is chosen by value: on a server the rows are read through a provider that hands
+// on only the section's rows, on briefcase files a filter compares each row's section with
+// the current one. No section text ever becomes part of a statement or a filter text.
+class TDataModule_APPLICATIONFIELDS : public EntityDataModule {
+    Q_OBJECT
+public:
+    // Needs DataModule_Database.
+    explicit TDataModule_APPLICATIONFIELDS(QObject* owner = nullptr);
+    ~TDataModule_APPLICATIONFIELDS() override;
+
+    TSQLDataSet& SQLDataSet_ApplicationFields;
+    pavilo::data::DataSetProvider& DataSetProvider_ApplicationFields;
+    pavilo::data::ClientDataSet& ClientDataSet_ApplicationFields;
+    pavilo::data::DataSource& DataSource_ApplicationFields;
+
+    // The section whose definitions are open (empty at creation).
+    const QString& CurrentSection() const { return currentSection_; }
+
+    // Opens the definitions of one section, ordered by sequence and field name; on a server
+    // an empty key opens every section, on briefcase files it shows no rows. False when the
+    // opening raised anything (nothing is shown; the trace keeps the reason).
+    bool DataSetOpen(const QString& sectionKey);
+    bool DataSetOpen() override { return DataSetOpen(QString()); }
+    // Every section, from the server, into the briefcase file.
+    void DataSetSaveLocal();
+    // Every row of the briefcase file into the server table, each with its own section.
+    void DataSetSaveServer();
+
+    void SetCommonSettings(pavilo::data::DataSet* dataSet) override;
+    QWidget* Screen() const override;
+
+    // The label of the field name in the current section: "Field", or "Value" where the
+    // section holds control or pricing values.
+    QString FieldLabel() const;
+
+protected:
+    void LayoutFields(pavilo::data::DataSet& dataSet) override;
+    bool BeforePostRuns() const override;
+    void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
+
+private:
+    static EntityDefinition Definition();
+    void BindOwnHandlers();
+    void AfterOpenHandler(pavilo::data::DataSet& dataSet);
+    void AfterInsertOrEdit(const QString& event);
+    void PostErrorHandler(const pavilo::Exception& error);
+    bool InSection(const pavilo::data::DataSet& dataSet) const;
+
+    TSectionKeyProvider sectionProvider_;
+    QString currentSection_;
+};
+
+// Created by the program body after the key generator; empty before and after.
+extern TDataModule_APPLICATIONFIELDS* DataModule_APPLICATIONFIELDS;

@@ -1,0 +1,137 @@
+#include "records/applicationfields/UserFieldDataModule.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/TraceCalls.h"
+#include "platform/dataset/DataSetError.h"
+#include "records/applicationfields/CommonPopulateProxy.h"
+
+namespace pd = pavilo::data;
+
+namespace {
+
+TDataModule_Database& database() {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
+} // namespace
+
+UserFieldDataModule::UserFieldDataModule(EntityDefinition definition,
+                                         UserFieldDefinition userFields, EntityDataModule& owner,
+                                         QObject* parent)
+    : EntityDataModule(std::move(definition), parent), userFields_(std::move(userFields)) {
+    LinkToMaster(owner);
+    BindCopyEvents();
+}
+
+void UserFieldDataModule::BindCopyEvents() {
+    pd::MemTable* copy = EditingCopy();
+    if (!copy)
+        return;
+    const QString copyLabel = Definition().className + QStringLiteral(".kbmMemTable_") +
+                              Definition().entityName + QStringLiteral("Proxy");
+    copy->BeforeOpen = [this, copyLabel](pd::DataSet& ds) {
+        DatastoreTrace::Enter(copyLabel + QStringLiteral("BeforeOpen"));
+        CreateCopyStructure(static_cast<pd::MemTable&>(ds));
+        DatastoreTrace::Leave();
+    };
+    copy->AfterOpen = [this, copyLabel](pd::DataSet& ds) {
+        DatastoreTrace::Enter(copyLabel + QStringLiteral("AfterOpen"));
+        if (!userFields_.copyVisibleFields.isEmpty()) {
+            database().SetFieldVisible(ds, false);
+            for (const QString& field : userFields_.copyVisibleFields)
+                ds.fieldByName(field).visible = true;
+        }
+        for (const FieldLabel& label : userFields_.copyLabels)
+            database().SetFieldDisplayName(ds, label.field, label.label);
+        for (const FieldWidth& width : userFields_.copyWidths)
+            database().SetFieldDisplayWidth(ds, width.field, width.width);
+        DatastoreTrace::Leave();
+    };
+    copy->AfterEdit = [this, copyLabel](pd::DataSet&) {
+        DatastoreTrace::Enter(copyLabel + QStringLiteral("AfterEdit"));
+        EvaluateState();
+        DatastoreTrace::Leave();
+    };
+}
+
+void UserFieldDataModule::CreateCopyStructure(pd::MemTable& copy) {
+    database().CreateProxyStructure(copy);
+}
+
+void UserFieldDataModule::PopulateProxy() {
+    DatastoreTrace::Enter(Label(QStringLiteral("PopulateProxy")));
+    pd::MemTable* copy = EditingCopy();
+    if (copy) {
+        if (!copy->active())
+            copy->open();
+        FillCopy(*copy);
+    }
+    DatastoreTrace::Leave();
+}
+
+void UserFieldDataModule::FillCopy(pd::MemTable& copy) {
+    CommonPopulateProxy(copy, ClientDataSet(), userFields_.idField, userFields_.valueField,
+                        userFields_.section);
+}
+
+void UserFieldDataModule::EvaluateState() {
+    DatastoreTrace::Enter(Label(QStringLiteral("EvaluateState")));
+    if (EntityDataModule* owner = Master()) {
+        pd::ClientDataSet& ownerData = owner->ClientDataSet();
+        if (ownerData.active() && ownerData.state() == pd::DataSetState::dsBrowse)
+            ownerData.edit();
+    }
+    DatastoreTrace::Leave();
+}
+
+void UserFieldDataModule::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
+    table.fieldByName(userFields_.idField)
+        .setAsString(copy.fieldByName(QStringLiteral("fieldid")).asString());
+    table.fieldByName(userFields_.valueField)
+        .setAsString(copy.fieldByName(QStringLiteral("fieldvalue")).asString());
+}
+
+QString UserFieldDataModule::TraceName(const pd::DataSet& table) const {
+    return table.fieldByName(userFields_.idField).asString();
+}
+
+QString UserFieldDataModule::InsertTraceText(const pd::MemTable& copy) const {
+    return copy.fieldByName(QStringLiteral("fieldid")).asString();
+}
+
+void UserFieldDataModule::UpdatePhysicalFromProxy() {
+    DatastoreTrace::Enter(Label(QStringLiteral("UpdatePhysicalFromProxy")));
+    pd::ClientDataSet& table = ClientDataSet();
+    pd::MemTable* copy = EditingCopy();
+    // The owner's rows (what the master link shows) go first, from the last; each delete is
+    // applied at once by the after-delete step.
+    while (!table.isEmpty()) {
+        table.last();
+        if (userFields_.traceWriteBack)
+            DatastoreTrace::Write(QStringLiteral("Delete = ") + TraceName(table));
+        table.deleteRecord();
+    }
+    if (copy && copy->active()) {
+        {
+            ControlsDisabled quiet(*copy);
+            for (copy->first(); !copy->eof(); copy->next()) {
+                table.insert(); // the master link fills the owner's key
+                try {
+                    WriteCopyRow(*copy, table);
+                    if (userFields_.traceWriteBack)
+                        DatastoreTrace::Write(QStringLiteral("Insert = ") + InsertTraceText(*copy));
+                    table.post();
+                } catch (...) {
+                    // A refused row does not stay half inserted.
+                    if (table.state() == pd::DataSetState::dsInsert)
+                        table.cancel();
+                    throw;
+                }
+            }
+        }
+        copy->first();
+    }
+    DatastoreTrace::Leave();
+}

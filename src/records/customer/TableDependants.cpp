@@ -1,0 +1,30 @@
+#include "records/customer/TableDependants.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetProvider.h"
+
+#include <QFileInfo>
+
+namespace pd = pavilo::data;
+
+bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value) {
+    if (!DataModule_Database)
+        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
+    TDataModule_Database& db = *DataModule_Database;
+    pd::DataSetProvider provider(db.SQLConnection_Application, tableName,
+                                 QStringLiteral("DataSetProvider_") + tableName);
+    pd::ClientDataSet rows(QStringLiteral("ClientDataSet_") + tableName);
+    rows.readOnly = true;
+    rows.setProvider(&provider);
+    if (!db.ApplicationConnected()) {
+        const QString fileName = db.SetBriefcaseFileName(tableName);
+        if (!QFileInfo::exists(fileName))
+            return false;
+        rows.setFileName(fileName);
+    }
+    rows.open();
+    const bool found = rows.locate(fieldName, value);
+    rows.close();
+    return found;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Whether a table of the store holds a row whose field equals the value, read the way the
+// table's own module reads it (from the server while connected, else from its briefcase file;
+// a briefcase file that does not exist holds no rows). Used for the dependants of a master
+// whose own detail module is not part of the program.
+bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value);

@@ -1,0 +1,255 @@
+// The member modules on each store: a member posted with its user fields, further names and
+// three addresses; the one-name rule; the delete rules with their cascade; and how the
+// editing copies follow the member.
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
+#include "records/customer_TestStore.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+// The modules as the member screen has them open; a plain window stands in for the screen.
+class OpenMembers {
+public:
+    OpenMembers() {
+        ActiveScreenCode = ScreenCodeCustomer;
+        DataModule_CUSTOMER->DataSetOpen();
+        DataModule_CUSTOMERUSER->DataSetOpen();
+        DataModule_CUSTOMERUSERNAME->DataSetOpen();
+        DataModule_CUSTOMERADDRESS->DataSetOpen();
+        Form_Customer = &screen_;
+    }
+    ~OpenMembers() {
+        DataModule_CUSTOMERADDRESS->DataSetClose();
+        DataModule_CUSTOMERUSER->DataSetClose();
+        DataModule_CUSTOMERUSERNAME->DataSetClose();
+        DataModule_CUSTOMER->DataSetClose();
+        Form_Customer = nullptr;
+        ActiveScreenCode = 0;
+    }
+    pd::ClientDataSet& members() { return DataModule_CUSTOMER->ClientDataSet_Customer; }
+    pd::MemTable& users() { return DataModule_CUSTOMERUSER->kbmMemTable_CustomerUserProxy; }
+    pd::MemTable& names() { return DataModule_CUSTOMERUSERNAME->kbmMemTable_CustomerUserNameProxy; }
+    pd::MemTable& addresses() {
+        return DataModule_CUSTOMERADDRESS->kbmMemTable_CustomerAddressProxy;
+    }
+
+private:
+    QWidget screen_;
+};
+
+void defineField(const QString& section, const QString& name, int sequence) {
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    ASSERT_TRUE(fields.DataSetOpen(section));
+    fields.ClientDataSet_ApplicationFields.insert();
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_key").setAsString(name);
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_sequence_key")
+        .setAsInteger(sequence);
+    fields.ClientDataSet_ApplicationFields.post();
+    fields.DataSetClose();
+}
+
+void setCopyValue(pd::MemTable& copy, const QString& keyField, const QVariant& key,
+                  const QString& field, const QString& value) {
+    ASSERT_TRUE(copy.locate(keyField, key)) << key.toString().toStdString();
+    copy.edit();
+    copy.fieldByName(field).setAsString(value);
+    copy.post();
+}
+
+QMap<QString, QString> valuesOf(const QList<QVariantMap>& rows, const char* key,
+                                const char* value) {
+    QMap<QString, QString> map;
+    for (const QVariantMap& row : rows)
+        map.insert(row.value(key).toString(), row.value(value).toString());
+    return map;
+}
+
+class MemberRecords : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override { MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam()); }
+};
+
+TEST_P(MemberRecords, AMemberIsStoredWithUserFieldsNamesAndThreeAddresses) {
+    MemberStore store(GetParam(), MemberStoreContent::Empty);
+    defineField("UserCustomer", "Phone", 1);
+    defineField("UserCustomer", "E-mail", 2);
+    defineField("UserCustomerName", "Spouse", 1);
+    defineField("UserCustomerName", "Guest", 2);
+    {
+        OpenMembers open;
+        pd::ClientDataSet& members = open.members();
+        members.insert();
+        // The copies list every defined field, and three empty addresses, for the new member.
+        EXPECT_EQ(open.users().recordCount(), 2);
+        EXPECT_EQ(open.names().recordCount(), 2);
+        EXPECT_EQ(open.addresses().recordCount(), 3);
+        members.fieldByName("cstmr_business_name").setAsString("  Ives & Sons ");
+        members.fieldByName("cstmr_last_name").setAsString(" Ives");
+        setCopyValue(open.users(), "fieldid", "Phone", "fieldvalue", "555-0101");
+        setCopyValue(open.names(), "fieldid", "Spouse", "fieldvalueln", "Ives");
+        setCopyValue(open.names(), "fieldid", "Spouse", "fieldvaluefn", "Ann");
+        setCopyValue(open.addresses(), "proxy_id_key", 1, "proxy_address_city", "Holland");
+        members.post();
+        EXPECT_EQ(members.fieldByName("cstmr_key").asInteger(), 1);
+        EXPECT_EQ(members.fieldByName("cstmr_business_name").asString(), "Ives & Sons");
+    }
+    store.restart();
+
+    const QList<QVariantMap> member = store.storedRows("CUSTOMER");
+    ASSERT_EQ(member.size(), 1);
+    EXPECT_EQ(member.first().value("cstmr_last_name").toString(), "Ives");
+    EXPECT_EQ(
+        valuesOf(store.storedRows("CUSTOMER_USER"), "cstmr_user_id_key", "cstmr_user_value_key"),
+        (QMap<QString, QString>{{"E-mail", ""}, {"Phone", "555-0101"}}));
+    EXPECT_EQ(valuesOf(store.storedRows("CUSTOMER_USER_NAME"), "cstmr_user_id_key",
+                       "cstmr_user_value_name_first"),
+              (QMap<QString, QString>{{"Guest", ""}, {"Spouse", "Ann"}}));
+    EXPECT_EQ(valuesOf(store.storedRows("CUSTOMER_ADDRESS"), "cstmr_address_id_key",
+                       "cstmr_address_city"),
+              (QMap<QString, QString>{{"0", ""}, {"1", "Holland"}, {"2", ""}}));
+
+    // The next run shows them again in the copies.
+    OpenMembers open;
+    ASSERT_TRUE(open.members().locate("cstmr_key", 1));
+    ASSERT_TRUE(open.users().locate("fieldid", "Phone"));
+    EXPECT_EQ(open.users().fieldByName("fieldvalue").asString(), "555-0101");
+    open.names().first();
+    EXPECT_EQ(open.names().fieldByName("fieldid").asString(), "Spouse"); // sequence order
+    EXPECT_EQ(open.names().fieldByName("fieldvalueln").asString(), "Ives");
+    ASSERT_TRUE(open.addresses().locate("proxy_id_key", 1));
+    EXPECT_EQ(open.addresses().fieldByName("proxy_address_city").asString(), "Holland");
+}
+
+TEST_P(MemberRecords, DeletesAreRefusedForRegistrationsAskedAndCascaded) {
+    MemberStore store(GetParam(), MemberStoreContent::Demonstration);
+    {
+        OpenMembers open;
+        pd::ClientDataSet& members = open.members();
+        const int count = members.recordCount();
+        ScriptedAnswers answers;
+
+        ASSERT_TRUE(members.locate("cstmr_key", 17));
+        EXPECT_THROW(members.deleteRecord(), pd::Abort);
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_EQ(answers.texts().first(),
+                  "Member 17 cannot be deleted because \"Registration\" or \"Auction\" records are "
+                  "based on it.");
+
+        answers.clear();
+        ASSERT_TRUE(members.locate("cstmr_key", 11));
+        answers.answer(Button::Cancel);
+        EXPECT_THROW(members.deleteRecord(), pd::Abort);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Member?"});
+        EXPECT_EQ(members.recordCount(), count);
+
+        answers.answer(Button::Ok);
+        members.deleteRecord();
+        EXPECT_EQ(members.recordCount(), count - 1);
+    }
+    store.restart();
+    EXPECT_TRUE(store.storedRows("CUSTOMER", "cstmr_key", 11).isEmpty());
+    for (const char* table : {"CUSTOMER_ADDRESS", "CUSTOMER_USER", "CUSTOMER_USER_NAME"})
+        EXPECT_TRUE(store.storedRows(table, "cstmr_key", 11).isEmpty()) << table;
+    EXPECT_FALSE(store.storedRows("CUSTOMER_ADDRESS", "cstmr_key", 12).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MemberRecords,
+                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
+                                           MemberStoreKind::Briefcase),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- rules that do not depend on the store ------------------------------------------------
+
+class MemberRules : public ::testing::Test {
+protected:
+    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+};
+
+TEST_F(MemberRules, OneNameOfTheThreeIsRequired) {
+    OpenMembers open;
+    pd::ClientDataSet& members = open.members();
+    members.insert();
+    members.fieldByName("cstmr_business_name").setAsString("   ");
+    try {
+        members.post();
+        FAIL() << "posted without a name";
+    } catch (const pavilo::Exception& error) {
+        EXPECT_EQ(error.message(),
+                  "Together, Business Name, Last Name and First Name cannot be blank.");
+    }
+    EXPECT_EQ(members.state(), pd::DataSetState::dsInsert);
+    members.fieldByName("cstmr_first_name").setAsString(" Ana ");
+    members.post();
+    EXPECT_EQ(members.fieldByName("cstmr_first_name").asString(), "Ana");
+    EXPECT_EQ(members.fieldByName("cstmr_key").asInteger(), 41); // the demonstration counter
+}
+
+TEST_F(MemberRules, TypingInACopyEditsTheMemberAndACancelDiscardsIt) {
+    OpenMembers open;
+    ASSERT_TRUE(open.members().locate("cstmr_key", 40));
+    ASSERT_TRUE(open.users().locate("fieldid", "Chapter"));
+    open.users().edit();
+    EXPECT_EQ(open.members().state(), pd::DataSetState::dsEdit);
+    open.users().fieldByName("fieldvalue").setAsString("Changed");
+    setCopyValue(open.addresses(), "proxy_id_key", 0, "proxy_address_city", "Elsewhere");
+
+    DataModule_CUSTOMER->NavigatorActionFlag = true; // the navigator's Cancel asks nothing
+    open.members().cancel();
+    DataModule_CUSTOMER->NavigatorActionFlag = false;
+    ASSERT_TRUE(open.users().locate("fieldid", "Chapter"));
+    EXPECT_EQ(open.users().fieldByName("fieldvalue").asString(), "Tulip Time Quilters");
+    ASSERT_TRUE(open.addresses().locate("proxy_id_key", 0));
+    EXPECT_EQ(open.addresses().fieldByName("proxy_address_city").asString(), "Saugatuck");
+}
+
+TEST_F(MemberRules, ACancelOutsideTheNavigatorAsksFirst) {
+    OpenMembers open;
+    ScriptedAnswers answers;
+    open.members().first();
+    open.members().edit();
+    answers.answer(Button::Cancel);
+    EXPECT_THROW(open.members().cancel(), pd::Abort);
+    EXPECT_EQ(open.members().state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Do you want to navigate to another customer without posting?"});
+    answers.answer(Button::Ok);
+    open.members().cancel();
+    EXPECT_EQ(open.members().state(), pd::DataSetState::dsBrowse);
+}
+
+TEST_F(MemberRules, AMemberWithoutAddressesGetsThreeOnItsNextPost) {
+    OpenMembers open;
+    pd::ClientDataSet& addressTable = DataModule_CUSTOMERADDRESS->ClientDataSet_CustomerAddress;
+    ASSERT_TRUE(open.members().locate("cstmr_key", 38));
+    while (!addressTable.isEmpty())
+        addressTable.deleteRecord();
+    open.members().next();
+    open.members().prior();
+    EXPECT_EQ(open.addresses().recordCount(), 3);
+    open.members().edit();
+    open.members().post();
+    EXPECT_EQ(addressTable.recordCount(), 3);
+}
+
+TEST_F(MemberRules, OpenedOutsideTheScreenTheFieldsKeepTheirStoredNames) {
+    ASSERT_TRUE(DataModule_CUSTOMER->DataSetOpen());
+    const pd::Field& key = DataModule_CUSTOMER->ClientDataSet_Customer.fieldByName("cstmr_key");
+    EXPECT_EQ(key.displayLabel(), "cstmr_key");
+    EXPECT_TRUE(DataModule_CUSTOMER->ClientDataSet_Customer.fieldByName("cstmr_blob").visible);
+    DataModule_CUSTOMER->DataSetClose();
+}
+
+} // namespace

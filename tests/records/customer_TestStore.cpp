@@ -1,0 +1,208 @@
+#include "records/customer_TestStore.h"
+
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/DataModuleSysUse.h"
+#include "datastore/StoreCreation.h"
+#include "datastore/StoreDefinitions.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/sql/SqlTableGateway.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
+#include "shell/ApplicationGlobal.h"
+#include "support/TestSandbox.h"
+#include "trace/CallStack.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace pavilo::test {
+
+namespace {
+
+QString definitions(MemberStoreKind kind) {
+    const StoreEngine engine =
+        kind == MemberStoreKind::Firebird ? StoreEngine::Firebird : StoreEngine::Sqlite;
+    return StoreDefinitions::readScript(engine, QStringLiteral(PAVILO_DDL_DIR));
+}
+
+// Every table of the store as an empty briefcase file, from a scratch SQLite store.
+void writeEmptyBriefcaseFiles() {
+    const QString script = definitions(MemberStoreKind::Sqlite);
+    auto scratch = TestDatabase::create(TestEngine::Sqlite, script);
+    for (const QString& table : tablesCreatedBy(script)) {
+        data::DataSetProvider provider(scratch->connection(), table);
+        data::ClientDataSet rows;
+        rows.setProvider(&provider);
+        rows.open();
+        rows.saveToFile(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
+        rows.close();
+    }
+}
+
+void copyDemonstrationFiles() {
+    const QDir demo(QStringLiteral(PAVILO_DEMO_DIR));
+    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
+        QFile::copy(demo.filePath(name), ProgramDataPath + name);
+}
+
+} // namespace
+
+const char* memberStoreKindName(MemberStoreKind kind) {
+    switch (kind) {
+    case MemberStoreKind::Sqlite:
+        return "SQLite";
+    case MemberStoreKind::Firebird:
+        return "Firebird";
+    case MemberStoreKind::Briefcase:
+        return "Briefcase";
+    }
+    return "";
+}
+
+MemberStore::MemberStore(MemberStoreKind kind, MemberStoreContent content) : kind_(kind) {
+    ProgramDataPath = dataHome() + QStringLiteral("/store-") + QString::number(quintptr(this)) +
+                      QStringLiteral("/");
+    QDir(ProgramDataPath).removeRecursively();
+    QDir().mkpath(ProgramDataPath);
+    ActiveScreenCode = 0;
+    TraceLabelStack().Clear();
+    debug_ = std::make_unique<TDataModule_Debug>(
+        nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
+    DataModule_Debug = debug_.get();
+    if (kind_ == MemberStoreKind::Sqlite)
+        database_ = TestDatabase::create(TestEngine::Sqlite, definitions(kind_));
+    else if (kind_ == MemberStoreKind::Firebird)
+        database_ = TestDatabase::create(TestEngine::Firebird, definitions(kind_));
+
+    if (content == MemberStoreContent::Demonstration)
+        copyDemonstrationFiles();
+    else if (!database_)
+        writeEmptyBriefcaseFiles();
+    createModules();
+    if (database_ && content == MemberStoreContent::Demonstration) {
+        // The demonstration show goes into the server as the program's conversion does.
+        DataModule_Database->PopulateServerTables();
+        for (const QString& name : QDir(ProgramDataPath).entryList({"cds*.xml"}, QDir::Files))
+            QFile::remove(ProgramDataPath + name);
+    }
+    DataModule_Database->GetPhysicalSizesForTableCreation();
+}
+
+MemberStore::~MemberStore() {
+    releaseModules();
+    database_.reset();
+    DataModule_Debug = nullptr;
+    debug_.reset();
+    TraceLabelStack().Clear();
+    ActiveScreenCode = 0;
+}
+
+void MemberStore::createModules() {
+    DataModule_Database = new TDataModule_Database();
+    if (database_) {
+        sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
+        database_->configure(app);
+        app.connectionName = kind_ == MemberStoreKind::Firebird
+                                 ? QStringLiteral("InterbaseConnection")
+                                 : QStringLiteral("BlackfishSQLCONNECTION");
+        app.setConnected(true);
+    }
+    DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();
+    DataModule_APPLICATIONFIELDS = new TDataModule_APPLICATIONFIELDS();
+    DataModule_SYSUSE = new TDataModule_SYSUSE();
+    DataModule_BRIEFCASECONTAINER = new TDataModule_BRIEFCASECONTAINER();
+    DataModule_CUSTOMER = new TDataModule_CUSTOMER();
+    DataModule_CUSTOMERUSER = new TDataModule_CUSTOMERUSER();
+    DataModule_CUSTOMERUSERNAME = new TDataModule_CUSTOMERUSERNAME();
+    DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
+}
+
+void MemberStore::releaseModules() {
+    delete DataModule_CUSTOMERADDRESS;
+    delete DataModule_CUSTOMERUSERNAME;
+    delete DataModule_CUSTOMERUSER;
+    delete DataModule_CUSTOMER;
+    delete DataModule_BRIEFCASECONTAINER;
+    DataModule_BRIEFCASECONTAINER = nullptr;
+    delete DataModule_SYSUSE;
+    delete DataModule_APPLICATIONFIELDS;
+    delete DataModule_AUTOINCREMENT;
+    DataModule_AUTOINCREMENT = nullptr;
+    delete DataModule_Database;
+    DataModule_Database = nullptr;
+}
+
+void MemberStore::restart() {
+    releaseModules();
+    createModules();
+    DataModule_Database->GetPhysicalSizesForTableCreation();
+}
+
+QList<QVariantMap> MemberStore::storedRows(const QString& table) const {
+    QList<QVariantMap> rows;
+    if (database_) {
+        sql::SqlConnection second(QStringLiteral("member-store-reader"));
+        database_->configure(second);
+        second.setConnected(true);
+        {
+            sql::SqlTableGateway gateway(second, table);
+            const QList<sql::ColumnInfo> columns = gateway.columns();
+            gateway.fetchAll([&](const QVariantList& values) {
+                QVariantMap row;
+                for (int i = 0; i < columns.size(); ++i)
+                    row.insert(columns.at(i).name.toLower(), values.at(i));
+                rows << row;
+            });
+        }
+        second.setConnected(false);
+    } else {
+        data::ClientDataSet file;
+        file.setFileName(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
+        file.open();
+        for (file.first(); !file.eof(); file.next()) {
+            QVariantMap row;
+            for (const data::Field* field : file.fields())
+                row.insert(field->fieldName().toLower(), field->value());
+            rows << row;
+        }
+        file.close();
+    }
+    return rows;
+}
+
+QList<QVariantMap> MemberStore::storedRows(const QString& table, const QString& field,
+                                           const QVariant& value) const {
+    QList<QVariantMap> matching;
+    for (const QVariantMap& row : storedRows(table)) {
+        if (row.value(field).toString() == value.toString())
+            matching << row;
+    }
+    return matching;
+}
+
+void MemberStore::execute(const QString& statement) const {
+    sql::SqlConnection second(QStringLiteral("member-store-writer"));
+    database_->configure(second);
+    second.setConnected(true);
+    QSqlQuery query(second.database());
+    if (!query.exec(statement))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    second.setConnected(false);
+}
+
+QStringList MemberStore::traceLines() const {
+    return DataModule_Debug->zrvDebugBox1->Lines();
+}
+
+} // namespace pavilo::test

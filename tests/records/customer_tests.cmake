@@ -1,0 +1,14 @@
+# The member and user-field tests: modules on every store, and the member screen.
+set(member_store_support customer_TestStore.h customer_TestStore.cpp)
+set(member_store_dirs
+    PAVILO_DDL_DIR="${PROJECT_SOURCE_DIR}/data/ddl" PAVILO_DEMO_DIR="${PROJECT_SOURCE_DIR}/data/demo")
+
+pavilo_add_test(application_fields_tests
+    SOURCES ${member_store_support} applicationfields_DefinitionsTest.cpp
+    LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
+target_compile_definitions(application_fields_tests PRIVATE ${member_store_dirs})
+
+pavilo_add_test(customer_records_tests
+    SOURCES ${member_store_support} customer_RecordsTest.cpp
+    LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
+target_compile_definitions(customer_records_tests PRIVATE ${member_store_dirs})
