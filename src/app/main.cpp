@@ -1,4 +1,5 @@
 #include "app/ProgramBody.h"
+#include "app/TerminationRequest.h"
 #include "platform/singleinstance/InstanceGuard.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
@@ -10,7 +11,9 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    TTerminationRequest::InstallSignalHandlers();
     TApplicationObject app(argc, argv);
+    TTerminationRequest terminationRequest;
     TApplicationObject::setApplicationName(ProductTitle);
 
     // Unit start-up steps: the label stack, then the single-instance check, which ends a
