@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
@@ -14,8 +15,9 @@ namespace pavilo::test {
 
 namespace {
 
-const QStringList StoreTables{QStringLiteral("AUTO_INCREMENT"), QStringLiteral("CUSTOMER"),
-                              QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("CUSTOMER_ORDER")};
+const QStringList StoreTables{QStringLiteral("AUTO_INCREMENT"),   QStringLiteral("CUSTOMER"),
+                              QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("CUSTOMER_ORDER"),
+                              QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("CUSTOMER_HOLD")};
 
 QString ddlFor(bool firebird) {
     const QString blob = firebird ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
@@ -49,9 +51,18 @@ QString ddlFor(bool firebird) {
                "    cstmr_key INTEGER NOT NULL,\n"
                "    cstmr_ord_key INTEGER NOT NULL,\n"
                "    cstmr_ord_session VARCHAR(40),\n"
-               "    CONSTRAINT PK_CUSTOMER_ORDER PRIMARY KEY (cstmr_key, cstmr_ord_key)%3);\n")
+               "    CONSTRAINT PK_CUSTOMER_ORDER PRIMARY KEY (cstmr_key, cstmr_ord_key)%3);\n"
+               "CREATE TABLE CUSTOMER_AUCTION (\n"
+               "    cstmr_key INTEGER NOT NULL,\n"
+               "    cstmr_actn_key INTEGER NOT NULL,\n"
+               "    CONSTRAINT PK_CUSTOMER_AUCTION PRIMARY KEY (cstmr_key, cstmr_actn_key));\n"
+               "CREATE TABLE CUSTOMER_HOLD (\n"
+               "    cstmr_key INTEGER NOT NULL%4);\n")
         .arg(blob, firebird ? cascade.arg(QStringLiteral("CUSTOMER_ADDRESS")) : QString(),
-             firebird ? cascade.arg(QStringLiteral("CUSTOMER_ORDER")) : QString());
+             firebird ? cascade.arg(QStringLiteral("CUSTOMER_ORDER")) : QString(),
+             firebird ? QStringLiteral(",\n    CONSTRAINT FK_CUSTOMER_HOLD FOREIGN KEY "
+                                       "(cstmr_key) REFERENCES CUSTOMER (cstmr_key)")
+                      : QString());
 }
 
 } // namespace
@@ -153,6 +164,15 @@ void StoreFixture::clearTrace() {
 
 QString StoreFixture::briefcaseFile(const QString& table) const {
     return ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml");
+}
+
+void StoreFixture::execute(const QString& statement) const {
+    if (!database_)
+        return;
+    pavilo::sql::SqlConnection writer;
+    database_->configure(writer);
+    writer.setConnected(true);
+    pavilo::sql::executeScript(writer, statement);
 }
 
 QList<QVariantMap> StoreFixture::storedRows(const QString& table) const {

@@ -7,6 +7,7 @@
 
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "support/TestDatabases.h"
 #include "trace/DataModuleDebug.h"
 
@@ -21,9 +22,11 @@ enum class StoreKind { Sqlite, Firebird, Briefcase };
 
 const char* storeKindName(StoreKind kind);
 
-// CUSTOMER, CUSTOMER_ADDRESS, CUSTOMER_ORDER and AUTO_INCREMENT. On Firebird the address
-// and order rows go with their member by the database's own cascade; on SQLite there is no
-// cascade (the program deletes dependent rows itself there).
+// CUSTOMER, CUSTOMER_ADDRESS, CUSTOMER_ORDER, CUSTOMER_AUCTION, CUSTOMER_HOLD and
+// AUTO_INCREMENT. On Firebird the address and order rows go with their member by the
+// database's own cascade, while a CUSTOMER_HOLD row (a table the program does not know)
+// refuses its member's delete by a foreign key without cascade; on SQLite there are no
+// foreign keys (the program deletes dependent rows itself there).
 QString storeTestDdl(StoreKind kind);
 
 class StoreFixture {
@@ -44,6 +47,9 @@ public:
     QStringList traceLines() const;
     void clearTrace();
 
+    // Runs a statement on the store through a second connection (servers only).
+    void execute(const QString& statement) const;
+
     // Rows of a table as the store holds them now: read through a second connection on a
     // server, from the briefcase file otherwise. Field names in lower case.
     QList<QVariantMap> storedRows(const QString& table) const;
@@ -56,6 +62,8 @@ private:
     void writeEmptyBriefcaseFiles();
 
     StoreKind kind_;
+    // No message ever waits for a person: unscripted ones take their default answer.
+    pavilo::dialogs::ScriptedAnswers defaultAnswers_;
     std::unique_ptr<TDataModule_Debug> debug_;
     std::unique_ptr<TestDatabase> database_;
 };
