@@ -5,7 +5,11 @@
 #include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
 
 #include <functional>
 
@@ -135,7 +139,7 @@ struct TableEntry {
 const QList<TableEntry>& tableEntries() {
     static const QList<TableEntry> entries{
         {{QStringLiteral("APPLICATION_FIELDS"), QStringLiteral("DataModule_APPLICATIONFIELDS")},
-         {}},
+         [] { return entityModule(DataModule_APPLICATIONFIELDS); }},
         {{QStringLiteral("AUTO_INCREMENT"), QStringLiteral("DataModule_AUTOINCREMENT")},
          []() -> std::unique_ptr<BriefcaseTableModule> {
              if (!DataModule_AUTOINCREMENT)
@@ -147,9 +151,12 @@ const QList<TableEntry>& tableEntries() {
         {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")}, {}},
         {{QStringLiteral("CUSTOMER"), QStringLiteral("DataModule_CUSTOMER")},
          [] { return entityModule(DataModule_CUSTOMER); }},
-        {{QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("DataModule_CUSTOMERADDRESS")}, {}},
-        {{QStringLiteral("CUSTOMER_USER"), QStringLiteral("DataModule_CUSTOMERUSER")}, {}},
-        {{QStringLiteral("CUSTOMER_USER_NAME"), QStringLiteral("DataModule_CUSTOMERUSERNAME")}, {}},
+        {{QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("DataModule_CUSTOMERADDRESS")},
+         [] { return entityModule(DataModule_CUSTOMERADDRESS); }},
+        {{QStringLiteral("CUSTOMER_USER"), QStringLiteral("DataModule_CUSTOMERUSER")},
+         [] { return entityModule(DataModule_CUSTOMERUSER); }},
+        {{QStringLiteral("CUSTOMER_USER_NAME"), QStringLiteral("DataModule_CUSTOMERUSERNAME")},
+         [] { return entityModule(DataModule_CUSTOMERUSERNAME); }},
         {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")}, {}},
         {{QStringLiteral("CUSTOMER_ORDER_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERORDERDETAIL")},

@@ -180,8 +180,12 @@ void expectRoundTrip(TDataModule_Database& database, const QString& folder,
 
     for (const BriefcaseTable& table : BriefcaseTables()) {
         const QString name = QStringLiteral("cds") + table.tableName + QStringLiteral(".xml");
-        EXPECT_EQ(fileRows(ProgramDataPath + name), fileRows(reference + name))
-            << table.tableName.toStdString();
+        const QStringList written = fileRows(ProgramDataPath + name);
+        const QStringList expected = fileRows(reference + name);
+        EXPECT_TRUE(written == expected)
+            << table.tableName.toStdString() << "\nwritten:\n"
+            << written.join(QLatin1Char('\n')).toStdString() << "\nexpected:\n"
+            << expected.join(QLatin1Char('\n')).toStdString();
     }
     // The files written from the server are valid briefcase files for the next start.
     EXPECT_TRUE(DataModule_BRIEFCASECONTAINER->LocalDataSetsAccessible());

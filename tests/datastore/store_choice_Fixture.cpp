@@ -13,7 +13,11 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
@@ -65,6 +69,14 @@ bool mayBeEmpty(const Field& field) {
 }
 
 QVariant sampleValue(const Field& field, int row) {
+    // The user-field definitions keep one data kind and no required flag: their module writes
+    // these two values into every row it adds, also when it copies rows into a server.
+    if (field.fieldName().compare(QLatin1String("application_field_required"),
+                                  Qt::CaseInsensitive) == 0)
+        return 0;
+    if (field.fieldName().compare(QLatin1String("application_field_data_type"),
+                                  Qt::CaseInsensitive) == 0)
+        return QStringLiteral("STRING");
     const int n = nameNumber(field.fieldName());
     // The last row leaves every field that may be empty empty.
     if (row == 2 && mayBeEmpty(field))
@@ -151,15 +163,27 @@ void StoreChoiceTest::TearDown() {
 void StoreChoiceTest::createModules() {
     DataModule_Database = new TDataModule_Database();
     DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();
+    DataModule_APPLICATIONFIELDS = new TDataModule_APPLICATIONFIELDS();
     DataModule_BRIEFCASECONTAINER = new TDataModule_BRIEFCASECONTAINER();
     DataModule_CUSTOMER = new TDataModule_CUSTOMER();
+    DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
+    DataModule_CUSTOMERUSER = new TDataModule_CUSTOMERUSER();
+    DataModule_CUSTOMERUSERNAME = new TDataModule_CUSTOMERUSERNAME();
 }
 
 void StoreChoiceTest::releaseModules() {
+    delete DataModule_CUSTOMERUSERNAME;
+    DataModule_CUSTOMERUSERNAME = nullptr;
+    delete DataModule_CUSTOMERUSER;
+    DataModule_CUSTOMERUSER = nullptr;
+    delete DataModule_CUSTOMERADDRESS;
+    DataModule_CUSTOMERADDRESS = nullptr;
     delete DataModule_CUSTOMER;
     DataModule_CUSTOMER = nullptr;
     delete DataModule_BRIEFCASECONTAINER;
     DataModule_BRIEFCASECONTAINER = nullptr;
+    delete DataModule_APPLICATIONFIELDS;
+    DataModule_APPLICATIONFIELDS = nullptr;
     delete DataModule_AUTOINCREMENT;
     DataModule_AUTOINCREMENT = nullptr;
     delete DataModule_Database;
