@@ -74,6 +74,19 @@ TEST_P(KeyGenerator, TracesTheCountAndTheStoredValue) {
     EXPECT_EQ(lines.last(), QStringLiteral("END    TDataModule_AUTOINCREMENT.AutoIncrement"));
 }
 
+TEST_P(KeyGenerator, SaveLocalWritesTheCountersToTheBriefcaseFile) {
+    DataModule_AUTOINCREMENT->AutoIncrement(1, QStringLiteral("VENDOR"));
+    DataModule_AUTOINCREMENT->DataSetSaveLocal();
+    QString fileName;
+    DataModule_AUTOINCREMENT->GetXMLTableName(fileName);
+    EXPECT_EQ(fileName, store->briefcaseFile(QStringLiteral("AUTO_INCREMENT")));
+    pd::ClientDataSet file;
+    file.setFileName(fileName);
+    file.open();
+    ASSERT_TRUE(file.locate(QStringLiteral("AUTOINCREMENT_KEY"), QStringLiteral("VENDOR")));
+    EXPECT_EQ(file.fieldByName(QStringLiteral("AUTOINCREMENT_VALUE")).asInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, KeyGenerator,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
                                            StoreKind::Briefcase),

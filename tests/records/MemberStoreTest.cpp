@@ -130,6 +130,53 @@ TEST_P(MemberOnStore, DeclinedDeleteKeepsEverything) {
     EXPECT_EQ(keysOf(m->store.storedRows(QStringLiteral("CUSTOMER_ADDRESS"))), QList<int>{1});
 }
 
+TEST_P(MemberOnStore, TheBusinessNameDoesNotFindTheRowOfAnUpdate) {
+    if (!server())
+        GTEST_SKIP() << "a server finds the row of an update";
+    m->openScreen();
+    m->postMember(QStringLiteral("Old Name"), QStringLiteral("Ives"), QString());
+    pd::ClientDataSet& data = m->customer->ClientDataSet_Customer;
+    // Another desktop renamed the business: the update still finds the row.
+    m->store.execute(QStringLiteral("UPDATE CUSTOMER SET cstmr_business_name = 'Renamed'"));
+    data.edit();
+    data.fieldByName(QStringLiteral("cstmr_first_name")).setAsString(QStringLiteral("Paul"));
+    data.post();
+    EXPECT_EQ(data.changeCount(), 0);
+    EXPECT_EQ(members().first().value("cstmr_first_name").toString(), QStringLiteral("Paul"));
+
+    // Another desktop changed the last name: that one is refused and reconciled.
+    m->store.execute(QStringLiteral("UPDATE CUSTOMER SET cstmr_last_name = 'Other'"));
+    ScriptedAnswers answers; // the update-error dialog: its default answer
+    data.edit();
+    data.fieldByName(QStringLiteral("cstmr_first_name")).setAsString(QStringLiteral("Lost"));
+    data.post();
+    EXPECT_EQ(answers.choices().size(), 1u);
+    EXPECT_EQ(members().first().value("cstmr_first_name").toString(), QStringLiteral("Paul"));
+}
+
+TEST_P(MemberOnStore, SaveLocalAndSaveServerCopyTheWholeTable) {
+    if (!server())
+        GTEST_SKIP() << "copies between a server and the briefcase file";
+    m->openScreen();
+    m->postMember(QStringLiteral("One"), QString(), QString());
+    m->postMember(QStringLiteral("Two"), QString(), QString());
+    m->closeScreen();
+    m->customer->DataSetSaveLocal();
+    m->store.execute(QStringLiteral("DELETE FROM CUSTOMER"));
+    ASSERT_TRUE(members().isEmpty());
+
+    m->store.clearTrace();
+    m->customer->DataSetSaveServer();
+    // The copied keys reach the server unchanged.
+    EXPECT_EQ(keysOf(members()), (QList<int>{1, 2}));
+    const QStringList lines = m->store.traceLines();
+    EXPECT_EQ(lines.first(), QStringLiteral("BEG    TDataModule_CUSTOMER.DataSetSaveServer"));
+    EXPECT_EQ(lines.last(), QStringLiteral("END    TDataModule_CUSTOMER.DataSetSaveServer"));
+    QString fileName;
+    m->customer->GetXMLTableName(fileName);
+    EXPECT_EQ(fileName, m->store.briefcaseFile(QStringLiteral("CUSTOMER")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, MemberOnStore,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
                                            StoreKind::Briefcase),
