@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "datastore/DataModuleDatabase.h"
 #include "shell/ApplicationGlobal.h"
+#include "shell/ApplicationObject.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 #include "shell/SplashForm.h"
@@ -239,4 +240,25 @@ TEST_F(MainWindowStart, WithoutTheTraceWindowGenerateXmlStaysHidden) {
     EXPECT_EQ(DataStoreMode, StoreBlackfish);
     EXPECT_FALSE(mainWindow().BitBtn_GenerateXML->isVisible());
     EXPECT_FALSE(mainWindow().BitBtn_ClearDebugWindow->isVisible());
+}
+
+TEST_F(MainWindowStart, AConversionThatFailsLeavesTheRunOnTheDemonstrationData) {
+    installDemonstrationData();
+    createSqliteStore();
+    // A store that lacks one of the tables: the copy stops there and takes nothing over.
+    executeOnSqliteStore(QStringLiteral("DROP TABLE VENDOR_EXPENSE_USER"));
+    answers.answer(Button::Ok).answer(Button::Ok);
+    start();
+    EXPECT_EQ(DataStoreMode, StoreConvertBlackfish);
+    // The application object hands every error of an event to the error handler this way.
+    TApplicationObject::DeliverCatching(nullptr, [this] { return activate(); });
+    EXPECT_EQ(Form_Main->Tag, 1);
+    EXPECT_EQ(DataStoreMode, StoreDemonstration);
+    EXPECT_FALSE(DataModule_Database->SQLConnection_Application.connected());
+    EXPECT_EQ(sqliteRowCount(QStringLiteral("CUSTOMER")), 0);
+    ASSERT_GE(answers.messages().size(), 3u);
+    EXPECT_EQ(answers.messages()[1].text, ConversionQuestion);
+    EXPECT_EQ(answers.messages()[2].kind, Kind::Error);
+    EXPECT_FALSE(answers.texts().contains(QStringLiteral("Conversion Completed")));
+    EXPECT_EQ(traceLines().filter(QStringLiteral("*** ERROR *** ")).size(), 4);
 }
