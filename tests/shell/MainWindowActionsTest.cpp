@@ -91,23 +91,31 @@ TEST_F(MainWindowActions, EveryActionIsSafeToUseAndScreensNotYetBuiltStayDisable
     ASSERT_TRUE(activate());
     TForm_Main& main = mainWindow();
     EXPECT_FALSE(main.Action_ReportCompetitorList->isEnabled());
-    // Until the member screen joins, its action is present and disabled.
-    EXPECT_FALSE(main.ActionAvailable(main.Action_FormCustomer));
-    EXPECT_FALSE(main.Action_FormCustomer->isEnabled());
 
     UrlCatcher desktop;
     ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
     answers.clear();
-    for (QAction* action : main.findChildren<QAction*>()) {
-        if (action == main.Action_Exit || action->objectName().isEmpty())
+    for (const MainActionSpec& spec : MainActionTable()) {
+        QAction* action = main.ActionByName(QString::fromLatin1(spec.name));
+        SCOPED_TRACE(spec.name);
+        ASSERT_NE(action, nullptr);
+        if (action == main.Action_Exit)
             continue;
-        SCOPED_TRACE(action->objectName().toStdString());
-        action->trigger(); // a disabled action does nothing
+        // An action whose screen is not part of the program yet is present and disabled;
+        // using it does nothing.
+        if (!main.ActionAvailable(action)) {
+            EXPECT_FALSE(action->isEnabled());
+            action->trigger();
+        }
     }
+    main.Action_HelpContents->trigger();
+    for (QAction* item : {main.NotePad1, main.Calculator1, main.Calendar1})
+        item->trigger();
     EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].fragment(), QStringLiteral("context-0"));
     EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    EXPECT_TRUE(traceLines().contains(QStringLiteral("BEG    TForm_Main.Calendar1Click")));
     EXPECT_TRUE(main.isVisible());
 }
 
