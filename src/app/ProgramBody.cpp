@@ -4,7 +4,11 @@
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/DataModuleApplicationStartup.h"
@@ -47,9 +51,13 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_Database", DataModule_Database),
         moduleStep("DataModule_ApplicationStartup", DataModule_ApplicationStartup),
         moduleStep("DataModule_AUTOINCREMENT", DataModule_AUTOINCREMENT),
+        moduleStep("DataModule_APPLICATIONFIELDS", DataModule_APPLICATIONFIELDS),
         moduleStep("DataModule_SYSUSE", DataModule_SYSUSE),
         moduleStep("DataModule_BRIEFCASECONTAINER", DataModule_BRIEFCASECONTAINER),
         moduleStep("DataModule_CUSTOMER", DataModule_CUSTOMER),
+        moduleStep("DataModule_CUSTOMERADDRESS", DataModule_CUSTOMERADDRESS),
+        moduleStep("DataModule_CUSTOMERUSER", DataModule_CUSTOMERUSER),
+        moduleStep("DataModule_CUSTOMERUSERNAME", DataModule_CUSTOMERUSERNAME),
         moduleStep("ReportModule_Application", ReportModule_Application),
         {"Form_Main",
          [](QObject*, const QStringList&) {

@@ -1,5 +1,9 @@
 #include "shell/MainFormScreens.h"
 
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/screen/FormCustomer.h"
+#include "shell/ModalScreen.h"
+
 #include <QHash>
 
 // Each entry opens one screen. A screen joins the program by its line here:
@@ -10,8 +14,8 @@
 // store choice again afterwards).
 ScreenOpener ScreenOpenerFor(const QString& actionName) {
     static const QHash<QString, ScreenOpener> openers{
-        // The member screen (TForm_Customer into Form_Customer, released) opens here.
-        {QStringLiteral("Action_FormCustomer"), ScreenOpener()},
+        {QStringLiteral("Action_FormCustomer"),
+         [] { RunModalScreen<TForm_Customer>(Form_Customer, ScreenDisposal::Release); }},
         {QStringLiteral("Action_FormVendor"), ScreenOpener()},
         {QStringLiteral("Action_FormPreferences"), ScreenOpener()},
         {QStringLiteral("Action_ReportMailingLabels"), ScreenOpener()},

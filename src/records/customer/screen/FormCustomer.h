@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TFrame_ApplicationAddress;
+class TFrame_ApplicationStatusBar;
+class TScreenNavigator;
+
+namespace pavilo::widgets {
+class DBEdit;
+class DBGrid;
+class DBRichEdit;
+class IncrementalSearch;
+} // namespace pavilo::widgets
+
+// The member screen: a sortable list of members with four incremental searches, the selected
+// member's names, three addresses on tabs, user-defined fields and name fields, and notes,
+// all edited through one navigator. It sets the active-screen number, opens the member
+// modules (which hold every member rule), binds its controls and keeps its placement.
+//
+// The code that opens it stores it in Form_Customer after the creation has returned and
+// empties the global after releasing it. Escape or Close ends it; a pending edit is
+// confirmed first.
+class TForm_Customer : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the member modules; an error of theirs ends the creation.
+    explicit TForm_Customer(QWidget* parent = nullptr);
+    ~TForm_Customer() override;
+
+    // ---- controls (objectName = the name) -------------------------------------------------
+    QFrame* Bevel1;
+    QLabel* Label_BusinessName;
+    QLabel* Label_LastName;
+    QLabel* Label_FirstName;
+    pavilo::widgets::DBEdit* DBEdit_BusinessName;
+    pavilo::widgets::DBEdit* DBEdit_LastName;
+    pavilo::widgets::DBEdit* DBEdit_FirstName;
+    QTabWidget* TabControl_Address;
+    QGroupBox* GroupBox_UserDefined;
+    pavilo::widgets::DBGrid* wwDBGrid_CustomerUserFields;
+    QGroupBox* GroupBox_UserNameDefined;
+    pavilo::widgets::DBGrid* wwDBGrid_CustomerUserNameFields;
+    QGroupBox* GroupBox_CustomerList;
+    pavilo::widgets::DBGrid* wwDBGrid_Customer;
+    pavilo::widgets::IncrementalSearch* wwIncrementalSearch_CustomerId;
+    pavilo::widgets::IncrementalSearch* wwIncrementalSearch_BusinessName;
+    pavilo::widgets::IncrementalSearch* wwIncrementalSearch_CustomerNameLast;
+    pavilo::widgets::IncrementalSearch* wwIncrementalSearch_CustomerNameFirst;
+    QGroupBox* GroupBox_Notes;
+    pavilo::widgets::DBRichEdit* wwDBRichEdit_Note;
+    QFrame* Panel1;
+    TScreenNavigator* DBNavigator1;
+    QPushButton* BitBtn_Need_Define_1;
+    QPushButton* BitBtn_Need_Define_2;
+    QPushButton* BitBtn_Help;
+    QPushButton* BitBtn_ClearDebugWindow;
+    QPushButton* BitBtn_Close;
+    TFrame_ApplicationStatusBar* TFrame_ApplicationStatusBar1;
+
+    // The address frame made at creation (in the address tab control).
+    TFrame_ApplicationAddress* AddressFrame() const { return addressFrame_; }
+
+    // 0 until the first activation has completed the bindings.
+    int Tag = 0;
+
+    // The sort field (in capitals) and direction (1 ascending, -1 descending).
+    const QString& SortField() const { return sortField_; }
+    int SortDirection() const { return sortDirection_; }
+
+    // Sorts the member list by the field, reversing the direction when it is the sort field.
+    void SetIndx(const QString& fieldName);
+
+    // Closes the screen as Escape and Close do: asks first when a member is being edited.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Design and handlers, in the order they run.
+    void CreateControls();
+    void FormCreate();
+    void DataSourceAssignment();
+    void FormPositioning();
+    void LayoutListBox();
+    void FormActivate();
+    void FormResize();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void DBNavigator1BeforeAction();
+    void DBNavigator1Click();
+    void TabControl_AddressChange(int index);
+    void wwDBGrid_CustomerTitleButtonClick(const QString& fieldName);
+    void wwDBGrid_CustomerCalcTitleAttributes(const QString& fieldName, QColor& color) const;
+    int wwDBGrid_CustomerCalcTitleImage(const QString& fieldName) const;
+    void wwIncrementalSearch_AfterSearch(pavilo::widgets::IncrementalSearch& search);
+    void BitBtn_Need_Define_1Click();
+    void BitBtn_Need_Define_2Click();
+    void BitBtn_ClearDebugWindowClick();
+    void BitBtn_HelpClick();
+    bool MemberEditing() const;
+
+    TFrame_ApplicationAddress* addressFrame_ = nullptr;
+    QWidget* detailButtons_ = nullptr;
+    bool resizeReady_ = false;
+    bool closing_ = false;
+    QString sortField_;
+    int sortDirection_ = 1;
+    int listHeight_ = 0;
+    int userHeight_ = 0;
+    int userNameHeight_ = 0;
+    int notesHeight_ = 0;
+};
