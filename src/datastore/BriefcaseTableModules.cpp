@@ -2,6 +2,7 @@
 
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
+#include "datastore/DataModuleSysUse.h"
 #include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -50,6 +51,23 @@ template <class Module>
 std::unique_ptr<BriefcaseTableModule> ownModule(Module* module, ClientDataSet& dataSet) {
     return std::make_unique<OwnModule<Module>>(*module, dataSet);
 }
+
+// The system-use record opens the rows of one key; the bulk operations want every row.
+class SystemUseModule final : public BriefcaseTableModule {
+public:
+    explicit SystemUseModule(TDataModule_SYSUSE& module) : module_(module) {}
+
+    bool DataSetOpen() override { return module_.DataSetOpen(QString()); }
+    void DataSetClose() override { module_.DataSetClose(); }
+    void DataSetSaveLocal() override { module_.DataSetSaveLocal(); }
+    void DataSetSaveServer() override { module_.DataSetSaveServer(); }
+    QString GetXMLTableName() override { return module_.GetXMLTableName(); }
+    pavilo::data::ClientDataSet& ClientDataSet() override { return module_.ClientDataSet_SysUse; }
+    bool IsOwnModule() const override { return true; }
+
+private:
+    TDataModule_SYSUSE& module_;
+};
 
 // Any module of the entity family.
 template <class Module> std::unique_ptr<BriefcaseTableModule> entityModule(Module* module) {
@@ -170,7 +188,12 @@ const QList<TableEntry>& tableEntries() {
         {{QStringLiteral("CUSTOMER_AUCTION_USER"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONUSER")},
          {}},
-        {{QStringLiteral("SYS_USE"), QStringLiteral("DataModule_SYSUSE")}, {}},
+        {{QStringLiteral("SYS_USE"), QStringLiteral("DataModule_SYSUSE")},
+         []() -> std::unique_ptr<BriefcaseTableModule> {
+             if (!DataModule_SYSUSE)
+                 return nullptr;
+             return std::make_unique<SystemUseModule>(*DataModule_SYSUSE);
+         }},
         {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")}, {}},
         {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")}, {}},
         {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")}, {}},

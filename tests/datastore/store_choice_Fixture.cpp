@@ -4,6 +4,7 @@
 #include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleSysUse.h"
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/StoreCreation.h"
 #include "platform/core/Currency.h"
@@ -164,6 +165,7 @@ void StoreChoiceTest::createModules() {
     DataModule_Database = new TDataModule_Database();
     DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();
     DataModule_APPLICATIONFIELDS = new TDataModule_APPLICATIONFIELDS();
+    DataModule_SYSUSE = new TDataModule_SYSUSE();
     DataModule_BRIEFCASECONTAINER = new TDataModule_BRIEFCASECONTAINER();
     DataModule_CUSTOMER = new TDataModule_CUSTOMER();
     DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
@@ -182,6 +184,8 @@ void StoreChoiceTest::releaseModules() {
     DataModule_CUSTOMER = nullptr;
     delete DataModule_BRIEFCASECONTAINER;
     DataModule_BRIEFCASECONTAINER = nullptr;
+    delete DataModule_SYSUSE;
+    DataModule_SYSUSE = nullptr;
     delete DataModule_APPLICATIONFIELDS;
     DataModule_APPLICATIONFIELDS = nullptr;
     delete DataModule_AUTOINCREMENT;

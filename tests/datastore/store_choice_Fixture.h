@@ -2,10 +2,10 @@
 
 // A fresh installation for the store-choice tests: data and configuration folders of its
 // own, the trace module with its window shown (so lines can be read back), the data-store
-// module, the key generator, the user-field definitions, the briefcase container and the
-// member modules. Stores are made from the program's own definitions: "PAVILO.IB" (embedded
-// Firebird) and "PAVILO.jds" (SQLite) in the data folder, or a database of its own on the
-// test MariaDB server.
+// module, the key generator, the system-use record, the user-field definitions, the briefcase
+// container and the member modules. Stores are made from the program's own definitions:
+// "PAVILO.IB" (embedded Firebird) and "PAVILO.jds" (SQLite) in the data folder, or a
+// database of its own on the test MariaDB server.
 
 #include "datastore/DataModuleDatabase.h"
 #include "support/TestDatabases.h"
