@@ -122,6 +122,9 @@ protected:
 
     // Hooks for a module's own steps.
     virtual void ModuleCreate() {}
+    // Whether AfterOpen lays out the columns: ActiveScreenCode equals the module's screen
+    // code (the preference modules test their screen's global instead).
+    virtual bool LayoutApplies() const;
     virtual void LayoutFields(pavilo::data::DataSet& dataSet);
     virtual void AfterLayout() {}
     virtual bool BeforePostRuns() const { return ScreenOpen(); }

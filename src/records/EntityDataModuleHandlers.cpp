@@ -60,6 +60,10 @@ void EntityDataModule::BindHandlers() {
 
 // ---- the steps a module may vary ----------------------------------------------------------
 
+bool EntityDataModule::LayoutApplies() const {
+    return definition_.screenCode != 0 && ActiveScreenCode == definition_.screenCode;
+}
+
 void EntityDataModule::LayoutFields(pd::DataSet& dataSet) {
     TDataModule_Database& db = database();
     db.SetFieldVisible(dataSet, false);
@@ -87,7 +91,7 @@ void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
         HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
     // Only the module's own screen gets the column layout; reports and bulk work see the
     // stored names.
-    if (definition_.screenCode != 0 && ActiveScreenCode == definition_.screenCode) {
+    if (LayoutApplies()) {
         LayoutFields(dataSet);
         AfterLayout();
     }
