@@ -27,6 +27,7 @@ protected:
                 detail_.masterChanged();
             break;
         case DataEvent::UpdateRecord:
+        case DataEvent::LayoutChange:
             break;
         }
     }
@@ -294,7 +295,23 @@ void DataSet::enableControls() {
         return;
     if (state_ != stateAtDisable_)
         notify(DataEvent::StateChange);
+    if (layoutChangedWhileDisabled_) {
+        layoutChangedWhileDisabled_ = false;
+        if (active())
+            notify(DataEvent::LayoutChange);
+    }
     notify(DataEvent::DataSetChange);
+}
+
+void DataSet::fieldLayoutChanged(Field& field) {
+    // While opening, the fields are being made; the open tells the watchers itself.
+    if (!active() || state_ == DataSetState::dsOpening)
+        return;
+    if (disableCount_ > 0) {
+        layoutChangedWhileDisabled_ = true;
+        return;
+    }
+    notify(DataEvent::LayoutChange, &field);
 }
 
 // ---- open and close ---------------------------------------------------------------------
@@ -576,17 +593,29 @@ void DataSet::gotoBookmark(const Bookmark& bookmark) {
     fire(AfterScroll);
 }
 
+Bookmark DataSet::bookmarkAt(int row) const {
+    if (!active() || row < 0 || row >= static_cast<int>(view_.size()))
+        return Bookmark();
+    return Bookmark{view_[static_cast<size_t>(row)]->id};
+}
+
 QVariant DataSet::valueAt(int row, const Field& field) {
     checkActive();
     ensureView();
-    if (row < 0 || row >= static_cast<int>(view_.size()))
+    if (row < 0 || row >= static_cast<int>(view_.size()) || field.slot_ < 0)
         return QVariant();
     DataRow& r = *view_[static_cast<size_t>(row)];
+    // The current row's calculated values are kept up to date on arrival.
     if (field.isCalculated() && r.id != (currentRow() ? currentRow()->id : 0))
         calculate(r.values);
-    if (row == cursor_ && isEditState(state_))
-        return editBuffer_[static_cast<size_t>(field.slot_)];
-    return r.values[static_cast<size_t>(field.slot_)];
+    const size_t slot = static_cast<size_t>(field.slot_);
+    return slot < r.values.size() ? r.values[slot] : QVariant();
+}
+
+int DataSet::insertIndex() const {
+    if (state_ != DataSetState::dsInsert)
+        return -1;
+    return std::clamp(insertPosition_, 0, static_cast<int>(view_.size()));
 }
 
 // ---- editing ----------------------------------------------------------------------------

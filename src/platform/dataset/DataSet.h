@@ -139,6 +139,9 @@ public:
     bool controlsDisabled() const { return disableCount_ > 0; }
 
     Bookmark bookmark() const;
+    // The bookmark of the row shown at a 0-based view index (a null one out of range); in
+    // insert state the indexes count the stored rows only, as valueAt does.
+    Bookmark bookmarkAt(int row) const;
     bool bookmarkValid(const Bookmark& bookmark) const;
     void gotoBookmark(const Bookmark& bookmark);
     void freeBookmark(Bookmark& bookmark) { bookmark = Bookmark(); }
@@ -146,8 +149,12 @@ public:
     // Recompute calculated fields on every field change while editing.
     bool autoCalcFields = true;
 
-    // Reads a value of another row shown (0-based), for grids.
+    // Reads the stored value of a row shown (0-based), for grids. The row in edit or being
+    // inserted is not stored yet: its values are read through the fields.
     QVariant valueAt(int row, const Field& field);
+    // In insert state, the 0-based view index at which the new row is shown (before the row
+    // that was current, or after the last row for append); -1 in any other state.
+    int insertIndex() const;
 
     // Events.
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -213,6 +220,8 @@ private:
     QVariant readOldValue(const Field& field) const;
     void writeValue(Field& field, const QVariant& value);
 
+    // Field presentation (Field's layout settings).
+    void fieldLayoutChanged(Field& field);
     void setState(DataSetState state);
     void notify(DataEvent event, Field* field = nullptr);
     void fire(const Event& event);
@@ -287,6 +296,7 @@ private:
 
     int disableCount_ = 0;
     DataSetState stateAtDisable_ = DataSetState::dsInactive;
+    bool layoutChangedWhileDisabled_ = false;
     std::vector<DataSource*> sources_;
 };
 

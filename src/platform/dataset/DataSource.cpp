@@ -77,7 +77,7 @@ void DataSource::notify(DataEvent event, Field* field) {
         if (OnStateChange)
             OnStateChange(*this);
         emit stateChanged();
-    } else if (event != DataEvent::UpdateRecord) {
+    } else if (event != DataEvent::UpdateRecord && event != DataEvent::LayoutChange) {
         if (OnDataChange)
             OnDataChange(*this, field);
         emit dataChanged(field);

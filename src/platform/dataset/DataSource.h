@@ -19,6 +19,7 @@ enum class DataEvent {
     Scroll,        // the current row moved
     RecordChange,  // the current row's values changed (field is the one changed, or none)
     UpdateRecord,  // a post is about to run: editors write their pending text now
+    LayoutChange,  // a field's visible flag, display label, width or format changed
 };
 
 // An observer of a data source: grids, edits and detail datasets derive from it.
@@ -42,7 +43,8 @@ private:
 };
 
 // Connects a dataset to the widgets and detail datasets that show it. Notifications stop
-// while the dataset's controls are disabled or the source itself is disabled.
+// while the dataset's controls are disabled or the source itself is disabled. Layout
+// changes reach the links only (OnDataChange and dataChanged are about values).
 class DataSource : public QObject {
     Q_OBJECT
 public:

@@ -47,6 +47,24 @@ int Field::dataSize() const {
     return 0;
 }
 
+void Field::setDisplayLabel(const QString& label) {
+    if (displayLabel_ == label)
+        return;
+    displayLabel_ = label;
+    layoutChanged();
+}
+
+void Field::setDisplayWidth(int width) {
+    if (displayWidth_ == width)
+        return;
+    displayWidth_ = width;
+    layoutChanged();
+}
+
+void Field::layoutChanged() {
+    dataSet_->fieldLayoutChanged(*this);
+}
+
 int Field::displayWidth() const {
     if (displayWidth_ >= 0)
         return displayWidth_;

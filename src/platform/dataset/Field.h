@@ -10,12 +10,33 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 namespace pavilo::data {
 
 class DataSet;
+class Field;
 
 enum class FieldKind { Data, Calculated };
+
+// A presentation setting of a field that reads and assigns like its plain value; storing a
+// different value while the dataset is open tells the dataset's watchers that the layout
+// changed, so grids rebuild their columns at once.
+template <typename T> class LayoutSetting {
+public:
+    LayoutSetting(Field& owner, T value) : owner_(owner), value_(std::move(value)) {}
+    LayoutSetting(const LayoutSetting&) = delete;
+    LayoutSetting& operator=(const LayoutSetting& other) { return *this = other.value_; }
+    LayoutSetting& operator=(const T& value);
+
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    bool isEmpty() const { return value_.isEmpty(); } // for text settings
+
+private:
+    Field& owner_;
+    T value_;
+};
 
 // One column of a dataset as the current row shows it. Fields belong to their dataset;
 // reading and writing go through it, so a field always shows the row the dataset stands on
@@ -43,14 +64,14 @@ public:
     // Presentation, read by grids and edits.
     bool required = false;
     bool readOnly = false;
-    bool visible = true;
-    QString displayFormat; // numeric picture, e.g. "0.00##"
+    LayoutSetting<bool> visible{*this, true};
+    LayoutSetting<QString> displayFormat{*this, QString()}; // numeric picture, e.g. "0.00##"
     QString editMask;
     int precision = 0; // digits of a Bcd field
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
-    void setDisplayLabel(const QString& label) { displayLabel_ = label; }
+    void setDisplayLabel(const QString& label);
     int displayWidth() const;
-    void setDisplayWidth(int width) { displayWidth_ = width; }
+    void setDisplayWidth(int width);
 
     // Runs after a new value was stored in the field.
     std::function<void(Field&)> OnChange;
@@ -91,6 +112,9 @@ public:
 
 private:
     friend class DataSet;
+    template <typename T> friend class LayoutSetting;
+    void layoutChanged();
+
     DataSet* dataSet_;
     QString name_;
     FieldType type_;
@@ -102,5 +126,13 @@ private:
     int fieldNo_ = 0;
     bool autoCreated_ = false; // made at open from the definitions; dropped at close
 };
+
+template <typename T> LayoutSetting<T>& LayoutSetting<T>::operator=(const T& value) {
+    if (!(value_ == value)) {
+        value_ = value;
+        owner_.layoutChanged();
+    }
+    return *this;
+}
 
 } // namespace pavilo::data

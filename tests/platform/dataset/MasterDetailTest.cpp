@@ -41,8 +41,9 @@ TEST_F(MasterDetail, DetailShowsTheMasterRowsAndFollowsItsScroll) {
         detail.setMasterSource(&masterSource);
         master.first();
         EXPECT_EQ(detail.recordCount(), 3) << order;
-        if (*order)
+        if (*order) {
             EXPECT_EQ(lines(), (QStringList{"1", "2", "3"}));
+        }
         master.next();
         EXPECT_EQ(detail.recordCount(), 2) << order;
         master.locate("id", 3);
