@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 
 namespace pavilo::widgets {
 
@@ -393,12 +394,10 @@ bool DBGrid::focusNextPrevChild(bool next) {
 
 void DBGrid::insertByKeyboard(bool append) {
     data::DataSet* ds = dataSet();
-    if (append) {
-        model_->expectAppend();
+    if (append)
         ds->append();
-    } else {
+    else
         ds->insert();
-    }
 }
 
 void DBGrid::deleteByKeyboard() {
@@ -456,13 +455,21 @@ void DBGrid::setMultiSelect(bool on, MultiSelectOptions options) {
     unselectAll();
 }
 
+bool DBGrid::isSelected(const data::Bookmark& bookmark) const {
+    return !bookmark.isNull() &&
+           std::any_of(selected_.begin(), selected_.end(),
+                       [&](const data::Bookmark& b) { return b.rowId == bookmark.rowId; });
+}
+
 void DBGrid::addCurrentToSelection() {
+    // From the dataset, so it also holds while its controls are disabled; a row being
+    // inserted has no bookmark yet.
     data::DataSet* ds = dataSet();
-    const QString key = model_->rowKeyOfCurrent();
-    for (const SelectedRow& s : selected_)
-        if (s.key == key)
-            return;
-    selected_.push_back(SelectedRow{ds->bookmark(), key});
+    if (ds->state() == DataSetState::dsInsert)
+        return;
+    const data::Bookmark here = ds->bookmark();
+    if (!here.isNull() && !isSelected(here))
+        selected_.push_back(here);
 }
 
 void DBGrid::selectRecord() {
@@ -475,8 +482,10 @@ void DBGrid::selectRecord() {
 }
 
 void DBGrid::unselectRecord() {
-    const QString key = model_->rowKeyOfCurrent();
-    std::erase_if(selected_, [&](const SelectedRow& s) { return s.key == key; });
+    data::DataSet* ds = dataSet();
+    const data::Bookmark here =
+        ds && ds->state() != DataSetState::dsInsert ? ds->bookmark() : data::Bookmark();
+    std::erase_if(selected_, [&](const data::Bookmark& b) { return b.rowId == here.rowId; });
     viewport()->update();
     emit multiSelectionChanged();
 }
@@ -518,13 +527,7 @@ void DBGrid::selectAll() {
 }
 
 bool DBGrid::isRowSelected(int row) const {
-    if (selected_.empty())
-        return false;
-    const QString key = model_->rowKey(row);
-    for (const SelectedRow& s : selected_)
-        if (s.key == key)
-            return true;
-    return false;
+    return !selected_.empty() && isSelected(model_->bookmarkAt(row));
 }
 
 bool DBGrid::isCurrentSelected() const {
@@ -537,16 +540,13 @@ std::vector<data::Bookmark> DBGrid::selectedList() const {
     data::DataSet* ds = dataSet();
     if (!ds || selected_.empty())
         return list;
-    QHash<QString, data::Bookmark> byKey;
-    for (const SelectedRow& s : selected_)
-        if (ds->bookmarkValid(s.bookmark))
-            byKey.insert(s.key, s.bookmark);
-    for (int row = 0; row < model_->rowCount() && !byKey.isEmpty(); ++row) {
-        const auto it = byKey.constFind(model_->rowKey(row));
-        if (it == byKey.constEnd())
-            continue;
-        list.push_back(*it);
-        byKey.erase(it);
+    QSet<quint64> wanted;
+    for (const data::Bookmark& b : selected_)
+        wanted.insert(b.rowId);
+    for (int row = 0; row < model_->rowCount() && !wanted.isEmpty(); ++row) {
+        const data::Bookmark mark = model_->bookmarkAt(row);
+        if (wanted.remove(mark.rowId))
+            list.push_back(mark);
     }
     return list;
 }

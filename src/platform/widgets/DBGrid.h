@@ -120,14 +120,11 @@ protected:
 
 private:
     friend class GridDelegate;
-    struct SelectedRow {
-        data::Bookmark bookmark;
-        QString key;
-    };
     void followDataSet();
     void moveDataSetTo(int row);
     void titleClicked(int section);
     void addCurrentToSelection();
+    bool isSelected(const data::Bookmark& bookmark) const;
     void selectRange(int fromRow, int toRow);
     void insertByKeyboard(bool append);
     void deleteByKeyboard();
@@ -151,7 +148,7 @@ private:
     QHash<QString, QString> footers_;                 // by field name in capitals
     bool multiSelect_ = false;
     MultiSelectOptions multiOptions_;
-    std::vector<SelectedRow> selected_;
+    std::vector<data::Bookmark> selected_;
     int anchorRow_ = -1;
 };
 

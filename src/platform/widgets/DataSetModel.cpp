@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPalette>
-#include <QTimer>
 
 namespace pavilo::widgets {
 
@@ -103,29 +102,7 @@ void DataSetModel::refreshColumns() {
     emit columnsChanged();
 }
 
-void DataSetModel::scheduleColumnCheck() {
-    // Layouts are often set in an after-open handler, after the dataset told its watchers;
-    // look again once the current step has finished.
-    if (columnCheckPending_)
-        return;
-    columnCheckPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        columnCheckPending_ = false;
-        refreshColumns();
-    });
-}
-
 // ---- rows --------------------------------------------------------------------------------
-
-void DataSetModel::rememberCurrentRow() {
-    data::DataSet* ds = dataSet();
-    currentValues_.clear();
-    if (!ds || ds->state() != DataSetState::dsBrowse || ds->isEmpty())
-        return;
-    lastRecNo_ = ds->recNo();
-    for (data::Field* f : ds->fields())
-        currentValues_.push_back(f->value());
-}
 
 void DataSetModel::syncRows() {
     data::DataSet* ds = dataSet();
@@ -135,15 +112,10 @@ void DataSetModel::syncRows() {
     if (ds) {
         rows = ds->recordCount();
         if (ds->state() == DataSetState::dsInsert) {
-            if (insertRow_ >= 0 && rows_ == rows + 1)
-                insertRow = insertRow_; // the same insert as before
-            else
-                insertRow = expectAppend_ ? rows : std::clamp(lastRecNo_ - 1, 0, rows);
-            expectAppend_ = false;
+            insertRow = std::clamp(ds->insertIndex(), 0, rows);
             ++rows;
             current = insertRow;
         } else {
-            rememberCurrentRow();
             current = ds->recNo() - 1;
         }
     }
@@ -172,7 +144,6 @@ void DataSetModel::dataEvent(DataEvent event, data::Field* field) {
         else
             syncRows();
         refreshTitles();
-        scheduleColumnCheck();
         emit stateChanged();
         break;
     }
@@ -181,15 +152,20 @@ void DataSetModel::dataEvent(DataEvent event, data::Field* field) {
             refreshColumns();
         else
             syncRows();
-        scheduleColumnCheck();
+        break;
+    case DataEvent::LayoutChange:
+        // Columns, labels and widths rebuild the columns; a display format repaints.
+        if (columnSignature() != signature_) {
+            refreshColumns();
+        } else if (rows_ > 0 && !columns_.empty()) {
+            emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1));
+        }
         break;
     case DataEvent::Scroll: {
         const int before = currentRow_;
         data::DataSet* ds = dataSet();
-        if (ds && ds->state() != DataSetState::dsInsert) {
-            rememberCurrentRow();
+        if (ds && ds->state() != DataSetState::dsInsert)
             currentRow_ = ds->recNo() - 1;
-        }
         if (before >= 0 && before < rows_)
             emit headerDataChanged(Qt::Vertical, before, before);
         if (currentRow_ >= 0 && currentRow_ < rows_) {
@@ -225,25 +201,28 @@ bool DataSetModel::inserting() const {
     return insertRow_ >= 0;
 }
 
+int DataSetModel::dataSetRow(int row) const {
+    if (insertRow_ < 0 || row < insertRow_)
+        return row;
+    return row == insertRow_ ? -1 : row - 1;
+}
+
 QVariant DataSetModel::valueAt(int row, const data::Field& field) const {
     data::DataSet* ds = dataSet();
     if (!ds || row < 0 || row >= rows_)
         return QVariant();
-    if (row == currentRow_)
+    // The current row shows what its fields hold: a pending edit or the new row.
+    if (row == currentRow_ || row == insertRow_)
         return field.value();
-    int viewRow = row;
-    if (insertRow_ >= 0) {
-        if (row > insertRow_)
-            --viewRow;
-        // The dataset answers for the row at its cursor from the new row's buffer.
-        if (viewRow == lastRecNo_ - 1) {
-            const int at = field.index();
-            return at >= 0 && at < static_cast<int>(currentValues_.size())
-                       ? currentValues_[static_cast<size_t>(at)]
-                       : QVariant();
-        }
-    }
-    return ds->valueAt(viewRow, field);
+    return ds->valueAt(dataSetRow(row), field);
+}
+
+data::Bookmark DataSetModel::bookmarkAt(int row) const {
+    data::DataSet* ds = dataSet();
+    if (!ds || row < 0 || row >= rows_)
+        return data::Bookmark();
+    const int at = dataSetRow(row);
+    return at < 0 ? data::Bookmark() : ds->bookmarkAt(at);
 }
 
 QString DataSetModel::rowKey(int row) const {

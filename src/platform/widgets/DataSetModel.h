@@ -33,17 +33,18 @@ public:
     QString fieldNameAt(int column) const;
     int columnOfField(const QString& fieldName) const; // -1 when not shown
     // Builds the columns again when the dataset's fields, their visibility, labels or widths
-    // changed (the grid also checks after every notification).
+    // changed (the dataset's layout notification and every open call it).
     void refreshColumns();
 
     // Rows: the model row of the dataset's current row (-1 without one) and whether a row is
     // being inserted.
     int currentRow() const;
     bool inserting() const;
-    // Tells the model that the next insert state comes from an append (the new row shows
-    // last), as the grid's own Down key on the last row does.
-    void expectAppend() { expectAppend_ = true; }
-    // A text that tells rows apart by their values (for remembering selected rows).
+    // Kept for callers: the dataset itself now tells where its new row stands.
+    void expectAppend() {}
+    // The bookmark of the stored row at a model row (null for the row being inserted).
+    data::Bookmark bookmarkAt(int row) const;
+    // A text of a row's values (rows with equal values give equal texts).
     QString rowKey(int row) const;
     QString rowKeyOfCurrent() const;
 
@@ -85,10 +86,9 @@ private:
     class Link;
     friend class Link;
     void dataEvent(data::DataEvent event, data::Field* field);
-    void scheduleColumnCheck();
     void syncRows();
+    int dataSetRow(int row) const; // the dataset's view index of a stored model row
     QVariant valueAt(int row, const data::Field& field) const;
-    void rememberCurrentRow();
     QString columnSignature() const;
 
     std::unique_ptr<Link> link_;
@@ -97,12 +97,6 @@ private:
     int rows_ = 0;
     int currentRow_ = -1;
     int insertRow_ = -1;
-    int lastRecNo_ = 0;
-    bool expectAppend_ = false;
-    bool columnCheckPending_ = false;
-    // The values of the current row, kept while browsing: during an insert the dataset
-    // reads its edit buffer for the row the new one stands before.
-    std::vector<QVariant> currentValues_;
     bool readOnly_ = false;
     int fixedColumns_ = 0;
     QList<QIcon> titleImages_;

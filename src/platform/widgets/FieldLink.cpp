@@ -61,6 +61,8 @@ void FieldLink::dataEvent(DataEvent event, data::Field* changed) {
         if (onUpdateRecord)
             onUpdateRecord();
         break;
+    case DataEvent::LayoutChange:
+        break;
     }
 }
 

@@ -294,6 +294,30 @@ TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
     EXPECT_TRUE(grid->selectedList().empty());
 }
 
+TEST_F(DBGridTest, SelectedRowsAreTheRowsThemselvesNotTheirValues) {
+    members.table.append(); // the same values as the last row
+    members.field("key").setAsInteger(21);
+    members.field("name").setAsString(QStringLiteral("Young"));
+    members.field("city").setAsString(QStringLiteral("Wells"));
+    members.table.post();
+    grid->setMultiSelect(true);
+    clickCell(5, "name", Qt::ControlModifier);
+    clickCell(0, "name", Qt::ControlModifier);
+    EXPECT_TRUE(grid->isRowSelected(5));
+    EXPECT_FALSE(grid->isRowSelected(6)) << "an equal row is another row";
+    members.table.edit(); // a selected row stays selected when its values change
+    members.field("name").setAsString(QStringLiteral("Smithson"));
+    members.table.post();
+    EXPECT_TRUE(grid->isRowSelected(0));
+    EXPECT_EQ(grid->selectedList().size(), 2u);
+    members.table.insert(); // the new row is not selected, and not selectable yet
+    EXPECT_FALSE(grid->isRowSelected(0));
+    EXPECT_TRUE(grid->isRowSelected(1));
+    grid->selectRecord();
+    EXPECT_EQ(grid->selectedCount(), 2);
+    members.table.cancel();
+}
+
 TEST_F(DBGridTest, LookupComboIsTheCellEditorAndItsDropDownCanBeRefused) {
     MemberTable cities({{1, QStringLiteral("Bath"), QString()},
                         {2, QStringLiteral("Ely"), QString()},
