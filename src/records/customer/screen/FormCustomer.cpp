@@ -15,7 +15,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/ScreenNavigator.h"
-#include "records/customer/screen/SortTitleImages.h"
+#include "platform/widgets/SortImages.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
@@ -101,7 +101,7 @@ void TForm_Customer::FormCreate() {
     BitBtn_Help->setProperty("HelpContext", HelpContext);
     CommonFormPlacement::ReadFormParameters(this);
 
-    wwDBGrid_Customer->setTitleImages(SortTitleImages());
+    wwDBGrid_Customer->setTitleImages(pavilo::widgets::standardSortImages());
     wwDBGrid_CustomerUserFields->setKeyInsertEnabled(false);
     wwDBGrid_CustomerUserFields->setKeyDeleteEnabled(false);
     wwDBGrid_CustomerUserNameFields->setKeyInsertEnabled(false);

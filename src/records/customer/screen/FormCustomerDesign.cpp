@@ -14,7 +14,6 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/customer/screen/ScreenNavigator.h"
-#include "records/customer/screen/SortTitleImages.h"
 
 #include <QFrame>
 #include <QGroupBox>
