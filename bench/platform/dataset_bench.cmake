@@ -2,3 +2,11 @@
 add_executable(pavilo_bench_dataset_xml ${CMAKE_CURRENT_LIST_DIR}/dataset_xml_bench.cpp)
 target_link_libraries(pavilo_bench_dataset_xml PRIVATE pavilo_platform_dataset
     benchmark::benchmark benchmark::benchmark_main)
+
+# Single-row apply cycles through a client dataset and its provider against raw prepared
+# inserts with the same per-row commits.
+if(TARGET pavilo_platform_sql)
+    add_executable(pavilo_bench_dataset_apply ${CMAKE_CURRENT_LIST_DIR}/dataset_apply_bench.cpp)
+    target_link_libraries(pavilo_bench_dataset_apply PRIVATE pavilo_platform_dataset
+        pavilo_platform_sql benchmark::benchmark)
+endif()

@@ -408,7 +408,12 @@ int ClientDataSet::applyUpdates(int maxErrors) {
             break;
         }
     }
-    invalidateView(true);
+    // Accepting a change alters no row; only the reconcile answers (and whatever the handler
+    // did) can, so a clean apply keeps the view instead of building it again per post.
+    if (refused.empty())
+        keepView();
+    else
+        invalidateView(true);
     notifyDataSetChanged();
     return static_cast<int>(refused.size());
 }

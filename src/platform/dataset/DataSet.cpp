@@ -252,6 +252,13 @@ void DataSet::invalidateView(bool keepCurrent) {
     eof_ = view_.empty();
 }
 
+void DataSet::keepView() {
+    if (!active())
+        return;
+    bof_ = view_.empty();
+    eof_ = view_.empty();
+}
+
 void DataSet::notifyDataSetChanged() {
     notify(DataEvent::DataSetChange);
 }

@@ -194,6 +194,9 @@ protected:
     void removeRow(DataRow& row);
     // The rows shown must be computed again; the current row is kept when still shown.
     void invalidateView(bool keepCurrent = true);
+    // The rows shown are still right: only the cursor flags are set as invalidateView(true)
+    // sets them.
+    void keepView();
     void notifyDataSetChanged();
     void invalidateOrder() { orderValid_ = false; }
     bool hasDataFields() const;

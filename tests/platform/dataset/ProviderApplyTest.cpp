@@ -90,6 +90,8 @@ TEST_P(ProviderOnEngine, InsertsModificationsAndDeletionsReachTheStoreExactly) {
     addBooth(3, QStringLiteral("gone"), QVariant::fromValue(Currency::fromRaw(1)), kBooked);
     EXPECT_EQ(cds.applyUpdates(0), 0);
     EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_EQ(cds.fieldByName("booth_key").asInteger(), 3) << "a clean apply keeps the row";
 
     cds.locate("booth_key", 2);
     cds.edit();
