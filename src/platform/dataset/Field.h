@@ -21,7 +21,8 @@ enum class FieldKind { Data, Calculated };
 
 // A presentation setting of a field that reads and assigns like its plain value; storing a
 // different value while the dataset is open tells the dataset's watchers that the layout
-// changed, so grids rebuild their columns at once.
+// changed, so grids rebuild their columns at once. Copy it into a bool or QString (not
+// `auto`): the setting itself belongs to its field.
 template <typename T> class LayoutSetting {
 public:
     LayoutSetting(Field& owner, T value) : owner_(owner), value_(std::move(value)) {}
