@@ -2,7 +2,6 @@
 #include "DataSetTestTables.h"
 #include "platform/dataset/DataSource.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace pavilo::data;
@@ -122,7 +121,8 @@ TEST_F(RowAccess, LayoutChangesOfAnOpenDataSetReachTheLinks) {
     source.setDataSet(&table);
     LayoutWatcher watcher;
     watcher.setDataSource(&source);
-    QSignalSpy valueChanges(&source, &DataSource::dataChanged);
+    int valueChanges = 0;
+    source.OnDataChange = [&valueChanges](DataSource&, Field*) { ++valueChanges; };
     Field& name = table.fieldByName("name");
     Field& id = table.fieldByName("id");
 
@@ -141,7 +141,7 @@ TEST_F(RowAccess, LayoutChangesOfAnOpenDataSetReachTheLinks) {
     id.displayFormat = QStringLiteral("0000");
     EXPECT_EQ(watcher.changedFields.size(), 4);
     EXPECT_EQ(watcher.others, 0);
-    EXPECT_EQ(valueChanges.count(), 0); // values did not change
+    EXPECT_EQ(valueChanges, 0); // values did not change
 
     // While controls are disabled the change is told once they are enabled again.
     watcher.changedFields.clear();
