@@ -8,5 +8,5 @@ target_link_libraries(pavilo_bench_dataset_xml PRIVATE pavilo_platform_dataset
 if(TARGET pavilo_platform_sql)
     add_executable(pavilo_bench_dataset_apply ${CMAKE_CURRENT_LIST_DIR}/dataset_apply_bench.cpp)
     target_link_libraries(pavilo_bench_dataset_apply PRIVATE pavilo_platform_dataset
-        pavilo_platform_sql benchmark::benchmark)
+        pavilo_bench_apply_support)
 endif()
