@@ -1,6 +1,7 @@
 #include "common/AlterGrid.h"
 
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -74,8 +75,7 @@ void SetGridTag(QTableView* grid, int tag) {
 
 void AlterGridWidth(QTableView* grid, int borderAllowance, bool centre, int containerWidth,
                     int kind) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(QStringLiteral("AlterGridWidth ") + grid->objectName());
+    Trace::Enter(QStringLiteral("AlterGridWidth ") + grid->objectName());
     if (kind == 1) {
         if (GridTag(grid) == 0) {
             SetGridTag(grid, 1);
@@ -87,6 +87,5 @@ void AlterGridWidth(QTableView* grid, int borderAllowance, bool centre, int cont
             fitPlainGrid(grid, centre, containerWidth);
         }
     }
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
 }

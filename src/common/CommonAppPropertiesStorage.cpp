@@ -2,6 +2,7 @@
 
 #include "common/SettingsFile.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 namespace CommonAppPropertiesStorage {
 
@@ -10,26 +11,20 @@ QString PropertiesFileName() {
 }
 
 QString ReadStringParameter(const QString& section, const QString& key) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(
-            QStringLiteral("CommonAppPropertiesStorage.ReadStringParameter"));
+    Trace::Enter(QStringLiteral("CommonAppPropertiesStorage.ReadStringParameter"));
     const QString value = LoadSettingsFile().readString(section, key);
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
     return value;
 }
 
 void WriteStringParameter(const QString& section, const QString& key, const QString& value) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(
-            QStringLiteral("CommonAppPropertiesStorage.WriteStringParameter"));
+    Trace::Enter(QStringLiteral("CommonAppPropertiesStorage.WriteStringParameter"));
     pavilo::ini::IniFile file = LoadSettingsFile();
     file.writeString(section, key, value);
     if (!file.save())
         throw EIniFileException(
             QStringLiteral("Unable to write to %1: %2").arg(file.fileName(), file.errorString()));
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
 }
 
 } // namespace CommonAppPropertiesStorage

@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,15 +19,6 @@ const QString kWidth = QStringLiteral("(TForm)_Width");
 const QString kLeft = QStringLiteral("(TForm)_Left");
 const QString kTop = QStringLiteral("(TForm)_Top");
 const QString kPosition = QStringLiteral("(TForm)_Position");
-
-void traceEnter(const QString& label) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(label);
-}
-void traceLeave() {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
-}
 
 void centreOnScreen(QWidget* form) {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
@@ -54,7 +46,7 @@ void SetPositionScreenCenter(QWidget* form, bool centred) {
 }
 
 void ReadFormParameters(QWidget* form) {
-    traceEnter(QStringLiteral("CommonFormPlacement.ReadFormParameters"));
+    Trace::Enter(QStringLiteral("CommonFormPlacement.ReadFormParameters"));
     const pavilo::ini::IniFile file = LoadSettingsFile();
     const QString section = form->objectName();
     const int height = file.readInteger(section, kHeight, form->height());
@@ -68,11 +60,11 @@ void ReadFormParameters(QWidget* form) {
         centreOnScreen(form);
     else
         form->move(left, top);
-    traceLeave();
+    Trace::Leave();
 }
 
 void WriteFormParameters(QWidget* form) {
-    traceEnter(QStringLiteral("CommonFormPlacement.WriteFormParameters"));
+    Trace::Enter(QStringLiteral("CommonFormPlacement.WriteFormParameters"));
     pavilo::ini::IniFile file = LoadSettingsFile();
     const QString section = form->objectName();
     file.writeInteger(section, kHeight, form->height());
@@ -84,7 +76,7 @@ void WriteFormParameters(QWidget* form) {
         pavilo::dialogs::error(
             QStringLiteral("Error writing to the following configuration file:\n\r\n\r") +
             file.fileName());
-    traceLeave();
+    Trace::Leave();
 }
 
 } // namespace CommonFormPlacement

@@ -1,6 +1,7 @@
 #include "common/CommonPopupDisplay.h"
 
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,8 +70,7 @@ void RegisterCalculator(WindowFactory create) {
 }
 
 void DisplayCalculator() {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(QStringLiteral("CommonPopupDisplay.DisplayCalculator"));
+    Trace::Enter(QStringLiteral("CommonPopupDisplay.DisplayCalculator"));
     QWidget* existing = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String("MainZezaVoveulatorForm"))
@@ -83,8 +83,7 @@ void DisplayCalculator() {
         if (QWidget* created = calculator()())
             created->setVisible(true);
     }
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
 }
 
 } // namespace CommonPopupDisplay

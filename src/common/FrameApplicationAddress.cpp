@@ -1,6 +1,7 @@
 #include "common/FrameApplicationAddress.h"
 
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QLineEdit>
 
@@ -44,8 +45,6 @@ void TFrame_ApplicationAddress::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrame_ApplicationAddress::FrameResize() {
-    if (DataModule_Debug) {
-        DataModule_Debug->TraceEnter(QStringLiteral("TFrame_ApplicationAddress.FrameResize"));
-        DataModule_Debug->TraceLeave();
-    }
+    Trace::Enter(QStringLiteral("TFrame_ApplicationAddress.FrameResize"));
+    Trace::Leave();
 }

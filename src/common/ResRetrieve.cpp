@@ -4,6 +4,7 @@
 #include "platform/cipher/Rijndael.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QFile>
@@ -26,11 +27,6 @@ QByteArray& currentKey() {
 }
 
 const QString kCompiledFolder = QStringLiteral(":/AppResources/");
-
-void traceLine(const QString& line) {
-    if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
-        DataModule_Debug->zrvDebugBox1->Write(line);
-}
 
 // The string table: one "number=text" line per entry.
 QString stringTableEntry(int number) {
@@ -72,11 +68,9 @@ QByteArray TResRetrieve::ReadResource(const QString& name) {
 }
 
 void TResRetrieve::RefreshKeys(const QString& keyText) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(QStringLiteral("ResRetrieve.RefreshKeys"));
+    Trace::Enter(QStringLiteral("ResRetrieve.RefreshKeys"));
     currentKey() = pavilo::cipher::GenerateKey128(keyText.toLocal8Bit());
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
 }
 
 QByteArray TResRetrieve::Decipher(const QByteArray& enciphered) {
@@ -84,26 +78,24 @@ QByteArray TResRetrieve::Decipher(const QByteArray& enciphered) {
 }
 
 QString TResRetrieve::GetString(int number, const QString& keyText) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(QStringLiteral("TResRetrieve.GetString"));
+    Trace::Enter(QStringLiteral("TResRetrieve.GetString"));
     QString result;
     if (keyText.isEmpty()) {
         result = stringTableEntry(number);
     } else {
-        traceLine(QStringLiteral("*************** 1"));
+        Trace::Write(QStringLiteral("*************** 1"));
         QByteArray text = ReadResource(QStringLiteral("AppStr_") + QString::number(number));
-        traceLine(QStringLiteral("*************** 2"));
+        Trace::Write(QStringLiteral("*************** 2"));
         text.chop(2);
-        traceLine(QStringLiteral("*************** 3"));
+        Trace::Write(QStringLiteral("*************** 3"));
         RefreshKeys(keyText);
-        traceLine(QStringLiteral("*************** 4"));
+        Trace::Write(QStringLiteral("*************** 4"));
         const QByteArray enciphered = QByteArray::fromBase64(text);
-        traceLine(QStringLiteral("*************** 5"));
+        Trace::Write(QStringLiteral("*************** 5"));
         result = QString::fromUtf8(Decipher(enciphered));
-        traceLine(QStringLiteral("*************** 6"));
+        Trace::Write(QStringLiteral("*************** 6"));
     }
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
     return result;
 }
 

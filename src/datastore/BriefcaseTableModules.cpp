@@ -3,7 +3,6 @@
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
@@ -11,6 +10,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "trace/TraceCalls.h"
 
 #include <functional>
 
@@ -102,33 +102,33 @@ public:
     }
 
     bool DataSetOpen() override {
-        DatastoreTrace::Enter(label(QStringLiteral("DataSetOpen")));
+        Trace::Enter(label(QStringLiteral("DataSetOpen")));
         const bool opened = database().OpenClientDataSet(dataSet_, tableName_);
-        DatastoreTrace::Leave();
+        Trace::Leave();
         return opened;
     }
 
     void DataSetClose() override {
-        DatastoreTrace::Enter(label(QStringLiteral("DataSetClose")));
+        Trace::Enter(label(QStringLiteral("DataSetClose")));
         if (dataSet_.active())
             dataSet_.close();
-        DatastoreTrace::Leave();
+        Trace::Leave();
     }
 
     void DataSetSaveLocal() override {
-        DatastoreTrace::Enter(label(QStringLiteral("DataSetSaveLocal")));
+        Trace::Enter(label(QStringLiteral("DataSetSaveLocal")));
         DataSetOpen();
         dataSet_.saveToFile(database().SetBriefcaseFileName(tableName_));
         DataSetClose();
-        DatastoreTrace::Leave();
+        Trace::Leave();
     }
 
     void DataSetSaveServer() override {
-        DatastoreTrace::Enter(label(QStringLiteral("DataSetSaveServer")));
+        Trace::Enter(label(QStringLiteral("DataSetSaveServer")));
         DataSetOpen();
         database().PopulateServerDataFields(dataSet_, tableName_);
         DataSetClose();
-        DatastoreTrace::Leave();
+        Trace::Leave();
     }
 
     QString GetXMLTableName() override { return database().SetBriefcaseFileName(tableName_); }

@@ -1,9 +1,9 @@
 #include "datastore/DataModuleAutoIncrement.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
+#include "trace/TraceCalls.h"
 
 using pavilo::data::ClientDataSet;
 using pavilo::data::DataSet;
@@ -56,16 +56,16 @@ TDataModule_AUTOINCREMENT::~TDataModule_AUTOINCREMENT() {
 }
 
 void TDataModule_AUTOINCREMENT::DataModuleCreate() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModuleCreate"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataModuleCreate"));
     SQLDataSet_AutoIncrement.CommandText = QStringLiteral("select * from auto_increment");
     ClosingFlag = false;
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("AutoIncrement"));
-    DatastoreTrace::Write(QStringLiteral("PrimeInt = ") + QString::number(PrimeInt));
-    DatastoreTrace::Write(QStringLiteral("KeyStr = ") + KeyStr);
+    Trace::Enter(ClassLabel + QStringLiteral("AutoIncrement"));
+    Trace::Write(QStringLiteral("PrimeInt = ") + QString::number(PrimeInt));
+    Trace::Write(QStringLiteral("KeyStr = ") + KeyStr);
     DataSetOpen();
     int result = 0;
     try {
@@ -81,8 +81,8 @@ int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr
             result = PrimeInt;
         }
         counters.post();
-        DatastoreTrace::Write(QStringLiteral("FieldByName(av).AsInteger after increment = ") +
-                              QString::number(counters.fieldByName(ValueField).asInteger()));
+        Trace::Write(QStringLiteral("FieldByName(av).AsInteger after increment = ") +
+                     QString::number(counters.fieldByName(ValueField).asInteger()));
     } catch (...) {
         // A failed count leaves nothing half done: the pending row is dropped and the table
         // closed, so the next call starts afresh.
@@ -96,51 +96,51 @@ int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr
         throw;
     }
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return result;
 }
 
 bool TDataModule_AUTOINCREMENT::DataSetOpen() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
     ClosingFlag = false;
     const bool opened = database().OpenClientDataSet(ClientDataSet_AutoIncrement, TableName);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return opened;
 }
 
 void TDataModule_AUTOINCREMENT::DataSetClose() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetClose"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetClose"));
     ClosingFlag = true;
     ClientDataSet_AutoIncrement.close();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::DataSetSaveLocal() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
     DataSetOpen();
     ClientDataSet_AutoIncrement.saveToFile(database().SetBriefcaseFileName(TableName));
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::DataSetSaveServer() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
     DataSetOpen();
     database().PopulateServerDataFields(ClientDataSet_AutoIncrement, TableName);
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::GetXMLTableName(QString& tableName) const {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
+    Trace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
     tableName = database().SetBriefcaseFileName(TableName);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementAfterPost(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_AutoIncrementAfterPost"));
+    Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_AutoIncrementAfterPost"));
     database().ApplyUpdateToDataset(dataSet);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementReconcileError(

@@ -3,12 +3,12 @@
 #include "datastore/BriefcaseTableFields.h"
 #include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 #include <QFileInfo>
 #include <exception>
@@ -56,10 +56,10 @@ bool serverTableEmpty(const QString& tableName, bool withMarks) {
     rows.setProvider(&provider);
     rows.open();
     if (withMarks)
-        DatastoreTrace::Write(QStringLiteral("######## A"));
+        Trace::Write(QStringLiteral("######## A"));
     const bool empty = rows.isEmpty();
     if (withMarks)
-        DatastoreTrace::Write(QStringLiteral("######## B"));
+        Trace::Write(QStringLiteral("######## B"));
     rows.close();
     return empty;
 }
@@ -172,14 +172,14 @@ TDataModule_BRIEFCASECONTAINER::~TDataModule_BRIEFCASECONTAINER() {
 }
 
 void TDataModule_BRIEFCASECONTAINER::LocalDataSetGenerate() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetGenerate"));
+    Trace::Enter(ClassLabel + QStringLiteral("LocalDataSetGenerate"));
     for (const BriefcaseTable& table : BriefcaseWritingOrder())
         BriefcaseModuleFor(table.tableName)->DataSetSaveLocal();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_BRIEFCASECONTAINER::LocalDataSetSaveToServer() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetSaveToServer"));
+    Trace::Enter(ClassLabel + QStringLiteral("LocalDataSetSaveToServer"));
     pavilo::sql::SqlConnection& server = database().SQLConnection_Application;
     if (!server.connected())
         throw EBriefcaseConversionError(
@@ -218,18 +218,18 @@ void TDataModule_BRIEFCASECONTAINER::LocalDataSetSaveToServer() {
                 server.rollback();
         } catch (...) {
         }
-        DatastoreTrace::Write(QStringLiteral("       Copy taken back at table ") + tableName +
-                              QStringLiteral(": ") + reason);
+        Trace::Write(QStringLiteral("       Copy taken back at table ") + tableName +
+                     QStringLiteral(": ") + reason);
         throw EBriefcaseConversionError(
             QStringLiteral("The briefcase files could not be copied into the server, which was "
                            "left as it was. Table %1: %2")
                 .arg(tableName, reason));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_BRIEFCASECONTAINER::LocalDataSetsAccessible() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("LocalDataSetsAccessible"));
+    Trace::Enter(ClassLabel + QStringLiteral("LocalDataSetsAccessible"));
     int attempts = 0;
     int completes = 0;
     addMessage(BriefCase);
@@ -240,8 +240,8 @@ bool TDataModule_BRIEFCASECONTAINER::LocalDataSetsAccessible() {
         addMessage(BriefCase);
         addMessage(BriefCase + QStringLiteral("open attempts: ") + QString::number(attempts));
         addMessage(BriefCase + QStringLiteral("open complete: ") + QString::number(completes));
-        DatastoreTrace::Write(QStringLiteral("open attempts: ") + QString::number(attempts));
-        DatastoreTrace::Write(QStringLiteral("open complete: ") + QString::number(completes));
+        Trace::Write(QStringLiteral("open attempts: ") + QString::number(attempts));
+        Trace::Write(QStringLiteral("open complete: ") + QString::number(completes));
     };
     try {
         for (const BriefcaseTable& table : BriefcaseTables()) {
@@ -253,7 +253,7 @@ bool TDataModule_BRIEFCASECONTAINER::LocalDataSetsAccessible() {
         throw;
     }
     finish();
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return completes == attempts;
 }
 
@@ -261,14 +261,13 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
                                                           ClientDataSet& dataSet,
                                                           const QString& fileName,
                                                           const QString& tableName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateCDSIntegrity"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateCDSIntegrity"));
     ++attempts;
     if (!QFileInfo::exists(fileName)) {
         addMessage(BriefCase + QStringLiteral("file ") + fileName +
                    QStringLiteral(" does not exist"));
-        DatastoreTrace::Write(QStringLiteral("       file ") + fileName +
-                              QStringLiteral(" does not exist"));
-        DatastoreTrace::Leave();
+        Trace::Write(QStringLiteral("       file ") + fileName + QStringLiteral(" does not exist"));
+        Trace::Leave();
         return;
     }
     // The test only reads: the dataset forgets the file name before it closes, so that
@@ -299,19 +298,17 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
         }
         addMessage(BriefCase + QStringLiteral("file ") + fileName +
                    QStringLiteral(" not available"));
-        DatastoreTrace::Write(QStringLiteral("       file ") + fileName +
-                              QStringLiteral(" not available"));
-        DatastoreTrace::Write(QStringLiteral("       ") + reason);
+        Trace::Write(QStringLiteral("       file ") + fileName + QStringLiteral(" not available"));
+        Trace::Write(QStringLiteral("       ") + reason);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_BRIEFCASECONTAINER::EvaluateServerContent() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateServerContent"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateServerContent"));
     int flag = 0;
     const auto writeFlag = [&flag](int line) {
-        DatastoreTrace::Write(
-            QStringLiteral("################ %1 PopulatedFlag = %2").arg(line).arg(flag));
+        Trace::Write(QStringLiteral("################ %1 PopulatedFlag = %2").arg(line).arg(flag));
     };
     writeFlag(0);
     if (!serverTableEmpty(QStringLiteral("APPLICATION_FIELDS"), false))
@@ -327,14 +324,14 @@ bool TDataModule_BRIEFCASECONTAINER::EvaluateServerContent() {
             writeFlag(line);
         ++line;
     }
-    DatastoreTrace::Write(flag == 1 ? QStringLiteral("###  Server master tables NOT empty")
-                                    : QStringLiteral("###  Server master tables empty"));
-    DatastoreTrace::Leave();
+    Trace::Write(flag == 1 ? QStringLiteral("###  Server master tables NOT empty")
+                           : QStringLiteral("###  Server master tables empty"));
+    Trace::Leave();
     return flag == 0;
 }
 
 void TDataModule_BRIEFCASECONTAINER::SetPhysicalSizeVariables() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetPhysicalSizeVariables"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetPhysicalSizeVariables"));
     std::unique_ptr<BriefcaseTableModule> module;
     QString openTable;
     for (const FieldSize& size : FieldSizes) {
@@ -354,10 +351,10 @@ void TDataModule_BRIEFCASECONTAINER::SetPhysicalSizeVariables() {
     for (const FieldSize& size : FieldSizes) {
         const QString name = QString::fromLatin1(size.settingName);
         const QString value = QString::number(*size.setting);
-        DatastoreTrace::Write(name == QLatin1String("dbpwItemUnit")
-                                  ? QStringLiteral("APPLICATIONGLOBAL.dbpwItemUnit= ") + value
-                                  : QStringLiteral("APPLICATIONGLOBAL.") + name +
-                                        QStringLiteral(" = ") + value);
+        Trace::Write(name == QLatin1String("dbpwItemUnit")
+                         ? QStringLiteral("APPLICATIONGLOBAL.dbpwItemUnit= ") + value
+                         : QStringLiteral("APPLICATIONGLOBAL.") + name + QStringLiteral(" = ") +
+                               value);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

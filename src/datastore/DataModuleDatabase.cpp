@@ -1,8 +1,8 @@
 #include "datastore/DataModuleDatabase.h"
 
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 #include <QWidget>
 
@@ -19,12 +19,12 @@ const QString InterbaseConnectionName = QStringLiteral("InterbaseConnection");
 
 void traceConnectionChanges(pavilo::sql::SqlConnection& connection) {
     connection.afterConnect = [] {
-        DatastoreTrace::Write(QStringLiteral(
+        Trace::Write(QStringLiteral(
             "################################ SERVER CONNECTED ################################"));
     };
     connection.afterDisconnect = [] {
-        DatastoreTrace::Write(QStringLiteral("################################ SERVER "
-                                             "DIS-CONNECTED ################################"));
+        Trace::Write(QStringLiteral("################################ SERVER "
+                                    "DIS-CONNECTED ################################"));
     };
 }
 
@@ -58,15 +58,15 @@ TDataModule_Database::~TDataModule_Database() {
 }
 
 void TDataModule_Database::DataModule_DatabaseCreate() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModule_DatabaseCreate"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataModule_DatabaseCreate"));
     ConnectionMessages = std::make_unique<QStringList>();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::DataModuleDestroy() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModuleDestroy"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataModuleDestroy"));
     ConnectionMessages.reset();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_Database::ApplicationConnected() const {
@@ -81,77 +81,75 @@ bool TDataModule_Database::InterbaseConnected() const {
 // ---- reading and applying ---------------------------------------------------------------
 
 bool TDataModule_Database::OpenClientDataSet(ClientDataSet& dataSet, const QString& tableName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("OpenClientDataSet"));
-    DatastoreTrace::Write(QStringLiteral("------ 1"));
-    DatastoreTrace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() +
-                          QStringLiteral("<"));
+    Trace::Enter(ClassLabel + QStringLiteral("OpenClientDataSet"));
+    Trace::Write(QStringLiteral("------ 1"));
+    Trace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() + QStringLiteral("<"));
     if (!ApplicationConnected()) {
-        DatastoreTrace::Write(QStringLiteral("------ 2"));
+        Trace::Write(QStringLiteral("------ 2"));
         dataSet.setFileName(SetBriefcaseFileName(tableName));
-        DatastoreTrace::Write(QStringLiteral("------ 3"));
+        Trace::Write(QStringLiteral("------ 3"));
     }
-    DatastoreTrace::Write(QStringLiteral("------ 4"));
+    Trace::Write(QStringLiteral("------ 4"));
     dataSet.open();
-    DatastoreTrace::Write(QStringLiteral("------ 5"));
-    DatastoreTrace::Leave();
+    Trace::Write(QStringLiteral("------ 5"));
+    Trace::Leave();
     return true;
 }
 
 QString TDataModule_Database::SetBriefcaseFileName(const QString& tableName) const {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetBriefcaseFileName"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetBriefcaseFileName"));
     const QString fileName =
         ProgramDataPath + QStringLiteral("cds") + tableName + QStringLiteral(".xml");
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return fileName;
 }
 
 int TDataModule_Database::ApplyUpdateToDataset(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ApplyUpdateToDataset"));
-    DatastoreTrace::Write(QStringLiteral("Applying to Dataset= ") + dataSet.name());
+    Trace::Enter(ClassLabel + QStringLiteral("ApplyUpdateToDataset"));
+    Trace::Write(QStringLiteral("Applying to Dataset= ") + dataSet.name());
     auto* clientDataSet = dynamic_cast<ClientDataSet*>(&dataSet);
     if (!clientDataSet)
         throw DataSetError(QStringLiteral("%1: Not a client dataset").arg(dataSet.name()));
     int refused = 0;
     if (ApplicationConnected()) {
         refused = clientDataSet->applyUpdates(0);
-        DatastoreTrace::Write(QStringLiteral("Result= ") + QString::number(refused));
+        Trace::Write(QStringLiteral("Result= ") + QString::number(refused));
     } else {
         clientDataSet->mergeChangeLog();
-        DatastoreTrace::Write(QStringLiteral("ChangeLog Delta values merged"));
+        Trace::Write(QStringLiteral("ChangeLog Delta values merged"));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return refused;
 }
 
 void TDataModule_Database::NonInterbaseVersionCascadeDelete(ClientDataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("NonInterbaseVersionCascadeDelete"));
-    DatastoreTrace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() +
-                          QStringLiteral("<"));
+    Trace::Enter(ClassLabel + QStringLiteral("NonInterbaseVersionCascadeDelete"));
+    Trace::Write(QStringLiteral("       DataSet Name=>") + dataSet.name() + QStringLiteral("<"));
     if (!InterbaseConnected())
         RemoveRecords(dataSet);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::RemoveRecords(ClientDataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemoveRecords"));
+    Trace::Enter(ClassLabel + QStringLiteral("RemoveRecords"));
     // A closed dataset shows no rows, as the class library has it.
     if (dataSet.active()) {
         dataSet.last();
         while (!dataSet.isEmpty())
             dataSet.deleteRecord();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::BeforePostBlankError(QWidget* form, const QString& fieldName,
                                                 DataSet& dataSet, const QString& label) {
-    DatastoreTrace::Write(QStringLiteral("Begin TDataModule_Database.BeforePostBlankError"));
+    Trace::Write(QStringLiteral("Begin TDataModule_Database.BeforePostBlankError"));
     if (form) {
         if (QWidget* control = FindFieldControl(form, fieldName))
             control->setFocus(Qt::OtherFocusReason);
         throw pavilo::Exception(QStringLiteral("%1 cannot be blank.").arg(label));
     }
-    DatastoreTrace::Write(QStringLiteral("End TDataModule_Database.BeforePostBlankError"));
+    Trace::Write(QStringLiteral("End TDataModule_Database.BeforePostBlankError"));
 }
 
 QWidget* FindFieldControl(QWidget* form, const QString& fieldName) {

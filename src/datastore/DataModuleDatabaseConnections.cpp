@@ -7,8 +7,8 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/IBSrvUnit.h"
-#include "datastore/TraceCalls.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 #include <exception>
 
@@ -25,24 +25,24 @@ QString connectionState(const SqlConnection& connection) {
 }
 
 void writeProgress(int step) {
-    DatastoreTrace::Write(QStringLiteral("%1 ").arg(step, 8));
+    Trace::Write(QStringLiteral("%1 ").arg(step, 8));
 }
 
 // The parameters as the trace shows them: never a user name or a password.
 void writeParameterBlock(const QString& heading, const QStringList& params) {
     const QString rule = QStringLiteral("#################################################");
-    DatastoreTrace::Write(QStringLiteral(" "));
-    DatastoreTrace::Write(rule);
-    DatastoreTrace::Write(heading);
-    DatastoreTrace::Write(QStringLiteral(" "));
+    Trace::Write(QStringLiteral(" "));
+    Trace::Write(rule);
+    Trace::Write(heading);
+    Trace::Write(QStringLiteral(" "));
     for (const QString& line : params) {
         if (line.contains(QStringLiteral("PASSWORD="), Qt::CaseInsensitive) ||
             line.contains(QStringLiteral("USER_NAME="), Qt::CaseInsensitive))
             continue;
-        DatastoreTrace::Write(line);
+        Trace::Write(line);
     }
-    DatastoreTrace::Write(rule);
-    DatastoreTrace::Write(QStringLiteral(" "));
+    Trace::Write(rule);
+    Trace::Write(QStringLiteral(" "));
 }
 
 QString hostAddress(const QString& section) {
@@ -80,7 +80,7 @@ QString BlackfishDatabaseFileName(const QString& defaultFileName) {
 // ---- parameters -------------------------------------------------------------------------
 
 void TDataModule_Database::SetInterBaseConnectionParameters(const QString& databaseFileName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetInterBaseConnectionParameters"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetInterBaseConnectionParameters"));
     writeProgress(1);
     SQLConnection_Interbase.setConnected(false);
     writeProgress(2);
@@ -104,11 +104,11 @@ void TDataModule_Database::SetInterBaseConnectionParameters(const QString& datab
     writeProgress(3);
     writeParameterBlock(QStringLiteral("InterBase Database Parameters"),
                         SQLConnection_Interbase.params);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::SetMySQLConnectionParameters(const QString& databaseName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetMySQLConnectionParameters"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetMySQLConnectionParameters"));
     writeProgress(1);
     SQLConnection_MySQL.setConnected(false);
     writeProgress(2);
@@ -124,11 +124,11 @@ void TDataModule_Database::SetMySQLConnectionParameters(const QString& databaseN
     };
     writeProgress(3);
     writeParameterBlock(QStringLiteral("MySQL Database Parameters"), SQLConnection_MySQL.params);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::SetBlackfishConnectionParameters(const QString& databaseFileName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetBlackfishConnectionParameters"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetBlackfishConnectionParameters"));
     writeProgress(1);
     SQLConnection_Blackfish.setConnected(false);
     writeProgress(2);
@@ -146,18 +146,18 @@ void TDataModule_Database::SetBlackfishConnectionParameters(const QString& datab
     writeProgress(3);
     writeParameterBlock(QStringLiteral("Blackfish Database Parameters"),
                         SQLConnection_Blackfish.params);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 // ---- store tests --------------------------------------------------------------------------
 
 bool TDataModule_Database::EvaluateXML() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateXML"));
-    DatastoreTrace::Write(QStringLiteral("###  Checking XML  ###"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateXML"));
+    Trace::Write(QStringLiteral("###  Checking XML  ###"));
     const bool accessible = briefcaseContainer().LocalDataSetsAccessible();
-    DatastoreTrace::Write(accessible ? QStringLiteral("###  All XML files Available  ###")
-                                     : QStringLiteral("###  All XML files not Available  ###"));
-    DatastoreTrace::Leave();
+    Trace::Write(accessible ? QStringLiteral("###  All XML files Available  ###")
+                            : QStringLiteral("###  All XML files not Available  ###"));
+    Trace::Leave();
     return accessible;
 }
 
@@ -165,11 +165,11 @@ bool TDataModule_Database::EvaluateServer(SqlConnection& connection, const QStri
                                           bool withInstallationLines) {
     const QString prefix = storeName + QLatin1Char(' ');
     if (connection.connected()) {
-        DatastoreTrace::Write(QStringLiteral("###  %1 Already Connected  ###").arg(storeName));
+        Trace::Write(QStringLiteral("###  %1 Already Connected  ###").arg(storeName));
     } else {
         try {
             connection.setConnected(true);
-            DatastoreTrace::Write(QStringLiteral("###  %1 Connected  ###").arg(storeName));
+            Trace::Write(QStringLiteral("###  %1 Connected  ###").arg(storeName));
         } catch (const pavilo::Exception& error) {
             ConnectionMessages->append(prefix);
             ConnectionMessages->append(prefix + error.message().trimmed());
@@ -193,47 +193,47 @@ bool TDataModule_Database::EvaluateServer(SqlConnection& connection, const QStri
 }
 
 bool TDataModule_Database::EvaluateInterBase() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateInterBase"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateInterBase"));
     const bool result = EvaluateServer(SQLConnection_Interbase, QStringLiteral("InterBase"), true);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return result;
 }
 
 bool TDataModule_Database::EvaluateBlackfish() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateBlackfish"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateBlackfish"));
     const bool result = EvaluateServer(SQLConnection_Blackfish, QStringLiteral("Blackfish"), false);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return result;
 }
 
 bool TDataModule_Database::EvaluateMySQL() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("EvaluateMySQL"));
+    Trace::Enter(ClassLabel + QStringLiteral("EvaluateMySQL"));
     const bool result = EvaluateServer(SQLConnection_MySQL, QStringLiteral("MySQL"), false);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return result;
 }
 
 // ---- the choice ---------------------------------------------------------------------------
 
 void TDataModule_Database::CopySQLConnection(SqlConnection& source) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CopySQLConnection"));
-    DatastoreTrace::Write(QStringLiteral("################ Initial Connection Status =>") +
-                          connectionState(SQLConnection_Application) + QStringLiteral("<"));
+    Trace::Enter(ClassLabel + QStringLiteral("CopySQLConnection"));
+    Trace::Write(QStringLiteral("################ Initial Connection Status =>") +
+                 connectionState(SQLConnection_Application) + QStringLiteral("<"));
     if (SQLConnection_Application.connected())
         SQLConnection_Application.setConnected(false);
     SQLConnection_Application.copySettingsFrom(source);
     SQLConnection_Application.setConnected(true);
-    DatastoreTrace::Write(QStringLiteral("################ DriverName =>") +
-                          SQLConnection_Application.driverName + QStringLiteral("<"));
-    DatastoreTrace::Write(QStringLiteral("################ Connected =>") +
-                          connectionState(SQLConnection_Application) + QStringLiteral("<"));
-    DatastoreTrace::Leave();
+    Trace::Write(QStringLiteral("################ DriverName =>") +
+                 SQLConnection_Application.driverName + QStringLiteral("<"));
+    Trace::Write(QStringLiteral("################ Connected =>") +
+                 connectionState(SQLConnection_Application) + QStringLiteral("<"));
+    Trace::Leave();
     for (int i = 0; i < 6; ++i)
-        DatastoreTrace::Write(QString());
+        Trace::Write(QString());
 }
 
 bool TDataModule_Database::SetDataStoreConnection() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetDataStoreConnection"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetDataStoreConnection"));
     DataStoreMode = StoreNone;
     ConnectionMessages->clear();
     bool xml = false;
@@ -289,35 +289,35 @@ bool TDataModule_Database::SetDataStoreConnection() {
     DataStoreMode = mode;
 
     if (mode >= StoreConvertInterBase && mode <= StoreConvertBlackfish) {
-        DatastoreTrace::Write(
+        Trace::Write(
             QStringLiteral("################ Closing connection because XML is still valid..."));
         SQLConnection_Application.setConnected(false);
     }
     if (testError)
         std::rethrow_exception(testError);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return DataStoreMode != StoreNone;
 }
 
 // ---- whole-store operations ---------------------------------------------------------------
 
 void TDataModule_Database::PopulateServerTables() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateServerTables"));
+    Trace::Enter(ClassLabel + QStringLiteral("PopulateServerTables"));
     if (!SQLConnection_Application.connected())
         SQLConnection_Application.setConnected(true);
     briefcaseContainer().LocalDataSetSaveToServer();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::GenerateXMLDataSets() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GenerateXMLDataSets"));
+    Trace::Enter(ClassLabel + QStringLiteral("GenerateXMLDataSets"));
     if (SQLConnection_Application.connected())
         briefcaseContainer().LocalDataSetGenerate();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::GetPhysicalSizesForTableCreation() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GetPhysicalSizesForTableCreation"));
+    Trace::Enter(ClassLabel + QStringLiteral("GetPhysicalSizesForTableCreation"));
     briefcaseContainer().SetPhysicalSizeVariables();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

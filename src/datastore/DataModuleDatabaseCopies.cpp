@@ -1,8 +1,8 @@
 // The editing and reporting copies of TDataModule_Database and the copy of a briefcase
 // file into a server table.
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 using pavilo::data::ClientDataSet;
 using pavilo::data::DataSet;
@@ -47,7 +47,7 @@ void TDataModule_Database::DefineIdenticalFields(FieldDefs& target, const DataSe
 }
 
 void TDataModule_Database::CreateProxyStructure(MemTable& table) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateProxyStructure"));
+    Trace::Enter(ClassLabel + QStringLiteral("CreateProxyStructure"));
     if (table.tag == 0) {
         table.tag = 1;
         table.fieldDefs().clear();
@@ -58,72 +58,72 @@ void TDataModule_Database::CreateProxyStructure(MemTable& table) {
         table.indexDefs().add(QStringLiteral("IndexField"), QStringLiteral("fieldid"));
         table.setIndexName(QStringLiteral("IndexField"));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::PopulateProxyPropertiesByKey(MemTable& table, const QString& kind,
                                                         const QString& fieldId,
                                                         const QString& fieldValue) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateProxyPropertiesByKey"));
+    Trace::Enter(ClassLabel + QStringLiteral("PopulateProxyPropertiesByKey"));
     if (!table.locate(QStringLiteral("fieldid"), fieldId, LocateOption::CaseInsensitive)) {
         table.insert();
         table.fieldByName(QStringLiteral("fieldid")).setAsString(fieldId);
         table.fieldByName(QStringLiteral("fieldvalue")).setAsString(fieldValue);
         table.post();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::CreateIdenticalkbmProxyStructure(MemTable& table,
                                                             ClientDataSet& source) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateIdenticalkbmProxyStructure"));
-    DatastoreTrace::Write(QStringLiteral("       Create structure for ") + source.name());
+    Trace::Enter(ClassLabel + QStringLiteral("CreateIdenticalkbmProxyStructure"));
+    Trace::Write(QStringLiteral("       Create structure for ") + source.name());
     // A copy left filled by a failed report is rebuilt rather than refused.
     table.close();
     table.fieldDefs().clear();
     DefineIdenticalFields(table.fieldDefs(), source);
     table.indexDefs().clear();
     table.createTable();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::CreateIdenticalcdsProxyStructure(ClientDataSet& target,
                                                             ClientDataSet& source) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CreateIdenticalcdsProxyStructure"));
+    Trace::Enter(ClassLabel + QStringLiteral("CreateIdenticalcdsProxyStructure"));
     if (target.active()) {
-        DatastoreTrace::Write(QStringLiteral("       Closing cds before creating structure for ") +
-                              target.name());
+        Trace::Write(QStringLiteral("       Closing cds before creating structure for ") +
+                     target.name());
         target.close();
     }
-    DatastoreTrace::Write(QStringLiteral("       Create structure for ") + source.name());
+    Trace::Write(QStringLiteral("       Create structure for ") + source.name());
     target.fieldDefs().clear();
     DefineIdenticalFields(target.fieldDefs(), source);
     target.indexDefs().clear();
     target.createDataSet();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::RemovekbmProxyStructure(MemTable& table) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemovekbmProxyStructure"));
-    DatastoreTrace::Write(QStringLiteral("       Remove structure for ") + table.name());
+    Trace::Enter(ClassLabel + QStringLiteral("RemovekbmProxyStructure"));
+    Trace::Write(QStringLiteral("       Remove structure for ") + table.name());
     table.indexDefs().clear();
     table.fieldDefs().clear();
     table.deleteTable();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::RemovecdsProxyStructure(ClientDataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("RemovecdsProxyStructure"));
-    DatastoreTrace::Write(QStringLiteral("       Remove structure for ") + dataSet.name());
+    Trace::Enter(ClassLabel + QStringLiteral("RemovecdsProxyStructure"));
+    Trace::Write(QStringLiteral("       Remove structure for ") + dataSet.name());
     dataSet.indexDefs().clear();
     dataSet.fieldDefs().clear();
     if (dataSet.active())
         dataSet.emptyDataSet();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::ReportProxyClone(ClientDataSet& dataSet, MemTable& table) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ReportProxyClone"));
+    Trace::Enter(ClassLabel + QStringLiteral("ReportProxyClone"));
     CreateIdenticalkbmProxyStructure(table, dataSet);
     table.open();
     dataSet.disableControls();
@@ -139,11 +139,11 @@ void TDataModule_Database::ReportProxyClone(ClientDataSet& dataSet, MemTable& ta
     }
     dataSet.enableControls();
     table.first();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::WriteRptRecords(ClientDataSet& dataSet, MemTable& table) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("WriteRptRecords"));
+    Trace::Enter(ClassLabel + QStringLiteral("WriteRptRecords"));
     dataSet.first();
     while (!dataSet.eof()) {
         table.append();
@@ -152,20 +152,20 @@ void TDataModule_Database::WriteRptRecords(ClientDataSet& dataSet, MemTable& tab
         table.post();
         dataSet.next();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
                                                     const QString& tableName) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("PopulateServerDataFields"));
+    Trace::Enter(ClassLabel + QStringLiteral("PopulateServerDataFields"));
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(SetBriefcaseFileName(tableName));
     fileData->open();
-    DatastoreTrace::Write(QStringLiteral("   Processing ") + tableName);
-    DatastoreTrace::Write(QStringLiteral("   Server CDS "));
+    Trace::Write(QStringLiteral("   Processing ") + tableName);
+    Trace::Write(QStringLiteral("   Server CDS "));
     if (!dataSet.isEmpty()) {
-        DatastoreTrace::Write(QStringLiteral("   EmptyDataset Begin "));
+        Trace::Write(QStringLiteral("   EmptyDataset Begin "));
         // Only the rows in memory go; the server keeps its rows.
         const bool logged = dataSet.logChanges;
         dataSet.logChanges = false;
@@ -176,7 +176,7 @@ void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
             throw;
         }
         dataSet.logChanges = logged;
-        DatastoreTrace::Write(QStringLiteral("   EmptyDataset End"));
+        Trace::Write(QStringLiteral("   EmptyDataset End"));
     }
     fileData->first();
     while (!fileData->eof()) {
@@ -185,8 +185,7 @@ void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
             if (field->isCalculated())
                 continue;
             const Field& fileField = fileData->fieldByName(field->fieldName());
-            DatastoreTrace::Write(field->fieldName() + QStringLiteral(" Value=") +
-                                  fileField.displayText());
+            Trace::Write(field->fieldName() + QStringLiteral(" Value=") + fileField.displayText());
             field->setValue(fileField.value());
         }
         dataSet.post();
@@ -194,5 +193,5 @@ void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
     }
     fileData->close();
     fileData.reset();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

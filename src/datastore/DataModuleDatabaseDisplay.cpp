@@ -1,7 +1,7 @@
 // Field layout, navigator buttons, status text and state names of TDataModule_Database.
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
+#include "trace/TraceCalls.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -16,50 +16,50 @@ const QString ClassLabel = QStringLiteral("TDataModule_Database.");
 
 void TDataModule_Database::FieldDisplayDecimalPlaces(DataSet& dataSet, const QString& fieldName,
                                                      int fixedDecimals, int optionalDecimals) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("FieldDisplayDecimalPlaces"));
+    Trace::Enter(ClassLabel + QStringLiteral("FieldDisplayDecimalPlaces"));
     // "." stands for the system decimal separator; no "," so no thousands separator.
     QString format = QStringLiteral("0");
     if (fixedDecimals > 0 || optionalDecimals > 0)
         format += QLatin1Char('.') + QString(qMax(0, fixedDecimals), QLatin1Char('0')) +
                   QString(qMax(0, optionalDecimals), QLatin1Char('#'));
     dataSet.fieldByName(fieldName).displayFormat = format;
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::SetFieldDisplayName(DataSet& dataSet, const QString& fieldName,
                                                const QString& label) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetFieldDisplayName"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetFieldDisplayName"));
     dataSet.fieldByName(fieldName).setDisplayLabel(label);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::SetFieldDisplayWidth(DataSet& dataSet, const QString& fieldName,
                                                 int width) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetFieldDisplayWidth"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetFieldDisplayWidth"));
     dataSet.fieldByName(fieldName).setDisplayWidth(width);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_Database::SetFieldVisible(DataSet& dataSet, bool visible) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SetFieldVisible"));
+    Trace::Enter(ClassLabel + QStringLiteral("SetFieldVisible"));
     for (Field* field : dataSet.fields())
         field->visible = visible;
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return true;
 }
 
 void TDataModule_Database::ReleaseFilterBeforeOpen(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ReleaseFilterBeforeOpen"));
+    Trace::Enter(ClassLabel + QStringLiteral("ReleaseFilterBeforeOpen"));
     if (!dataSet.filter().isEmpty())
         dataSet.setFilter(QString());
     if (dataSet.filtered())
         dataSet.setFiltered(false);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::CommonSetfcStatusMessage(TFrame_ApplicationStatusBar* statusBar,
                                                     DataSetState state) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CommonSetfcStatusMessage"));
+    Trace::Enter(ClassLabel + QStringLiteral("CommonSetfcStatusMessage"));
     if (statusBar && statusBar->Panel_Status_SecondaryText) {
         QString text;
         switch (state) {
@@ -77,12 +77,12 @@ void TDataModule_Database::CommonSetfcStatusMessage(TFrame_ApplicationStatusBar*
         }
         statusBar->Panel_Status_SecondaryText->setText(text);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::CommonSetNavigatorButtons(DataNavigator* navigator, DataSetState state,
                                                      int kind) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("CommonSetNavigatorButtons"));
+    Trace::Enter(ClassLabel + QStringLiteral("CommonSetNavigatorButtons"));
     if (navigator) {
         QWidget* widget = navigator->navigatorWidget();
         if (widget)
@@ -116,11 +116,11 @@ void TDataModule_Database::CommonSetNavigatorButtons(DataNavigator* navigator, D
             break;
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_Database::DisplayState(DataSetState state) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DisplayState"));
+    Trace::Enter(ClassLabel + QStringLiteral("DisplayState"));
     switch (state) {
     case DataSetState::dsEdit:
     case DataSetState::dsInsert:
@@ -131,10 +131,10 @@ void TDataModule_Database::DisplayState(DataSetState state) {
     case DataSetState::dsOpening:
     case DataSetState::dsBlockRead:
     case DataSetState::dsInternalCalc:
-        DatastoreTrace::Write(QStringLiteral("       State = ") + pavilo::data::stateName(state));
+        Trace::Write(QStringLiteral("       State = ") + pavilo::data::stateName(state));
         break;
     default:
         break;
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -1,9 +1,9 @@
 #include "datastore/DataModuleSysUse.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
+#include "trace/TraceCalls.h"
 
 #include <memory>
 
@@ -114,13 +114,13 @@ TDataModule_SYSUSE::~TDataModule_SYSUSE() {
 }
 
 void TDataModule_SYSUSE::DataModuleCreate() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataModuleCreate"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataModuleCreate"));
     ClosingFlag = false;
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
     ClosingFlag = false;
     CurrentKey = key;
     bool opened = true;
@@ -134,8 +134,8 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
                 SQLDataSet_SysUse.CommandText = KeyedCommand;
                 DataSetProvider_SysUse.BindKey(key);
             }
-            DatastoreTrace::Write(QStringLiteral("SQLDataSet_SysUse.CommandText = ") +
-                                  SQLDataSet_SysUse.CommandText);
+            Trace::Write(QStringLiteral("SQLDataSet_SysUse.CommandText = ") +
+                         SQLDataSet_SysUse.CommandText);
             // The provider selects the key; the filter stays for a dataset that still reads
             // the briefcase file it was opened on before a conversion, and is off for all rows.
             data.setFiltered(!key.isEmpty());
@@ -149,35 +149,34 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
         data.open();
     } catch (const std::exception& error) {
         // The caller learns it from the result; the trace keeps the reason.
-        DatastoreTrace::Write(QStringLiteral("DataSetOpen failed: ") +
-                              QString::fromLocal8Bit(error.what()));
+        Trace::Write(QStringLiteral("DataSetOpen failed: ") + QString::fromLocal8Bit(error.what()));
         opened = false;
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return opened;
 }
 
 void TDataModule_SYSUSE::DataSetClose() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetClose"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetClose"));
     ClosingFlag = true;
     if (ClientDataSet_SysUse.active())
         ClientDataSet_SysUse.close();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::DataSetSaveLocal() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
     SQLDataSet_SysUse.CommandText = AllRowsCommand;
     DataSetProvider_SysUse.BindKey(std::nullopt);
     ClientDataSet_SysUse.setFiltered(false);
     ClientDataSet_SysUse.open();
     ClientDataSet_SysUse.saveToFile(database().SetBriefcaseFileName(TableName));
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::DataSetSaveServer() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
+    Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(database().SetBriefcaseFileName(TableName));
@@ -189,7 +188,7 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
                                                         "closed dataset")
                                              .arg(data.name()));
     if (!data.isEmpty()) {
-        DatastoreTrace::Write(QStringLiteral("   EmptyDataset Begin "));
+        Trace::Write(QStringLiteral("   EmptyDataset Begin "));
         // Only the rows in memory go; the server keeps its rows.
         const bool logged = data.logChanges;
         data.logChanges = false;
@@ -200,16 +199,14 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
             throw;
         }
         data.logChanges = logged;
-        DatastoreTrace::Write(QStringLiteral("   EmptyDataset End"));
+        Trace::Write(QStringLiteral("   EmptyDataset End"));
     }
-    DatastoreTrace::Write(QStringLiteral("   Server CDS "));
+    Trace::Write(QStringLiteral("   Server CDS "));
     for (int i = 0; i < data.fieldCount(); ++i)
-        DatastoreTrace::Write(data.field(i).fieldName() + QStringLiteral("  ") +
-                              QString::number(i));
-    DatastoreTrace::Write(QStringLiteral("   Temp CDS "));
+        Trace::Write(data.field(i).fieldName() + QStringLiteral("  ") + QString::number(i));
+    Trace::Write(QStringLiteral("   Temp CDS "));
     for (int i = 0; i < fileData->fieldCount(); ++i)
-        DatastoreTrace::Write(fileData->field(i).fieldName() + QStringLiteral("  ") +
-                              QString::number(i));
+        Trace::Write(fileData->field(i).fieldName() + QStringLiteral("  ") + QString::number(i));
     fileData->first();
     while (!fileData->eof()) {
         data.insert();
@@ -218,51 +215,50 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
             if (field->fieldName().toUpper() == KeyField.toUpper())
                 CurrentKey = fileField.asString();
             field->setValue(fileField.value());
-            DatastoreTrace::Write(field->fieldName() + QStringLiteral(" Value=") +
-                                  fileField.displayText());
+            Trace::Write(field->fieldName() + QStringLiteral(" Value=") + fileField.displayText());
         }
         data.post();
         fileData->next();
     }
     DataSetClose();
     fileData->close();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 QString TDataModule_SYSUSE::GetXMLTableName() const {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
+    Trace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
     const QString fileName = database().SetBriefcaseFileName(TableName);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return fileName;
 }
 
 // ---- handlers ---------------------------------------------------------------------------
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseAfterOpen(DataSet&) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterOpen"));
-    DatastoreTrace::Leave();
+    Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterOpen"));
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseBeforePost(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseBeforePost"));
+    Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseBeforePost"));
     if (dataSet.state() == DataSetState::dsInsert) {
         dataSet.fieldByName(KeyField).setAsString(CurrentKey);
         if (CurrentKey.isEmpty())
             throw pavilo::data::DataSetError(QStringLiteral("%1 cannot be blank.").arg(KeyField));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseAfterPost(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterPost"));
+    Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterPost"));
     database().ApplyUpdateToDataset(dataSet);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseAfterDelete(DataSet& dataSet) {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterDelete"));
+    Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterDelete"));
     database().ApplyUpdateToDataset(dataSet);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_SYSUSE::ClientDataSet_SysUsePostError(DataSet&, const pavilo::Exception& error,

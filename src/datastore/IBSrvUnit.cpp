@@ -1,6 +1,6 @@
 #include "datastore/IBSrvUnit.h"
 
-#include "datastore/TraceCalls.h"
+#include "trace/TraceCalls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,10 +54,10 @@ bool answersOn(const QHostAddress& address) {
 } // namespace
 
 bool InterbaseRunning() {
-    DatastoreTrace::Enter(QStringLiteral("IBSRVUNIT.InterbaseRunning"));
+    Trace::Enter(QStringLiteral("IBSRVUNIT.InterbaseRunning"));
     const bool running = answersOn(QHostAddress(QHostAddress::LocalHost)) ||
                          answersOn(QHostAddress(QHostAddress::LocalHostIPv6));
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return running;
 }
 
@@ -75,11 +75,11 @@ QString InterbaseRootDirectory() {
 }
 
 bool InterbaseInstalled() {
-    DatastoreTrace::Enter(QStringLiteral("IBSRVUNIT.InterbaseInstalled"));
+    Trace::Enter(QStringLiteral("IBSRVUNIT.InterbaseInstalled"));
     bool installed = InterbaseRunning();
     if (!installed)
         installed = !InterbaseRootDirectory().isEmpty() && clientLibraryPresent();
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return installed;
 }
 

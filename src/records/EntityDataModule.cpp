@@ -2,8 +2,8 @@
 #include "records/EntityDataModule.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -113,7 +113,7 @@ QWidget* EntityDataModule::Screen() const {
 }
 
 void EntityDataModule::DataModuleCreate() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataModuleCreate")));
+    Trace::Enter(Label(QStringLiteral("DataModuleCreate")));
     ModuleCreate();
     sqlDataSet_.CommandText = QStringLiteral("select * from ") + definition_.tableName.toLower();
     clientDataSet_.indexDefs().clear();
@@ -133,73 +133,72 @@ void EntityDataModule::DataModuleCreate() {
     ClosingFlag = false;
     CancelInProgressFlag = false;
     NavigatorActionFlag = false;
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 // ---- base set ---------------------------------------------------------------------------
 
 bool EntityDataModule::DataSetOpen() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetOpen")));
+    Trace::Enter(Label(QStringLiteral("DataSetOpen")));
     ClosingFlag = false;
     if (editingCopy_ && definition_.openEditingCopyAtOpen)
         editingCopy_->open();
     const bool opened = database().OpenClientDataSet(clientDataSet_, definition_.tableName);
     if (definition_.selectIndexAtOpen && !definition_.activeIndex.isEmpty())
         clientDataSet_.setIndexName(definition_.activeIndex);
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return opened;
 }
 
 void EntityDataModule::DataSetClose() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetClose")));
+    Trace::Enter(Label(QStringLiteral("DataSetClose")));
     ClosingFlag = true;
     if (clientDataSet_.active())
         clientDataSet_.close();
     if (editingCopy_ && editingCopy_->active())
         editingCopy_->close();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::DataSetSaveLocal() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
+    Trace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
     DataSetOpen();
     clientDataSet_.saveToFile(database().SetBriefcaseFileName(definition_.tableName));
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::DataSetSaveServer() {
-    DatastoreTrace::Enter(definition_.saveServerLabelPrefix +
-                          Label(QStringLiteral("DataSetSaveServer")));
+    Trace::Enter(definition_.saveServerLabelPrefix + Label(QStringLiteral("DataSetSaveServer")));
     DataSetOpen();
     database().PopulateServerDataFields(clientDataSet_, definition_.tableName);
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::GetXMLTableName(QString& tableName) {
-    DatastoreTrace::Enter(Label(QStringLiteral("GetXMLTableName")));
+    Trace::Enter(Label(QStringLiteral("GetXMLTableName")));
     tableName = database().SetBriefcaseFileName(definition_.tableName);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 // ---- dependants and editing copies -------------------------------------------------------
 
 bool EntityDataModule::CheckForDependants(const QVariant& key) {
-    DatastoreTrace::Enter(Label(QStringLiteral("CheckForDependants")));
+    Trace::Enter(Label(QStringLiteral("CheckForDependants")));
     DataSetOpen();
     const bool found = clientDataSet_.locate(definition_.dependantKeyField, key);
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return found;
 }
 
 void EntityDataModule::EvaluateProxyState() {
-    DatastoreTrace::Enter(Label(QStringLiteral("EvaluateProxyState")));
+    Trace::Enter(Label(QStringLiteral("EvaluateProxyState")));
     if (editingCopy_ && (editingCopy_->state() == pd::DataSetState::dsEdit ||
                          editingCopy_->state() == pd::DataSetState::dsInsert))
         editingCopy_->post();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::CancelEditingCopyEdit() {

@@ -2,12 +2,12 @@
 // the steps in the family's order.
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/EntityDataModule.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -87,36 +87,32 @@ void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
 // ---- handlers -----------------------------------------------------------------------------
 
 void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
     // Only the module's own screen gets the column layout; reports and bulk work see the
     // stored names.
     if (LayoutApplies()) {
         LayoutFields(dataSet);
         AfterLayout();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterInsertHandler(pd::DataSet&) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterInsert")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterInsert")));
     if (NavigatorActionFlag)
         GridSetFocus();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterEditHandler(pd::DataSet&) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterEdit")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterEdit")));
     if (NavigatorActionFlag)
         GridSetFocus();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforePost")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforePost")));
     if (BeforePostRuns()) {
         for (const QString& name : definition_.trimFields) {
             pd::Field& field = dataSet.fieldByName(name);
@@ -135,12 +131,11 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
         }
         StampRow(dataSet, inserting);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
     const int refused = database().ApplyUpdateToDataset(dataSet);
     // A refused post leaves the detail tables as they were.
     if (definition_.sets.testFlag(EntitySet::Screen) && refused == 0 && ScreenOpen()) {
@@ -148,23 +143,21 @@ void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
             detail->UpdatePhysicalFromProxy();
         GridSetFocus();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::BeforeCancelHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeCancel")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeCancel")));
     if (!CancelInProgressFlag && editing(dataSet.state()) && ScreenOpen() && !NavigatorActionFlag &&
         !definition_.navigateAwayQuestion.isEmpty()) {
         if (!pavilo::dialogs::askOkCancel(definition_.navigateAwayQuestion))
             pd::abortOperation();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterCancelHandler(pd::DataSet&) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterCancel")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterCancel")));
     const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
     for (EntityDataModule* detail : copies)
         detail->CancelEditingCopyEdit();
@@ -172,12 +165,11 @@ void EntityDataModule::AfterCancelHandler(pd::DataSet&) {
         for (EntityDataModule* detail : copies)
             detail->PopulateProxy();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
     const QString keyField = definition_.newKeyField;
     const int key = keyField.isEmpty() ? 0 : dataSet.fieldByName(keyField).asInteger();
     for (EntityDataModule* detail : Details(definition_.deleteBlockingDetails)) {
@@ -193,32 +185,29 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
         pd::abortOperation();
     for (EntityDataModule* detail : Details(definition_.cascadeDetails))
         database().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterDeleteHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterDelete")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterDelete")));
     database().ApplyUpdateToDataset(dataSet);
     if (definition_.sets.testFlag(EntitySet::Screen)) {
         SetCommonSettings(&dataSet);
         GridSetFocus();
         FormButtonEvaluation();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::BeforeScrollHandler(pd::DataSet&) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeScroll")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeScroll")));
     if (ScreenOpen())
         SearchClearoutEvaluation();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterScroll")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterScroll")));
     if (ScreenOpen()) {
         const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
         // A copy with a pending edit keeps what is being typed.
@@ -238,45 +227,41 @@ void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
             }
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::PostErrorHandler(pd::DataSet&, const pavilo::Exception& error,
                                         pd::DataAction&) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
-    DatastoreTrace::Write(QStringLiteral("e.message ******************") + error.message());
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    Trace::Write(QStringLiteral("e.message ******************") + error.message());
     if (!definition_.duplicateKeyText.isEmpty() &&
         error.message().toUpper().contains(QStringLiteral("KEY VIOLATION"))) {
         GridSetFocus();
         throw pd::KeyViolation(definition_.duplicateKeyText);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::ReconcileErrorHandler(pd::ClientDataSet& dataSet, pd::ReconcileError& error,
                                              pd::UpdateKind kind, pd::ReconcileAction& action) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("ReconcileError")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("ReconcileError")));
     if (!definition_.foreignKeyDeleteWarning.isEmpty() && kind == pd::UpdateKind::Delete &&
         error.message.contains(QStringLiteral("violation of FOREIGN KEY")))
         pavilo::dialogs::warning(definition_.foreignKeyDeleteWarning);
     else
         action = pd::reconcileErrorDialog(dataSet, error, kind);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::UpdateDataHandler(pd::UpdateData& data) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("DataSetProvider"), QStringLiteral("UpdateData")));
+    Trace::Enter(HandlerLabel(QStringLiteral("DataSetProvider"), QStringLiteral("UpdateData")));
     for (const QString& field : definition_.updateOnlyFields)
         data.providerFlags(field).inWhere = false;
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::StateChangeHandler(pd::DataSource& source) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("DataSource"), QStringLiteral("StateChange")));
+    Trace::Enter(HandlerLabel(QStringLiteral("DataSource"), QStringLiteral("StateChange")));
     // The state change that a closing causes is not the user's.
     if (ClosingFlag) {
         ClosingFlag = false;
@@ -284,5 +269,5 @@ void EntityDataModule::StateChangeHandler(pd::DataSource& source) {
         SetCommonSettings(source.dataSet());
         FormButtonEvaluation();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -1,9 +1,9 @@
 // The reporting set of the family: copies of rows for a report, filled and emptied by the
 // report road.
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "records/EntityDataModule.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -34,23 +34,23 @@ void copyCurrentRow(pd::DataSet& from, pd::DataSet& to) {
 } // namespace
 
 void EntityDataModule::WriteRptRecordSingle() {
-    DatastoreTrace::Enter(Label(QStringLiteral("WriteRptRecordSingle")));
+    Trace::Enter(Label(QStringLiteral("WriteRptRecordSingle")));
     copyCurrentRow(clientDataSet_, reportCopyOf(reportCds_.get(), reportMem_.get(), objectName()));
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::WriteRptRecords() {
-    DatastoreTrace::Enter(Label(QStringLiteral("WriteRptRecords")));
+    Trace::Enter(Label(QStringLiteral("WriteRptRecords")));
     pd::DataSet& copy = reportCopyOf(reportCds_.get(), reportMem_.get(), objectName());
     while (!clientDataSet_.eof()) {
         copyCurrentRow(clientDataSet_, copy);
         clientDataSet_.next();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::PopulateReportingProxy(int mode) {
-    DatastoreTrace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
+    Trace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
     pd::DataSet& copy = reportCopyOf(reportCds_.get(), reportMem_.get(), objectName());
     const bool openedHere = !clientDataSet_.active();
     if (openedHere)
@@ -77,11 +77,11 @@ void EntityDataModule::PopulateReportingProxy(int mode) {
     }
     if (openedHere)
         DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::PopulateReportingProxy() {
-    DatastoreTrace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
+    Trace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
     if (!reportMem_)
         throw pd::DataSetError(QStringLiteral("%1 has no reporting copy").arg(objectName()));
     const bool openedHere = !clientDataSet_.active();
@@ -96,14 +96,14 @@ void EntityDataModule::PopulateReportingProxy() {
     }
     if (openedHere)
         DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::EmptyReportingProxy() {
-    DatastoreTrace::Enter(Label(QStringLiteral("EmptyReportingProxy")));
+    Trace::Enter(Label(QStringLiteral("EmptyReportingProxy")));
     if (reportCds_)
         database().RemovecdsProxyStructure(*reportCds_);
     else if (reportMem_)
         database().RemovekbmProxyStructure(*reportMem_);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -2,9 +2,9 @@
 // buttons of the module's screen, which all do nothing while the screen is not open.
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/EntityDataModule.h"
+#include "trace/TraceCalls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,28 +37,28 @@ void EntityDataModule::FocusFieldControl(const QString& fieldName) const {
 }
 
 void EntityDataModule::SetCommonSettings(pd::DataSet* dataSet) {
-    DatastoreTrace::Enter(Label(QStringLiteral("SetCommonSettings")));
+    Trace::Enter(Label(QStringLiteral("SetCommonSettings")));
     if (ScreenOpen() && DataModule_Database) {
         const pd::DataSetState state = dataSet ? dataSet->state() : pd::DataSetState::dsInactive;
         DataModule_Database->CommonSetNavigatorButtons(ScreenNavigator(), state, 0);
         DataModule_Database->CommonSetfcStatusMessage(ScreenStatusBar(), state);
         SearchActivate(state);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool EntityDataModule::DataSetEvaluate() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetEvaluate")));
+    Trace::Enter(Label(QStringLiteral("DataSetEvaluate")));
     const pd::ClientDataSet& cds = clientDataSet_;
     const pd::DataSetState state = cds.state();
     const bool ready = !(state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert ||
                          (state == pd::DataSetState::dsBrowse && cds.isEmpty()));
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return ready;
 }
 
 void EntityDataModule::FormButtonEvaluation() {
-    DatastoreTrace::Enter(Label(QStringLiteral("FormButtonEvaluation")));
+    Trace::Enter(Label(QStringLiteral("FormButtonEvaluation")));
     if (ScreenOpen()) {
         for (const QString& name : definition_.screen.detailButtons) {
             QWidget* button = ScreenControl(name);
@@ -67,16 +67,16 @@ void EntityDataModule::FormButtonEvaluation() {
                 button->setEnabled(DataSetEvaluate());
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::GridSetFocus() {
-    DatastoreTrace::Enter(Label(definition_.routines.gridSetFocus));
+    Trace::Enter(Label(definition_.routines.gridSetFocus));
     if (QWidget* grid = ScreenControl(definition_.screen.grid)) {
         if (!grid->hasFocus())
             grid->setFocus(Qt::OtherFocusReason);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 QColor EntityDataModule::SetSearchColor(bool enabled) {
@@ -85,7 +85,7 @@ QColor EntityDataModule::SetSearchColor(bool enabled) {
 }
 
 void EntityDataModule::SearchActivate(pd::DataSetState state) {
-    DatastoreTrace::Enter(Label(definition_.routines.searchActivate));
+    Trace::Enter(Label(definition_.routines.searchActivate));
     const bool browsing = state == pd::DataSetState::dsBrowse;
     for (const QString& name : definition_.screen.searches) {
         if (QWidget* search = ScreenControl(name)) {
@@ -95,11 +95,11 @@ void EntityDataModule::SearchActivate(pd::DataSetState state) {
             search->setPalette(palette);
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::SearchClearoutEvaluation() {
-    DatastoreTrace::Enter(Label(definition_.routines.searchClearoutEvaluation));
+    Trace::Enter(Label(definition_.routines.searchClearoutEvaluation));
     QList<QLineEdit*> searches;
     bool typing = false;
     for (const QString& name : definition_.screen.searches) {
@@ -113,7 +113,7 @@ void EntityDataModule::SearchClearoutEvaluation() {
         for (QLineEdit* search : searches)
             search->clear();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void EntityDataModule::ResetAddressTab() {
@@ -125,7 +125,7 @@ void EntityDataModule::ResetAddressTab() {
 }
 
 bool EntityDataModule::EvaluateFormClose() {
-    DatastoreTrace::Enter(Label(QStringLiteral("EvaluateFormClose")));
+    Trace::Enter(Label(QStringLiteral("EvaluateFormClose")));
     bool mayClose = true;
     const pd::DataSetState state = clientDataSet_.state();
     if (state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert) {
@@ -142,17 +142,17 @@ bool EntityDataModule::EvaluateFormClose() {
             CancelInProgressFlag = false;
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return mayClose;
 }
 
 bool EntityDataModule::QueryForActiveRecord() {
-    DatastoreTrace::Enter(Label(QStringLiteral("QueryForActiveRecord")));
+    Trace::Enter(Label(QStringLiteral("QueryForActiveRecord")));
     bool mayClose = true;
     const pd::DataSetState state = clientDataSet_.state();
     if (state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert)
         mayClose =
             pavilo::dialogs::askOkCancel(QStringLiteral("Close without posting modified data?"));
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return mayClose;
 }

@@ -4,6 +4,7 @@
 #include "reports/RavePreviewFormModified.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -11,20 +12,6 @@
 using namespace pavilo::report;
 
 TReportModule_Application* ReportModule_Application = nullptr;
-
-namespace {
-
-void traceEnter(const QString& label) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(label);
-}
-
-void traceLeave() {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
-}
-
-} // namespace
 
 TReportModule_Application::TReportModule_Application(QObject* owner, const QString& reportFolder,
                                                      const QString& programFile)
@@ -47,7 +34,7 @@ QString TReportModule_Application::ReportProjectFileName(const QString& reportFo
 
 void TReportModule_Application::DataModuleCreate(const QString& reportFolder,
                                                  const QString& programFile) {
-    traceEnter(QStringLiteral("TReportModule_Application.DataModuleCreate"));
+    Trace::Enter(QStringLiteral("TReportModule_Application.DataModuleCreate"));
     OutputSystem& system = *RvSystem_Application;
     system.TitleSetup = QStringLiteral("Output Options");
     system.TitleStatus = QStringLiteral("Report Status");
@@ -71,28 +58,28 @@ void TReportModule_Application::DataModuleCreate(const QString& reportFolder,
     system.addRenderer(&RvRenderHTML1);
     RvProject_Application->setEngine(&system);
     RvProject_Application->setProjectFile(ReportProjectFileName(reportFolder, programFile));
-    traceLeave();
+    Trace::Leave();
 }
 
 void TReportModule_Application::RvSystem_ApplicationPrint(OutputSystem&) {
-    traceEnter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationPrint"));
-    traceLeave();
+    Trace::Enter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationPrint"));
+    Trace::Leave();
 }
 
 void TReportModule_Application::RvSystem_ApplicationBeforePrint(OutputSystem&) {
-    traceEnter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationBeforePrint"));
-    traceLeave();
+    Trace::Enter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationBeforePrint"));
+    Trace::Leave();
 }
 
 void TReportModule_Application::RvSystem_ApplicationAfterPrint(OutputSystem&) {
-    traceEnter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationAfterPrint"));
-    traceLeave();
+    Trace::Enter(QStringLiteral("TReportModule_Application.RvSystem_ApplicationAfterPrint"));
+    Trace::Leave();
 }
 
 void TReportModule_Application::RvSystem_ApplicationOverridePreview(OutputSystem& ReportSystem,
                                                                     OverrideMode OverrideMode,
                                                                     QWidget*& OverrideForm) {
-    traceEnter(QStringLiteral("TDataModule_ReportQLX.ReportSystem1OverridePreview"));
+    Trace::Enter(QStringLiteral("TDataModule_ReportQLX.ReportSystem1OverridePreview"));
     auto* form = qobject_cast<TRavePreviewFormModified*>(OverrideForm);
     switch (OverrideMode) {
     case OverrideMode::Create:
@@ -129,5 +116,5 @@ void TReportModule_Application::RvSystem_ApplicationOverridePreview(OutputSystem
         OverrideForm = nullptr;
         break;
     }
-    traceLeave();
+    Trace::Leave();
 }

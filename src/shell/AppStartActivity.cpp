@@ -1,11 +1,11 @@
 #include "shell/AppStartActivity.h"
 
 #include "datastore/DataModuleSysUse.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
 #include "shell/DataModuleApplicationStartup.h"
+#include "trace/TraceCalls.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,8 +37,8 @@ void stampNow(TDataModule_SYSUSE& module) {
     data.edit();
     pavilo::data::Field& stamp = data.fieldByName(LastBackupField);
     stamp.setAsDateTime(QDateTime::currentDateTime());
-    DatastoreTrace::Write(QStringLiteral("FieldByName(sud1).AsDateTime = ") +
-                          DateTimeText(stamp.asDateTime()));
+    Trace::Write(QStringLiteral("FieldByName(sud1).AsDateTime = ") +
+                 DateTimeText(stamp.asDateTime()));
     data.post();
 }
 
@@ -72,21 +72,21 @@ void CheckScreenParameters() {
 }
 
 void CheckScreenParameters(const QSize& screenSize) {
-    DatastoreTrace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckScreenParameters"));
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckScreenParameters"));
     if (screenSize.width() < 800 || screenSize.height() < 600)
         pavilo::dialogs::warning(LowResolutionWarning());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void DisplaySystemParameters() {
-    DatastoreTrace::Enter(QStringLiteral("APPSTARTACTIVITY.DisplaySystemParameters"));
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.DisplaySystemParameters"));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize();
     const int pixelsPerInch = screen ? qRound(screen->logicalDotsPerInch()) : 0;
     const QString rule = QStringLiteral("#################################################");
-    DatastoreTrace::Write(rule);
-    DatastoreTrace::Write(QStringLiteral("System Parameters "));
-    DatastoreTrace::Write(QStringLiteral(" "));
+    Trace::Write(rule);
+    Trace::Write(QStringLiteral("System Parameters "));
+    Trace::Write(QStringLiteral(" "));
     const QList<std::pair<const char*, QString>> items{
         {"Application:                ", QCoreApplication::applicationFilePath()},
         {"Application HelpFile:       ", ApplicationHelp::HelpFile()},
@@ -104,9 +104,9 @@ void DisplaySystemParameters() {
         {"Program Temp Path:          ", ProgramTempPath},
     };
     for (const auto& [label, value] : items)
-        DatastoreTrace::Write(QString::fromLatin1(label) + value);
-    DatastoreTrace::Write(rule);
-    DatastoreTrace::Leave();
+        Trace::Write(QString::fromLatin1(label) + value);
+    Trace::Write(rule);
+    Trace::Leave();
 }
 
 QString BackupReminderText() {
@@ -130,16 +130,16 @@ QString DateTimeText(const QDateTime& value) {
 }
 
 void CheckLastDate() {
-    DatastoreTrace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
     TDataModule_SYSUSE& module = sysUse();
     module.DataSetOpen(SysUseKeyLastBackup);
     try {
         pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
         if (data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty()) {
             const QDateTime last = data.fieldByName(LastBackupField).asDateTime();
-            DatastoreTrace::Write(QStringLiteral(" Last Backup = ") + DateTimeText(last));
+            Trace::Write(QStringLiteral(" Last Backup = ") + DateTimeText(last));
             const int days = DaysSinceBackup(last, QDate::currentDate());
-            DatastoreTrace::Write(QStringLiteral(" DayDiff = ") + QString::number(days));
+            Trace::Write(QStringLiteral(" DayDiff = ") + QString::number(days));
             if (days > 29)
                 pavilo::dialogs::warning(BackupReminderText());
             module.DataSetClose();
@@ -152,11 +152,11 @@ void CheckLastDate() {
         closeAfterFailure(module);
         throw;
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void UpdateLastDate() {
-    DatastoreTrace::Enter(QStringLiteral("APPSTARTACTIVITY.UpdateLastDate"));
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.UpdateLastDate"));
     TDataModule_SYSUSE& module = sysUse();
     module.DataSetOpen(SysUseKeyLastBackup);
     try {
@@ -166,7 +166,7 @@ void UpdateLastDate() {
         closeAfterFailure(module);
         throw;
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 } // namespace AppStartActivity

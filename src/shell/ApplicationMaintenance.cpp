@@ -1,13 +1,13 @@
 #include "shell/ApplicationMaintenance.h"
 
-#include "datastore/TraceCalls.h"
+#include "trace/TraceCalls.h"
 
 namespace ApplicationMaintenance {
 
 void CheckDatabaseStructure() {
-    DatastoreTrace::Enter(QStringLiteral("APPLICATIONMAINTENANCE.CheckDatabaseStructure"));
-    DatastoreTrace::Write(QString());
-    DatastoreTrace::Leave();
+    Trace::Enter(QStringLiteral("APPLICATIONMAINTENANCE.CheckDatabaseStructure"));
+    Trace::Write(QString());
+    Trace::Leave();
 }
 
 } // namespace ApplicationMaintenance

@@ -2,11 +2,11 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "common/FrameApplicationStatusBar.h"
-#include "datastore/TraceCalls.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
 #include "shell/StoreConnectionCalls.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QHBoxLayout>
@@ -204,9 +204,9 @@ TForm_ConnectionMalfunction::TForm_ConnectionMalfunction(QWidget* parent)
 }
 
 TForm_ConnectionMalfunction::~TForm_ConnectionMalfunction() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("FormDestroy"));
+    Trace::Enter(ClassLabel + QStringLiteral("FormDestroy"));
     ActiveScreenCode = 0;
-    DatastoreTrace::Leave();
+    Trace::Leave();
     if (Form_ConnectionMalfunction == this)
         Form_ConnectionMalfunction = nullptr;
 }
@@ -223,7 +223,7 @@ QPlainTextEdit* TForm_ConnectionMalfunction::MemoForLine(const QString& line) co
 }
 
 void TForm_ConnectionMalfunction::FormCreate() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("FormCreate"));
+    Trace::Enter(ClassLabel + QStringLiteral("FormCreate"));
     ActiveScreenCode = ScreenCodeConnectionMalfunction;
     LabeledEdit_MySQLHost->setText(
         CommonAppPropertiesStorage::ReadStringParameter(MySQLSection, HostKey));
@@ -235,29 +235,29 @@ void TForm_ConnectionMalfunction::FormCreate() {
         MemoForLine(line)->appendPlainText(line);
     const TzrvDebugBox* trace = traceWindow();
     BitBtn_ClearDebugWindow->setVisible(trace && trace->Visible());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TForm_ConnectionMalfunction::BitBtn_MySQLHostApplyClick() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("BitBtn_MySQLHostApplyClick"));
+    Trace::Enter(ClassLabel + QStringLiteral("BitBtn_MySQLHostApplyClick"));
     CommonAppPropertiesStorage::WriteStringParameter(MySQLSection, HostKey,
                                                      LabeledEdit_MySQLHost->text());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TForm_ConnectionMalfunction::BitBtn_BlackfishHostApplyClick() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("BitBtn_BlackfishHostApplyClick"));
+    Trace::Enter(ClassLabel + QStringLiteral("BitBtn_BlackfishHostApplyClick"));
     CommonAppPropertiesStorage::WriteStringParameter(BlackfishSection, HostKey,
                                                      LabeledEdit_BlackfishHost->text());
     CommonAppPropertiesStorage::WriteStringParameter(BlackfishSection, FileNameKey,
                                                      LabeledEdit_BlackfishHostFileName->text());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TForm_ConnectionMalfunction::SpeedButton1Click() {
-    DatastoreTrace::Enter(ClassLabel + QStringLiteral("SpeedButton1Click"));
+    Trace::Enter(ClassLabel + QStringLiteral("SpeedButton1Click"));
     LabeledEdit_BlackfishHostFileName->setText(ProgramDataPath + QStringLiteral("PAVILO.jds"));
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TForm_ConnectionMalfunction::BitBtn_ClearDebugWindowClick() {

@@ -3,6 +3,7 @@
 #include "shell/ApplicationGlobal.h"
 #include "shell/VersionInformation.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QCoreApplication>
@@ -12,19 +13,6 @@ TDataModule_ApplicationStartup* DataModule_ApplicationStartup = nullptr;
 TFormatSettings FormatSettings;
 
 namespace {
-
-void traceEnter(const QString& label) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(label);
-}
-void traceLeave() {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
-}
-void traceLine(const QString& line) {
-    if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
-        DataModule_Debug->zrvDebugBox1->Write(line);
-}
 
 QString withSlash(QString folder) {
     if (!folder.endsWith(QLatin1Char('/')))
@@ -74,16 +62,16 @@ TDataModule_ApplicationStartup::TDataModule_ApplicationStartup(QObject* owner,
 
 QString
 TDataModule_ApplicationStartup::GetSpecialFolderPath(QStandardPaths::StandardLocation folder) {
-    traceEnter(QStringLiteral("TDataModule_ApplicationStartup.GetSpecialFolderPath"));
+    Trace::Enter(QStringLiteral("TDataModule_ApplicationStartup.GetSpecialFolderPath"));
     QString path = QStandardPaths::writableLocation(folder);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    traceLeave();
+    Trace::Leave();
     return path;
 }
 
 void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
-    traceEnter(QStringLiteral("TDataModule_ApplicationStartup.DataModuleCreate"));
+    Trace::Enter(QStringLiteral("TDataModule_ApplicationStartup.DataModuleCreate"));
 
     ProgramPath = withSlash(QCoreApplication::applicationDirPath());
     ProgramReportPath = ProgramPath + QStringLiteral("REPORT/");
@@ -97,12 +85,14 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
         levelsBelow(GetSpecialFolderPath(QStandardPaths::GenericConfigLocation));
 
     if (!QDir(ProgramConfigurationPath).exists()) {
-        traceLine(QStringLiteral("Configuration Path does not exist"));
-        traceLine(ProgramConfigurationPath);
+        Trace::Write(QStringLiteral("Configuration Path does not exist"));
+        Trace::Write(ProgramConfigurationPath);
         if (QDir().mkpath(ProgramConfigurationPath))
-            traceLine(QStringLiteral("%1 path built successfully").arg(ProgramConfigurationPath));
+            Trace::Write(
+                QStringLiteral("%1 path built successfully").arg(ProgramConfigurationPath));
         else
-            traceLine(QStringLiteral("%1 path force build failed").arg(ProgramConfigurationPath));
+            Trace::Write(
+                QStringLiteral("%1 path force build failed").arg(ProgramConfigurationPath));
     }
 
     ProgramTempPath = withSlash(QDir::tempPath());
@@ -133,5 +123,5 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
     MaskDecimal7x4 = BuildMaskDecimal(7, 4, DecimalCharacter);
     MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
 
-    traceLeave();
+    Trace::Leave();
 }

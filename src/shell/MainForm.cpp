@@ -2,7 +2,6 @@
 
 #include "common/CommonFormPlacement.h"
 #include "common/ResRetrieve.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/AppStartActivity.h"
@@ -18,6 +17,7 @@
 #include "shell/SplashForm.h"
 #include "shell/StoreConnectionCalls.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QAction>
@@ -65,8 +65,8 @@ void clearTrace() {
 // Enter and leave a traced routine; the leave is a plain call at the normal end, so an
 // error leaves the routine's label on the stack for the error handler to name.
 struct Traced {
-    explicit Traced(const QString& name) { DatastoreTrace::Enter(ClassLabel + name); }
-    void leave() { DatastoreTrace::Leave(); }
+    explicit Traced(const QString& name) { Trace::Enter(ClassLabel + name); }
+    void leave() { Trace::Leave(); }
 };
 
 void announce(const QString& text) {
@@ -674,10 +674,10 @@ void TForm_Main::HandleExcepts(const std::exception& error) {
         return;
     const QString message = ErrorMessageOf(error);
     const QString marker = QStringLiteral("*** ERROR *** ");
-    DatastoreTrace::Write(marker);
-    DatastoreTrace::Write(marker + message);
-    DatastoreTrace::Write(marker + ErrorClassNameOf(error));
-    DatastoreTrace::Write(marker);
+    Trace::Write(marker);
+    Trace::Write(marker + message);
+    Trace::Write(marker + ErrorClassNameOf(error));
+    Trace::Write(marker);
     if (traceShown()) {
         pavilo::dialogs::error(DataModule_Debug->CurrentRoutine() + QStringLiteral("\n\r") +
                                message);

@@ -1,8 +1,8 @@
 #include "shell/SplashForm.h"
 
 #include "common/ResRetrieve.h"
-#include "datastore/TraceCalls.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -97,7 +97,7 @@ TSplashDlg::TSplashDlg(QWidget* parent)
 }
 
 void TSplashDlg::SetSplashInformation(TSplashDlg* splash, const QString& text) {
-    DatastoreTrace::Write(QStringLiteral("*************** Splash Information = ") + text);
+    Trace::Write(QStringLiteral("*************** Splash Information = ") + text);
     if (!splash)
         return;
     splash->Label_AppSplashInformation->setText(QStringLiteral("  ") + text);

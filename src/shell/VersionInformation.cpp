@@ -2,6 +2,7 @@
 
 #include "shell/ProductVersion.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,8 +21,7 @@ bool isThisProgram(const QString& fileName) {
 } // namespace
 
 void FileVersionInformation(const QString& fileName) {
-    if (DataModule_Debug)
-        DataModule_Debug->TraceEnter(QStringLiteral("VERSIONINFORMATION.FileVersionInformation"));
+    Trace::Enter(QStringLiteral("VERSIONINFORMATION.FileVersionInformation"));
     VersionInfo = TVersionInfo{};
     if (isThisProgram(fileName)) {
         VersionInfo.CompanyName = QStringLiteral("Corvane PC Services");
@@ -36,8 +36,7 @@ void FileVersionInformation(const QString& fileName) {
         VersionInfo.Debug = true;
 #endif
     }
-    if (DataModule_Debug)
-        DataModule_Debug->TraceLeave();
+    Trace::Leave();
 }
 
 void ClearVersionInfo() {

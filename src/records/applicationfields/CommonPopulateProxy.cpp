@@ -1,10 +1,10 @@
 #include "records/applicationfields/CommonPopulateProxy.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/MemTable.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -34,7 +34,7 @@ void ForEachFieldDefinition(const QString& sectionKey,
 
 void CommonPopulateProxy(pd::MemTable& copy, pd::DataSet& userDataSet, const QString& idFieldName,
                          const QString& valueFieldName, const QString& sectionKey) {
-    DatastoreTrace::Enter(QStringLiteral("TDataModule_Database.CommonPopulateProxy"));
+    Trace::Enter(QStringLiteral("TDataModule_Database.CommonPopulateProxy"));
     if (!DataModule_Database)
         throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
     TDataModule_Database& db = *DataModule_Database;
@@ -59,5 +59,5 @@ void CommonPopulateProxy(pd::MemTable& copy, pd::DataSet& userDataSet, const QSt
         });
         copy.first();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -1,8 +1,8 @@
 #include "records/applicationfields/DataModuleApplicationFields.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
+#include "trace/TraceCalls.h"
 
 #include <memory>
 
@@ -115,7 +115,7 @@ QString TDataModule_APPLICATIONFIELDS::FieldLabel() const {
 // ---- base set -----------------------------------------------------------------------------
 
 bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetOpen")));
+    Trace::Enter(Label(QStringLiteral("DataSetOpen")));
     ClosingFlag = false;
     currentSection_ = sectionKey;
     bool opened = true;
@@ -125,8 +125,8 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
             SQLDataSet().CommandText = sectionKey.isEmpty() ? AllRowsCommand : SectionCommand;
             sectionProvider_.BindSection(sectionKey.isEmpty() ? std::nullopt
                                                               : std::optional(sectionKey));
-            DatastoreTrace::Write(QStringLiteral("SQLDataSet_ApplicationFields.CommandText = ") +
-                                  SQLDataSet().CommandText);
+            Trace::Write(QStringLiteral("SQLDataSet_ApplicationFields.CommandText = ") +
+                         SQLDataSet().CommandText);
             cds.setFiltered(false);
             cds.setIndexFieldNames(Ordering);
         } else {
@@ -139,16 +139,15 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
         cds.open();
     } catch (const std::exception& error) {
         // The caller learns it from the result; the trace keeps the reason.
-        DatastoreTrace::Write(QStringLiteral("DataSetOpen failed: ") +
-                              QString::fromLocal8Bit(error.what()));
+        Trace::Write(QStringLiteral("DataSetOpen failed: ") + QString::fromLocal8Bit(error.what()));
         opened = false;
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
     return opened;
 }
 
 void TDataModule_APPLICATIONFIELDS::DataSetSaveLocal() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
+    Trace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
     ClosingFlag = false;
     SQLDataSet().CommandText = AllRowsCommand;
     sectionProvider_.BindSection(std::nullopt);
@@ -157,11 +156,11 @@ void TDataModule_APPLICATIONFIELDS::DataSetSaveLocal() {
     cds.open();
     cds.saveToFile(database().SetBriefcaseFileName(TableName));
     DataSetClose();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_APPLICATIONFIELDS::DataSetSaveServer() {
-    DatastoreTrace::Enter(Label(QStringLiteral("DataSetSaveServer")));
+    Trace::Enter(Label(QStringLiteral("DataSetSaveServer")));
     auto fileData = std::make_unique<pd::ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(database().SetBriefcaseFileName(TableName));
@@ -196,17 +195,16 @@ void TDataModule_APPLICATIONFIELDS::DataSetSaveServer() {
     }
     DataSetClose();
     fileData->close();
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 // ---- handlers ------------------------------------------------------------------------------
 
 void TDataModule_APPLICATIONFIELDS::AfterOpenHandler(pd::DataSet& dataSet) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
     if (Form_Preferences)
         LayoutFields(dataSet);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_APPLICATIONFIELDS::LayoutFields(pd::DataSet& dataSet) {
@@ -222,11 +220,11 @@ void TDataModule_APPLICATIONFIELDS::LayoutFields(pd::DataSet& dataSet) {
 }
 
 void TDataModule_APPLICATIONFIELDS::AfterInsertOrEdit(const QString& event) {
-    DatastoreTrace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), event));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), event));
     // In the name section the preferences screen's navigator places the focus itself.
     if (currentSection_ != NameSection)
         FocusFieldControl(KeyField);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 bool TDataModule_APPLICATIONFIELDS::BeforePostRuns() const {
@@ -250,8 +248,7 @@ void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
 }
 
 void TDataModule_APPLICATIONFIELDS::PostErrorHandler(const pavilo::Exception& error) {
-    DatastoreTrace::Enter(
-        HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
     if (error.message().contains(QStringLiteral("Key violation"), Qt::CaseInsensitive)) {
         FocusFieldControl(KeyField);
         const QString word = contains(currentSection_, "CONTROL") ? QStringLiteral("value")
@@ -259,25 +256,25 @@ void TDataModule_APPLICATIONFIELDS::PostErrorHandler(const pavilo::Exception& er
         throw pd::KeyViolation(
             QStringLiteral("This record is already present.  Enter a different %1.").arg(word));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 // ---- screen set ----------------------------------------------------------------------------
 
 void TDataModule_APPLICATIONFIELDS::SetCommonSettings(pd::DataSet* dataSet) {
-    DatastoreTrace::Enter(Label(QStringLiteral("SetCommonSettings")));
+    Trace::Enter(Label(QStringLiteral("SetCommonSettings")));
     if (ScreenOpen() && DataModule_Database) {
         DataNavigator* navigator = ScreenNavigator();
         const bool used = navigator && navigator->navigatorDataSet() == &ClientDataSet();
         if (used) {
-            DatastoreTrace::Write(QStringLiteral("   ------ Controls used in UI "));
+            Trace::Write(QStringLiteral("   ------ Controls used in UI "));
             const pd::DataSetState state =
                 dataSet ? dataSet->state() : pd::DataSetState::dsInactive;
             DataModule_Database->CommonSetNavigatorButtons(navigator, state, 0);
             DataModule_Database->CommonSetfcStatusMessage(ScreenStatusBar(), state);
         } else {
-            DatastoreTrace::Write(QStringLiteral("   ------ Controls NOT used in UI "));
+            Trace::Write(QStringLiteral("   ------ Controls NOT used in UI "));
         }
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

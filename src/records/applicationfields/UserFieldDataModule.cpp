@@ -1,9 +1,9 @@
 #include "records/applicationfields/UserFieldDataModule.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/TraceCalls.h"
 #include "platform/dataset/DataSetError.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -32,12 +32,12 @@ void UserFieldDataModule::BindCopyEvents() {
     const QString copyLabel = Definition().className + QStringLiteral(".kbmMemTable_") +
                               Definition().entityName + QStringLiteral("Proxy");
     copy->BeforeOpen = [this, copyLabel](pd::DataSet& ds) {
-        DatastoreTrace::Enter(copyLabel + QStringLiteral("BeforeOpen"));
+        Trace::Enter(copyLabel + QStringLiteral("BeforeOpen"));
         CreateCopyStructure(static_cast<pd::MemTable&>(ds));
-        DatastoreTrace::Leave();
+        Trace::Leave();
     };
     copy->AfterOpen = [this, copyLabel](pd::DataSet& ds) {
-        DatastoreTrace::Enter(copyLabel + QStringLiteral("AfterOpen"));
+        Trace::Enter(copyLabel + QStringLiteral("AfterOpen"));
         if (!userFields_.copyVisibleFields.isEmpty()) {
             database().SetFieldVisible(ds, false);
             for (const QString& field : userFields_.copyVisibleFields)
@@ -47,12 +47,12 @@ void UserFieldDataModule::BindCopyEvents() {
             database().SetFieldDisplayName(ds, label.field, label.label);
         for (const FieldWidth& width : userFields_.copyWidths)
             database().SetFieldDisplayWidth(ds, width.field, width.width);
-        DatastoreTrace::Leave();
+        Trace::Leave();
     };
     copy->AfterEdit = [this, copyLabel](pd::DataSet&) {
-        DatastoreTrace::Enter(copyLabel + QStringLiteral("AfterEdit"));
+        Trace::Enter(copyLabel + QStringLiteral("AfterEdit"));
         EvaluateState();
-        DatastoreTrace::Leave();
+        Trace::Leave();
     };
 }
 
@@ -61,14 +61,14 @@ void UserFieldDataModule::CreateCopyStructure(pd::MemTable& copy) {
 }
 
 void UserFieldDataModule::PopulateProxy() {
-    DatastoreTrace::Enter(Label(QStringLiteral("PopulateProxy")));
+    Trace::Enter(Label(QStringLiteral("PopulateProxy")));
     pd::MemTable* copy = EditingCopy();
     if (copy) {
         if (!copy->active())
             copy->open();
         FillCopy(*copy);
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void UserFieldDataModule::FillCopy(pd::MemTable& copy) {
@@ -77,13 +77,13 @@ void UserFieldDataModule::FillCopy(pd::MemTable& copy) {
 }
 
 void UserFieldDataModule::EvaluateState() {
-    DatastoreTrace::Enter(Label(QStringLiteral("EvaluateState")));
+    Trace::Enter(Label(QStringLiteral("EvaluateState")));
     if (EntityDataModule* owner = Master()) {
         pd::ClientDataSet& ownerData = owner->ClientDataSet();
         if (ownerData.active() && ownerData.state() == pd::DataSetState::dsBrowse)
             ownerData.edit();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void UserFieldDataModule::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
@@ -102,7 +102,7 @@ QString UserFieldDataModule::InsertTraceText(const pd::MemTable& copy) const {
 }
 
 void UserFieldDataModule::UpdatePhysicalFromProxy() {
-    DatastoreTrace::Enter(Label(QStringLiteral("UpdatePhysicalFromProxy")));
+    Trace::Enter(Label(QStringLiteral("UpdatePhysicalFromProxy")));
     pd::ClientDataSet& table = ClientDataSet();
     pd::MemTable* copy = EditingCopy();
     // The owner's rows (what the master link shows) go first, from the last; each delete is
@@ -110,7 +110,7 @@ void UserFieldDataModule::UpdatePhysicalFromProxy() {
     while (!table.isEmpty()) {
         table.last();
         if (userFields_.traceWriteBack)
-            DatastoreTrace::Write(QStringLiteral("Delete = ") + TraceName(table));
+            Trace::Write(QStringLiteral("Delete = ") + TraceName(table));
         table.deleteRecord();
     }
     if (copy && copy->active()) {
@@ -121,7 +121,7 @@ void UserFieldDataModule::UpdatePhysicalFromProxy() {
                 try {
                     WriteCopyRow(*copy, table);
                     if (userFields_.traceWriteBack)
-                        DatastoreTrace::Write(QStringLiteral("Insert = ") + InsertTraceText(*copy));
+                        Trace::Write(QStringLiteral("Insert = ") + InsertTraceText(*copy));
                     table.post();
                 } catch (...) {
                     // A refused row does not stay half inserted.
@@ -133,5 +133,5 @@ void UserFieldDataModule::UpdatePhysicalFromProxy() {
         }
         copy->first();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -1,10 +1,10 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 
-#include "datastore/TraceCalls.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -92,7 +92,7 @@ void TDataModule_CUSTOMERADDRESS::LayoutFields(pd::DataSet& dataSet) {
 }
 
 void TDataModule_CUSTOMERADDRESS::CreateCopyStructure(pd::MemTable& copy) {
-    DatastoreTrace::Enter(QStringLiteral("TDataModule_Database.CreateProxyStructure"));
+    Trace::Enter(QStringLiteral("TDataModule_Database.CreateProxyStructure"));
     if (copy.tag == 0) {
         copy.tag = 1;
         copy.fieldDefs().clear();
@@ -106,13 +106,13 @@ void TDataModule_CUSTOMERADDRESS::CreateCopyStructure(pd::MemTable& copy) {
         copy.indexDefs().add(QStringLiteral("IndexField"), CopyKind);
         copy.setIndexName(QStringLiteral("IndexField"));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_CUSTOMERADDRESS::FillCopy(pd::MemTable& copy) {
     ControlsDisabled quiet(copy);
     copy.emptyTable();
-    DatastoreTrace::Write(QStringLiteral("------ User -----"));
+    Trace::Write(QStringLiteral("------ User -----"));
     pd::ClientDataSet& addresses = ClientDataSet();
     {
         ControlsDisabled quietAddresses(addresses);
@@ -121,7 +121,7 @@ void TDataModule_CUSTOMERADDRESS::FillCopy(pd::MemTable& copy) {
             // A second stored row of a kind already present is dropped.
             if (copy.locate(CopyKind, kind))
                 continue;
-            DatastoreTrace::Enter(
+            Trace::Enter(
                 QStringLiteral("TDataModule_CUSTOMERADDRESS PopulateProxyPropertiesByKey"));
             copy.insert();
             copy.fieldByName(CopyKind).setAsInteger(kind);
@@ -131,10 +131,10 @@ void TDataModule_CUSTOMERADDRESS::FillCopy(pd::MemTable& copy) {
                         addresses.fieldByName(QString::fromLatin1(text.tableField)).asString());
             copy.fieldByName(CopyUse).setValue(addresses.fieldByName(UseField).value());
             copy.post();
-            DatastoreTrace::Write(QStringLiteral("Passid= ") + QString::number(kind));
-            DatastoreTrace::Write(QStringLiteral("Passpa1= ") +
-                                  copy.fieldByName(QStringLiteral("proxy_address_1")).asString());
-            DatastoreTrace::Leave();
+            Trace::Write(QStringLiteral("Passid= ") + QString::number(kind));
+            Trace::Write(QStringLiteral("Passpa1= ") +
+                         copy.fieldByName(QStringLiteral("proxy_address_1")).asString());
+            Trace::Leave();
         }
     }
     for (const int kind : AddressKinds) {
@@ -177,19 +177,19 @@ QString TDataModule_CUSTOMERADDRESS::InsertTraceText(const pd::MemTable& copy) c
 }
 
 void TDataModule_CUSTOMERADDRESS::NavigateRecord(int addressKind) {
-    DatastoreTrace::Enter(Label(QStringLiteral("NavigateRecord")));
+    Trace::Enter(Label(QStringLiteral("NavigateRecord")));
     pd::MemTable& copy = kbmMemTable_CustomerAddressProxy;
     if (copy.active())
         copy.locate(CopyKind, addressKind);
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_CUSTOMERADDRESS::SyncronizeCustomerFormAddressTab() {
-    DatastoreTrace::Enter(Label(QStringLiteral("SyncronizeCustomerFormAddressTab")));
+    Trace::Enter(Label(QStringLiteral("SyncronizeCustomerFormAddressTab")));
     QWidget* tabs = ScreenControl(QStringLiteral("TabControl_Address"));
     if (auto* widget = qobject_cast<QTabWidget*>(tabs))
         NavigateRecord(widget->currentIndex());
     else if (auto* bar = qobject_cast<QTabBar*>(tabs))
         NavigateRecord(bar->currentIndex());
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }

@@ -1,10 +1,10 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 
-#include "datastore/TraceCalls.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
 #include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
 
@@ -64,7 +64,7 @@ TDataModule_CUSTOMERUSERNAME::~TDataModule_CUSTOMERUSERNAME() {
 }
 
 void TDataModule_CUSTOMERUSERNAME::CreateCopyStructure(pd::MemTable& copy) {
-    DatastoreTrace::Enter(QStringLiteral("TDataModule_CUSTOMERUSERNAME..CreateProxyStructure"));
+    Trace::Enter(QStringLiteral("TDataModule_CUSTOMERUSERNAME..CreateProxyStructure"));
     if (copy.tag == 0) {
         copy.tag = 1;
         copy.fieldDefs().clear();
@@ -77,15 +77,14 @@ void TDataModule_CUSTOMERUSERNAME::CreateCopyStructure(pd::MemTable& copy) {
         copy.indexDefs().add(QStringLiteral("IndexField"), CopySort + QLatin1Char(';') + CopyId);
         copy.setIndexName(QStringLiteral("IndexField"));
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_CUSTOMERUSERNAME::PopulateProxyPropertiesByKey(pd::MemTable& copy, int sort,
                                                                 const QString& id,
                                                                 const QString& lastName,
                                                                 const QString& firstName) {
-    DatastoreTrace::Enter(
-        QStringLiteral("TDataModule_CUSTOMERUSERNAME.PopulateProxyPropertiesByKey"));
+    Trace::Enter(QStringLiteral("TDataModule_CUSTOMERUSERNAME.PopulateProxyPropertiesByKey"));
     if (!copy.locate(CopySort + QLatin1Char(';') + CopyId, QVariantList{sort, id})) {
         copy.insert();
         copy.fieldByName(CopySort).setAsInteger(sort);
@@ -94,11 +93,11 @@ void TDataModule_CUSTOMERUSERNAME::PopulateProxyPropertiesByKey(pd::MemTable& co
         copy.fieldByName(CopyFirst).setAsString(firstName);
         copy.post();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_CUSTOMERUSERNAME::FillCopy(pd::MemTable& copy) {
-    DatastoreTrace::Enter(Label(QStringLiteral("CommonPopulateProxy")));
+    Trace::Enter(Label(QStringLiteral("CommonPopulateProxy")));
     {
         ControlsDisabled quiet(copy);
         copy.emptyTable();
@@ -124,7 +123,7 @@ void TDataModule_CUSTOMERUSERNAME::FillCopy(pd::MemTable& copy) {
         });
         copy.first();
     }
-    DatastoreTrace::Leave();
+    Trace::Leave();
 }
 
 void TDataModule_CUSTOMERUSERNAME::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {

@@ -10,14 +10,15 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/SortImages.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/ScreenNavigator.h"
-#include "platform/widgets/SortImages.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QApplication>
@@ -40,14 +41,8 @@ constexpr int HelpContext = 1100;
 // Traces a routine of the screen for as long as it runs.
 class Traced {
 public:
-    explicit Traced(const QString& label) {
-        if (DataModule_Debug)
-            DataModule_Debug->TraceEnter(label);
-    }
-    ~Traced() {
-        if (DataModule_Debug)
-            DataModule_Debug->TraceLeave();
-    }
+    explicit Traced(const QString& label) { Trace::Enter(label); }
+    ~Traced() { Trace::Leave(); }
     Traced(const Traced&) = delete;
     Traced& operator=(const Traced&) = delete;
 };

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-// The trace calls of the data-store and record modules. They do nothing while the trace
-// module does not exist, so that a routine never fails for want of its trace.
-namespace DatastoreTrace {
+// The trace calls of the program's routines. They do nothing while the trace module does
+// not exist, so that a routine never fails for want of its trace.
+namespace Trace {
 
 inline void Enter(const QString& label) {
     if (DataModule_Debug)
@@ -24,4 +24,4 @@ inline void Write(const QString& line) {
         DataModule_Debug->zrvDebugBox1->Write(line);
 }
 
-} // namespace DatastoreTrace
+} // namespace Trace
