@@ -18,12 +18,6 @@ using pavilo::data::ClientDataSet;
 
 namespace {
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 // A module of the program, called through its own operations.
 template <class Module> class OwnModule final : public BriefcaseTableModule {
 public:
@@ -82,12 +76,13 @@ template <class Module> std::unique_ptr<BriefcaseTableModule> entityModule(Modul
 class TableWiseModule final : public BriefcaseTableModule {
 public:
     explicit TableWiseModule(const QString& tableName)
-        : tableName_(tableName), provider_(database().SQLConnection_Application, tableName,
-                                           QStringLiteral("DataSetProvider_") + tableName),
+        : tableName_(tableName),
+          provider_(RequireDataModuleDatabase().SQLConnection_Application, tableName,
+                    QStringLiteral("DataSetProvider_") + tableName),
           dataSet_(QStringLiteral("ClientDataSet_") + tableName) {
         dataSet_.setProvider(&provider_);
         dataSet_.AfterPost = [](pavilo::data::DataSet& dataSet) {
-            database().ApplyUpdateToDataset(dataSet);
+            RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
         };
     }
 
@@ -103,7 +98,7 @@ public:
 
     bool DataSetOpen() override {
         Trace::Enter(label(QStringLiteral("DataSetOpen")));
-        const bool opened = database().OpenClientDataSet(dataSet_, tableName_);
+        const bool opened = RequireDataModuleDatabase().OpenClientDataSet(dataSet_, tableName_);
         Trace::Leave();
         return opened;
     }
@@ -118,7 +113,7 @@ public:
     void DataSetSaveLocal() override {
         Trace::Enter(label(QStringLiteral("DataSetSaveLocal")));
         DataSetOpen();
-        dataSet_.saveToFile(database().SetBriefcaseFileName(tableName_));
+        dataSet_.saveToFile(RequireDataModuleDatabase().SetBriefcaseFileName(tableName_));
         DataSetClose();
         Trace::Leave();
     }
@@ -126,12 +121,14 @@ public:
     void DataSetSaveServer() override {
         Trace::Enter(label(QStringLiteral("DataSetSaveServer")));
         DataSetOpen();
-        database().PopulateServerDataFields(dataSet_, tableName_);
+        RequireDataModuleDatabase().PopulateServerDataFields(dataSet_, tableName_);
         DataSetClose();
         Trace::Leave();
     }
 
-    QString GetXMLTableName() override { return database().SetBriefcaseFileName(tableName_); }
+    QString GetXMLTableName() override {
+        return RequireDataModuleDatabase().SetBriefcaseFileName(tableName_);
+    }
     pavilo::data::ClientDataSet& ClientDataSet() override { return dataSet_; }
     bool IsOwnModule() const override { return false; }
 

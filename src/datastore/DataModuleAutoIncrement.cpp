@@ -18,19 +18,14 @@ const QString TableName = QStringLiteral("AUTO_INCREMENT");
 const QString KeyField = QStringLiteral("AUTOINCREMENT_KEY");
 const QString ValueField = QStringLiteral("AUTOINCREMENT_VALUE");
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
 } // namespace
 
 TDataModule_AUTOINCREMENT::TDataModule_AUTOINCREMENT(QObject* owner)
     : QObject(owner),
-      DataSetProvider_AutoIncrement(database().SQLConnection_Application, TableName,
-                                    QStringLiteral("DataSetProvider_AutoIncrement")) {
+      DataSetProvider_AutoIncrement(RequireDataModuleDatabase().SQLConnection_Application,
+                                    TableName, QStringLiteral("DataSetProvider_AutoIncrement")) {
     setObjectName(QStringLiteral("DataModule_AUTOINCREMENT"));
-    SQLDataSet_AutoIncrement.SQLConnection = &database().SQLConnection_Application;
+    SQLDataSet_AutoIncrement.SQLConnection = &RequireDataModuleDatabase().SQLConnection_Application;
     ClientDataSet_AutoIncrement.setProvider(&DataSetProvider_AutoIncrement);
     ClientDataSet_AutoIncrement.AfterPost = [this](DataSet& ds) {
         ClientDataSet_AutoIncrementAfterPost(ds);
@@ -103,7 +98,8 @@ int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr
 bool TDataModule_AUTOINCREMENT::DataSetOpen() {
     Trace::Enter(ClassLabel + QStringLiteral("DataSetOpen"));
     ClosingFlag = false;
-    const bool opened = database().OpenClientDataSet(ClientDataSet_AutoIncrement, TableName);
+    const bool opened =
+        RequireDataModuleDatabase().OpenClientDataSet(ClientDataSet_AutoIncrement, TableName);
     Trace::Leave();
     return opened;
 }
@@ -118,7 +114,8 @@ void TDataModule_AUTOINCREMENT::DataSetClose() {
 void TDataModule_AUTOINCREMENT::DataSetSaveLocal() {
     Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveLocal"));
     DataSetOpen();
-    ClientDataSet_AutoIncrement.saveToFile(database().SetBriefcaseFileName(TableName));
+    ClientDataSet_AutoIncrement.saveToFile(
+        RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
     DataSetClose();
     Trace::Leave();
 }
@@ -126,20 +123,20 @@ void TDataModule_AUTOINCREMENT::DataSetSaveLocal() {
 void TDataModule_AUTOINCREMENT::DataSetSaveServer() {
     Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
     DataSetOpen();
-    database().PopulateServerDataFields(ClientDataSet_AutoIncrement, TableName);
+    RequireDataModuleDatabase().PopulateServerDataFields(ClientDataSet_AutoIncrement, TableName);
     DataSetClose();
     Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::GetXMLTableName(QString& tableName) const {
     Trace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
-    tableName = database().SetBriefcaseFileName(TableName);
+    tableName = RequireDataModuleDatabase().SetBriefcaseFileName(TableName);
     Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementAfterPost(DataSet& dataSet) {
     Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_AutoIncrementAfterPost"));
-    database().ApplyUpdateToDataset(dataSet);
+    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     Trace::Leave();
 }
 

@@ -23,15 +23,9 @@ namespace {
 const QString ClassLabel = QStringLiteral("TDataModule_BRIEFCASECONTAINER.");
 const QString BriefCase = QStringLiteral("BriefCase ");
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 void addMessage(const QString& line) {
-    if (database().ConnectionMessages)
-        database().ConnectionMessages->append(line);
+    if (RequireDataModuleDatabase().ConnectionMessages)
+        RequireDataModuleDatabase().ConnectionMessages->append(line);
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -50,7 +44,8 @@ QString errorText(const std::exception_ptr& error) {
 // answer is the server's even when a module keeps a briefcase file name from earlier work.
 // The marks are trace lines written after the open and after the rows were looked at.
 bool serverTableEmpty(const QString& tableName, bool withMarks) {
-    pavilo::data::DataSetProvider provider(database().SQLConnection_Application, tableName);
+    pavilo::data::DataSetProvider provider(RequireDataModuleDatabase().SQLConnection_Application,
+                                           tableName);
     ClientDataSet rows(QStringLiteral("ClientDataSet_") + tableName);
     rows.readOnly = true;
     rows.setProvider(&provider);
@@ -65,7 +60,8 @@ bool serverTableEmpty(const QString& tableName, bool withMarks) {
 }
 
 int serverRowCount(const QString& tableName) {
-    pavilo::sql::SqlTableGateway gateway(database().SQLConnection_Application, tableName);
+    pavilo::sql::SqlTableGateway gateway(RequireDataModuleDatabase().SQLConnection_Application,
+                                         tableName);
     int count = 0;
     gateway.fetchAll([&count](const QVariantList&) { ++count; });
     return count;
@@ -180,7 +176,7 @@ void TDataModule_BRIEFCASECONTAINER::LocalDataSetGenerate() {
 
 void TDataModule_BRIEFCASECONTAINER::LocalDataSetSaveToServer() {
     Trace::Enter(ClassLabel + QStringLiteral("LocalDataSetSaveToServer"));
-    pavilo::sql::SqlConnection& server = database().SQLConnection_Application;
+    pavilo::sql::SqlConnection& server = RequireDataModuleDatabase().SQLConnection_Application;
     if (!server.connected())
         throw EBriefcaseConversionError(
             QStringLiteral("The briefcase files cannot be copied: no server is connected."));

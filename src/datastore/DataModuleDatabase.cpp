@@ -12,6 +12,12 @@ using pavilo::data::DataSetError;
 
 TDataModule_Database* DataModule_Database = nullptr;
 
+TDataModule_Database& RequireDataModuleDatabase() {
+    if (!DataModule_Database)
+        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
+    return *DataModule_Database;
+}
+
 namespace {
 
 const QString ClassLabel = QStringLiteral("TDataModule_Database.");

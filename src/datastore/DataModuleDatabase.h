@@ -120,6 +120,9 @@ private:
 // Created second of all modules by the program body; empty before and after.
 extern TDataModule_Database* DataModule_Database;
 
+// The data-store module for the modules that work through it; raises while it does not exist.
+TDataModule_Database& RequireDataModuleDatabase();
+
 // Host settings of the server connections (settings file, sections "MySQL" and
 // "Blackfish"): the stored "HostAddress" unless blank, else "localhost".
 QString MySQLHostAddress();

@@ -23,12 +23,6 @@ const QString AllRowsCommand = QStringLiteral("select * from sys_use");
 const QString KeyedCommand =
     QStringLiteral("SELECT * FROM sys_use WHERE sys_use_key = :sys_use_key ORDER BY sys_use_key");
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pavilo::data::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 } // namespace
 
 // ---- provider ---------------------------------------------------------------------------
@@ -70,10 +64,10 @@ void TSysUseKeyProvider::endApply(bool commit) {
 // ---- module -----------------------------------------------------------------------------
 
 TDataModule_SYSUSE::TDataModule_SYSUSE(QObject* owner)
-    : QObject(owner), DataSetProvider_SysUse(database().SQLConnection_Application,
+    : QObject(owner), DataSetProvider_SysUse(RequireDataModuleDatabase().SQLConnection_Application,
                                              QStringLiteral("DataSetProvider_SysUse")) {
     setObjectName(QStringLiteral("DataModule_SYSUSE"));
-    SQLDataSet_SysUse.SQLConnection = &database().SQLConnection_Application;
+    SQLDataSet_SysUse.SQLConnection = &RequireDataModuleDatabase().SQLConnection_Application;
     SQLDataSet_SysUse.CommandText = AllRowsCommand;
 
     ClientDataSet& data = ClientDataSet_SysUse;
@@ -126,7 +120,7 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
     bool opened = true;
     try {
         ClientDataSet& data = ClientDataSet_SysUse;
-        if (database().ApplicationConnected()) {
+        if (RequireDataModuleDatabase().ApplicationConnected()) {
             if (key.isEmpty()) {
                 SQLDataSet_SysUse.CommandText = AllRowsCommand;
                 DataSetProvider_SysUse.BindKey(std::nullopt);
@@ -144,7 +138,7 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
             data.setFiltered(false);
             data.setIndexFieldNames(KeyField);
             data.setFiltered(true);
-            data.setFileName(database().SetBriefcaseFileName(TableName));
+            data.setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
         }
         data.open();
     } catch (const std::exception& error) {
@@ -170,7 +164,7 @@ void TDataModule_SYSUSE::DataSetSaveLocal() {
     DataSetProvider_SysUse.BindKey(std::nullopt);
     ClientDataSet_SysUse.setFiltered(false);
     ClientDataSet_SysUse.open();
-    ClientDataSet_SysUse.saveToFile(database().SetBriefcaseFileName(TableName));
+    ClientDataSet_SysUse.saveToFile(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
     DataSetClose();
     Trace::Leave();
 }
@@ -179,7 +173,7 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
     Trace::Enter(ClassLabel + QStringLiteral("DataSetSaveServer"));
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
-    fileData->setFileName(database().SetBriefcaseFileName(TableName));
+    fileData->setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
     fileData->open();
     DataSetOpen(QString());
     ClientDataSet& data = ClientDataSet_SysUse;
@@ -227,7 +221,7 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
 
 QString TDataModule_SYSUSE::GetXMLTableName() const {
     Trace::Enter(ClassLabel + QStringLiteral("GetXMLTableName"));
-    const QString fileName = database().SetBriefcaseFileName(TableName);
+    const QString fileName = RequireDataModuleDatabase().SetBriefcaseFileName(TableName);
     Trace::Leave();
     return fileName;
 }
@@ -251,13 +245,13 @@ void TDataModule_SYSUSE::ClientDataSet_SysUseBeforePost(DataSet& dataSet) {
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseAfterPost(DataSet& dataSet) {
     Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterPost"));
-    database().ApplyUpdateToDataset(dataSet);
+    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     Trace::Leave();
 }
 
 void TDataModule_SYSUSE::ClientDataSet_SysUseAfterDelete(DataSet& dataSet) {
     Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_SysUseAfterDelete"));
-    database().ApplyUpdateToDataset(dataSet);
+    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     Trace::Leave();
 }
 

@@ -7,24 +7,14 @@
 
 namespace pd = pavilo::data;
 
-namespace {
-
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
-} // namespace
-
 EntityDataModule::EntityDataModule(EntityDefinition definition, QObject* owner)
     : QObject(owner), definition_(std::move(definition)),
       sqlDataSet_(QStringLiteral("SQLDataSet_") + definition_.entityName),
-      provider_(database().SQLConnection_Application, definition_.tableName,
+      provider_(RequireDataModuleDatabase().SQLConnection_Application, definition_.tableName,
                 QStringLiteral("DataSetProvider_") + definition_.entityName) {
     const QString& entity = definition_.entityName;
     setObjectName(definition_.className.mid(1)); // the global's name: DataModule_CUSTOMER
-    sqlDataSet_.SQLConnection = &database().SQLConnection_Application;
+    sqlDataSet_.SQLConnection = &RequireDataModuleDatabase().SQLConnection_Application;
     clientDataSet_.setName(QStringLiteral("ClientDataSet_") + entity);
     clientDataSet_.setProvider(&provider_);
     dataSource_.setObjectName(QStringLiteral("DataSource_") + entity);
@@ -143,7 +133,8 @@ bool EntityDataModule::DataSetOpen() {
     ClosingFlag = false;
     if (editingCopy_ && definition_.openEditingCopyAtOpen)
         editingCopy_->open();
-    const bool opened = database().OpenClientDataSet(clientDataSet_, definition_.tableName);
+    const bool opened =
+        RequireDataModuleDatabase().OpenClientDataSet(clientDataSet_, definition_.tableName);
     if (definition_.selectIndexAtOpen && !definition_.activeIndex.isEmpty())
         clientDataSet_.setIndexName(definition_.activeIndex);
     Trace::Leave();
@@ -163,7 +154,8 @@ void EntityDataModule::DataSetClose() {
 void EntityDataModule::DataSetSaveLocal() {
     Trace::Enter(Label(QStringLiteral("DataSetSaveLocal")));
     DataSetOpen();
-    clientDataSet_.saveToFile(database().SetBriefcaseFileName(definition_.tableName));
+    clientDataSet_.saveToFile(
+        RequireDataModuleDatabase().SetBriefcaseFileName(definition_.tableName));
     DataSetClose();
     Trace::Leave();
 }
@@ -171,14 +163,14 @@ void EntityDataModule::DataSetSaveLocal() {
 void EntityDataModule::DataSetSaveServer() {
     Trace::Enter(definition_.saveServerLabelPrefix + Label(QStringLiteral("DataSetSaveServer")));
     DataSetOpen();
-    database().PopulateServerDataFields(clientDataSet_, definition_.tableName);
+    RequireDataModuleDatabase().PopulateServerDataFields(clientDataSet_, definition_.tableName);
     DataSetClose();
     Trace::Leave();
 }
 
 void EntityDataModule::GetXMLTableName(QString& tableName) {
     Trace::Enter(Label(QStringLiteral("GetXMLTableName")));
-    tableName = database().SetBriefcaseFileName(definition_.tableName);
+    tableName = RequireDataModuleDatabase().SetBriefcaseFileName(definition_.tableName);
     Trace::Leave();
 }
 

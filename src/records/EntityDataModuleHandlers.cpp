@@ -13,12 +13,6 @@ namespace pd = pavilo::data;
 
 namespace {
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 bool editing(pd::DataSetState state) {
     return state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert;
 }
@@ -65,7 +59,7 @@ bool EntityDataModule::LayoutApplies() const {
 }
 
 void EntityDataModule::LayoutFields(pd::DataSet& dataSet) {
-    TDataModule_Database& db = database();
+    TDataModule_Database& db = RequireDataModuleDatabase();
     db.SetFieldVisible(dataSet, false);
     for (const QString& field : definition_.gridFields)
         dataSet.fieldByName(field).visible = true;
@@ -80,7 +74,8 @@ void EntityDataModule::LayoutFields(pd::DataSet& dataSet) {
 void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
     for (const FieldLabel& required : definition_.requiredFields) {
         if (dataSet.fieldByName(required.field).asString().trimmed().isEmpty())
-            database().BeforePostBlankError(Screen(), required.field, dataSet, required.label);
+            RequireDataModuleDatabase().BeforePostBlankError(Screen(), required.field, dataSet,
+                                                             required.label);
     }
 }
 
@@ -136,7 +131,7 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
 
 void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
-    const int refused = database().ApplyUpdateToDataset(dataSet);
+    const int refused = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     // A refused post leaves the detail tables as they were.
     if (definition_.sets.testFlag(EntitySet::Screen) && refused == 0 && ScreenOpen()) {
         for (EntityDataModule* detail : Details(definition_.editingCopyDetails))
@@ -184,13 +179,13 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
         !pavilo::dialogs::askOkCancel(definition_.deleteQuestion.arg(definition_.entityWord)))
         pd::abortOperation();
     for (EntityDataModule* detail : Details(definition_.cascadeDetails))
-        database().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
+        RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
     Trace::Leave();
 }
 
 void EntityDataModule::AfterDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterDelete")));
-    database().ApplyUpdateToDataset(dataSet);
+    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     if (definition_.sets.testFlag(EntitySet::Screen)) {
         SetCommonSettings(&dataSet);
         GridSetFocus();

@@ -9,12 +9,6 @@ namespace pd = pavilo::data;
 
 namespace {
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 // The reporting copy as a dataset, or an error naming the module that has none.
 pd::DataSet& reportCopyOf(pd::ClientDataSet* cds, pd::MemTable* mem, const QString& module) {
     if (cds)
@@ -57,9 +51,11 @@ void EntityDataModule::PopulateReportingProxy(int mode) {
         DataSetOpen();
     try {
         if (reportCds_) {
-            database().CreateIdenticalcdsProxyStructure(*reportCds_, clientDataSet_);
+            RequireDataModuleDatabase().CreateIdenticalcdsProxyStructure(*reportCds_,
+                                                                         clientDataSet_);
         } else {
-            database().CreateIdenticalkbmProxyStructure(*reportMem_, clientDataSet_);
+            RequireDataModuleDatabase().CreateIdenticalkbmProxyStructure(*reportMem_,
+                                                                         clientDataSet_);
             reportMem_->open();
         }
         if (mode == 0) {
@@ -88,7 +84,7 @@ void EntityDataModule::PopulateReportingProxy() {
     if (openedHere)
         DataSetOpen();
     try {
-        database().ReportProxyClone(clientDataSet_, *reportMem_);
+        RequireDataModuleDatabase().ReportProxyClone(clientDataSet_, *reportMem_);
     } catch (...) {
         if (openedHere)
             DataSetClose();
@@ -102,8 +98,8 @@ void EntityDataModule::PopulateReportingProxy() {
 void EntityDataModule::EmptyReportingProxy() {
     Trace::Enter(Label(QStringLiteral("EmptyReportingProxy")));
     if (reportCds_)
-        database().RemovecdsProxyStructure(*reportCds_);
+        RequireDataModuleDatabase().RemovecdsProxyStructure(*reportCds_);
     else if (reportMem_)
-        database().RemovekbmProxyStructure(*reportMem_);
+        RequireDataModuleDatabase().RemovekbmProxyStructure(*reportMem_);
     Trace::Leave();
 }

@@ -7,37 +7,31 @@ namespace StoreConnectionCalls {
 
 namespace {
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pavilo::Exception(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 const QString DatabaseName = QStringLiteral("PAVILO");
 
 } // namespace
 
 void SetConnectionParameters() {
-    TDataModule_Database& store = database();
+    TDataModule_Database& store = RequireDataModuleDatabase();
     store.SetInterBaseConnectionParameters(DatabaseName + QStringLiteral(".IB"));
     store.SetMySQLConnectionParameters(DatabaseName);
     store.SetBlackfishConnectionParameters(DatabaseName + QStringLiteral(".jds"));
 }
 
 bool SetDataStoreConnection() {
-    return database().SetDataStoreConnection();
+    return RequireDataModuleDatabase().SetDataStoreConnection();
 }
 
 void GetPhysicalSizesForTableCreation() {
-    database().GetPhysicalSizesForTableCreation();
+    RequireDataModuleDatabase().GetPhysicalSizesForTableCreation();
 }
 
 void PopulateServerTables() {
-    database().PopulateServerTables();
+    RequireDataModuleDatabase().PopulateServerTables();
 }
 
 void GenerateXMLDataSets() {
-    database().GenerateXMLDataSets();
+    RequireDataModuleDatabase().GenerateXMLDataSets();
 }
 
 void DisconnectApplication() {

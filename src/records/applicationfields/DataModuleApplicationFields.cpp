@@ -31,12 +31,6 @@ const QString SectionCommand = QStringLiteral(
     "FROM application_fields WHERE application_section_key = :application_section_key "
     "ORDER BY application_section_key, application_field_sequence_key, application_field_key");
 
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
 bool contains(const QString& section, const char* word) {
     return section.toUpper().contains(QLatin1String(word));
 }
@@ -121,7 +115,7 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
     bool opened = true;
     try {
         pd::ClientDataSet& cds = ClientDataSet();
-        if (database().ApplicationConnected()) {
+        if (RequireDataModuleDatabase().ApplicationConnected()) {
             SQLDataSet().CommandText = sectionKey.isEmpty() ? AllRowsCommand : SectionCommand;
             sectionProvider_.BindSection(sectionKey.isEmpty() ? std::nullopt
                                                               : std::optional(sectionKey));
@@ -134,7 +128,7 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
             cds.setFiltered(false);
             cds.setIndexFieldNames(Ordering);
             cds.setFiltered(true);
-            cds.setFileName(database().SetBriefcaseFileName(TableName));
+            cds.setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
         }
         cds.open();
     } catch (const std::exception& error) {
@@ -154,7 +148,7 @@ void TDataModule_APPLICATIONFIELDS::DataSetSaveLocal() {
     pd::ClientDataSet& cds = ClientDataSet();
     cds.setFiltered(false);
     cds.open();
-    cds.saveToFile(database().SetBriefcaseFileName(TableName));
+    cds.saveToFile(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
     DataSetClose();
     Trace::Leave();
 }
@@ -163,7 +157,7 @@ void TDataModule_APPLICATIONFIELDS::DataSetSaveServer() {
     Trace::Enter(Label(QStringLiteral("DataSetSaveServer")));
     auto fileData = std::make_unique<pd::ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
-    fileData->setFileName(database().SetBriefcaseFileName(TableName));
+    fileData->setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
     fileData->open();
     if (!DataSetOpen(QString()))
         throw pd::DataSetError(QStringLiteral("The field definitions could not be opened"));
@@ -208,7 +202,7 @@ void TDataModule_APPLICATIONFIELDS::AfterOpenHandler(pd::DataSet& dataSet) {
 }
 
 void TDataModule_APPLICATIONFIELDS::LayoutFields(pd::DataSet& dataSet) {
-    TDataModule_Database& db = database();
+    TDataModule_Database& db = RequireDataModuleDatabase();
     db.SetFieldVisible(dataSet, false);
     dataSet.fieldByName(KeyField).visible = true;
     if (currentSection_ == NameSection) {
@@ -243,7 +237,7 @@ void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
     if (dataSet.fieldByName(KeyField).asString().isEmpty()) {
         const QString label = contains(currentSection_, "CONTROL") ? QStringLiteral("Value")
                                                                    : QStringLiteral("Field");
-        database().BeforePostBlankError(Screen(), KeyField, dataSet, label);
+        RequireDataModuleDatabase().BeforePostBlankError(Screen(), KeyField, dataSet, label);
     }
 }
 

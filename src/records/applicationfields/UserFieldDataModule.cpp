@@ -7,16 +7,6 @@
 
 namespace pd = pavilo::data;
 
-namespace {
-
-TDataModule_Database& database() {
-    if (!DataModule_Database)
-        throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
-    return *DataModule_Database;
-}
-
-} // namespace
-
 UserFieldDataModule::UserFieldDataModule(EntityDefinition definition,
                                          UserFieldDefinition userFields, EntityDataModule& owner,
                                          QObject* parent)
@@ -39,14 +29,14 @@ void UserFieldDataModule::BindCopyEvents() {
     copy->AfterOpen = [this, copyLabel](pd::DataSet& ds) {
         Trace::Enter(copyLabel + QStringLiteral("AfterOpen"));
         if (!userFields_.copyVisibleFields.isEmpty()) {
-            database().SetFieldVisible(ds, false);
+            RequireDataModuleDatabase().SetFieldVisible(ds, false);
             for (const QString& field : userFields_.copyVisibleFields)
                 ds.fieldByName(field).visible = true;
         }
         for (const FieldLabel& label : userFields_.copyLabels)
-            database().SetFieldDisplayName(ds, label.field, label.label);
+            RequireDataModuleDatabase().SetFieldDisplayName(ds, label.field, label.label);
         for (const FieldWidth& width : userFields_.copyWidths)
-            database().SetFieldDisplayWidth(ds, width.field, width.width);
+            RequireDataModuleDatabase().SetFieldDisplayWidth(ds, width.field, width.width);
         Trace::Leave();
     };
     copy->AfterEdit = [this, copyLabel](pd::DataSet&) {
@@ -57,7 +47,7 @@ void UserFieldDataModule::BindCopyEvents() {
 }
 
 void UserFieldDataModule::CreateCopyStructure(pd::MemTable& copy) {
-    database().CreateProxyStructure(copy);
+    RequireDataModuleDatabase().CreateProxyStructure(copy);
 }
 
 void UserFieldDataModule::PopulateProxy() {
