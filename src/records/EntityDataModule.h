@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class DataNavigator;
@@ -144,6 +145,7 @@ protected:
     void FocusFieldControl(const QString& fieldName) const;
 
 private:
+    void WithTableOpen(const std::function<void()>& step);
     void BindHandlers();
     QList<EntityDataModule*> Details(const QStringList& tableNames) const;
 

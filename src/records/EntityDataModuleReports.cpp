@@ -46,10 +46,7 @@ void EntityDataModule::WriteRptRecords() {
 void EntityDataModule::PopulateReportingProxy(int mode) {
     Trace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
     pd::DataSet& copy = reportCopyOf(reportCds_.get(), reportMem_.get(), objectName());
-    const bool openedHere = !clientDataSet_.active();
-    if (openedHere)
-        DataSetOpen();
-    try {
+    WithTableOpen([&] {
         if (reportCds_) {
             RequireDataModuleDatabase().CreateIdenticalcdsProxyStructure(*reportCds_,
                                                                          clientDataSet_);
@@ -65,14 +62,7 @@ void EntityDataModule::PopulateReportingProxy(int mode) {
             WriteRptRecords();
         }
         copy.first();
-    } catch (...) {
-        // A module opened only for the copy does not stay open after a failure.
-        if (openedHere)
-            DataSetClose();
-        throw;
-    }
-    if (openedHere)
-        DataSetClose();
+    });
     Trace::Leave();
 }
 
@@ -80,11 +70,19 @@ void EntityDataModule::PopulateReportingProxy() {
     Trace::Enter(Label(QStringLiteral("PopulateReportingProxy")));
     if (!reportMem_)
         throw pd::DataSetError(QStringLiteral("%1 has no reporting copy").arg(objectName()));
+    WithTableOpen(
+        [&] { RequireDataModuleDatabase().ReportProxyClone(clientDataSet_, *reportMem_); });
+    Trace::Leave();
+}
+
+// Runs a step on the module's table, opening it for the step when it is closed; a table
+// opened here is closed again afterwards, also when the step fails.
+void EntityDataModule::WithTableOpen(const std::function<void()>& step) {
     const bool openedHere = !clientDataSet_.active();
     if (openedHere)
         DataSetOpen();
     try {
-        RequireDataModuleDatabase().ReportProxyClone(clientDataSet_, *reportMem_);
+        step();
     } catch (...) {
         if (openedHere)
             DataSetClose();
@@ -92,7 +90,6 @@ void EntityDataModule::PopulateReportingProxy() {
     }
     if (openedHere)
         DataSetClose();
-    Trace::Leave();
 }
 
 void EntityDataModule::EmptyReportingProxy() {

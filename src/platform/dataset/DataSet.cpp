@@ -656,54 +656,25 @@ void DataSet::discardEditBuffer() {
 }
 
 void DataSet::insert() {
-    checkActive();
-    checkBrowseMode();
-    checkCanModify();
-    fire(BeforeInsert);
-    fire(BeforeScroll);
-    ensureView();
-    editBuffer_.assign(static_cast<size_t>(columns_.count() + calcCount_), QVariant());
-    editRow_ = nullptr;
-    appending_ = false;
-    insertPosition_ = std::max(cursor_, 0);
-    if (masterRangeOn_) {
-        const QStringList names = detailFieldNames();
-        for (int i = 0; i < names.size() && i < static_cast<int>(appliedMasterValues_.size());
-             ++i) {
-            if (Field* f = findField(names[i]))
-                editBuffer_[static_cast<size_t>(f->slot_)] = values::convert(
-                    appliedMasterValues_[static_cast<size_t>(i)], f->dataType(), f->fieldName());
-        }
-    }
-    setState(DataSetState::dsInsert);
-    try {
-        fire(OnNewRecord);
-    } catch (...) {
-        discardEditBuffer();
-        setState(DataSetState::dsBrowse);
-        calculateCurrent();
-        notify(DataEvent::DataSetChange);
-        throw;
-    }
-    modified_ = false;
-    calculate(editBuffer_);
-    notify(DataEvent::DataSetChange);
-    fire(AfterInsert);
-    fire(AfterScroll);
+    beginNewRow(false);
 }
 
 void DataSet::append() {
+    beginNewRow(true);
+}
+
+// Insert and append run the same steps; an appended row is placed after the last one.
+void DataSet::beginNewRow(bool appending) {
     checkActive();
     checkBrowseMode();
     checkCanModify();
-    // The same steps as insert, with the new row placed after the last one.
     fire(BeforeInsert);
     fire(BeforeScroll);
     ensureView();
     editBuffer_.assign(static_cast<size_t>(columns_.count() + calcCount_), QVariant());
     editRow_ = nullptr;
-    appending_ = true;
-    insertPosition_ = static_cast<int>(view_.size());
+    appending_ = appending;
+    insertPosition_ = appending ? static_cast<int>(view_.size()) : std::max(cursor_, 0);
     if (masterRangeOn_) {
         const QStringList names = detailFieldNames();
         for (int i = 0; i < names.size() && i < static_cast<int>(appliedMasterValues_.size());

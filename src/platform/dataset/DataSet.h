@@ -230,6 +230,7 @@ private:
     void fire(const Event& event);
     void bindFields();
     void dropAutoFields();
+    void beginNewRow(bool appending);
     void discardEditBuffer();
     void calculate(std::vector<QVariant>& values);
     void calculateCurrent();

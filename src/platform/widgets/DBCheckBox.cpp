@@ -50,17 +50,16 @@ void DBCheckBox::userClicked(bool checked) {
     }
     try {
         link_.edit();
-        link_.writing = true;
-        if (f->dataType() == data::FieldType::Boolean)
-            f->setAsBoolean(checked);
-        else
-            f->setAsString(checked ? checked_ : unchecked_);
+        link_.writeField([&] {
+            if (f->dataType() == data::FieldType::Boolean)
+                f->setAsBoolean(checked);
+            else
+                f->setAsString(checked ? checked_ : unchecked_);
+        });
     } catch (...) {
-        link_.writing = false;
         showField();
         throw;
     }
-    link_.writing = false;
     showField(); // the edit's own state change showed the value from before
 }
 

@@ -71,15 +71,12 @@ void DBEdit::updateRecord() {
         return;
     pending_ = false;
     link_.edit();
-    link_.writing = true;
     try {
-        f->setAsString(text());
+        link_.writeField([&] { f->setAsString(text()); });
     } catch (...) {
-        link_.writing = false;
         pending_ = true;
         throw;
     }
-    link_.writing = false;
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {

@@ -132,14 +132,7 @@ void DBLookupCombo::chosen(int index) {
         lookupTable_->locate(lookupField_, chosenValue);
     if (data::Field* field = link_.field(); field && modified) {
         link_.edit();
-        link_.writing = true;
-        try {
-            field->setAsString(chosenValue);
-        } catch (...) {
-            link_.writing = false;
-            throw;
-        }
-        link_.writing = false;
+        link_.writeField([&] { field->setAsString(chosenValue); });
         showFieldValue();
     }
     shownBefore_ = chosenValue;

@@ -95,14 +95,11 @@ void DBRadioGroup::userChose(int index) {
         }
         try {
             link_.edit();
-            link_.writing = true;
-            f->setAsString(valueOf(index));
+            link_.writeField([&] { f->setAsString(valueOf(index)); });
         } catch (...) {
-            link_.writing = false;
             showField();
             throw;
         }
-        link_.writing = false;
         showField(); // the edit's own state change showed the value from before
     }
     emit itemChosen(index);

@@ -74,20 +74,19 @@ void DBRichEdit::updateRecord() {
     link_.edit();
     const bool empty = document()->isEmpty();
     const QString rtf = empty ? QString() : rtf::writeRtf(*document());
-    link_.writing = true;
     try {
-        if (empty)
-            f->clear();
-        else if (f->dataType() == data::FieldType::Blob)
-            f->setAsBytes(rtf.toLatin1());
-        else
-            f->setAsString(rtf);
+        link_.writeField([&] {
+            if (empty)
+                f->clear();
+            else if (f->dataType() == data::FieldType::Blob)
+                f->setAsBytes(rtf.toLatin1());
+            else
+                f->setAsString(rtf);
+        });
     } catch (...) {
-        link_.writing = false;
         pending_ = true;
         throw;
     }
-    link_.writing = false;
 }
 
 void DBRichEdit::focusOutEvent(QFocusEvent* event) {

@@ -35,6 +35,16 @@ public:
     // Set while the control writes the field, so its own change does not reload it.
     bool writing = false;
 
+    // Runs `write` with `writing` set; the mark is cleared also when the write fails.
+    template <typename Write> void writeField(Write&& write) {
+        struct ClearMark {
+            bool& mark;
+            ~ClearMark() { mark = false; }
+        } clear{writing};
+        writing = true;
+        write();
+    }
+
 protected:
     void dataEvent(data::DataEvent event, data::Field* field) override;
 
