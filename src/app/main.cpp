@@ -1,3 +1,4 @@
+#include "app/FrameClassRegistrations.h"
 #include "app/ProgramBody.h"
 #include "app/TerminationRequest.h"
 #include "platform/singleinstance/InstanceGuard.h"
@@ -32,6 +33,9 @@ int main(int argc, char* argv[]) {
         QMessageBox::critical(nullptr, ProductTitle, ErrorMessageOf(error));
         return 1;
     }
+
+    // The frame classes that screens create by name (preference and wizard pages).
+    RegisterFrameClasses();
 
     int result = 0;
     try {

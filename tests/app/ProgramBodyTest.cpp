@@ -1,5 +1,8 @@
 #include "app/ProgramBody.h"
 
+#include "app/FrameClassRegistrations.h"
+#include "common/FrameApplicationAddress.h"
+#include "common/FrameClassRegistry.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/DataModuleApplicationStartup.h"
 #include "trace/CallStack.h"
@@ -65,4 +68,13 @@ TEST_F(Body, UnknownWordsAreIgnored) {
             << arguments.join(' ').toStdString();
         EXPECT_NE(body.MainWindow(), nullptr);
     }
+}
+
+TEST_F(Body, StartRegistersTheFrameClassesScreensCreateByName) {
+    RegisterFrameClasses();
+    RegisterFrameClasses(); // once or twice: the same classes
+    QWidget owner;
+    QWidget* address =
+        FrameClassRegistry::CreateFrame(QStringLiteral("TFrame_ApplicationAddress"), &owner);
+    EXPECT_NE(qobject_cast<TFrame_ApplicationAddress*>(address), nullptr);
 }

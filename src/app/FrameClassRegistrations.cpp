@@ -1,0 +1,9 @@
+#include "app/FrameClassRegistrations.h"
+
+#include "common/FrameApplicationAddress.h"
+#include "common/FrameClassRegistry.h"
+
+void RegisterFrameClasses() {
+    FrameClassRegistry::RegisterClass<TFrame_ApplicationAddress>(
+        QStringLiteral("TFrame_ApplicationAddress"));
+}
