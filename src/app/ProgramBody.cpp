@@ -1,5 +1,9 @@
 #include "app/ProgramBody.h"
 
+#include "calculator/CalcSettings.h"
+#include "calculator/ui/CalculatorRegistration.h"
+#include "calculator/ui/MainZezaVoveulatorForm.h"
+#include "common/CommonPopupDisplay.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
@@ -11,15 +15,37 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
+#include "shell/ApplicationObject.h"
 #include "shell/DataModuleApplicationStartup.h"
 #include "shell/MainForm.h"
 #include "shell/VersionInformation.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
+
+// The pop-up tools the preferences screen opens. The calculator keeps its settings in the
+// configuration folder, reports through the program's error handler and has a help page of
+// its own beside the program's.
+void RegisterPopupTools() {
+    RegisterTapeCalculator([](TMainZezaVoveulatorForm& form) {
+        CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
+        form.ErrorHandler = [](const std::exception& error) {
+            TApplicationObject::HandleError(nullptr, error);
+        };
+        form.HelpRequest = [](int context) {
+            const QFileInfo page(ProgramHelpPath + QStringLiteral("calculator.html"));
+            QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+            url.setFragment(QStringLiteral("context-%1").arg(context));
+            QDesktopServices::openUrl(url);
+        };
+    });
+}
 
 // A module created owned by the application object into its global and freed from it.
 template <typename TModule> TProgramBody::Step moduleStep(const char* name, TModule*& global) {
@@ -78,6 +104,7 @@ QStringList TProgramBody::CreationOrder() {
 }
 
 TProgramBody::TProgramBody(QObject* owner, const QStringList& arguments) {
+    RegisterPopupTools();
     try {
         for (const Step& step : Steps()) {
             step.create(owner, arguments);
@@ -92,6 +119,8 @@ TProgramBody::TProgramBody(QObject* owner, const QStringList& arguments) {
 }
 
 TProgramBody::~TProgramBody() {
+    // A calculator still open is destroyed first, so its settings are written.
+    CommonPopupDisplay::ReleaseCalculator();
     // The main window first, then the modules in the reverse order of their creation.
     while (created_ > 0)
         Steps()[--created_].release();

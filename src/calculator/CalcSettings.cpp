@@ -43,6 +43,13 @@ void SaveCalcIniFile(pavilo::ini::IniFile& file) {
                 .arg(file.fileName(), file.errorString()));
 }
 
+void UpdateCalcIniFile(const std::function<void(pavilo::ini::IniFile&)>& write) {
+    pavilo::ini::IniFile file(EffectiveCalcIniFileName());
+    file.load();
+    write(file);
+    SaveCalcIniFile(file);
+}
+
 QString CalcConversion::Hint() const {
     return QStringLiteral("%1: %2 to %3").arg(Category, From, To);
 }

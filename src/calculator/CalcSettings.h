@@ -3,6 +3,7 @@
 #include "calculator/CalcLocale.h"
 
 #include <QString>
+#include <functional>
 
 namespace pavilo::ini {
 class IniFile;
@@ -20,6 +21,8 @@ QString EffectiveCalcIniFileName();
 // Saves the settings file, making its folder first. The old file stays whole when the
 // write fails, which raises an error naming the file.
 void SaveCalcIniFile(pavilo::ini::IniFile& file);
+// Reads the settings file, lets `write` change it and saves it (errors as above).
+void UpdateCalcIniFile(const std::function<void(pavilo::ini::IniFile&)>& write);
 
 // The current unit conversion; the defaults are feet to inches, multiply by 12.
 struct CalcConversion {

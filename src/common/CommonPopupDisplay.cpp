@@ -29,6 +29,12 @@ WindowFactory& calculator() {
     static WindowFactory factory;
     return factory;
 }
+QWidget* openCalculator() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("MainZezaVoveulatorForm"))
+            return window;
+    return nullptr;
+}
 
 void displayModal(const ModalTool& tool) {
     if (!tool.create)
@@ -71,11 +77,7 @@ void RegisterCalculator(WindowFactory create) {
 
 void DisplayCalculator() {
     Trace::Enter(QStringLiteral("CommonPopupDisplay.DisplayCalculator"));
-    QWidget* existing = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("MainZezaVoveulatorForm"))
-            existing = window;
-    if (existing) {
+    if (QWidget* existing = openCalculator()) {
         existing->setVisible(true);
         existing->raise();
         existing->activateWindow();
@@ -84,6 +86,10 @@ void DisplayCalculator() {
             created->setVisible(true);
     }
     Trace::Leave();
+}
+
+void ReleaseCalculator() {
+    delete openCalculator();
 }
 
 } // namespace CommonPopupDisplay

@@ -26,5 +26,8 @@ void DisplayCalendar();
 // "MainZezaVoveulatorForm", or creates one with the factory and shows it. Not modal.
 void RegisterCalculator(WindowFactory create);
 void DisplayCalculator();
+// Destroys the open calculator, if any, so that it writes its settings before the program
+// ends.
+void ReleaseCalculator();
 
 } // namespace CommonPopupDisplay
