@@ -48,6 +48,20 @@ TEST_F(CalcWindowTest, SavedTapeIsNineBytesAndLoadsBackItsLines) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(CalcWindowTest, TheFirstParameterLoadsATapeWhenItNamesAFile) {
+    const QString file = writeFile("start.tape", QByteArray("tape*\x07\x0d\x02\x28", 9));
+    for (const QStringList& arguments :
+         {QStringList{"pavilo", "/DEBUG"}, QStringList{"pavilo", sandboxPath()},
+          QStringList{"pavilo", file}}) {
+        form = new TMainZezaVoveulatorForm();
+        form->Arguments = arguments;
+        form->show();
+        EXPECT_EQ(Tape(), arguments.value(1) == file ? "7 +|2 =|9 T" : "")
+            << arguments.join(' ').toStdString();
+        delete form.data();
+    }
+}
+
 TEST_F(CalcWindowTest, AHeaderOnlyFileIsAnEmptyTape) {
     Open();
     Press("4 +");

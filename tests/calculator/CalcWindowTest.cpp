@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -329,4 +331,33 @@ TEST_F(CalcWindowTest, HelpNamesTheContextOfTheActiveWindow) {
     form->HelpRequest = [&contexts](int context) { contexts.push_back(context); };
     Trigger("acHelpHelp");
     EXPECT_EQ(contexts, std::vector<int>{0});
+}
+
+// The calculator and its tape side by side, for a person to look at
+// (PAVILO_CALC_SCREENSHOT names the file to keep).
+TEST_F(CalcWindowTest, ScreenshotOfTheCalculatorAndItsTape) {
+    Open();
+    Press("1 2 5 . 5 0 + 7 4 . 2 5 + 3 9 9 = MS * 8 %");
+    Trigger("acVu2Dec");
+    form->TapeForm()->resize(200, form->height());
+    QCoreApplication::processEvents();
+    const QPixmap calculator = form->grab();
+    const QPixmap tape = form->TapeForm()->grab();
+    QPixmap both(calculator.width() + tape.width(), std::max(calculator.height(), tape.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, calculator);
+    painter.drawPixmap(calculator.width(), 0, tape);
+    painter.end();
+    EXPECT_FALSE(both.isNull());
+    // The result line is underlined inside its own row.
+    QListView* list = form->TapeForm()->List();
+    const QImage rows = list->viewport()->grab().toImage();
+    const QRect result = list->visualRect(list->model()->index(3, 0));
+    EXPECT_EQ(form->TapeForm()->Line(3).LastKey, tkResultMark);
+    EXPECT_EQ(QColor(rows.pixel(5, result.bottom() - 2)), QColor(Qt::black));
+    EXPECT_EQ(QColor(rows.pixel(5, result.top() + 1)), QColor(Qt::white));
+    const QString keep = qEnvironmentVariable("PAVILO_CALC_SCREENSHOT");
+    if (!keep.isEmpty())
+        EXPECT_TRUE(both.save(keep));
 }

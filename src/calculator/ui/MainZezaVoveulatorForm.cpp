@@ -106,6 +106,7 @@ TMainZezaVoveulatorForm::TMainZezaVoveulatorForm(QWidget* parent)
 
     defaultDisplayColour_ = NormalColour;
     normalDisplayColour_ = NormalColour;
+    Arguments = QCoreApplication::arguments();
     btnTimer_ = new QTimer(this);
     btnTimer_->setObjectName(QStringLiteral("btnTimer"));
     btnTimer_->setInterval(100);
@@ -510,7 +511,7 @@ void TMainZezaVoveulatorForm::FormActivate() {
     // The keyboard reaches the calculator from now on, through the calculator and tape
     // windows alike.
     qApp->installEventFilter(this);
-    const QString first = QCoreApplication::arguments().value(1);
+    const QString first = Arguments.value(1);
     if (!first.isEmpty() && QFileInfo(first).isFile())
         Guarded([&] { LoadTapeFile(first); });
     ShowDisplay(currentState_.Display);

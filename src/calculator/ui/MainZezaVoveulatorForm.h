@@ -46,6 +46,8 @@ public:
     std::function<std::optional<QFont>(const QFont& current)> ChooseFont;
     std::function<void(const std::exception&)> ErrorHandler;
     std::function<void(int context)> HelpRequest;
+    // The program's command line; a first parameter naming a file loads it as a tape.
+    QStringList Arguments;
     // The conversion table read at the first activation (the built-in one).
     std::function<QByteArray()> ConversionTable;
 

@@ -1,0 +1,105 @@
+// The tape calculator on a tape of 32,763 keys (the most a tape file holds): loading the
+// file, rolling back its first line, and undoing that roll-back, which replays every key.
+#include "calculator/CalcSettings.h"
+#include "calculator/TapeFile.h"
+#include "calculator/ui/MainZezaVoveulatorForm.h"
+#include "calculator/ui/TapeForm.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Sums of three-digit amounts with a total now and then, as an organiser adds receipts.
+std::vector<int> LongTape() {
+    std::vector<int> keys;
+    int amount = 0;
+    while (keys.size() + 8 <= static_cast<std::size_t>(MaxTapeKeys)) {
+        amount = (amount * 7 + 13) % 1000;
+        keys.insert(keys.end(), {amount / 100, amount / 10 % 10, 53, amount % 10, 13});
+        if (keys.size() % 50 < 5)
+            keys.insert(keys.end(), {4, 40});
+    }
+    while (keys.size() < static_cast<std::size_t>(MaxTapeKeys))
+        keys.push_back(1);
+    return keys;
+}
+
+struct Session {
+    QTemporaryDir folder;
+    QString tapeFile;
+    std::unique_ptr<TMainZezaVoveulatorForm> form;
+
+    Session() {
+        CalcIniFileName = folder.filePath(QStringLiteral("Calculator/PAVILO.INI"));
+        tapeFile = folder.filePath(QStringLiteral("long.tape"));
+        WriteTapeFile(tapeFile, LongTape());
+        form = std::make_unique<TMainZezaVoveulatorForm>();
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_LoadLongestTape(benchmark::State& state) {
+    Session session;
+    for (auto _ : state) {
+        session.form->LoadTapeFile(session.tapeFile);
+        QApplication::processEvents();
+    }
+    state.counters["keys"] = static_cast<double>(session.form->KeyList().size());
+    state.counters["lines"] = session.form->TapeForm()->LineCount();
+}
+BENCHMARK(BM_LoadLongestTape)->Unit(benchmark::kMillisecond);
+
+void SelectFirstLine(TMainZezaVoveulatorForm& form) {
+    QListView* list = form.TapeForm()->List();
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+}
+
+void BM_RollBackFirstLine(benchmark::State& state) {
+    Session session;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.form->LoadTapeFile(session.tapeFile);
+        SelectFirstLine(*session.form);
+        state.ResumeTiming();
+        session.form->RollbackTape();
+        QApplication::processEvents();
+    }
+    state.counters["cut keys"] = static_cast<double>(session.form->UndoKeys().size());
+}
+BENCHMARK(BM_RollBackFirstLine)->Unit(benchmark::kMillisecond);
+
+// Undo of the roll-back replays every key of the tape through the engine.
+void BM_UndoRollBackReplaysEveryKey(benchmark::State& state) {
+    Session session;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.form->LoadTapeFile(session.tapeFile);
+        SelectFirstLine(*session.form);
+        session.form->RollbackTape();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        session.form->UndoChange();
+        QApplication::processEvents();
+    }
+    state.counters["keys"] = static_cast<double>(session.form->KeyList().size());
+}
+BENCHMARK(BM_UndoRollBackReplaysEveryKey)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
