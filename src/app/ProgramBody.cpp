@@ -9,10 +9,13 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/calendar/FormApplicationCalendar.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/notes/DataModuleApplicationNotes.h"
+#include "records/notes/screen/FormApplicationNotes.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
@@ -29,10 +32,12 @@
 
 namespace {
 
-// The pop-up tools the preferences screen opens. The calculator keeps its settings in the
-// configuration folder, reports through the program's error handler and has a help page of
-// its own beside the program's.
+// The pop-up tools the preferences screen opens: the note pad, the calendar and the
+// calculator. The calculator keeps its settings in the configuration folder, reports
+// through the program's error handler and has a help page of its own beside the program's.
 void RegisterPopupTools() {
+    RegisterApplicationNotesScreen();
+    RegisterApplicationCalendarScreen();
     RegisterTapeCalculator([](TMainZezaVoveulatorForm& form) {
         CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
         form.ErrorHandler = [](const std::exception& error) {
@@ -60,8 +65,7 @@ template <typename TModule> TProgramBody::Step moduleStep(const char* name, TMod
 
 // The fixed creation order. Each module may use only the modules created before it; the
 // main window comes last and so is the main window. Modules of the order that are not part
-// of the program yet join at their place: DataModule_APPLICATIONNOTES and
-// DataModule_APPLICATIONFIELDS after the key generator; the vendor, member, business,
+// of the program yet join at their place: the vendor, member, business,
 // bid, registration, vendor auction, expense and session modules after the briefcase
 // container, in that order (masters before their details).
 const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
@@ -77,6 +81,7 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_Database", DataModule_Database),
         moduleStep("DataModule_ApplicationStartup", DataModule_ApplicationStartup),
         moduleStep("DataModule_AUTOINCREMENT", DataModule_AUTOINCREMENT),
+        moduleStep("DataModule_APPLICATIONNOTES", DataModule_APPLICATIONNOTES),
         moduleStep("DataModule_APPLICATIONFIELDS", DataModule_APPLICATIONFIELDS),
         moduleStep("DataModule_SYSUSE", DataModule_SYSUSE),
         moduleStep("DataModule_BRIEFCASECONTAINER", DataModule_BRIEFCASECONTAINER),

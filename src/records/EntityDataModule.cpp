@@ -73,6 +73,9 @@ QString EntityDataModule::Label(const QString& routine) const {
 }
 
 QString EntityDataModule::HandlerLabel(const QString& component, const QString& event) const {
+    const QString own = definition_.handlerLabels.value(component + event);
+    if (!own.isEmpty())
+        return own;
     return Label(component + QLatin1Char('_') + definition_.entityName + event);
 }
 

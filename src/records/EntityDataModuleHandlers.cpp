@@ -94,15 +94,23 @@ void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
 
 void EntityDataModule::AfterInsertHandler(pd::DataSet&) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterInsert")));
-    if (NavigatorActionFlag)
-        GridSetFocus();
+    if (NavigatorActionFlag) {
+        if (definition_.insertFocusField.isEmpty())
+            GridSetFocus();
+        else
+            FocusFieldControl(definition_.insertFocusField);
+    }
     Trace::Leave();
 }
 
 void EntityDataModule::AfterEditHandler(pd::DataSet&) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterEdit")));
-    if (NavigatorActionFlag)
-        GridSetFocus();
+    if (NavigatorActionFlag) {
+        if (definition_.editFocusField.isEmpty())
+            GridSetFocus();
+        else
+            FocusFieldControl(definition_.editFocusField);
+    }
     Trace::Leave();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dataset/IndexDefs.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -143,4 +144,11 @@ struct EntityDefinition {
 
     EntityScreenControls screen;
     EntityRoutineNames routines;
+
+    // Trace labels of handlers that a module carries under another name, by component and
+    // event ("ClientDataSet" + "AfterOpen"); the others are class + component + entity + event.
+    QHash<QString, QString> handlerLabels;
+    // The field control that a navigator insert or edit focuses (else the grid).
+    QString insertFocusField;
+    QString editFocusField;
 };

@@ -557,7 +557,7 @@ void TForm_Main::EvaluateSplash() {
 
 void TForm_Main::ActivateDemoMode() {
     Traced trace(QStringLiteral("ActivateDemoMode"));
-    ShowDemonstrationNotice();
+    ShowDemonstrationNotice(this);
     trace.leave();
 }
 

@@ -2,9 +2,12 @@
 
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
+#include "shell/AboutForm.h"
+#include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
 
 #include <QHash>
+#include <QTimer>
 
 // Each entry opens one screen. A screen joins the program by its line here:
 //   {"Action_FormCustomer",
@@ -30,13 +33,15 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
         {QStringLiteral("Action_FormBackup"), ScreenOpener()},
         {QStringLiteral("Action_FormRestore"), ScreenOpener()},
         {QStringLiteral("Action_CheckForUpdate"), ScreenOpener()},
-        {QStringLiteral("Action_HelpAbout"), ScreenOpener()},
+        {QStringLiteral("Action_HelpAbout"),
+         [] { RunModalScreen<TForm_About>(Form_About, ScreenDisposal::Free); }},
     };
     return openers.value(actionName);
 }
 
-bool ShowDemonstrationNotice() {
-    // The demonstration notice (TForm_Demonstration) shows here, after a wait of 700
-    // milliseconds, modally, and is freed after.
-    return false;
+bool ShowDemonstrationNotice(QObject* context) {
+    QTimer::singleShot(DemonstrationNoticeDelay, context, [] {
+        RunModalScreen<TForm_Demonstration>(Form_Demonstration, ScreenDisposal::Free);
+    });
+    return true;
 }

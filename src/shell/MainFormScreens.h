@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 // The screens that the main window's actions open. Each opener creates its screen into the
 // screen's global, shows it modally and destroys it when it closes (RunModalScreen). An
 // action whose screen is not part of the program yet has no opener and stays disabled.
@@ -11,5 +13,9 @@ using ScreenOpener = std::function<void()>;
 // The opener of an action of the main window's table; empty when there is none yet.
 ScreenOpener ScreenOpenerFor(const QString& actionName);
 
-// Shows the demonstration notice; false when the notice is not part of the program yet.
-bool ShowDemonstrationNotice();
+// Shows the demonstration notice 700 milliseconds from now (a timer: the main window keeps
+// painting meanwhile), modally, and frees it after. The timer goes with the context object.
+bool ShowDemonstrationNotice(QObject* context);
+
+// The wait between the main window's first activation and the notice.
+inline constexpr int DemonstrationNoticeDelay = 700;

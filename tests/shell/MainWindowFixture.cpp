@@ -6,6 +6,7 @@
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "shell/ApplicationGlobal.h"
+#include "shell/DemonstrationForm.h"
 #include "shell/MainForm.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace pavilo::test {
@@ -45,11 +47,14 @@ void MainWindowTest::SetUp() {
     QFile::remove(QDir::current().filePath(MainTraceLogFileName));
     DataStoreMode = StoreNone;
     ActiveScreenCode = 0;
+    closeNoticeWhenShown();
 }
 
 void MainWindowTest::TearDown() {
     if (watcher_)
         delete watcher_.data();
+    if (noticeCloser_)
+        delete noticeCloser_.data();
     body.reset();
     RunShutdownSteps();
     DataStoreMode = StoreNone;
@@ -117,9 +122,24 @@ void MainWindowTest::whenModalOpens(std::function<void(QWidget*)> act) {
     watcher_->setInterval(5);
     QTimer* timer = watcher_.data();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != Form_Demonstration) {
             timer->stop();
             act(modal);
+        }
+    });
+    timer->start();
+}
+
+void MainWindowTest::closeNoticeWhenShown() {
+    noticeCloser_ = new QTimer();
+    noticeCloser_->setInterval(5);
+    QTimer* timer = noticeCloser_.data();
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+        if (Form_Demonstration && Form_Demonstration->isVisible() &&
+            QApplication::activeModalWidget() == Form_Demonstration) {
+            ++noticesShown;
+            QTest::mouseClick(Form_Demonstration->Button_Continue, Qt::LeftButton);
         }
     });
     timer->start();

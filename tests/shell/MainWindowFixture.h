@@ -46,7 +46,8 @@ protected:
     // Closes the main window and frees the main window and the modules, as the end of a run.
     void stop();
 
-    // Calls act with the first modal window that opens from now on.
+    // Calls act with the first modal window other than the demonstration notice that opens
+    // from now on.
     void whenModalOpens(std::function<void(QWidget*)> act);
 
     QStringList traceLines() const;
@@ -55,8 +56,14 @@ protected:
     pavilo::dialogs::ScriptedAnswers answers;
     std::optional<TProgramBody> body;
 
+    // Demonstration notices seen (each closed with its Continue button as it showed).
+    int noticesShown = 0;
+
 private:
+    void closeNoticeWhenShown();
+
     QPointer<QTimer> watcher_;
+    QPointer<QTimer> noticeCloser_;
 };
 
 } // namespace pavilo::test
