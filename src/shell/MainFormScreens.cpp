@@ -5,6 +5,7 @@
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
+#include "shell/update/FormCheckForUpdate.h"
 
 #include <QHash>
 #include <QTimer>
@@ -32,7 +33,8 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
         {QStringLiteral("Action_ReportExpenseList"), ScreenOpener()},
         {QStringLiteral("Action_FormBackup"), ScreenOpener()},
         {QStringLiteral("Action_FormRestore"), ScreenOpener()},
-        {QStringLiteral("Action_CheckForUpdate"), ScreenOpener()},
+        {QStringLiteral("Action_CheckForUpdate"),
+         [] { RunModalScreen<TForm_CheckForUpdate>(Form_CheckForUpdate, ScreenDisposal::Free); }},
         {QStringLiteral("Action_HelpAbout"),
          [] { RunModalScreen<TForm_About>(Form_About, ScreenDisposal::Free); }},
     };

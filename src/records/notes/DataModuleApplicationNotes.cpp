@@ -41,6 +41,7 @@ EntityDefinition TDataModule_APPLICATIONNOTES::NotesDefinition() {
     d.trimFields = {KeyField};
     d.requiredFields = {{KeyField, KeyLabel}};
     d.duplicateKeyText = QStringLiteral("This %1 already exists").arg(KeyLabel);
+    d.screen.grid = QStringLiteral("wwDBGrid_NoteId");
     d.insertFocusField = KeyField;
     d.editFocusField = NoteField;
     d.handlerLabels = {{QStringLiteral("ClientDataSetAfterEdit"),
