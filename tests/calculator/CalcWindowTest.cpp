@@ -325,6 +325,30 @@ TEST_F(CalcWindowTest, EveryNamedComponentExists) {
     EXPECT_EQ(form->TapeForm()->windowTitle(), "Tape");
 }
 
+TEST_F(CalcWindowTest, ADoubleClickListsTheKeysWithTheirTapeLines) {
+    Open();
+    Press("7 + 2 =");
+    QTest::mouseDClick(form, Qt::LeftButton);
+    ASSERT_EQ(answers->messages().size(), 1u);
+    EXPECT_EQ(answers->messages()[0].text,
+              "#00 07 - Tape 0\r\n#01 0d\r\n#02 02 - Tape 1\r\n#03 28\r\n");
+}
+
+TEST_F(CalcWindowTest, TheTapeFontComesFromTheFontChooser) {
+    Open();
+    form->ChooseFont = [](const QFont&) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSize(14);
+        return std::optional<QFont>(font);
+    };
+    Trigger("acVuFont");
+    EXPECT_EQ(form->TapeForm()->TapeFont().family(), "DejaVu Serif");
+    EXPECT_EQ(form->TapeForm()->ItemHeight(),
+              QFontMetrics(form->TapeForm()->TapeFont()).height() + 3);
+    Trigger("acTpDefFont");
+    EXPECT_EQ(form->TapeForm()->TapeFont(), form->TapeForm()->DefaultTapeFont());
+}
+
 TEST_F(CalcWindowTest, HelpNamesTheContextOfTheActiveWindow) {
     Open();
     std::vector<int> contexts;

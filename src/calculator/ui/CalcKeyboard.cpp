@@ -135,7 +135,7 @@ bool TMainZezaVoveulatorForm::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseMove) {
         // A panel shows the hint of the button under the mouse, enabled or not.
         if (auto* panel = qobject_cast<QWidget*>(watched);
-            panel && panel->parentWidget() && panel->window() == this) {
+            panel && keypadPanels_.contains(panel)) {
             const QWidget* child =
                 panel->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (child && !child->toolTip().isEmpty())

@@ -413,6 +413,7 @@ void TMainZezaVoveulatorForm::BuildKeypad(QWidget* keypad) {
     for (QFrame* frame : {pnlMem, pnlClear, pnlDigits, pnlBinOp, pnlUnOp, pnlEqual}) {
         frame->setMouseTracking(true);
         frame->installEventFilter(this);
+        keypadPanels_ << frame;
     }
 }
 

@@ -190,6 +190,7 @@ private:
     QTimer* btnTimer_ = nullptr;
     QHash<QString, QToolButton*> buttonsByKey_; // "%.04d" of the action code
     std::vector<QToolButton*> operatorButtons_;
+    QList<QWidget*> keypadPanels_;
     QHash<QAction*, int> actionCodes_;
     QActionGroup* displayModes_ = nullptr;
     QMenu* pmDisp_ = nullptr;
