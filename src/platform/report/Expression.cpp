@@ -4,6 +4,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pavilo::report {
@@ -129,14 +130,28 @@ bool truthOf(const QVariant& v) {
 
 class ExpressionNode {
 public:
+    explicit ExpressionNode(int height = 1) : height_(height) {}
     virtual ~ExpressionNode() = default;
+    // The levels of the tree below and including this node: evaluating and freeing it
+    // recurse that deep.
+    int height() const { return height_; }
     virtual QVariant evaluate(const EvalContext& context) const = 0;
     virtual void collectConnections(QStringList& into) const {}
+
+private:
+    int height_;
 };
 
 namespace {
 
 using NodePtr = std::unique_ptr<ExpressionNode>;
+
+int heightAbove(const std::vector<NodePtr>& children) {
+    int height = 0;
+    for (const NodePtr& child : children)
+        height = std::max(height, child->height());
+    return height + 1;
+}
 
 class LiteralNode : public ExpressionNode {
 public:
@@ -174,7 +189,8 @@ private:
 
 class UnaryMinusNode : public ExpressionNode {
 public:
-    explicit UnaryMinusNode(NodePtr operand) : operand_(std::move(operand)) {}
+    explicit UnaryMinusNode(NodePtr operand)
+        : ExpressionNode(operand->height() + 1), operand_(std::move(operand)) {}
     QVariant evaluate(const EvalContext& context) const override {
         return multiply(operand_->evaluate(context), QVariant::fromValue(qlonglong(-1)), false);
     }
@@ -189,7 +205,8 @@ private:
 class BinaryNode : public ExpressionNode {
 public:
     BinaryNode(QString op, NodePtr left, NodePtr right)
-        : op_(std::move(op)), left_(std::move(left)), right_(std::move(right)) {}
+        : ExpressionNode(std::max(left->height(), right->height()) + 1), op_(std::move(op)),
+          left_(std::move(left)), right_(std::move(right)) {}
     QVariant evaluate(const EvalContext& context) const override {
         const QVariant a = left_->evaluate(context);
         const QVariant b = right_->evaluate(context);
@@ -230,7 +247,7 @@ private:
 class FunctionNode : public ExpressionNode {
 public:
     FunctionNode(QString name, std::vector<NodePtr> args)
-        : name_(std::move(name)), args_(std::move(args)) {}
+        : ExpressionNode(heightAbove(args)), name_(std::move(name)), args_(std::move(args)) {}
 
     QVariant evaluate(const EvalContext& context) const override {
         const QString n = name_.toLower();
@@ -278,7 +295,9 @@ private:
 
 class AggregateNode : public ExpressionNode, public Aggregate {
 public:
-    AggregateNode(Kind kind, NodePtr argument) : kind_(kind), argument_(std::move(argument)) {
+    AggregateNode(Kind kind, NodePtr argument)
+        : ExpressionNode(argument ? argument->height() + 1 : 1), kind_(kind),
+          argument_(std::move(argument)) {
         QStringList connections;
         if (argument_)
             argument_->collectConnections(connections);
@@ -336,6 +355,12 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
+// An expression as an error message quotes it: a very long one is cut short.
+QString shown(const QString& text) {
+    constexpr qsizetype longest = 80;
+    return text.size() <= longest ? text : text.left(longest) + QStringLiteral("...");
+}
+
 struct Token {
     enum Type { End, Number, String, Identifier, Operator, LParen, RParen, Comma, Dot } type = End;
     QString text;
@@ -347,8 +372,9 @@ std::vector<Token> tokenize(const QString& text) {
     int i = 0;
     const int n = static_cast<int>(text.size());
     auto fail = [&](const QString& why, int at) {
-        throw ReportError(
-            QStringLiteral("Expression \"%1\": %2 at position %3").arg(text, why).arg(at + 1));
+        throw ReportError(QStringLiteral("Expression \"%1\": %2 at position %3")
+                              .arg(shown(text), why)
+                              .arg(at + 1));
     };
     while (i < n) {
         const QChar c = text[i];
@@ -430,6 +456,10 @@ std::vector<Token> tokenize(const QString& text) {
 // ---------------------------------------------------------------------------------------------
 // Parser: comparison > additive > multiplicative > unary > primary
 
+// Far deeper than any layout needs; parsing, evaluating and freeing recurse this deep, so the
+// limit keeps a hostile project file from running the stack out.
+constexpr int MaxExpressionDepth = 200;
+
 class ExpressionParser {
 public:
     ExpressionParser(const QString& text, Expression& target)
@@ -457,8 +487,31 @@ private:
     }
     [[noreturn]] void fail(const QString& why) const {
         throw ReportError(QStringLiteral("Expression \"%1\": %2 at position %3")
-                              .arg(text_, why)
+                              .arg(shown(text_), why)
                               .arg(peek().position + 1));
+    }
+    // Counts the parser's own recursion (brackets, signs, arguments) while a rule runs.
+    class NestingGuard {
+    public:
+        explicit NestingGuard(ExpressionParser& parser) : parser_(parser) {
+            if (++parser_.nesting_ > MaxExpressionDepth)
+                parser_.failTooDeep();
+        }
+        ~NestingGuard() { --parser_.nesting_; }
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+    private:
+        ExpressionParser& parser_;
+    };
+    [[noreturn]] void failTooDeep() const {
+        fail(QStringLiteral("nested deeper than %1 levels").arg(MaxExpressionDepth));
+    }
+    // A long chain of operators builds a deep tree without deep recursion while parsing.
+    NodePtr checked(NodePtr node) const {
+        if (node->height() > MaxExpressionDepth)
+            failTooDeep();
+        return node;
     }
     void expect(Token::Type type, const QString& what) {
         if (peek().type != type)
@@ -467,30 +520,32 @@ private:
     }
 
     NodePtr comparison() {
+        const NestingGuard nesting(*this);
         NodePtr left = additive();
         QString op;
         while (takeOperator({u"=", u"<>", u"<", u">", u"<=", u">="}, op))
-            left = std::make_unique<BinaryNode>(op, std::move(left), additive());
+            left = checked(std::make_unique<BinaryNode>(op, std::move(left), additive()));
         return left;
     }
     NodePtr additive() {
         NodePtr left = multiplicative();
         QString op;
         while (takeOperator({u"+", u"-", u"&"}, op))
-            left = std::make_unique<BinaryNode>(op, std::move(left), multiplicative());
+            left = checked(std::make_unique<BinaryNode>(op, std::move(left), multiplicative()));
         return left;
     }
     NodePtr multiplicative() {
         NodePtr left = unary();
         QString op;
         while (takeOperator({u"*", u"/"}, op))
-            left = std::make_unique<BinaryNode>(op, std::move(left), unary());
+            left = checked(std::make_unique<BinaryNode>(op, std::move(left), unary()));
         return left;
     }
     NodePtr unary() {
+        const NestingGuard nesting(*this);
         QString op;
         if (takeOperator({u"-"}, op))
-            return std::make_unique<UnaryMinusNode>(unary());
+            return checked(std::make_unique<UnaryMinusNode>(unary()));
         if (takeOperator({u"+"}, op))
             return unary();
         return primary();
@@ -580,7 +635,7 @@ private:
             auto node = std::make_unique<AggregateNode>(
                 kind, args.empty() ? nullptr : std::move(args.front()));
             target_.aggregates_.push_back(node.get());
-            return node;
+            return checked(std::move(node));
         }
         if (!arity.contains(n))
             fail(QStringLiteral("unknown function '%1'").arg(name));
@@ -589,12 +644,13 @@ private:
             fail(QStringLiteral("wrong number of arguments to '%1'").arg(name));
         if (n == u"pagecount")
             target_.usesPageCount_ = true;
-        return std::make_unique<FunctionNode>(name, std::move(args));
+        return checked(std::make_unique<FunctionNode>(name, std::move(args)));
     }
 
     QString text_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int nesting_ = 0;
     Expression& target_;
 };
 

@@ -95,9 +95,38 @@ private:
             fail(QStringLiteral("a font size is out of range"));
         return f;
     }
+    // The stream operator of QColor takes any number for the colour model, and a colour of
+    // an unknown model cannot be painted: the model and the components are checked first.
+    QColor color() {
+        const QByteArray model = in_.device()->peek(1);
+        if (model.size() != 1)
+            fail(QStringLiteral("the file is damaged or cut short"));
+        const auto spec = static_cast<qint8>(model.front());
+        if (spec < QColor::Invalid || spec > QColor::ExtendedRgb)
+            fail(QStringLiteral("a colour model is out of range"));
+        QColor c;
+        in_ >> c;
+        check();
+        const bool sound = [&c] {
+            switch (c.spec()) {
+            case QColor::Hsv:
+                return c.hsvHue() < 360;
+            case QColor::Hsl:
+                return c.hslHue() < 360;
+            case QColor::ExtendedRgb:
+                return std::isfinite(c.redF()) && std::isfinite(c.greenF()) &&
+                       std::isfinite(c.blueF()) && std::isfinite(c.alphaF());
+            default:
+                return true;
+            }
+        }();
+        if (!sound)
+            fail(QStringLiteral("a colour is out of range"));
+        return c;
+    }
     PenSpec pen() {
         PenSpec p;
-        in_ >> p.color;
+        p.color = color();
         p.width = length();
         return p;
     }
@@ -128,7 +157,8 @@ private:
             in_ >> t.text;
             t.font = font();
             quint8 align = 0;
-            in_ >> t.color >> align >> t.wrap;
+            t.color = color();
+            in_ >> align >> t.wrap;
             check();
             if (align > 2)
                 fail(QStringLiteral("a text alignment is out of range"));
@@ -152,7 +182,8 @@ private:
             BoxOp b;
             b.rect = rect();
             b.pen = pen();
-            in_ >> b.outlined >> b.fill;
+            in_ >> b.outlined;
+            b.fill = color();
             op.shape = b;
             break;
         }

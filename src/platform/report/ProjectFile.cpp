@@ -44,6 +44,10 @@ const ReportDefinition* ProjectDefinition::find(const QString& name) const {
 
 namespace {
 
+// Real layouts nest a master with a few levels of details; reading (and later printing)
+// recurses once per level, so a hostile file must not nest without end.
+constexpr int MaxRegionDepth = 32;
+
 class ProjectReader {
 public:
     ProjectReader(const QByteArray& xml, QString origin, QString baseFolder)
@@ -161,7 +165,7 @@ private:
             } else if (name == u"summary") {
                 report.summary = readBand(report.font);
             } else if (name == u"data") {
-                report.regions.push_back(readRegion(report.font));
+                report.regions.push_back(readRegion(report.font, 1));
             } else {
                 unexpected();
             }
@@ -169,7 +173,10 @@ private:
         return report;
     }
 
-    DataRegion readRegion(const FontSpec& inherited) {
+    DataRegion readRegion(const FontSpec& inherited, int depth) {
+        if (depth > MaxRegionDepth)
+            fail(QStringLiteral("<data> regions are nested deeper than %1 levels")
+                     .arg(MaxRegionDepth));
         DataRegion region;
         region.name = attr("name");
         region.connection = attr("connection");
@@ -194,7 +201,7 @@ private:
             } else if (name == u"footer") {
                 region.footer = readBand(inherited);
             } else if (name == u"data") {
-                region.details.push_back(readRegion(inherited));
+                region.details.push_back(readRegion(inherited, depth + 1));
             } else {
                 unexpected();
             }
