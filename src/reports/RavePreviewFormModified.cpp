@@ -1,6 +1,7 @@
 #include "reports/RavePreviewFormModified.h"
 
 #include "common/CommonFormPlacement.h"
+#include "platform/dialogs/FormTeardown.h"
 #include "platform/report/FileRenderer.h"
 #include "platform/report/OutputOptionsDialog.h"
 #include "platform/report/OutputSystem.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -92,13 +94,15 @@ TRavePreviewFormModified::TRavePreviewFormModified(QWidget* owner) : QDialog(own
     FormCreate();
 }
 
-TRavePreviewFormModified::~TRavePreviewFormModified() = default;
+TRavePreviewFormModified::~TRavePreviewFormModified() {
+    // The page and zoom edits leave the focus as the tool bar goes, after the actions.
+    pavilo::dialogs::detachOwnHandlers(*this);
+}
 
 void TRavePreviewFormModified::FormCreate() {
     buildActions();
     buildLayout();
-    resize(782, 536 + MainMenu1->sizeHint().height() + ToolBar1->sizeHint().height() +
-                    sbarMain->sizeHint().height());
+    resize(782, 536); // menu, tool bar, page area and status bar share this client area
     CommonFormPlacement::ReadFormParameters(this);
     PreviewRenderer = new pavilo::report::PreviewRenderer(this);
     connect(PreviewRenderer, &pavilo::report::PreviewRenderer::pageChanged, this,
@@ -206,6 +210,22 @@ void TRavePreviewFormModified::buildLayout() {
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    // Pictures and short texts on the buttons, so that the whole bar, the page and zoom edits
+    // included, fits the window's width.
+    const auto picture = [this](QAction* action, QStyle::StandardPixmap pixmap) {
+        action->setIcon(style()->standardIcon(pixmap));
+    };
+    picture(actnFile_Open, QStyle::SP_DialogOpenButton);
+    picture(actnFile_Save, QStyle::SP_DialogSaveButton);
+    picture(actnPage_First, QStyle::SP_MediaSkipBackward);
+    picture(actnPage_Previous, QStyle::SP_MediaSeekBackward);
+    picture(actnPage_Next, QStyle::SP_MediaSeekForward);
+    picture(actnPage_Last, QStyle::SP_MediaSkipForward);
+    picture(actnFile_Exit, QStyle::SP_DialogCloseButton);
+    actnZoom_In->setIconText(QStringLiteral("+"));
+    actnZoom_Out->setIconText(QStringLiteral("-"));
+    actnZoom_PageWidth->setIconText(QStringLiteral("Width"));
+    actnZoom_Page->setIconText(QStringLiteral("Page"));
     ToolBar1->addActions({actnFile_Open, actnFile_Save, actnFile_Print});
     ToolBar1->addSeparator();
     ToolBar1->addActions({actnPage_First, actnPage_Previous, actnPage_Next, actnPage_Last});
@@ -484,6 +504,15 @@ void TRavePreviewFormModified::ScrollLineDown() {
 
 bool TRavePreviewFormModified::FormKeyDown(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // The page commands' shortcuts come before the keys' own meaning, also where an edit
+    // would take Ctrl+Home or Ctrl+End for itself.
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(event->key())));
+    for (QAction* command : {actnPage_First, actnPage_Previous, actnPage_Next, actnPage_Last})
+        if (command->shortcut() == pressed) {
+            if (command->isEnabled())
+                command->trigger();
+            return true;
+        }
     const bool plainOrCtrl = mods == Qt::NoModifier || mods == Qt::ControlModifier;
     QScrollBar* horizontal = ScrollBox1->horizontalScrollBar();
     QScrollBar* vertical = ScrollBox1->verticalScrollBar();

@@ -43,6 +43,10 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
     QString status() const { return window->sbarMain->currentMessage(); }
     int page() const { return window->PreviewRenderer->currentPage(); }
     void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -230,4 +234,53 @@ TEST_F(PreviewWindow, PrintsThroughTheSetupOnlyOnOk) {
     window->actnFile_Print->trigger();
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(QFileInfo(file).size() > 0);
+}
+
+TEST_F(PreviewWindow, CtrlHomeAndCtrlEndTurnToTheFirstAndLastPageWhereverTheFocusIs) {
+    activate();
+    for (QWidget* focus :
+         {static_cast<QWidget*>(window->ScrollBox1), static_cast<QWidget*>(window->PageEdit),
+          static_cast<QWidget*>(window->ZoomEdit)}) {
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus()) << focus->objectName().toStdString();
+        key(focus, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(page(), 3) << focus->objectName().toStdString();
+        key(focus, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(page(), 1) << focus->objectName().toStdString();
+    }
+    window->PreviewRenderer->setZoomFactor(200); // Home and End alone stay on the page
+    QScrollBar* bar = window->ScrollBox1->verticalScrollBar();
+    key(window->ScrollBox1, Qt::Key_End);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(PreviewWindowSize, OpensAtItsClientSizeWhenNoPlacementIsStoredWithTheWholeToolBarShown) {
+    TRavePreviewFormModified window;
+    EXPECT_EQ(window.size(), QSize(782, 536));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.PageEdit->isVisible());
+    EXPECT_TRUE(window.ZoomEdit->isVisible());
+}
+
+TEST_F(PreviewWindow, AnEditLosingTheFocusAsTheWindowGoesRunsNoHandlerOfIt) {
+    for (const char* name : {"PageEdit", "ZoomEdit"}) {
+        activate();
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        type(edit, "3");
+        int handled = 0;
+        QObject witness;
+        QObject::connect(window->PreviewRenderer, &PreviewRenderer::pageChanged, &witness,
+                         [&] { ++handled; });
+        QObject::connect(window->PreviewRenderer, &PreviewRenderer::zoomChanged, &witness,
+                         [&] { ++handled; });
+        window.reset(); // the edit leaves the focus as its tool bar goes
+        EXPECT_EQ(handled, 0) << name;
+        open();
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/widgets/RichTextEditorDialog.h"
 
+#include "platform/dialogs/FormTeardown.h"
 #include "platform/widgets/rtf/RtfReader.h"
 #include "platform/widgets/rtf/RtfWriter.h"
 
@@ -81,6 +82,11 @@ RichTextEditorDialog::RichTextEditorDialog(QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(edit_);
     layout->addWidget(buttons);
+}
+
+RichTextEditorDialog::~RichTextEditorDialog() {
+    // The size box leaves the focus as the tool bar goes, after the text it formats.
+    dialogs::detachOwnHandlers(*this);
 }
 
 void RichTextEditorDialog::setRtf(const QString& rtf) {

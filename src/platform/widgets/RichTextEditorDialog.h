@@ -15,6 +15,7 @@ class RichTextEditorDialog : public QDialog {
     Q_OBJECT
 public:
     explicit RichTextEditorDialog(QWidget* parent = nullptr);
+    ~RichTextEditorDialog() override;
 
     void setRtf(const QString& rtf);
     QString rtf() const;
