@@ -80,7 +80,9 @@ void IniFile::setText(const QString& text) {
     QString normalised = text;
     if (normalised.startsWith(QChar(0xFEFF)))
         normalised.remove(0, 1);
+    // A carriage return alone ends a line too, as it does when the text is written again.
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines_ = normalised.split(QLatin1Char('\n'));
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast();

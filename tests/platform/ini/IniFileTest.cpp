@@ -110,3 +110,15 @@ TEST(IniFile, FailedSaveIsReportedAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(QFileInfo("taken/settings.ini").isDir());
     EXPECT_EQ(QDir("taken").entryList(QDir::Files | QDir::Hidden), QStringList());
 }
+
+TEST(IniFile, TextWrittenAgainReadsBackTheSame) {
+    // A carriage return of its own once stayed in a line and was lost one save later.
+    for (const char* stored : {"[A]\r\r\nx=1\r\n", "[A]\rx=1\r\n", "[A]\nx=1\r\r\r\n[B]\ny=2"}) {
+        IniFile first(QStringLiteral("unused.ini"));
+        first.setText(QString::fromLatin1(stored));
+        IniFile again(QStringLiteral("unused.ini"));
+        again.setText(first.text());
+        EXPECT_EQ(again.text(), first.text()) << stored;
+        EXPECT_EQ(first.readString(QStringLiteral("A"), QStringLiteral("x")), u"1") << stored;
+    }
+}
