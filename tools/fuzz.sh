@@ -48,6 +48,7 @@ dictionary_of() {
 }
 
 stamp="$(date -u +%Y%m%d-%H%M%S)"
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$top/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 run_one() {
   local name="$1"
@@ -68,7 +69,8 @@ run_one() {
   local runs
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
   local found
-  found="$(find "$findings" -type f | wc -l)"
+  # Slow inputs are kept as slow-unit-* for a look; they fail the run only past -timeout.
+  found="$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)"
   printf '%-22s %12s executions  %3s findings  exit %s  (%s)\n' \
     "$name" "${runs:-?}" "$found" "$status" "$log"
   [ "$status" -eq 0 ] && [ "$found" -eq 0 ]

@@ -20,7 +20,17 @@ std::int64_t divideTiesToEven(std::int64_t value, std::int64_t divisor) {
 } // namespace
 
 Currency Currency::fromDouble(long double value) {
-    return fromRaw(static_cast<std::int64_t>(std::nearbyint(value * Scale)));
+    // Beyond 2^63 ten-thousandths the conversion is undefined: the nearest end of the range
+    // is taken (zero for what is not a number).
+    constexpr long double limit = 9223372036854775808.0L;
+    const long double scaled = std::nearbyint(value * Scale);
+    if (std::isnan(scaled))
+        return Currency();
+    if (scaled >= limit)
+        return fromRaw(INT64_MAX);
+    if (scaled < -limit)
+        return fromRaw(INT64_MIN);
+    return fromRaw(static_cast<std::int64_t>(scaled));
 }
 
 std::optional<Currency> Currency::fromString(const QString& text) {
@@ -36,7 +46,7 @@ std::optional<Currency> Currency::fromString(const QString& text) {
     std::int64_t whole = 0;
     std::int64_t fraction = 0;
     int fractionDigits = 0;
-    int roundingDigit = -1; // the fifth decimal, which decides the rounding
+    int roundingDigit = -1;    // the fifth decimal, which decides the rounding
     bool stickyBeyond = false; // any non-zero digit after it breaks a tie upward
     bool anyDigit = false;
     bool inFraction = false;
@@ -81,6 +91,8 @@ QString Currency::toString() const {
         .arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
 }
 
-Currency Currency::roundedToCents() const { return fromRaw(divideTiesToEven(raw_, 100) * 100); }
+Currency Currency::roundedToCents() const {
+    return fromRaw(divideTiesToEven(raw_, 100) * 100);
+}
 
 } // namespace pavilo

@@ -250,7 +250,8 @@ private:
             auto c = pavilo::Currency::fromString(text.toString());
             if (!c) {
                 const double d = text.toDouble(&ok);
-                if (!ok || !std::isfinite(d))
+                constexpr double largestMoney = 922337203685477.0;
+                if (!ok || !std::isfinite(d) || std::fabs(d) > largestMoney)
                     badValue(def, text);
                 c = pavilo::Currency::fromDouble(d);
             }

@@ -1,6 +1,7 @@
 #include "platform/core/Currency.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using pavilo::Currency;
 
@@ -10,9 +11,9 @@ TEST(Currency, ParsesDecimalTextExactly) {
         std::int64_t raw;
     };
     const Case cases[] = {
-        {"0", 0},          {"12.34", 123400},    {"-12.3456", -123456}, {"+7", 70000},
-        {".5", 5000},      {"0.00005", 0},       {"0.00015", 2},        {"0.000051", 1},
-        {"-0.00015", -2},  {"1.23449", 12345},   {"  3.1  ", 31000},
+        {"0", 0},         {"12.34", 123400},  {"-12.3456", -123456}, {"+7", 70000},
+        {".5", 5000},     {"0.00005", 0},     {"0.00015", 2},        {"0.000051", 1},
+        {"-0.00015", -2}, {"1.23449", 12345}, {"  3.1  ", 31000},
     };
     for (const auto& c : cases) {
         const auto value = Currency::fromString(QString::fromLatin1(c.text));
@@ -37,8 +38,8 @@ TEST(Currency, RoundsToCentsTiesToEven) {
         std::int64_t raw;
         std::int64_t cents;
     };
-    const Case cases[] = {{12350, 12400}, {12250, 12200}, {12251, 12300}, {-12350, -12400},
-                          {-12250, -12200}, {99, 100}, {49, 0}, {150, 200}};
+    const Case cases[] = {{12350, 12400},   {12250, 12200}, {12251, 12300}, {-12350, -12400},
+                          {-12250, -12200}, {99, 100},      {49, 0},        {150, 200}};
     for (const auto& c : cases)
         EXPECT_EQ(Currency::fromRaw(c.raw).roundedToCents().raw(), c.cents) << c.raw;
 }
@@ -47,4 +48,12 @@ TEST(Currency, ConvertsComputedValuesTiesToEven) {
     EXPECT_EQ(Currency::fromDouble(0.00005L).raw(), 0);
     EXPECT_EQ(Currency::fromDouble(0.00015L).raw(), 2);
     EXPECT_EQ(Currency::fromDouble(-1.5L).raw(), -15000);
+}
+
+TEST(Currency, ComputedValuesBeyondTheRangeTakeItsNearestEnd) {
+    EXPECT_EQ(Currency::fromDouble(1e81L).raw(), INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(-1e81L).raw(), INT64_MIN);
+    EXPECT_EQ(Currency::fromDouble(std::numeric_limits<long double>::infinity()).raw(), INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(std::numeric_limits<long double>::quiet_NaN()).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(922337203685477.0L).raw(), 9223372036854770000);
 }

@@ -197,6 +197,11 @@ TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
         {"bad entity", head + "<ROWDATA><ROW a=\"&bogus;\"/></ROWDATA></DATAPACKET>",
          "not well-formed"},
         {"trailing element", head + "<ROWDATA/></DATAPACKET><MORE/>", "not well-formed"},
+        {"money beyond its range",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"m\" fieldtype=\"r8\" "
+         "SUBTYPE=\"Money\"/></FIELDS></METADATA><ROWDATA><ROW m=\"1e81\"/></ROWDATA>"
+         "</DATAPACKET>",
+         "\"1e81\" is not a valid value for field 'm'"},
     };
     for (const BadInput& c : cases) {
         const QString path = QDir::current().filePath(QStringLiteral("bad-%1.xml").arg(c.name));
