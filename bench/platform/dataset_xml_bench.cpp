@@ -1,5 +1,6 @@
-// Loading and saving a 100,000-row briefcase file of 12 mixed fields, next to the floor
-// set by a bare QXmlStreamReader pass over the same file and a bare write of its bytes.
+// Loading and saving a 100,000-row briefcase file of 12 mixed fields, next to the floors
+// set by a bare QXmlStreamReader pass over the same file, a bare QXmlStreamWriter pass
+// writing the same packet from texts held in memory, and a bare write of its bytes.
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 
 using namespace pavilo::data;
@@ -131,6 +133,67 @@ void BM_BareWrite(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
+
+// The packet as plain texts: each element's name with its attributes, in file order.
+struct PlainElement {
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+};
+
+std::vector<PlainElement> plainPacket() {
+    std::vector<PlainElement> elements;
+    QXmlStreamReader xml(files().bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        PlainElement e{xml.name().toString(), {}};
+        for (const QXmlStreamAttribute& a : xml.attributes())
+            e.attributes.emplace_back(a.name().toString(), a.value().toString());
+        elements.push_back(std::move(e));
+    }
+    return elements;
+}
+
+// Writes the same elements and attributes through QSaveFile, as the save does; the fixed
+// frame (DATAPACKET, METADATA, FIELDS, ROWDATA) encloses the rows as in the file.
+void BM_BareXmlWrite(benchmark::State& state) {
+    const std::vector<PlainElement> elements = plainPacket();
+    const QString target = QDir(files().dir.path()).filePath("barexml.xml");
+    const auto isContainer = [](const QString& name) {
+        return name == u"DATAPACKET" || name == u"METADATA" || name == u"FIELDS" ||
+               name == u"ROWDATA";
+    };
+    for (auto _ : state) {
+        QSaveFile f(target);
+        f.open(QIODevice::WriteOnly);
+        QXmlStreamWriter xml(&f);
+        xml.writeStartDocument(QStringLiteral("1.0"), true);
+        int open = 0;
+        for (const PlainElement& e : elements) {
+            if (e.name == u"ROWDATA" && open == 3) {
+                xml.writeEndElement(); // FIELDS
+                xml.writeEmptyElement(QStringLiteral("PARAMS"));
+                xml.writeEndElement(); // METADATA
+                open = 1;
+            }
+            if (e.name == u"PARAMS")
+                continue;
+            if (isContainer(e.name)) {
+                xml.writeStartElement(e.name);
+                ++open;
+            } else {
+                xml.writeCharacters(QStringLiteral("\n"));
+                xml.writeEmptyElement(e.name);
+            }
+            for (const auto& [name, value] : e.attributes)
+                xml.writeAttribute(name, value);
+        }
+        xml.writeEndDocument();
+        f.commit();
+    }
+    state.SetBytesProcessed(state.iterations() * files().bytes.size());
+}
+BENCHMARK(BM_BareXmlWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveBriefcase(benchmark::State& state) {
     ClientDataSet ds(QStringLiteral("save"));

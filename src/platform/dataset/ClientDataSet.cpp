@@ -129,7 +129,7 @@ void ClientDataSet::saveToFile(const QString& fileName) {
     std::vector<const DataRow*> deletedList;
     for (const auto& r : deleted_)
         deletedList.push_back(r.get());
-    writeDataPacketFile(path, encodeDataPacket(columns(), rowList, deletedList));
+    writeDataPacketFile(path, columns(), rowList, deletedList);
     if (path == fileName_)
         dataChanged_ = false;
 }

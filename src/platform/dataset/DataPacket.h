@@ -31,8 +31,11 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
 // Raises DataPacketError when a value cannot be stored in XML.
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
                             const std::vector<const DataRow*>& deleted);
-// Writes the whole file through a temporary file in the same folder that replaces the old
-// one only when complete; the old file is untouched when anything fails.
-void writeDataPacketFile(const QString& path, const QByteArray& bytes);
+// Writes the packet of encodeDataPacket as the whole file, through a temporary file in the
+// same folder that replaces the old one only when complete; the old file is untouched when
+// anything fails, a value that cannot be stored included.
+void writeDataPacketFile(const QString& path, const FieldDefs& fields,
+                         const std::vector<const DataRow*>& rows,
+                         const std::vector<const DataRow*>& deleted);
 
 } // namespace pavilo::data

@@ -6,11 +6,12 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QSaveFile>
 #include <QTime>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace pavilo::data {
 namespace {
@@ -30,77 +31,209 @@ bool isXmlName(const QString& name) {
     return true;
 }
 
-void appendDigits(QString& out, int value, int width) {
-    char buf[12];
-    for (int i = width - 1; i >= 0; --i) {
-        buf[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.append(QLatin1String(buf, width));
+[[noreturn]] void failWrite(const QString& path, const QString& reason) {
+    throw DataPacketError(QStringLiteral("Cannot write data file \"%1\": %2").arg(path, reason));
 }
 
-void appendDate(QString& out, const QDate& d) {
-    if (d.year() < 1 || d.year() > 9999)
+// The packet's bytes, written as UTF-8 straight into one buffer: no text of the whole file
+// in UTF-16 and no conversion pass over it afterwards. Given a file, the buffer is a small
+// window that goes to the file whenever it fills, so the bytes stay in the cache.
+class ByteOut {
+public:
+    explicit ByteOut(qsizetype expected) { bytes_.resize(std::max<qsizetype>(expected, 4096)); }
+    ByteOut(QSaveFile& file, const QString& path) : file_(&file), path_(&path) {
+        bytes_.resize(256 * 1024);
+    }
+
+    // At least `count` free bytes at the returned position; hand back the new end to done().
+    char* room(qsizetype count) {
+        if (used_ + count > bytes_.size()) {
+            if (file_)
+                flush();
+            if (used_ + count > bytes_.size())
+                bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+        }
+        return bytes_.data() + used_;
+    }
+    void done(const char* end) { used_ = end - bytes_.constData(); }
+
+    void append(char c) { *room(1) = c, ++used_; }
+    void append(const char* text, qsizetype length) {
+        std::memcpy(room(length), text, static_cast<size_t>(length));
+        used_ += length;
+    }
+    template <size_t N> void append(const char (&literal)[N]) { append(literal, N - 1); }
+    void append(const QByteArray& text) { append(text.constData(), text.size()); }
+
+    QByteArray take() {
+        bytes_.truncate(used_);
+        return std::move(bytes_);
+    }
+    void flush() {
+        if (used_ > 0 && file_->write(bytes_.constData(), used_) != used_)
+            failWrite(*path_, file_->errorString());
+        used_ = 0;
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype used_ = 0;
+    QSaveFile* file_ = nullptr;
+    const QString* path_ = nullptr;
+};
+
+template <typename Integer> void appendInteger(ByteOut& out, Integer value) {
+    char* at = out.room(24);
+    out.done(std::to_chars(at, at + 24, value).ptr);
+}
+
+void appendDigits(ByteOut& out, int value, int width) {
+    char* at = out.room(width);
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.done(at + width);
+}
+
+void appendDate(ByteOut& out, const QDate& d) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
         throw DataPacketError(
             QStringLiteral(
                 "Cannot write the date %1: years before 1 or after 9999 cannot be stored")
                 .arg(d.toString(Qt::ISODate)));
-    appendDigits(out, d.year(), 4);
-    appendDigits(out, d.month(), 2);
-    appendDigits(out, d.day(), 2);
+    appendDigits(out, year, 4);
+    appendDigits(out, month, 2);
+    appendDigits(out, day, 2);
 }
 
-void appendTime(QString& out, const QTime& t) {
+void appendTime(ByteOut& out, const QTime& t) {
     appendDigits(out, t.hour(), 2);
-    out.append(QLatin1Char(':'));
+    out.append(':');
     appendDigits(out, t.minute(), 2);
-    out.append(QLatin1Char(':'));
+    out.append(':');
     appendDigits(out, t.second(), 2);
     appendDigits(out, t.msec(), 3);
 }
 
+// The shortest exact decimal text of money: "-12.34", "7".
+void appendCurrency(ByteOut& out, pavilo::Currency c) {
+    const qint64 raw = c.raw();
+    const quint64 magnitude = raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
+    if (raw < 0)
+        out.append('-');
+    appendInteger(out, magnitude / 10000);
+    quint64 fraction = magnitude % 10000;
+    if (fraction == 0)
+        return;
+    char digits[4];
+    for (int i = 3; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    int length = 4;
+    while (digits[length - 1] == '0')
+        --length;
+    out.append('.');
+    out.append(digits, length);
+}
+
+// A finite double in its shortest exact digits, laid out as Qt's 'g' format with the
+// shortest precision lays it out (the form the files have always had): plain decimals
+// unless the exponent form is shorter, "-0" as "0", exponents of at least two digits.
+void appendDouble(ByteOut& out, double value) {
+    char scientific[32];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific)
+                          .ptr;
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[20];
+    int count = 0;
+    const char* e = std::find(p, end, 'e');
+    for (; p < e; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (count == 1 && digits[0] == '0') {
+        out.append('0');
+        return;
+    }
+    const int point = exponent + 1; // digits before the decimal point
+    const int plainLength = point <= 0 ? 2 - point + count : point >= count ? point : count + 1;
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const int exponentLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    char* at = out.room(plainLength + exponentLength + 2);
+    if (negative)
+        *at++ = '-';
+    if (plainLength <= exponentLength) {
+        if (point <= 0) {
+            *at++ = '0';
+            *at++ = '.';
+            at = std::fill_n(at, -point, '0');
+            at = std::copy_n(digits, count, at);
+        } else if (point >= count) {
+            at = std::copy_n(digits, count, at);
+            at = std::fill_n(at, point - count, '0');
+        } else {
+            at = std::copy_n(digits, point, at);
+            *at++ = '.';
+            at = std::copy_n(digits + point, count - point, at);
+        }
+    } else {
+        *at++ = digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            at = std::copy_n(digits + 1, count - 1, at);
+        }
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        if (magnitude < 10)
+            *at++ = '0';
+        at = std::to_chars(at, at + 3, magnitude).ptr;
+    }
+    out.done(at);
+}
+
+// Whether a decimal text is already in the form the file keeps ("-12.34", "0", "7.5"), so
+// it can be written as it is.
+bool isPlainDecimal(QStringView text) {
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == u'0'))
+        return false;
+    if (i == text.size())
+        return !(intStart == 1 && intDigits == 1 && text[intStart] == u'0'); // not "-0"
+    if (text[i] != u'.' || i + 1 == text.size() || text.back() == u'0')
+        return false;
+    for (++i; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
 class Writer {
 public:
-    explicit Writer(const FieldDefs& fields) : fields_(fields) {}
+    Writer(const FieldDefs& fields, ByteOut& out) : fields_(fields), out_(out) {}
 
-    QByteArray encode(const std::vector<const DataRow*>& rows,
-                      const std::vector<const DataRow*>& deleted) {
-        out_.reserve(static_cast<qsizetype>(256 + rows.size() * 40 * std::max(1, fields_.count())));
-        out_ += QLatin1String("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
-                              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-        for (const FieldDef& def : fields_) {
-            if (!isXmlName(def.name))
-                throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1': the name cannot be used in the data "
-                                   "file")
-                        .arg(def.name));
-            const packet::TypeSpelling spelling = packet::spell(def);
-            if (spelling.fieldType.isEmpty())
-                throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1': its type cannot be stored")
-                        .arg(def.name));
-            out_ += QLatin1String("<FIELD attrname=\"");
-            out_ += def.name;
-            out_ += QLatin1String("\" fieldtype=\"");
-            out_ += spelling.fieldType;
-            out_ += QLatin1Char('"');
-            if (def.dataType == FieldType::Bcd || def.dataType == FieldType::FmtBcd) {
-                out_ += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"")
-                            .arg(def.size)
-                            .arg(def.precision);
-            } else if (def.dataType == FieldType::String) {
-                out_ += QStringLiteral(" WIDTH=\"%1\"").arg(def.size);
-            }
-            if (def.required)
-                out_ += QLatin1String(" required=\"true\"");
-            if (!spelling.subType.isEmpty()) {
-                out_ += QLatin1String(" SUBTYPE=\"");
-                out_ += spelling.subType;
-                out_ += QLatin1Char('"');
-            }
-            out_ += QLatin1String("/>");
-        }
-        out_ += QLatin1String("</FIELDS><PARAMS/></METADATA>\n<ROWDATA>");
+    void encode(const std::vector<const DataRow*>& rows,
+                const std::vector<const DataRow*>& deleted) {
+        out_.append(header().toUtf8());
+        for (const FieldDef& def : fields_)
+            attributeStarts_.push_back(' ' + def.name.toUtf8() + "=\"");
+        out_.append("</FIELDS><PARAMS/></METADATA>\n<ROWDATA>");
         for (const DataRow* row : rows) {
             switch (row->status) {
             case RowStatus::Modified:
@@ -117,92 +250,171 @@ public:
         }
         for (const DataRow* row : deleted)
             writeRow(row->values, 2);
-        out_ += QLatin1String("</ROWDATA></DATAPACKET>\n");
-        return out_.toUtf8();
+        out_.append("</ROWDATA></DATAPACKET>\n");
     }
 
 private:
+    QString header() const {
+        QString out = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                                     "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
+        for (const FieldDef& def : fields_) {
+            if (!isXmlName(def.name))
+                throw DataPacketError(
+                    QStringLiteral("Cannot write field '%1': the name cannot be used in the data "
+                                   "file")
+                        .arg(def.name));
+            const packet::TypeSpelling spelling = packet::spell(def);
+            if (spelling.fieldType.isEmpty())
+                throw DataPacketError(
+                    QStringLiteral("Cannot write field '%1': its type cannot be stored")
+                        .arg(def.name));
+            out += QLatin1String("<FIELD attrname=\"");
+            out += def.name;
+            out += QLatin1String("\" fieldtype=\"");
+            out += spelling.fieldType;
+            out += QLatin1Char('"');
+            if (def.dataType == FieldType::Bcd || def.dataType == FieldType::FmtBcd) {
+                out += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"")
+                           .arg(def.size)
+                           .arg(def.precision);
+            } else if (def.dataType == FieldType::String) {
+                out += QStringLiteral(" WIDTH=\"%1\"").arg(def.size);
+            }
+            if (def.required)
+                out += QLatin1String(" required=\"true\"");
+            if (!spelling.subType.isEmpty()) {
+                out += QLatin1String(" SUBTYPE=\"");
+                out += spelling.subType;
+                out += QLatin1Char('"');
+            }
+            out += QLatin1String("/>");
+        }
+        return out;
+    }
+
     void writeRow(const std::vector<QVariant>& values, int rowState) {
         ++rowNumber_;
-        out_ += QLatin1String("\n<ROW");
+        out_.append("\n<ROW");
         if (rowState != 0) {
-            out_ += QLatin1String(" RowState=\"");
-            out_ += QString::number(rowState);
-            out_ += QLatin1Char('"');
+            out_.append(" RowState=\"");
+            appendInteger(out_, rowState);
+            out_.append('"');
         }
         const int n = fields_.count();
         for (int i = 0; i < n && i < static_cast<int>(values.size()); ++i) {
             const QVariant& v = values[static_cast<size_t>(i)];
-            if (!v.isValid() || v.isNull())
+            if (v.isNull()) // also an invalid (null) value
                 continue;
-            const FieldDef& def = fields_[i];
-            out_ += QLatin1Char(' ');
-            out_ += def.name;
-            out_ += QLatin1String("=\"");
-            appendValue(def, v);
-            out_ += QLatin1Char('"');
+            out_.append(attributeStarts_[static_cast<size_t>(i)]);
+            appendValue(fields_[i], v);
+            out_.append('"');
         }
-        out_ += QLatin1String("/>");
+        out_.append("/>");
     }
 
-    void appendEscaped(const FieldDef& def, const QString& text) {
-        const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
-            const char16_t u = c.unicode();
-            return u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u >= 0xFFFE;
-        });
-        if (plain) {
-            out_ += text;
-            return;
-        }
-        for (QChar c : text) {
-            switch (c.unicode()) {
+    void appendEscaped(const FieldDef& def, QStringView text) {
+        // An escape takes at most six bytes, a UTF-16 unit at most three of UTF-8 (a pair four).
+        char* at = out_.room(text.size() * 6);
+        const char16_t* chars = text.utf16();
+        const qsizetype length = text.size();
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = chars[i];
+            if (c >= 0x80) {
+                if (c >= 0xFFFE)
+                    refuseCharacter(def, c);
+                at = appendUtf8(at, chars, i, length);
+                continue;
+            }
+            switch (c) {
             case u'&':
-                out_ += QLatin1String("&amp;");
+                at = std::copy_n("&amp;", 5, at);
                 break;
             case u'<':
-                out_ += QLatin1String("&lt;");
+                at = std::copy_n("&lt;", 4, at);
                 break;
             case u'>':
-                out_ += QLatin1String("&gt;");
+                at = std::copy_n("&gt;", 4, at);
                 break;
             case u'"':
-                out_ += QLatin1String("&quot;");
+                at = std::copy_n("&quot;", 6, at);
                 break;
             case u'\n':
-                out_ += QLatin1String("&#10;");
+                at = std::copy_n("&#10;", 5, at);
                 break;
             case u'\r':
-                out_ += QLatin1String("&#13;");
+                at = std::copy_n("&#13;", 5, at);
                 break;
             case u'\t':
-                out_ += QLatin1String("&#9;");
+                at = std::copy_n("&#9;", 4, at);
                 break;
             default:
-                if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-                    throw DataPacketError(
-                        QStringLiteral("Cannot write field '%1' of row %2: it holds the control "
-                                       "character %3, which an XML file cannot store")
-                            .arg(def.name)
-                            .arg(rowNumber_)
-                            .arg(c.unicode()));
-                out_ += c;
+                if (c < 0x20)
+                    refuseCharacter(def, c);
+                *at++ = static_cast<char>(c);
             }
         }
+        out_.done(at);
+    }
+
+    // One character beyond ASCII at chars[i] (two units for a surrogate pair, then i moves
+    // on to the second); a lone surrogate becomes "?", as Qt's own conversion writes it.
+    static char* appendUtf8(char* at, const char16_t* chars, qsizetype& i, qsizetype length) {
+        const char32_t c = chars[i];
+        if (c < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (c >> 6));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+            return at;
+        }
+        if (c < 0xD800 || c > 0xDFFF) {
+            *at++ = static_cast<char>(0xE0 | (c >> 12));
+            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+            return at;
+        }
+        if (c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+            const char32_t point = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+            *at++ = static_cast<char>(0xF0 | (point >> 18));
+            *at++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            *at++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (point & 0x3F));
+            return at;
+        }
+        *at++ = '?';
+        return at;
+    }
+
+    [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {
+        throw DataPacketError(
+            QStringLiteral("Cannot write field '%1' of row %2: it holds the control "
+                           "character %3, which an XML file cannot store")
+                .arg(def.name)
+                .arg(rowNumber_)
+                .arg(static_cast<int>(c)));
+    }
+
+    void appendText(const FieldDef& def, const QVariant& v) {
+        if (v.typeId() == QMetaType::QString)
+            appendEscaped(def, *static_cast<const QString*>(v.constData()));
+        else
+            appendEscaped(def, v.toString());
     }
 
     void appendValue(const FieldDef& def, const QVariant& v) {
         switch (def.dataType) {
         case FieldType::String:
         case FieldType::Memo:
-            appendEscaped(def, v.toString());
+            appendText(def, v);
             return;
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::LargeInt:
-            out_ += QString::number(v.toLongLong());
+            appendInteger(out_, v.toLongLong());
             return;
         case FieldType::Boolean:
-            out_ += v.toBool() ? QLatin1String("TRUE") : QLatin1String("FALSE");
+            if (v.toBool())
+                out_.append("TRUE");
+            else
+                out_.append("FALSE");
             return;
         case FieldType::Float: {
             const double d = v.toDouble();
@@ -212,17 +424,23 @@ private:
                         .arg(def.name)
                         .arg(rowNumber_)
                         .arg(d));
-            out_ += QString::number(d, 'g', QLocale::FloatingPointShortest);
+            appendDouble(out_, d);
             return;
         }
         case FieldType::Currency:
-            out_ += values::normalizeDecimal(values::convert(v, FieldType::Currency, def.name)
-                                                 .value<pavilo::Currency>()
-                                                 .toString());
+            appendCurrency(
+                out_,
+                v.userType() == qMetaTypeId<pavilo::Currency>()
+                    ? *static_cast<const pavilo::Currency*>(v.constData())
+                    : values::convert(v, FieldType::Currency, def.name).value<pavilo::Currency>());
             return;
         case FieldType::Bcd:
         case FieldType::FmtBcd:
-            out_ += values::convert(v, def.dataType, def.name).toString();
+            if (v.typeId() == QMetaType::QString &&
+                isPlainDecimal(*static_cast<const QString*>(v.constData())))
+                appendText(def, v);
+            else
+                appendText(def, values::convert(v, def.dataType, def.name));
             return;
         case FieldType::Date:
             appendDate(out_, v.toDate());
@@ -234,44 +452,22 @@ private:
         case FieldType::TimeStamp: {
             const QDateTime dt = v.toDateTime();
             appendDate(out_, dt.date());
-            out_ += QLatin1Char('T');
+            out_.append('T');
             appendTime(out_, dt.time());
             return;
         }
         case FieldType::Blob:
-            out_ += QString::fromLatin1(v.toByteArray().toBase64());
+            out_.append(v.toByteArray().toBase64());
             return;
         case FieldType::Unknown:
             break;
         }
-        appendEscaped(def, v.toString());
-    }
-
-    // The shortest exact decimal text: "-12.34", "7".
-    void appendCurrency(pavilo::Currency c) {
-        const qint64 raw = c.raw();
-        const quint64 magnitude =
-            raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
-        if (raw < 0)
-            out_ += QLatin1Char('-');
-        out_ += QString::number(magnitude / 10000);
-        quint64 fraction = magnitude % 10000;
-        if (fraction != 0) {
-            char digits[5] = {'0', '0', '0', '0', 0};
-            for (int i = 3; i >= 0; --i) {
-                digits[i] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            int length = 4;
-            while (digits[length - 1] == '0')
-                --length;
-            out_ += QLatin1Char('.');
-            out_ += QLatin1String(digits, length);
-        }
+        appendText(def, v);
     }
 
     const FieldDefs& fields_;
-    QString out_;
+    ByteOut& out_;
+    std::vector<QByteArray> attributeStarts_;
     int rowNumber_ = 0;
 };
 
@@ -279,23 +475,28 @@ private:
 
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
                             const std::vector<const DataRow*>& deleted) {
-    return Writer(fields).encode(rows, deleted);
+    ByteOut out(static_cast<qsizetype>(512 + (rows.size() + deleted.size()) * 24 *
+                                                 static_cast<size_t>(std::max(1, fields.count()))));
+    Writer(fields, out).encode(rows, deleted);
+    return out.take();
 }
 
-void writeDataPacketFile(const QString& path, const QByteArray& bytes) {
+void writeDataPacketFile(const QString& path, const FieldDefs& fields,
+                         const std::vector<const DataRow*>& rows,
+                         const std::vector<const DataRow*>& deleted) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DataPacketError(
-            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        failWrite(path, file.errorString());
+    try {
+        ByteOut out(file, path);
+        Writer(fields, out).encode(rows, deleted);
+        out.flush();
+    } catch (...) {
         file.cancelWriting();
-        throw DataPacketError(
-            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, reason));
+        throw;
     }
     if (!file.commit())
-        throw DataPacketError(
-            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, file.errorString()));
+        failWrite(path, file.errorString());
 }
 
 } // namespace pavilo::data

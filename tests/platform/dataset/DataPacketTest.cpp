@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 
 using namespace pavilo::data;
@@ -109,6 +113,59 @@ TEST(DataPacket, EveryKindNullsAndAwkwardTextSurviveAndResaveIsByteIdentical) {
     EXPECT_TRUE(first.contains("fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\""));
     EXPECT_TRUE(first.contains("fieldtype=\"bin.hex\" SUBTYPE=\"Text\""));
     EXPECT_TRUE(first.contains("dt=\"20240229T00:00:00007\""));
+}
+
+TEST(DataPacket, FloatsKeepTheirShortestFormAndReadBackExactly) {
+    std::vector<double> cases{0.0,
+                              -0.0,
+                              1.0,
+                              -1.5,
+                              0.1,
+                              1e-4,
+                              1.5e-5,
+                              1e-5,
+                              2.5e-3,
+                              100.0,
+                              1e15,
+                              1e16,
+                              1e17,
+                              1e20,
+                              1e21,
+                              1e22,
+                              5e-324,
+                              1e300,
+                              -1e-300,
+                              206400000,
+                              123456789012345678.0,
+                              1.7976931348623157e308,
+                              1.0 / 3};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const quint64 bits = random();
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            cases.push_back(d);
+    }
+    FieldDefs fields;
+    fields.add("f", FieldType::Float);
+    std::vector<DataRow> rows(cases.size());
+    std::vector<const DataRow*> rowList;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        rows[i].values = {cases[i]};
+        rowList.push_back(&rows[i]);
+    }
+    const QByteArray bytes = encodeDataPacket(fields, rowList, {});
+    const DataPacket back = parseDataPacket(bytes, QStringLiteral("floats"));
+    ASSERT_EQ(back.rows.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        // The form Qt's shortest 'g' gives is the form earlier files were written in.
+        const QByteArray expected =
+            "f=\"" + QString::number(cases[i], 'g', QLocale::FloatingPointShortest).toLatin1() +
+            "\"/>";
+        EXPECT_TRUE(bytes.contains(expected)) << expected.toStdString();
+        EXPECT_EQ(back.rows[i]->values[0].toDouble(), cases[i] == 0 ? 0.0 : cases[i]);
+    }
 }
 
 TEST(DataPacket, PendingChangesAreKeptInTheFile) {
