@@ -96,6 +96,8 @@ bool TDataModule_Database::OpenClientDataSet(ClientDataSet& dataSet, const QStri
         Trace::Write(QStringLiteral("------ 3"));
     }
     Trace::Write(QStringLiteral("------ 4"));
+    // A journal left by a run that ended without closing is applied at open; say so.
+    dataSet.OnJournalNote = [](const QString& note) { Trace::Write(note); };
     dataSet.open();
     Trace::Write(QStringLiteral("------ 5"));
     Trace::Leave();

@@ -1,8 +1,10 @@
 #include "platform/dataset/ClientDataSet.h"
 
+#include "platform/dataset/ChangeJournal.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/FieldValues.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -65,7 +67,7 @@ void ClientDataSet::openData() {
         return;
     }
     if (!fileName_.isEmpty() && fileExists()) {
-        adopt(readDataPacketFile(fileName_));
+        openFile();
         return;
     }
     if (createInMemory_) {
@@ -90,12 +92,28 @@ void ClientDataSet::openData() {
     throw DataSetError(QStringLiteral("%1: Missing data provider or data packet").arg(name()));
 }
 
+void ClientDataSet::openFile() {
+    DataPacket packet = readDataPacketFile(fileName_);
+    if (QFileInfo::exists(ChangeJournal::pathFor(fileName_))) {
+        QFile file(fileName_);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
+        if (OnJournalNote) {
+            for (const QString& note : replayed.notes)
+                OnJournalNote(note);
+        }
+    }
+    adopt(std::move(packet));
+    journal_ = std::make_unique<ChangeJournal>(fileName_);
+}
+
 void ClientDataSet::prepareClose() {
     if (!fileName_.isEmpty() && (dataChanged_ || !fileExists()))
         saveToFile(fileName_);
 }
 
 void ClientDataSet::dataClosed() {
+    journal_.reset();
     deleted_.clear();
     changeSeq_ = 0;
     dataChanged_ = false;
@@ -130,8 +148,11 @@ void ClientDataSet::saveToFile(const QString& fileName) {
     for (const auto& r : deleted_)
         deletedList.push_back(r.get());
     writeDataPacketFile(path, columns(), rowList, deletedList);
-    if (path == fileName_)
+    if (path == fileName_) {
         dataChanged_ = false;
+        if (journal_)
+            journal_->discard();
+    }
 }
 
 void ClientDataSet::loadFromFile(const QString& fileName) {
@@ -251,7 +272,19 @@ void ClientDataSet::revert(DataRow* row) {
 void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
-    for (DataRow* row : pendingChanges())
+    const std::vector<DataRow*> changes = pendingChanges();
+    if (journal_ && !changes.empty()) {
+        std::vector<const DataRow*> changed;
+        for (const DataRow* row : changes) {
+            if (row->status != RowStatus::Deleted)
+                changed.push_back(row);
+        }
+        std::vector<const DataRow*> deleted;
+        for (const auto& r : deleted_)
+            deleted.push_back(r.get());
+        journal_->append(encodeDataPacket(columns(), changed, deleted));
+    }
+    for (DataRow* row : changes)
         acceptChange(row);
     deleted_.clear();
 }

@@ -9,6 +9,7 @@
 namespace pavilo::data {
 
 struct DataPacket;
+class ChangeJournal;
 
 enum class UpdateKind { Modify, Insert, Delete };
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
@@ -32,6 +33,10 @@ struct ReconcileError {
 // With a file name, open reads that file when it exists (also when a provider is set) and
 // close writes the whole file when the data changed since it was read or the file does
 // not exist yet. Without one, open fetches through the provider.
+//
+// A dataset opened from its file keeps a journal beside it (ChangeJournal): every merge of
+// the change log is appended and flushed to the disk before mergeChangeLog returns, and goes
+// once the file is written. An open that finds a journal applies it to the file first.
 class ClientDataSet : public DataSet {
 public:
     explicit ClientDataSet(QString name = QString());
@@ -62,6 +67,9 @@ public:
     int applyUpdates(int maxErrors);
     std::function<void(ClientDataSet&, ReconcileError&, UpdateKind, ReconcileAction&)>
         OnReconcileError;
+    // What the journal did at open (applied, dropped a damaged last entry, removed), one line
+    // each, for the trace.
+    std::function<void(const QString&)> OnJournalNote;
 
     // Removes every row; with logChanges each removal is recorded as a deletion.
     void emptyDataSet();
@@ -87,6 +95,7 @@ private:
     void revert(DataRow* row);
     void acceptChange(DataRow* row);
     bool fileExists() const;
+    void openFile();
 
     QString fileName_;
     Provider* provider_ = nullptr;
@@ -95,6 +104,7 @@ private:
     bool dataChanged_ = false;
     bool createInMemory_ = false;
     std::unique_ptr<DataPacket> packetToOpen_;
+    std::unique_ptr<ChangeJournal> journal_; // while open on its file
 };
 
 } // namespace pavilo::data

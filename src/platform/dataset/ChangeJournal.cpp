@@ -1,0 +1,244 @@
+#include "platform/dataset/ChangeJournal.h"
+
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/FieldValues.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pavilo::data {
+namespace {
+
+constexpr char kMagic[] = "PAVILO JOURNAL 1"; // 16 bytes without the terminator
+constexpr qsizetype kMagicSize = sizeof kMagic - 1;
+constexpr qsizetype kHeaderSize = kMagicSize + 8 + 8;
+constexpr qsizetype kEntryHeadSize = 4 + 8;
+
+[[noreturn]] void fail(const QString& journal, const QString& what) {
+    throw DataPacketError(QStringLiteral("Cannot use journal \"%1\": %2").arg(journal, what));
+}
+
+template <typename T> void put(QByteArray& out, T value) {
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof bytes);
+}
+
+template <typename T> T take(const QByteArray& in, qsizetype at) {
+    return qFromLittleEndian<T>(in.constData() + at);
+}
+
+// A rename or removal in the folder reaches the disk only with the folder itself.
+void syncFolderOf(const QString& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
+                const FieldDefs& fields) {
+    for (int c = 0; c < fields.count(); ++c) {
+        const auto slot = static_cast<size_t>(c);
+        const QVariant& x = slot < a.size() ? a[slot] : QVariant();
+        const QVariant& y = slot < b.size() ? b[slot] : QVariant();
+        if (x.isNull() != y.isNull())
+            return false;
+        if (!x.isNull() && !values::equal(x, y, fields[c].dataType))
+            return false;
+    }
+    return true;
+}
+
+// Applies one entry (the changes of one merge) to the rows read from the file.
+void applyEntry(const QByteArray& payload, int number, const QString& journal, DataPacket& rows) {
+    const QString source = QStringLiteral("%1, entry %2").arg(journal).arg(number);
+    DataPacket entry = parseDataPacket(payload, source);
+    bool fits = entry.fields.count() == rows.fields.count();
+    for (int c = 0; fits && c < rows.fields.count(); ++c) {
+        fits = entry.fields[c].name == rows.fields[c].name &&
+               entry.fields[c].dataType == rows.fields[c].dataType;
+    }
+    if (!fits)
+        fail(journal, QStringLiteral("entry %1 does not have the fields of the file").arg(number));
+    const auto find = [&](const std::vector<QVariant>& values) {
+        const auto it =
+            std::find_if(rows.rows.begin(), rows.rows.end(), [&](const DataRowPtr& row) {
+                return sameValues(row->values, values, rows.fields);
+            });
+        if (it == rows.rows.end())
+            fail(journal,
+                 QStringLiteral("entry %1 changes a row that is not in the file").arg(number));
+        return it;
+    };
+    for (DataRowPtr& change : entry.rows) {
+        switch (change->status) {
+        case RowStatus::Inserted:
+            change->status = RowStatus::Unmodified;
+            change->changeSeq = 0;
+            rows.rows.push_back(std::move(change));
+            break;
+        case RowStatus::Modified:
+            (*find(change->original))->values = std::move(change->values);
+            break;
+        default:
+            fail(journal, QStringLiteral("entry %1 holds a row without a change").arg(number));
+        }
+    }
+    for (const DataRowPtr& gone : entry.deleted)
+        rows.rows.erase(find(gone->values));
+}
+
+} // namespace
+
+quint64 ChangeJournal::hash(QByteArrayView bytes) {
+    // 64-bit multiply-xorshift over 8-byte words, finished with the murmur mix.
+    constexpr quint64 kMultiplier = 0xff51afd7ed558ccdULL;
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(bytes.size());
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, static_cast<size_t>(left));
+        h = (h ^ word) * kMultiplier;
+    }
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+ChangeJournal::ChangeJournal(QString dataFile)
+    : dataFile_(std::move(dataFile)), journal_(pathFor(dataFile_)) {}
+
+ChangeJournal::~ChangeJournal() = default;
+
+void ChangeJournal::begin() {
+    QFile file(dataFile_);
+    const QByteArray base = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray header(kMagic, kMagicSize);
+    put<quint64>(header, static_cast<quint64>(base.size()));
+    put<quint64>(header, hash(base));
+    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        fail(journal_.fileName(), journal_.errorString());
+    if (journal_.write(header) != header.size() || ::fdatasync(journal_.handle()) != 0) {
+        const QString reason = journal_.errorString();
+        journal_.close();
+        journal_.remove();
+        fail(journal_.fileName(), reason);
+    }
+    syncFolderOf(journal_.fileName());
+}
+
+void ChangeJournal::append(const QByteArray& packet) {
+    if (!journal_.isOpen())
+        begin();
+    QByteArray entry;
+    entry.reserve(kEntryHeadSize + packet.size());
+    put<quint32>(entry, static_cast<quint32>(packet.size()));
+    put<quint64>(entry, hash(packet));
+    entry.append(packet);
+    if (journal_.write(entry) != entry.size() || ::fdatasync(journal_.handle()) != 0)
+        fail(journal_.fileName(), journal_.errorString());
+}
+
+void ChangeJournal::discard() {
+    journal_.close();
+    if (!QFileInfo::exists(journal_.fileName()))
+        return;
+    syncFolderOf(dataFile_); // the file's new content first, then the journal goes
+    journal_.remove();
+}
+
+ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByteArray& fileBytes,
+                                            DataPacket& packet) {
+    Replay result;
+    const QString path = pathFor(dataFile);
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const QByteArrayView magic(kMagic, kMagicSize);
+    const auto removeJournal = [&] {
+        syncFolderOf(dataFile);
+        QFile::remove(path);
+    };
+    if (bytes.size() < kHeaderSize) {
+        if (!magic.startsWith(QByteArrayView(bytes).first(std::min(bytes.size(), kMagicSize))))
+            fail(path, QStringLiteral("the file is not a journal"));
+        result.notes << QStringLiteral("Journal \"%1\" was cut short before its first entry; "
+                                       "removed")
+                            .arg(path);
+        removeJournal();
+        return result;
+    }
+    if (!bytes.startsWith(magic))
+        fail(path, QStringLiteral("the file is not a journal"));
+    if (take<quint64>(bytes, kMagicSize) != static_cast<quint64>(fileBytes.size()) ||
+        take<quint64>(bytes, kMagicSize + 8) != hash(fileBytes)) {
+        result.notes << QStringLiteral("Journal \"%1\" was begun before \"%2\" was last written; "
+                                       "its changes are in the file; removed")
+                            .arg(path, dataFile);
+        removeJournal();
+        return result;
+    }
+
+    qsizetype at = kHeaderSize;
+    int number = 0;
+    while (at < bytes.size()) {
+        const qsizetype left = bytes.size() - at;
+        const qsizetype length =
+            left >= kEntryHeadSize ? static_cast<qsizetype>(take<quint32>(bytes, at)) : -1;
+        const bool whole = length >= 0 && length <= left - kEntryHeadSize;
+        const QByteArray payload = whole ? bytes.mid(at + kEntryHeadSize, length) : QByteArray();
+        if (!whole || take<quint64>(bytes, at + 4) != hash(payload)) {
+            if (whole && at + kEntryHeadSize + length < bytes.size())
+                fail(path, QStringLiteral("entry %1 is damaged").arg(number + 1));
+            result.notes << QStringLiteral("Journal \"%1\": the last entry was cut short (%2 "
+                                           "bytes); dropped")
+                                .arg(path)
+                                .arg(left);
+            break;
+        }
+        ++number;
+        applyEntry(payload, number, path, packet);
+        at += kEntryHeadSize + length;
+    }
+    result.changes = number;
+    if (number > 0) {
+        std::vector<const DataRow*> rows;
+        rows.reserve(packet.rows.size());
+        for (const DataRowPtr& row : packet.rows)
+            rows.push_back(row.get());
+        std::vector<const DataRow*> deleted;
+        for (const DataRowPtr& row : packet.deleted)
+            deleted.push_back(row.get());
+        writeDataPacketFile(dataFile, packet.fields, rows, deleted);
+        result.wrote = true;
+    }
+    removeJournal();
+    result.notes << QStringLiteral("Journal \"%1\": %2 entries applied to \"%3\"; the file is "
+                                   "written whole and the journal removed")
+                        .arg(path)
+                        .arg(number)
+                        .arg(dataFile);
+    return result;
+}
+
+} // namespace pavilo::data

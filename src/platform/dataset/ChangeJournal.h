@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/dataset/DataPacket.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// The journal beside a briefcase file ("<file>.journal"): the changes merged into the
+// dataset since the file was last written, each flushed to the disk before the merge returns,
+// so that a crash loses no posted change although the file itself is written only at close.
+//
+// Layout: a header of the magic text, the size and a hash of the file as it was when the
+// journal began; then one entry per merge: its length and checksum, and the merged changes as
+// a data packet (RowState 4 inserted, 1 and 8 the original and new values of a modified row,
+// 2 a deleted row). Integers are little-endian. A rows is found again by its values: equal
+// rows cannot be told apart in the file, so any of them serves.
+namespace pavilo::data {
+
+class ChangeJournal {
+public:
+    static QString pathFor(const QString& dataFile) {
+        return dataFile + QStringLiteral(".journal");
+    }
+
+    explicit ChangeJournal(QString dataFile);
+    ~ChangeJournal();
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    // Appends one entry and flushes it to the disk; the first append after discard() begins
+    // the journal with the file's size and hash. Raises DataPacketError naming the journal.
+    void append(const QByteArray& packet);
+    // After the file was written whole: the journal goes.
+    void discard();
+
+    struct Replay {
+        int changes = 0;    // changes applied to the rows
+        QStringList notes;  // what the trace should say
+        bool wrote = false; // the file was written again from the rows
+    };
+    // When a journal lies beside the file: applies it to the rows read from the file (`packet`,
+    // read from `fileBytes`), writes the file and removes the journal. A journal begun on an
+    // earlier state of the file (its changes are in the file already) is removed unused; a
+    // damaged last entry (a write cut short) is dropped. Raises DataPacketError naming the
+    // journal when it is not a journal or does not fit the file; then nothing is changed.
+    static Replay replay(const QString& dataFile, const QByteArray& fileBytes, DataPacket& packet);
+
+    // A 64-bit hash of bytes, to tell a file's state and a torn entry; not a security measure.
+    static quint64 hash(QByteArrayView bytes);
+
+private:
+    void begin();
+
+    QString dataFile_;
+    QFile journal_;
+};
+
+} // namespace pavilo::data
