@@ -18,3 +18,15 @@ pavilo_add_test(customer_screen_tests
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(customer_screen_tests PRIVATE ${member_store_dirs})
+
+# Posted members survive kill -9 on the briefcase files: a member screen session in a process
+# of its own (built only for this test), killed at random moments and checked after each
+# restart.
+add_executable(customer_crash_driver customer_CrashDriver.cpp)
+target_link_libraries(customer_crash_driver PRIVATE
+    pavilo_main_window pavilo_records pavilo_datastore_connections)
+pavilo_add_test(customer_crash_tests SOURCES customer_CrashTest.cpp LIBS Qt6::Core)
+add_dependencies(customer_crash_tests customer_crash_driver)
+target_compile_definitions(customer_crash_tests PRIVATE
+    PAVILO_DEMO_DIR="${PROJECT_SOURCE_DIR}/data/demo"
+    PAVILO_CRASH_DRIVER="$<TARGET_FILE:customer_crash_driver>")
