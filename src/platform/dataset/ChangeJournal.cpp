@@ -3,11 +3,14 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace pavilo::data {
@@ -31,6 +34,34 @@ template <typename T> void put(QByteArray& out, T value) {
 template <typename T> T take(const QByteArray& in, qsizetype at) {
     return qFromLittleEndian<T>(in.constData() + at);
 }
+
+QString lastError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Closes a descriptor when the scope ends (and with it the lock it holds).
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 // A rename or removal in the folder reaches the disk only with the folder itself.
 void syncFolderOf(const QString& file) {
@@ -121,9 +152,12 @@ quint64 ChangeJournal::hash(QByteArrayView bytes) {
 }
 
 ChangeJournal::ChangeJournal(QString dataFile)
-    : dataFile_(std::move(dataFile)), journal_(pathFor(dataFile_)) {}
+    : dataFile_(std::move(dataFile)), path_(pathFor(dataFile_)) {}
 
-ChangeJournal::~ChangeJournal() = default;
+ChangeJournal::~ChangeJournal() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 void ChangeJournal::begin() {
     QFile file(dataFile_);
@@ -131,47 +165,66 @@ void ChangeJournal::begin() {
     QByteArray header(kMagic, kMagicSize);
     put<quint64>(header, static_cast<quint64>(base.size()));
     put<quint64>(header, hash(base));
-    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail(journal_.fileName(), journal_.errorString());
-    if (journal_.write(header) != header.size() || ::fdatasync(journal_.handle()) != 0) {
-        const QString reason = journal_.errorString();
-        journal_.close();
-        journal_.remove();
-        fail(journal_.fileName(), reason);
+    // Made whole and locked under a name of its own, then put in place: whoever finds the
+    // journal finds it complete and locked.
+    const QByteArray target = QFile::encodeName(path_);
+    const QByteArray fresh = target + ".new";
+    Descriptor made{::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (made.fd < 0)
+        fail(path_, lastError());
+    if (::flock(made.fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(made.fd, header) ||
+        ::fdatasync(made.fd) != 0 || ::rename(fresh.constData(), target.constData()) != 0) {
+        const QString reason = lastError();
+        ::unlink(fresh.constData());
+        fail(path_, reason);
     }
-    syncFolderOf(journal_.fileName());
+    syncFolderOf(path_);
+    fd_ = made.fd;
+    made.fd = -1;
 }
 
 void ChangeJournal::append(const QByteArray& packet) {
-    if (!journal_.isOpen())
+    if (fd_ < 0)
         begin();
     QByteArray entry;
     entry.reserve(kEntryHeadSize + packet.size());
     put<quint32>(entry, static_cast<quint32>(packet.size()));
     put<quint64>(entry, hash(packet));
     entry.append(packet);
-    if (journal_.write(entry) != entry.size() || ::fdatasync(journal_.handle()) != 0)
-        fail(journal_.fileName(), journal_.errorString());
+    if (!writeAll(fd_, entry) || ::fdatasync(fd_) != 0)
+        fail(path_, lastError());
 }
 
 void ChangeJournal::discard() {
-    journal_.close();
-    if (!QFileInfo::exists(journal_.fileName()))
+    if (fd_ < 0 && !QFileInfo::exists(path_))
         return;
     syncFolderOf(dataFile_); // the file's new content first, then the journal goes
-    journal_.remove();
+    QFile::remove(path_);    // while still locked
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByteArray& fileBytes,
                                             DataPacket& packet) {
     Replay result;
     const QString path = pathFor(dataFile);
-    QFile file(path);
-    if (!file.exists())
+    const Descriptor held{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    if (held.fd < 0) {
+        if (errno == ENOENT)
+            return result;
+        fail(path, lastError());
+    }
+    // Locked: the journal of a dataset that is open on the file now; the file is read as
+    // it is, and the journal stays with its writer.
+    if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0)
         return result;
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!file.open(held.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         fail(path, file.errorString());
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(path, file.errorString());
     file.close();
 
     const QByteArrayView magic(kMagic, kMagicSize);

@@ -3,7 +3,6 @@
 #include "platform/dataset/DataPacket.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 // The journal beside a briefcase file ("<file>.journal"): the changes merged into the
@@ -13,8 +12,11 @@
 // Layout: a header of the magic text, the size and a hash of the file as it was when the
 // journal began; then one entry per merge: its length and checksum, and the merged changes as
 // a data packet (RowState 4 inserted, 1 and 8 the original and new values of a modified row,
-// 2 a deleted row). Integers are little-endian. A rows is found again by its values: equal
+// 2 a deleted row). Integers are little-endian. A row is found again by its values: equal
 // rows cannot be told apart in the file, so any of them serves.
+//
+// The dataset that writes a journal holds a lock on it; a second dataset opened on the same
+// file meanwhile leaves a locked journal alone and reads the file as it is.
 namespace pavilo::data {
 
 class ChangeJournal {
@@ -53,7 +55,8 @@ private:
     void begin();
 
     QString dataFile_;
-    QFile journal_;
+    QString path_;
+    int fd_ = -1; // open, and locked, from the first append to discard()
 };
 
 } // namespace pavilo::data

@@ -140,6 +140,25 @@ TEST_F(Journal, AnOpenAfterACrashAppliesTheJournalWritesTheFileAndSaysSo) {
     EXPECT_TRUE(notes.isEmpty());
 }
 
+TEST_F(Journal, ASecondReaderWhileTheWriterIsOpenReadsTheFileAndLeavesTheJournal) {
+    const QByteArray before = readAll(path);
+    ClientDataSet writer;
+    open(writer);
+    postChanges(writer);
+    const QByteArray journal = readAll(ChangeJournal::pathFor(path));
+    EXPECT_EQ(rowsAsRead(), (QStringList{"1:a", "2:b", "2:b"})); // the file as it is
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(ChangeJournal::pathFor(path)), journal);
+    writer.append(); // the writer's journal still works
+    writer.fieldByName("k").setAsInteger(4);
+    writer.post();
+    writer.mergeChangeLog();
+    EXPECT_GT(readAll(ChangeJournal::pathFor(path)).size(), journal.size());
+    writer.close();
+    EXPECT_EQ(rowsAsRead(), (QStringList{"1:a2", "2:b", "3:c & <d>", "4:"}));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+}
+
 TEST_F(Journal, AWriteCutShortLosesOnlyTheEntryBeingWritten) {
     {
         ClientDataSet ds;
