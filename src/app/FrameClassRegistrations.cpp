@@ -2,10 +2,12 @@
 
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameClassRegistry.h"
+#include "records/preferences/PreferencePages.h"
 #include "shell/update/CheckForUpdatePages.h"
 
 void RegisterFrameClasses() {
     FrameClassRegistry::RegisterClass<TFrame_ApplicationAddress>(
         QStringLiteral("TFrame_ApplicationAddress"));
     RegisterCheckForUpdatePages();
+    RegisterPreferencePageClasses();
 }

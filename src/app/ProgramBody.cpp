@@ -9,6 +9,8 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
 #include "records/calendar/FormApplicationCalendar.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
@@ -16,6 +18,8 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/notes/screen/FormApplicationNotes.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
@@ -89,6 +93,10 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_CUSTOMERADDRESS", DataModule_CUSTOMERADDRESS),
         moduleStep("DataModule_CUSTOMERUSER", DataModule_CUSTOMERUSER),
         moduleStep("DataModule_CUSTOMERUSERNAME", DataModule_CUSTOMERUSERNAME),
+        moduleStep("DataModule_BUSINESS", DataModule_BUSINESS),
+        moduleStep("DataModule_BUSINESSUSER", DataModule_BUSINESSUSER),
+        moduleStep("DataModule_SESSION", DataModule_SESSION),
+        moduleStep("DataModule_SESSIONPACKAGE", DataModule_SESSIONPACKAGE),
         moduleStep("ReportModule_Application", ReportModule_Application),
         {"Form_Main",
          [](QObject*, const QStringList&) {

@@ -6,10 +6,14 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
 #include "trace/TraceCalls.h"
 
 #include <functional>
@@ -162,8 +166,10 @@ const QList<TableEntry>& tableEntries() {
              return ownModule(DataModule_AUTOINCREMENT,
                               DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement);
          }},
-        {{QStringLiteral("BUSINESS"), QStringLiteral("DataModule_BUSINESS")}, {}},
-        {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")}, {}},
+        {{QStringLiteral("BUSINESS"), QStringLiteral("DataModule_BUSINESS")},
+         [] { return entityModule(DataModule_BUSINESS); }},
+        {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")},
+         [] { return entityModule(DataModule_BUSINESSUSER); }},
         {{QStringLiteral("CUSTOMER"), QStringLiteral("DataModule_CUSTOMER")},
          [] { return entityModule(DataModule_CUSTOMER); }},
         {{QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("DataModule_CUSTOMERADDRESS")},
@@ -205,8 +211,10 @@ const QList<TableEntry>& tableEntries() {
         {{QStringLiteral("VENDOR_EXPENSE_DETAIL"),
           QStringLiteral("DataModule_VENDOREXPENSEDETAIL")},
          {}},
-        {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")}, {}},
-        {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")}, {}},
+        {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")},
+         [] { return entityModule(DataModule_SESSION); }},
+        {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")},
+         [] { return entityModule(DataModule_SESSIONPACKAGE); }},
     };
     return entries;
 }

@@ -1,11 +1,15 @@
 #include "shell/MainFormScreens.h"
 
+#include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
+#include "records/preferences/FormPreferences.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
 #include "shell/update/FormCheckForUpdate.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
 
 #include <QHash>
 #include <QTimer>
@@ -21,7 +25,12 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
         {QStringLiteral("Action_FormCustomer"),
          [] { RunModalScreen<TForm_Customer>(Form_Customer, ScreenDisposal::Release); }},
         {QStringLiteral("Action_FormVendor"), ScreenOpener()},
-        {QStringLiteral("Action_FormPreferences"), ScreenOpener()},
+        {QStringLiteral("Action_FormPreferences"),
+         [] {
+             if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
+                 DataModule_Debug->zrvDebugBox1->Clear();
+             RunModalScreen<TForm_Preferences>(Form_Preferences, ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_ReportMailingLabels"), ScreenOpener()},
         {QStringLiteral("Action_ReportNameTags"), ScreenOpener()},
         {QStringLiteral("Action_ReportAuctionBidList"), ScreenOpener()},

@@ -10,10 +10,14 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
@@ -31,8 +35,9 @@ namespace pavilo::test {
 namespace {
 
 QString definitions(MemberStoreKind kind) {
-    const StoreEngine engine =
-        kind == MemberStoreKind::Firebird ? StoreEngine::Firebird : StoreEngine::Sqlite;
+    const StoreEngine engine = kind == MemberStoreKind::Firebird  ? StoreEngine::Firebird
+                               : kind == MemberStoreKind::MariaDb ? StoreEngine::MariaDb
+                                                                  : StoreEngine::Sqlite;
     return StoreDefinitions::readScript(engine, QStringLiteral(PAVILO_DDL_DIR));
 }
 
@@ -66,6 +71,8 @@ const char* memberStoreKindName(MemberStoreKind kind) {
         return "Firebird";
     case MemberStoreKind::Briefcase:
         return "Briefcase";
+    case MemberStoreKind::MariaDb:
+        return "MariaDB";
     }
     return "";
 }
@@ -84,6 +91,8 @@ MemberStore::MemberStore(MemberStoreKind kind, MemberStoreContent content) : kin
         database_ = TestDatabase::create(TestEngine::Sqlite, definitions(kind_));
     else if (kind_ == MemberStoreKind::Firebird)
         database_ = TestDatabase::create(TestEngine::Firebird, definitions(kind_));
+    else if (kind_ == MemberStoreKind::MariaDb)
+        database_ = TestDatabase::create(TestEngine::MariaDb, definitions(kind_));
 
     if (content == MemberStoreContent::Demonstration)
         copyDemonstrationFiles();
@@ -113,9 +122,10 @@ void MemberStore::createModules() {
     if (database_) {
         sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
         database_->configure(app);
-        app.connectionName = kind_ == MemberStoreKind::Firebird
-                                 ? QStringLiteral("InterbaseConnection")
-                                 : QStringLiteral("BlackfishSQLCONNECTION");
+        app.connectionName =
+            kind_ == MemberStoreKind::Firebird  ? QStringLiteral("InterbaseConnection")
+            : kind_ == MemberStoreKind::MariaDb ? QStringLiteral("Devart MySQL")
+                                                : QStringLiteral("BlackfishSQLCONNECTION");
         app.setConnected(true);
     }
     DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();
@@ -126,9 +136,17 @@ void MemberStore::createModules() {
     DataModule_CUSTOMERUSER = new TDataModule_CUSTOMERUSER();
     DataModule_CUSTOMERUSERNAME = new TDataModule_CUSTOMERUSERNAME();
     DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
+    DataModule_BUSINESS = new TDataModule_BUSINESS();
+    DataModule_BUSINESSUSER = new TDataModule_BUSINESSUSER();
+    DataModule_SESSION = new TDataModule_SESSION();
+    DataModule_SESSIONPACKAGE = new TDataModule_SESSIONPACKAGE();
 }
 
 void MemberStore::releaseModules() {
+    delete DataModule_SESSIONPACKAGE;
+    delete DataModule_SESSION;
+    delete DataModule_BUSINESSUSER;
+    delete DataModule_BUSINESS;
     delete DataModule_CUSTOMERADDRESS;
     delete DataModule_CUSTOMERUSERNAME;
     delete DataModule_CUSTOMERUSER;

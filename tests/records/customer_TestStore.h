@@ -2,7 +2,8 @@
 
 // A store for the member and user-field tests, made by the test in its sandbox from the
 // program's own definition scripts: an SQLite file, an embedded Firebird file, or the
-// briefcase files; empty, or holding the demonstration show. The modules the member screen
+// briefcase files (a database on the test MariaDB server as well); empty, or holding the
+// demonstration show. The modules the member screen
 // uses are created into their globals in the program's order, as a run of the program does.
 
 #include "support/TestDatabases.h"
@@ -15,7 +16,7 @@ class TDataModule_Debug;
 
 namespace pavilo::test {
 
-enum class MemberStoreKind { Sqlite, Firebird, Briefcase };
+enum class MemberStoreKind { Sqlite, Firebird, Briefcase, MariaDb };
 enum class MemberStoreContent { Empty, Demonstration };
 
 const char* memberStoreKindName(MemberStoreKind kind);
@@ -59,4 +60,6 @@ private:
     do {                                                                                           \
         if ((kind) == ::pavilo::test::MemberStoreKind::Firebird)                                   \
             PAVILO_SKIP_UNLESS_ENGINE(::pavilo::test::TestEngine::Firebird);                       \
+        if ((kind) == ::pavilo::test::MemberStoreKind::MariaDb)                                    \
+            PAVILO_SKIP_UNLESS_ENGINE(::pavilo::test::TestEngine::MariaDb);                        \
     } while (false)

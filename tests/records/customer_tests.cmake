@@ -30,3 +30,8 @@ add_dependencies(customer_crash_tests customer_crash_driver)
 target_compile_definitions(customer_crash_tests PRIVATE
     PAVILO_DEMO_DIR="${PROJECT_SOURCE_DIR}/data/demo"
     PAVILO_CRASH_DRIVER="$<TARGET_FILE:customer_crash_driver>")
+
+pavilo_add_test(business_session_tests
+    SOURCES ${member_store_support} business_session_ModulesTest.cpp
+    LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
+target_compile_definitions(business_session_tests PRIVATE ${member_store_dirs})

@@ -1,6 +1,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -10,24 +11,36 @@ namespace {
 
 QMessageBox::StandardButton toStandard(Button button) {
     switch (button) {
-    case Button::Ok: return QMessageBox::Ok;
-    case Button::Cancel: return QMessageBox::Cancel;
-    case Button::Yes: return QMessageBox::Yes;
-    case Button::No: return QMessageBox::No;
-    case Button::Abort: return QMessageBox::Abort;
-    case Button::Retry: return QMessageBox::Retry;
-    case Button::Ignore: return QMessageBox::Ignore;
-    case Button::Close: return QMessageBox::Close;
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Abort:
+        return QMessageBox::Abort;
+    case Button::Retry:
+        return QMessageBox::Retry;
+    case Button::Ignore:
+        return QMessageBox::Ignore;
+    case Button::Close:
+        return QMessageBox::Close;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon toIcon(Kind kind) {
     switch (kind) {
-    case Kind::Information: return QMessageBox::Information;
-    case Kind::Warning: return QMessageBox::Warning;
-    case Kind::Error: return QMessageBox::Critical;
-    case Kind::Confirmation: return QMessageBox::Question;
+    case Kind::Information:
+        return QMessageBox::Information;
+    case Kind::Warning:
+        return QMessageBox::Warning;
+    case Kind::Error:
+        return QMessageBox::Critical;
+    case Kind::Confirmation:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -51,9 +64,9 @@ public:
 
     int choose(const Choice& choice) override {
         bool ok = false;
-        const QString picked = QInputDialog::getItem(
-            QApplication::activeWindow(), choice.caption, choice.text, choice.options,
-            choice.defaultIndex, false, &ok);
+        const QString picked =
+            QInputDialog::getItem(QApplication::activeWindow(), choice.caption, choice.text,
+                                  choice.options, choice.defaultIndex, false, &ok);
         return ok ? static_cast<int>(choice.options.indexOf(picked)) : -1;
     }
 };
@@ -65,7 +78,9 @@ Presenter& defaultPresenter() {
 
 Presenter* current = nullptr;
 
-Presenter& active() { return current ? *current : defaultPresenter(); }
+Presenter& active() {
+    return current ? *current : defaultPresenter();
+}
 
 Button ask(Kind kind, const QString& text, const QString& caption, QList<Button> buttons,
            Button defaultButton) {
@@ -74,8 +89,25 @@ Button ask(Kind kind, const QString& text, const QString& caption, QList<Button>
 
 } // namespace
 
-Button show(const Message& message) { return active().present(message); }
-int choose(const Choice& choice) { return active().choose(choice); }
+QString Presenter::openFile(const OpenFileRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+Button show(const Message& message) {
+    return active().present(message);
+}
+QString chooseExistingFile(const OpenFileRequest& request) {
+    return active().openFile(request);
+}
+int choose(const Choice& choice) {
+    return active().choose(choice);
+}
 
 void information(const QString& text, const QString& caption) {
     ask(Kind::Information, text, caption, {Button::Ok}, Button::Ok);
@@ -91,12 +123,16 @@ bool askYesNo(const QString& text, const QString& caption, Button defaultButton)
            Button::Yes;
 }
 bool askOkCancel(const QString& text, const QString& caption, Button defaultButton) {
-    return ask(Kind::Confirmation, text, caption, {Button::Ok, Button::Cancel},
-               defaultButton) == Button::Ok;
+    return ask(Kind::Confirmation, text, caption, {Button::Ok, Button::Cancel}, defaultButton) ==
+           Button::Ok;
 }
 
-PresenterScope::PresenterScope(Presenter& presenter) : previous_(current) { current = &presenter; }
-PresenterScope::~PresenterScope() { current = previous_; }
+PresenterScope::PresenterScope(Presenter& presenter) : previous_(current) {
+    current = &presenter;
+}
+PresenterScope::~PresenterScope() {
+    current = previous_;
+}
 
 ScriptedAnswers::ScriptedAnswers() : scope_(*this) {}
 ScriptedAnswers::~ScriptedAnswers() = default;
@@ -117,6 +153,20 @@ Button ScriptedAnswers::present(const Message& message) {
     const Button b = buttons_.front();
     buttons_.pop_front();
     return b;
+}
+
+ScriptedAnswers& ScriptedAnswers::answerFile(const QString& path) {
+    fileAnswers_.push_back(path);
+    return *this;
+}
+
+QString ScriptedAnswers::openFile(const OpenFileRequest& request) {
+    fileRequests_.push_back(request);
+    if (fileAnswers_.empty())
+        return QString();
+    QString path = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return path;
 }
 
 int ScriptedAnswers::choose(const Choice& choice) {

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <functional>
 #include <vector>
@@ -33,12 +32,22 @@ struct Choice {
     int defaultIndex = 0;
 };
 
-// Shows messages; the default one uses modal Qt message boxes.
+// A file to open: the caption, the folder the dialog starts in and the name filters in
+// Qt's form ("All (*.gif *.jpg)", then single ones). Only an existing file can be chosen.
+struct OpenFileRequest {
+    QString caption;
+    QString directory;
+    QStringList filters;
+};
+
+// Shows messages; the default one uses modal Qt message boxes and file dialogs.
 class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual Button present(const Message& message) = 0;
     virtual int choose(const Choice& choice) = 0;
+    // The chosen file's path; empty when the dialog was cancelled.
+    virtual QString openFile(const OpenFileRequest& request);
 };
 
 Button show(const Message& message);
@@ -47,6 +56,8 @@ int choose(const Choice& choice);
 void information(const QString& text, const QString& caption = QString());
 void warning(const QString& text, const QString& caption = QString());
 void error(const QString& text, const QString& caption = QString());
+// An existing file chosen by the user; empty when cancelled.
+QString chooseExistingFile(const OpenFileRequest& request);
 // Yes/No question; true for Yes.
 bool askYesNo(const QString& text, const QString& caption = QString(),
               Button defaultButton = Button::Yes);
@@ -78,8 +89,12 @@ public:
 
     Button present(const Message& message) override;
     int choose(const Choice& choice) override;
+    // The next file dialog returns this path (an empty path: the dialog is cancelled).
+    ScriptedAnswers& answerFile(const QString& path);
+    QString openFile(const OpenFileRequest& request) override;
 
     const std::vector<Message>& messages() const { return messages_; }
+    const std::vector<OpenFileRequest>& fileRequests() const { return fileRequests_; }
     const std::vector<Choice>& choices() const { return choices_; }
     QStringList texts() const;
     void clear();
@@ -89,6 +104,8 @@ private:
     std::deque<int> choiceAnswers_;
     std::vector<Message> messages_;
     std::vector<Choice> choices_;
+    std::deque<QString> fileAnswers_;
+    std::vector<OpenFileRequest> fileRequests_;
     PresenterScope scope_;
 };
 

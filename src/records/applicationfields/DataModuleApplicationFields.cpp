@@ -222,18 +222,22 @@ void TDataModule_APPLICATIONFIELDS::AfterInsertOrEdit(const QString& event) {
 }
 
 bool TDataModule_APPLICATIONFIELDS::BeforePostRuns() const {
-    // An edited definition is stored as typed; only a new one is completed and checked.
-    return const_cast<TDataModule_APPLICATIONFIELDS*>(this)->ClientDataSet().state() ==
-           pd::DataSetState::dsInsert;
+    // A new definition is completed and checked; an edited one is trimmed and checked too,
+    // since a blank name would be refused by every owner's copy later.
+    const pd::DataSetState state =
+        const_cast<TDataModule_APPLICATIONFIELDS*>(this)->ClientDataSet().state();
+    return state == pd::DataSetState::dsInsert || state == pd::DataSetState::dsEdit;
 }
 
 void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
-    dataSet.fieldByName(SectionField).setAsString(currentSection_);
-    dataSet.fieldByName(RequiredField).setAsInteger(0);
-    dataSet.fieldByName(DataTypeField).setAsString(QStringLiteral("STRING"));
-    pd::Field& sequence = dataSet.fieldByName(SequenceField);
-    if (sequence.asString().trimmed().isEmpty())
-        sequence.setAsInteger(0);
+    if (dataSet.state() == pd::DataSetState::dsInsert) {
+        dataSet.fieldByName(SectionField).setAsString(currentSection_);
+        dataSet.fieldByName(RequiredField).setAsInteger(0);
+        dataSet.fieldByName(DataTypeField).setAsString(QStringLiteral("STRING"));
+        pd::Field& sequence = dataSet.fieldByName(SequenceField);
+        if (sequence.asString().trimmed().isEmpty())
+            sequence.setAsInteger(0);
+    }
     if (dataSet.fieldByName(KeyField).asString().isEmpty()) {
         const QString label = contains(currentSection_, "CONTROL") ? QStringLiteral("Value")
                                                                    : QStringLiteral("Field");

@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "records/AddressFrameBinding.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
@@ -255,30 +256,11 @@ void TForm_Customer::DataSourceAssignment() {
     addressFrame_->setVisible(true);
     addressFrame_->raise();
     // The frame's boxes become data-aware edits with the same names, hints and places.
-    pavilo::data::DataSource* addresses =
-        &DataModule_CUSTOMERADDRESS->DataSource_CustomerAddressProxy;
-    const QList<std::pair<QLineEdit**, const char*>> boxes{
-        {&addressFrame_->DBEdit_AddressLine1, "proxy_address_1"},
-        {&addressFrame_->DBEdit_AddressLine2, "proxy_address_2"},
-        {&addressFrame_->DBEdit_City, "proxy_address_city"},
-        {&addressFrame_->DBEdit_State, "proxy_address_state"},
-        {&addressFrame_->DBEdit_Zip, "proxy_address_zip"},
-        {&addressFrame_->DBEdit_Country, "proxy_address_country"}};
-    for (const auto& [slot, field] : boxes) {
-        QLineEdit* plain = *slot;
-        auto* edit = new pw::DBEdit(addressFrame_);
-        edit->setObjectName(plain->objectName());
-        edit->setProperty("Tag", plain->property("Tag"));
-        edit->setProperty("HelpContext", plain->property("HelpContext"));
-        setHint(edit, plain->toolTip());
-        edit->setPlaceholderText(plain->placeholderText());
-        edit->setGeometry(plain->geometry());
-        edit->setDataSource(addresses);
-        edit->setDataField(QString::fromLatin1(field));
-        edit->setProperty("dataField", QString::fromLatin1(field));
-        *slot = edit;
-        delete plain;
-    }
+    BindAddressFrame(*addressFrame_, &DataModule_CUSTOMERADDRESS->DataSource_CustomerAddressProxy,
+                     {QStringLiteral("proxy_address_1"), QStringLiteral("proxy_address_2"),
+                      QStringLiteral("proxy_address_city"), QStringLiteral("proxy_address_state"),
+                      QStringLiteral("proxy_address_zip"),
+                      QStringLiteral("proxy_address_country")});
     QWidget::setTabOrder(TabControl_Address, addressFrame_->DBEdit_AddressLine1);
 }
 

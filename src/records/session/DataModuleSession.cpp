@@ -1,0 +1,146 @@
+#include "records/session/DataModuleSession.h"
+
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/preferences/PreferencesScreenState.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
+
+namespace pd = pavilo::data;
+
+TDataModule_SESSION* DataModule_SESSION = nullptr;
+
+namespace {
+
+const QString KeyField = QStringLiteral("ssn_key");
+const QString NameField = QStringLiteral("ssn_session");
+const QString StartField = QStringLiteral("ssn_date_start");
+const QString FinishField = QStringLiteral("ssn_date_finish");
+const QString SessionPage = QStringLiteral("Frame_ControlSession");
+const QString PackagePage = QStringLiteral("Frame_ControlSessionPackage");
+
+} // namespace
+
+EntityDefinition TDataModule_SESSION::SessionDefinition() {
+    EntityDefinition d;
+    d.className = QStringLiteral("TDataModule_SESSION");
+    d.tableName = QStringLiteral("SESSION");
+    d.entityName = QStringLiteral("Session");
+    d.handlers = EntityHandler::AfterOpen | EntityHandler::BeforePost | EntityHandler::AfterPost |
+                 EntityHandler::AfterDelete | EntityHandler::OnReconcileError |
+                 EntityHandler::OnStateChange;
+    // After a delete: the navigator and status text again (the screen set's after-delete).
+    d.sets = EntitySet::Screen;
+    d.screenCode = ScreenCodePreferences;
+    d.labels = {{NameField, QStringLiteral("Session")},
+                {StartField, QStringLiteral("Start")},
+                {FinishField, QStringLiteral("Finish")}};
+    pd::IndexDef primary;
+    primary.name = QStringLiteral("CDSPrimaryIndx");
+    primary.fields = KeyField;
+    primary.options = pd::IndexOption::Primary;
+    pd::IndexDef sorted;
+    sorted.name = QStringLiteral("CDSPrimarySortedIndx");
+    sorted.fields = StartField + QLatin1Char(';') + KeyField;
+    sorted.options = pd::IndexOption::Primary | pd::IndexOption::Descending;
+    d.indexes = {primary, sorted};
+    d.activeIndex = sorted.name;
+    d.trimFields = {NameField};
+    d.requiredFields = {{NameField, QStringLiteral("Session")}};
+    d.newKeyField = KeyField;
+    d.keyCounterName = QStringLiteral("SESSION");
+    return d;
+}
+
+TDataModule_SESSION::TDataModule_SESSION(QObject* owner)
+    : EntityDataModule(SessionDefinition(), owner), SQLDataSet_Session(SQLDataSet()),
+      DataSetProvider_Session(DataSetProvider()), ClientDataSet_Session(ClientDataSet()),
+      DataSource_Session(DataSource()) {
+    pd::ClientDataSet& cds = ClientDataSet();
+    cds.BeforeDelete = [this](pd::DataSet& ds) { BeforeDeleteHandler(ds); };
+    cds.OnPostError = [this](pd::DataSet& ds, const pavilo::Exception& error, pd::DataAction&) {
+        PostErrorHandler(ds, error);
+    };
+    DataModuleCreate();
+}
+
+TDataModule_SESSION::~TDataModule_SESSION() {
+    if (DataModule_SESSION == this)
+        DataModule_SESSION = nullptr;
+}
+
+QWidget* TDataModule_SESSION::Screen() const {
+    return Form_Preferences;
+}
+
+bool TDataModule_SESSION::LayoutApplies() const {
+    return ActiveScreenCode == ScreenCodePreferences && Form_Preferences;
+}
+
+void TDataModule_SESSION::LayoutFields(pd::DataSet& dataSet) {
+    TDataModule_Database& db = RequireDataModuleDatabase();
+    db.SetFieldVisible(dataSet, false);
+    const QString page = PreferencesCurrentPageName();
+    if (page == SessionPage) {
+        for (const QString& field : {NameField, StartField, FinishField})
+            dataSet.fieldByName(field).visible = true;
+    } else if (page == PackagePage) {
+        dataSet.fieldByName(NameField).visible = true;
+    }
+    for (const FieldLabel& label : Definition().labels)
+        db.SetFieldDisplayName(dataSet, label.field, label.label);
+}
+
+void TDataModule_SESSION::SetCommonSettings(pd::DataSet* dataSet) {
+    Trace::Enter(Label(QStringLiteral("SetCommonSettings")));
+    if (dataSet && DataModule_Database && Form_Preferences &&
+        PreferencesCurrentPageName() == SessionPage) {
+        DataModule_Database->CommonSetNavigatorButtons(ScreenNavigator(), dataSet->state(), 0);
+        DataModule_Database->CommonSetfcStatusMessage(ScreenStatusBar(), dataSet->state());
+    }
+    Trace::Leave();
+}
+
+void TDataModule_SESSION::BeforeDeleteHandler(pd::DataSet& dataSet) {
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    const int key = dataSet.fieldByName(KeyField).asInteger();
+    TDataModule_SESSIONPACKAGE* packages = DataModule_SESSIONPACKAGE;
+    if (packages && packages->CheckForDependants(key)) {
+        pavilo::dialogs::information(QStringLiteral(
+            "Session cannot be deleted because there is a Session Package record based on it."));
+        FocusFieldControl(NameField);
+        pd::abortOperation();
+    }
+    if (!pavilo::dialogs::askOkCancel(
+            QStringLiteral("Delete Session %1?").arg(dataSet.fieldByName(NameField).asString())))
+        pd::abortOperation();
+    if (packages)
+        packages->CascadeDelete(key);
+    Trace::Leave();
+}
+
+void TDataModule_SESSION::PostErrorHandler(pd::DataSet& dataSet, const pavilo::Exception& error) {
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    Trace::Write(QStringLiteral("e.message ******************") + error.message());
+    if (error.message().toUpper().contains(QStringLiteral("KEY VIOLATION")))
+        throw pd::KeyViolation(
+            QStringLiteral("A %1 of %2 already exists")
+                .arg(QStringLiteral("Session"), dataSet.fieldByName(NameField).asString()));
+    Trace::Leave();
+}
+
+void TDataModule_SESSION::SessionRegisterFilter(const QString& sessionName) {
+    Trace::Enter(QStringLiteral("BLUE") + Label(QStringLiteral("SessionRegisterFilter")));
+    Trace::Write(QStringLiteral("       SessionStr=>") + sessionName + QStringLiteral("<"));
+    pd::ClientDataSet& cds = ClientDataSet();
+    cds.first();
+    while (!cds.eof()) {
+        if (cds.fieldByName(NameField).asString() == sessionName)
+            break;
+        cds.next();
+    }
+    Trace::Leave();
+}
