@@ -35,3 +35,9 @@ pavilo_add_test(business_session_tests
     SOURCES ${member_store_support} business_session_ModulesTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(business_session_tests PRIVATE ${member_store_dirs})
+
+pavilo_add_test(preferences_screen_tests
+    SOURCES ${member_store_support} preferences_ScreenTest.cpp
+    LIBS pavilo_program pavilo_records pavilo_datastore_connections pavilo_store_definitions
+         Qt6::Test)
+target_compile_definitions(preferences_screen_tests PRIVATE ${member_store_dirs})

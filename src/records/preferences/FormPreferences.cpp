@@ -32,8 +32,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>

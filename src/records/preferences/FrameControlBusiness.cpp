@@ -77,8 +77,8 @@ TFrame_ControlBusiness::TFrame_ControlBusiness(QWidget* parent) : QFrame(parent)
     layout->addWidget(GroupBox_Business);
     QWidget* page = GroupBox_Business;
 
-    DBEdit_BusinessName =
-        boundEdit(page, "DBEdit_BusinessName", "BUSINESS_NAME", 3510, {Margin, 40, 300, 22});
+    DBEdit_BusinessName = boundEdit(page, "DBEdit_BusinessName", "BUSINESS_NAME", 3510,
+                                    {Margin, 40, LeftColumnWidth - 8, 22});
     Label_BusinessName =
         named(new QLabel(QStringLiteral("Business Name"), page), "Label_BusinessName");
 

@@ -8,6 +8,12 @@
 
 namespace pw = pavilo::widgets;
 
+namespace {
+
+constexpr int SideMargin = 8;
+
+} // namespace
+
 pw::DBGrid* PreferencePageGrid(QWidget* parent, const char* name,
                                pavilo::data::DataSource* source) {
     auto* grid = new pw::DBGrid(parent);
@@ -32,6 +38,10 @@ void FitPageGrid(pw::DBGrid& grid, const QGroupBox& group, int top, int margin) 
     if (height != grid.height() && height > 0)
         grid.resize(grid.width(), height);
     AlterGridWidth(&grid, 0, true, group.width(), 1);
+    // Columns wider than the group scroll inside the grid instead of being cut off.
+    const int widest = group.width() - 2 * SideMargin;
+    if (grid.width() > widest)
+        grid.resize(widest, grid.height());
     if (GridTag(&grid) != 0) {
         const int left = (group.width() - grid.width()) / 2;
         if (left != grid.x())

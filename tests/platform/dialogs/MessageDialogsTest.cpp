@@ -29,3 +29,17 @@ TEST(MessageDialogs, NestedScriptsRestoreTheOuterOne) {
     information(QStringLiteral("Hello"));
     EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("Hello")});
 }
+
+TEST(MessageDialogs, AFileDialogIsAnsweredFromTheScriptAndCancelledWithoutOne) {
+    ScriptedAnswers script;
+    script.answerFile(QStringLiteral("/data/letterhead.gif"));
+    const OpenFileRequest request{
+        QStringLiteral("Letterhead Graphics File"),
+        QStringLiteral("/data"),
+        {QStringLiteral("All (*.gif *.jpg)"), QStringLiteral("GIF (*.gif)")}};
+    EXPECT_EQ(chooseExistingFile(request), QStringLiteral("/data/letterhead.gif"));
+    EXPECT_TRUE(chooseExistingFile(request).isEmpty());
+    ASSERT_EQ(script.fileRequests().size(), 2u);
+    EXPECT_EQ(script.fileRequests().front().caption, QStringLiteral("Letterhead Graphics File"));
+    EXPECT_EQ(script.fileRequests().front().filters.size(), 2);
+}
