@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Sourced by test.sh: starts a throw-away MariaDB server on loopback for the store tests
-# and exports where to reach it:
+# Sourced by test.sh: starts a throw-away MariaDB server and a throw-away Firebird 3 server
+# on loopback for the store tests and exports where to reach them:
 #   PAVILO_TEST_MYSQL_HOST, PAVILO_TEST_MYSQL_PORT, PAVILO_TEST_MYSQL_USER,
 #   PAVILO_TEST_MYSQL_PASSWORD
-# stop_test_services stops the server and removes its data folder. The server, its data
-# and its password exist only for this run. Without mariadbd the tests that need it skip.
+#   PAVILO_TEST_FIREBIRD_HOST, PAVILO_TEST_FIREBIRD_PORT, PAVILO_TEST_FIREBIRD_USER,
+#   PAVILO_TEST_FIREBIRD_PASSWORD, PAVILO_TEST_FIREBIRD_DIR (where its databases may be)
+# stop_test_services stops both servers and removes their folders. The servers, their data
+# and their passwords exist only for this run; no system service is used. Without mariadbd
+# (or the Firebird server program) the tests that need it skip.
 
 _pavilo_mysql_dir=""
 _pavilo_mysql_pid=""
+_pavilo_firebird_dir=""
+_pavilo_firebird_pid=""
 
 _pavilo_port_in_use() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
@@ -134,20 +139,156 @@ SQL
   echo "test-services: MariaDB test server on 127.0.0.1:$port"
 }
 
-_pavilo_stop_mysqld() {
-  local waited=0
-  [ -n "$_pavilo_mysql_pid" ] || return 0
-  kill "$_pavilo_mysql_pid" 2>/dev/null || true
-  while kill -0 "$_pavilo_mysql_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do   # 30 s
+# Stops a server this script started, by its process id: asks it to end, waits (bounded),
+# then ends it.
+_pavilo_stop_process() {
+  local pid="$1" waited=0
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 300 ]; do   # 30 s
     sleep 0.1
     waited=$((waited + 1))
   done
-  kill -9 "$_pavilo_mysql_pid" 2>/dev/null || true
-  wait "$_pavilo_mysql_pid" 2>/dev/null || true
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+_pavilo_stop_mysqld() {
+  _pavilo_stop_process "$_pavilo_mysql_pid"
   _pavilo_mysql_pid=""
 }
 
+# --- Firebird ------------------------------------------------------------------------------
+
+# The engine's own folder (plugins, messages, character sets) as Debian installs it.
+_pavilo_firebird_home() {
+  local dir
+  for dir in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do
+    if [ -d "$dir/plugins" ] && [ -f "$dir/firebird.msg" ]; then echo "$dir"; return 0; fi
+  done
+  return 1
+}
+
+# Runs a Firebird tool against the private root only (the tests' own embedded engine keeps
+# the system's configuration).
+_pavilo_firebird_env() {
+  env FIREBIRD="$_pavilo_firebird_dir/root" FIREBIRD_LOCK="$_pavilo_firebird_dir/lock" \
+    FIREBIRD_TMP="$_pavilo_firebird_dir/tmp" "$@"
+}
+
+_pavilo_show_firebird_log() {
+  if [ -n "$_pavilo_firebird_dir" ] && [ -f "$_pavilo_firebird_dir/root/firebird.log" ]; then
+    echo "--- Firebird test server log ---" >&2
+    tail -n 40 "$_pavilo_firebird_dir/root/firebird.log" >&2
+  fi
+}
+
+_pavilo_try_start_firebird() {
+  local server="$1" port="$2" waited=0
+  sed -i "s/^RemoteServicePort = .*/RemoteServicePort = $port/" \
+    "$_pavilo_firebird_dir/root/firebird.conf"
+  # -d keeps the server in the foreground, so that its process is the one to stop.
+  env FIREBIRD="$_pavilo_firebird_dir/root" FIREBIRD_LOCK="$_pavilo_firebird_dir/lock" \
+    FIREBIRD_TMP="$_pavilo_firebird_dir/tmp" "$server" -d >"$_pavilo_firebird_dir/server.out" 2>&1 &
+  _pavilo_firebird_pid=$!
+  while [ "$waited" -lt 300 ]; do   # at most 30 s
+    if _pavilo_port_in_use "$port"; then return 0; fi
+    if ! kill -0 "$_pavilo_firebird_pid" 2>/dev/null; then
+      wait "$_pavilo_firebird_pid" 2>/dev/null || true
+      _pavilo_firebird_pid=""
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  return 1
+}
+
+start_firebird_test_server() {
+  local server home isql security_sql root port password attempt name
+  server="$(_pavilo_find_program firebird)" || {
+    echo "test-services: no Firebird server found; the Firebird server tests will be skipped" >&2
+    return 0
+  }
+  home="$(_pavilo_firebird_home)" || { echo "test-services: no Firebird 3 files" >&2; return 1; }
+  isql="$(_pavilo_find_program isql-fb isql)" || return 1
+  security_sql=/usr/share/firebird/3.0/security.sql
+  [ -f "$security_sql" ] || { echo "test-services: no $security_sql" >&2; return 1; }
+
+  _pavilo_firebird_dir="$(mktemp -d /tmp/pavilo-firebird.XXXXXX)"
+  root="$_pavilo_firebird_dir/root"
+  mkdir -p "$root" "$_pavilo_firebird_dir/data" "$_pavilo_firebird_dir/lock" \
+    "$_pavilo_firebird_dir/tmp"
+  for name in plugins intl UDF lib firebird.msg plugins.conf; do
+    [ -e "$home/$name" ] && ln -s "$(readlink -f "$home/$name")" "$root/$name"
+  done
+  : >"$root/databases.conf"
+  cat >"$root/firebird.conf" <<CONF
+RemoteServicePort = 0
+RemoteBindAddress = 127.0.0.1
+ServerMode = Super
+SecurityDatabase = $root/security3.fdb
+DatabaseAccess = Restrict $_pavilo_firebird_dir/data
+AuthServer = Srp
+UserManager = Srp
+WireCrypt = Enabled
+CONF
+
+  # The security database is made anew, with a password made up for this run; it goes to
+  # isql through stdin, never the command line.
+  password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
+  if ! { echo "create database '$root/security3.fdb';" |
+           _pavilo_firebird_env "$isql" -q -user SYSDBA &&
+         _pavilo_firebird_env "$isql" -q -user SYSDBA -i "$security_sql" "$root/security3.fdb" &&
+         printf "create user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$password" |
+           _pavilo_firebird_env "$isql" -q -user SYSDBA "$root/security3.fdb"
+       } >"$_pavilo_firebird_dir/setup.log" 2>&1; then
+    echo "test-services: making the Firebird security database failed" >&2
+    cat "$_pavilo_firebird_dir/setup.log" >&2
+    stop_firebird_test_server
+    return 1
+  fi
+
+  for attempt in 1 2 3; do
+    port="$(_pavilo_free_port)" || break
+    if _pavilo_try_start_firebird "$server" "$port"; then
+      break
+    fi
+    port=""
+    _pavilo_stop_firebird
+  done
+  if [ -z "$port" ]; then
+    echo "test-services: the Firebird test server did not start" >&2
+    _pavilo_show_firebird_log
+    stop_firebird_test_server
+    return 1
+  fi
+
+  export PAVILO_TEST_FIREBIRD_HOST=127.0.0.1
+  export PAVILO_TEST_FIREBIRD_PORT="$port"
+  export PAVILO_TEST_FIREBIRD_USER=SYSDBA
+  export PAVILO_TEST_FIREBIRD_PASSWORD="$password"
+  export PAVILO_TEST_FIREBIRD_DIR="$_pavilo_firebird_dir/data"
+  echo "test-services: Firebird test server on 127.0.0.1:$port"
+}
+
+_pavilo_stop_firebird() {
+  _pavilo_stop_process "$_pavilo_firebird_pid"
+  _pavilo_firebird_pid=""
+}
+
+stop_firebird_test_server() {
+  _pavilo_stop_firebird
+  if [ -n "$_pavilo_firebird_dir" ] && [ -d "$_pavilo_firebird_dir" ]; then
+    rm -rf "$_pavilo_firebird_dir"
+  fi
+  _pavilo_firebird_dir=""
+  unset PAVILO_TEST_FIREBIRD_HOST PAVILO_TEST_FIREBIRD_PORT PAVILO_TEST_FIREBIRD_USER \
+    PAVILO_TEST_FIREBIRD_PASSWORD PAVILO_TEST_FIREBIRD_DIR
+}
+
 stop_test_services() {
+  stop_firebird_test_server
   _pavilo_stop_mysqld
   if [ -n "$_pavilo_mysql_dir" ] && [ -d "$_pavilo_mysql_dir" ]; then
     rm -rf "$_pavilo_mysql_dir"
@@ -157,4 +298,4 @@ stop_test_services() {
     PAVILO_TEST_MYSQL_PASSWORD
 }
 
-start_test_services
+start_test_services && start_firebird_test_server

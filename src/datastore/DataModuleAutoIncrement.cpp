@@ -18,6 +18,10 @@ const QString TableName = QStringLiteral("AUTO_INCREMENT");
 const QString KeyField = QStringLiteral("AUTOINCREMENT_KEY");
 const QString ValueField = QStringLiteral("AUTOINCREMENT_VALUE");
 
+// How often a counter that other desktops keep moving is read again before the post fails.
+// Every miss means another desktop got a key meanwhile, so a few desktops never come near.
+constexpr int MaxCountAttempts = 100;
+
 } // namespace
 
 TDataModule_AUTOINCREMENT::TDataModule_AUTOINCREMENT(QObject* owner)
@@ -57,12 +61,49 @@ void TDataModule_AUTOINCREMENT::DataModuleCreate() {
     Trace::Leave();
 }
 
+// On a server the counter row is taken by compare-and-set: the update that stores value + 1
+// finds its row only by every field as read (the provider's default), so it meets no row
+// when another desktop moved the counter since it was read, and a new counter row meets the
+// primary key when another desktop inserted it first. Such a refused update hands out
+// nothing: the table is read again and the count tried again, a bounded number of times.
+// Why this form on each engine:
+//   MariaDB (InnoDB)  the update waits for the other desktop's row lock and then checks its
+//                     condition against the committed row, so the row is never counted twice;
+//                     a short optimistic step holds no lock while the table is read.
+//   Firebird          has no blocking read of the latest row version; a concurrent update
+//                     ends in an update conflict, which is refused and tried again.
+//   SQLite            the update takes the file's write lock (waiting up to the busy timeout)
+//                     and checks its condition under it.
+// On the briefcase files one program owns the files (single instance): the count is merged
+// at once and the file written when the call returns.
 int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr) {
     Trace::Enter(ClassLabel + QStringLiteral("AutoIncrement"));
     Trace::Write(QStringLiteral("PrimeInt = ") + QString::number(PrimeInt));
     Trace::Write(QStringLiteral("KeyStr = ") + KeyStr);
+    // The counters are read from the store that takes the change: a file name left from
+    // briefcase work earlier in the run would count from stale values on the server.
+    if (RequireDataModuleDatabase().ApplicationConnected())
+        ClientDataSet_AutoIncrement.setFileName(QString());
+    for (int attempt = 1;; ++attempt) {
+        if (const std::optional<int> key = CountOnce(PrimeInt, KeyStr)) {
+            Trace::Leave();
+            return *key;
+        }
+        Trace::Write(QStringLiteral("Counter ") + KeyStr +
+                     QStringLiteral(" changed by another user, read again: ") + lastRefusal_);
+        if (attempt >= MaxCountAttempts)
+            throw pavilo::data::DataSetError(
+                QStringLiteral("No key could be taken from the counter %1: %2")
+                    .arg(KeyStr, lastRefusal_));
+    }
+}
+
+std::optional<int> TDataModule_AUTOINCREMENT::CountOnce(int PrimeInt, const QString& KeyStr) {
     DataSetOpen();
     int result = 0;
+    lastRefusal_.clear();
+    refusedCount_ = 0;
+    counting_ = true;
     try {
         ClientDataSet& counters = ClientDataSet_AutoIncrement;
         if (counters.locate(KeyField, KeyStr, LocateOption::CaseInsensitive)) {
@@ -76,9 +117,15 @@ int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr
             result = PrimeInt;
         }
         counters.post();
+        counting_ = false;
+        if (refusedCount_ > 0) {
+            DataSetClose();
+            return std::nullopt;
+        }
         Trace::Write(QStringLiteral("FieldByName(av).AsInteger after increment = ") +
                      QString::number(counters.fieldByName(ValueField).asInteger()));
     } catch (...) {
+        counting_ = false;
         // A failed count leaves nothing half done: the pending row is dropped and the table
         // closed, so the next call starts afresh.
         try {
@@ -91,7 +138,6 @@ int TDataModule_AUTOINCREMENT::AutoIncrement(int PrimeInt, const QString& KeyStr
         throw;
     }
     DataSetClose();
-    Trace::Leave();
     return result;
 }
 
@@ -136,12 +182,18 @@ void TDataModule_AUTOINCREMENT::GetXMLTableName(QString& tableName) const {
 
 void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementAfterPost(DataSet& dataSet) {
     Trace::Enter(ClassLabel + QStringLiteral("ClientDataSet_AutoIncrementAfterPost"));
-    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
+    refusedCount_ = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
     Trace::Leave();
 }
 
 void TDataModule_AUTOINCREMENT::ClientDataSet_AutoIncrementReconcileError(
     ClientDataSet& dataSet, pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind,
     pavilo::data::ReconcileAction& action) {
+    // A count refused by the server is taken back and tried again, without a dialog.
+    if (counting_) {
+        lastRefusal_ = error.message.trimmed();
+        action = pavilo::data::ReconcileAction::Cancel;
+        return;
+    }
     action = pavilo::data::reconcileErrorDialog(dataSet, error, kind);
 }

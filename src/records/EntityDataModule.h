@@ -2,6 +2,7 @@
 
 #include "datastore/SqlDataSet.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
@@ -12,8 +13,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
+
+// A change the server refused inside the store transaction; the transaction is rolled back.
+PAVILO_DECLARE_EXCEPTION(StoreTransactionRefused, pavilo::data::DataSetError)
 
 class DataNavigator;
 class TFrame_ApplicationStatusBar;
@@ -38,6 +43,26 @@ class QWidget;
 //
 // Derived constructors fill the definition, link a detail to its master (LinkToMaster) and
 // call DataModuleCreate last; nothing is opened until DataSetOpen.
+//
+// One transaction for every write that spans several rows of a server (the store
+// transaction; EntityDataModuleTransaction.cpp). The base already uses it for a delete with
+// cascade details (begun in BeforeDelete after the question, committed in AfterDelete after
+// the owner's apply) and for a post whose editing copies are written back (begun in
+// AfterPost before the owner's apply, committed after the last write-back). A module with a
+// write of its own that touches several rows (a bid with its items' flags) runs it as
+//
+//     RunInStoreTransaction({this, DataModule_VENDORAUCTIONITEM}, KeepCopies::Yes, [&] {
+//         ... posts and deletes of the modules' datasets, each applied with ApplyToStore ...
+//     });
+//
+// which commits when the steps return; when they throw (a refused change throws
+// StoreTransactionRefused from ApplyToStore) it rolls back, reads the listed modules' tables
+// again (KeepCopies::Yes leaves the editing copies as typed), then shows the refusals and
+// ends with a silent Abort. Inside the steps no dialog may be shown: the update-error dialog
+// and the module's own refusal texts wait until the transaction is closed. On briefcase
+// files nothing begins: the change log is the transaction, merged at each apply and
+// written to the file only at close. Keys come from the key generator before a transaction
+// begins (BeforePost), never inside one.
 class EntityDataModule : public QObject {
     Q_OBJECT
 public:
@@ -103,6 +128,19 @@ public:
     virtual void CancelEditingCopyEdit();
     bool EditingCopyBrowsing() const;
 
+    // ---- one transaction for a write of several rows (EntityDataModuleTransaction.cpp) --
+    enum class KeepCopies { No, Yes };
+    // Applies the dataset's change log like TDataModule_Database::ApplyUpdateToDataset and
+    // returns the number of refused changes; inside the store transaction a refusal throws
+    // StoreTransactionRefused instead (the refusal is reported once the transaction closed).
+    int ApplyToStore(pavilo::data::DataSet& dataSet);
+    // Runs the steps in one store transaction of the modules' tables (see above). Without a
+    // server, or inside a transaction already open (a conversion), the steps just run.
+    void RunInStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies,
+                               const std::function<void()>& steps);
+    // Whether the family's store transaction is open.
+    static bool StoreTransactionOpen();
+
     // ---- screen and family -------------------------------------------------------------
     // The module's screen while it is open (its global is set), else null. Details follow
     // their master's screen.
@@ -144,8 +182,26 @@ protected:
     TFrame_ApplicationStatusBar* ScreenStatusBar() const;
     void FocusFieldControl(const QString& fieldName) const;
 
+    // The store transaction in two halves, for a write that spans two handlers (the delete):
+    // Begin returns false when none was begun (no server, or one already open); Fail rolls
+    // back, reads the tables again, reports and ends with Abort, or rethrows an error that
+    // was no refusal.
+    bool BeginStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies);
+    void CommitStoreTransaction();
+    [[noreturn]] void FailStoreTransaction(std::exception_ptr error);
+    // Shows a refusal of the store after its transaction was rolled back.
+    virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
+                               pavilo::data::UpdateKind kind);
+
 private:
     void WithTableOpen(const std::function<void()>& step);
+    bool OwnsStoreTransaction() const;
+    // Inside the store transaction a refusal is kept for the report; true when it was.
+    bool DeferRefusal(const pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind);
+    bool IsForeignKeyDeleteRefusal(const pavilo::data::ReconcileError& error,
+                                   pavilo::data::UpdateKind kind) const;
+    // True while the tables are read again after a rollback that keeps the editing copies.
+    static bool KeepingCopies();
     void BindHandlers();
     QList<EntityDataModule*> Details(const QStringList& tableNames) const;
 

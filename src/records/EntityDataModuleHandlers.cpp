@@ -87,7 +87,8 @@ void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
     // stored names.
     if (LayoutApplies()) {
         LayoutFields(dataSet);
-        AfterLayout();
+        if (!KeepingCopies())
+            AfterLayout();
     }
     Trace::Leave();
 }
@@ -139,12 +140,26 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
 
 void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
-    const int refused = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
-    // A refused post leaves the detail tables as they were.
-    if (definition_.sets.testFlag(EntitySet::Screen) && refused == 0 && ScreenOpen()) {
-        for (EntityDataModule* detail : Details(definition_.editingCopyDetails))
-            detail->UpdatePhysicalFromProxy();
-        GridSetFocus();
+    const QList<EntityDataModule*> copies =
+        definition_.sets.testFlag(EntitySet::Screen) && ScreenOpen()
+            ? Details(definition_.editingCopyDetails)
+            : QList<EntityDataModule*>();
+    if (copies.isEmpty()) {
+        ApplyToStore(dataSet);
+    } else {
+        // The row and the rewrite of its details are one write: a refusal anywhere takes
+        // it all back, and the copies keep what was typed.
+        int refused = 0;
+        RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, [&] {
+            refused = ApplyToStore(dataSet);
+            // A refused post leaves the detail tables as they were.
+            if (refused == 0) {
+                for (EntityDataModule* detail : copies)
+                    detail->UpdatePhysicalFromProxy();
+            }
+        });
+        if (refused == 0)
+            GridSetFocus();
     }
     Trace::Leave();
 }
@@ -186,14 +201,34 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
     if (!definition_.deleteQuestion.isEmpty() &&
         !pavilo::dialogs::askOkCancel(definition_.deleteQuestion.arg(definition_.entityWord)))
         pd::abortOperation();
-    for (EntityDataModule* detail : Details(definition_.cascadeDetails))
-        RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
+    // The cascade and the owner's own delete (applied in AfterDelete) are one write.
+    const QList<EntityDataModule*> cascade = Details(definition_.cascadeDetails);
+    const bool began =
+        !cascade.isEmpty() &&
+        BeginStoreTransaction(QList<EntityDataModule*>{this} + cascade, KeepCopies::No);
+    try {
+        for (EntityDataModule* detail : cascade)
+            RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
+    } catch (...) {
+        if (!began)
+            throw;
+        FailStoreTransaction(std::current_exception());
+    }
     Trace::Leave();
 }
 
 void EntityDataModule::AfterDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterDelete")));
-    RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
+    if (OwnsStoreTransaction()) {
+        try {
+            ApplyToStore(dataSet);
+        } catch (...) {
+            FailStoreTransaction(std::current_exception());
+        }
+        CommitStoreTransaction();
+    } else {
+        ApplyToStore(dataSet);
+    }
     if (definition_.sets.testFlag(EntitySet::Screen)) {
         SetCommonSettings(&dataSet);
         GridSetFocus();
@@ -211,7 +246,8 @@ void EntityDataModule::BeforeScrollHandler(pd::DataSet&) {
 
 void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterScroll")));
-    if (ScreenOpen()) {
+    // The tables read again after a refused write leave the copies as typed.
+    if (ScreenOpen() && !KeepingCopies()) {
         const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
         // A copy with a pending edit keeps what is being typed.
         for (EntityDataModule* detail : copies) {
@@ -248,8 +284,10 @@ void EntityDataModule::PostErrorHandler(pd::DataSet&, const pavilo::Exception& e
 void EntityDataModule::ReconcileErrorHandler(pd::ClientDataSet& dataSet, pd::ReconcileError& error,
                                              pd::UpdateKind kind, pd::ReconcileAction& action) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("ReconcileError")));
-    if (!definition_.foreignKeyDeleteWarning.isEmpty() && kind == pd::UpdateKind::Delete &&
-        error.message.contains(QStringLiteral("violation of FOREIGN KEY")))
+    // No dialog while the store transaction is open: the refusal is shown after the rollback.
+    if (DeferRefusal(error, kind))
+        action = pd::ReconcileAction::Skip;
+    else if (IsForeignKeyDeleteRefusal(error, kind))
         pavilo::dialogs::warning(definition_.foreignKeyDeleteWarning);
     else
         action = pd::reconcileErrorDialog(dataSet, error, kind);

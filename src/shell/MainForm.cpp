@@ -2,6 +2,7 @@
 
 #include "common/CommonFormPlacement.h"
 #include "common/ResRetrieve.h"
+#include "datastore/StoreFallback.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/AppStartActivity.h"
@@ -430,6 +431,9 @@ void TForm_Main::FormCreate() {
     } catch (...) {
         loginError = std::current_exception();
     }
+    // A server store of the last run that this start cannot use is named before the window.
+    StoreFallback::RememberServerStore();
+    StoreFallback::WarnWhenServerStoreLost();
     // The remaining steps run also after a failed logon.
     if (DataStoreMode != StoreNone) {
         announce(QStringLiteral("Check Last Backup Date..."));
@@ -585,6 +589,7 @@ void TForm_Main::ActivateConversionMode(unsigned mode) {
             throw;
         }
         DataStoreMode = mode - (StoreConvertInterBase - StoreInterBase);
+        StoreFallback::RememberServerStore();
         pavilo::dialogs::information(QStringLiteral("Conversion Completed"));
     } else {
         DataStoreMode = StoreDemonstration;

@@ -1,6 +1,8 @@
 // The key generator over AUTO_INCREMENT on each store.
 #include "datastore/shared_steps_StoreFixture.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,65 @@ TEST_P(KeyGenerator, SaveLocalWritesTheCountersToTheBriefcaseFile) {
     file.open();
     ASSERT_TRUE(file.locate(QStringLiteral("AUTOINCREMENT_KEY"), QStringLiteral("VENDOR")));
     EXPECT_EQ(file.fieldByName(QStringLiteral("AUTOINCREMENT_VALUE")).asInteger(), 2);
+}
+
+// Another desktop on the same server moves the counter between this desktop's read and its
+// update (a second connection, here in the same process): the update is refused, nothing is
+// handed out for it, and the count is read again.
+TEST_P(KeyGenerator, ACounterMovedByAnotherDesktopIsReadAgain) {
+    if (!store->serverWork())
+        GTEST_SKIP() << "one program owns the briefcase files";
+    store->execute(QStringLiteral("INSERT INTO AUTO_INCREMENT (autoincrement_key, "
+                                  "autoincrement_value) VALUES ('CUSTOMER', 5)"));
+    pavilo::dialogs::ScriptedAnswers answers;
+    int moves = 0;
+    DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement.BeforePost = [&](pd::DataSet&) {
+        if (moves < 3) {
+            ++moves;
+            store->execute(QStringLiteral("UPDATE AUTO_INCREMENT SET autoincrement_value = "
+                                          "autoincrement_value + 1"));
+        }
+    };
+    store->clearTrace();
+    EXPECT_EQ(DataModule_AUTOINCREMENT->AutoIncrement(1, QStringLiteral("CUSTOMER")), 8);
+    EXPECT_EQ(storedCounter(QStringLiteral("CUSTOMER")), 9);
+    EXPECT_EQ(moves, 3);
+    EXPECT_TRUE(answers.messages().empty());
+    EXPECT_TRUE(answers.choices().empty());
+    EXPECT_EQ(store->traceLines().filter(QStringLiteral("changed by another user")).size(), 3);
+}
+
+TEST_P(KeyGenerator, ACounterRowInsertedFirstByAnotherDesktopIsCounted) {
+    if (!store->serverWork())
+        GTEST_SKIP() << "one program owns the briefcase files";
+    bool inserted = false;
+    DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement.BeforePost = [&](pd::DataSet&) {
+        if (!inserted) {
+            inserted = true;
+            store->execute(QStringLiteral("INSERT INTO AUTO_INCREMENT (autoincrement_key, "
+                                          "autoincrement_value) VALUES ('VENDOR', 2)"));
+        }
+    };
+    // The other desktop took key 1; this one gets 2.
+    EXPECT_EQ(DataModule_AUTOINCREMENT->AutoIncrement(1, QStringLiteral("VENDOR")), 2);
+    EXPECT_EQ(storedCounter(QStringLiteral("VENDOR")), 3);
+}
+
+TEST_P(KeyGenerator, ACounterThatNeverHoldsStillFailsThePostWithoutAKey) {
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "one server is enough for the bound";
+    store->execute(QStringLiteral("INSERT INTO AUTO_INCREMENT (autoincrement_key, "
+                                  "autoincrement_value) VALUES ('CUSTOMER', 1)"));
+    DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement.BeforePost = [&](pd::DataSet&) {
+        store->execute(QStringLiteral("UPDATE AUTO_INCREMENT SET autoincrement_value = "
+                                      "autoincrement_value + 1"));
+    };
+    EXPECT_THROW(DataModule_AUTOINCREMENT->AutoIncrement(1, QStringLiteral("CUSTOMER")),
+                 pd::DataSetError);
+    DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement.BeforePost = nullptr;
+    // Every update of this desktop was refused: the counter holds only the other's moves.
+    EXPECT_EQ(storedCounter(QStringLiteral("CUSTOMER")), 101);
+    EXPECT_EQ(DataModule_AUTOINCREMENT->AutoIncrement(1, QStringLiteral("CUSTOMER")), 101);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KeyGenerator,

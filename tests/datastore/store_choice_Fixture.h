@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<TestDatabase> mariaDb_;
     QString mySqlDatabaseName_ = QStringLiteral("PAVILO");
 
-private:
+    // Frees and creates the modules again, as the next start of the program does.
     void createModules();
     void releaseModules();
 };

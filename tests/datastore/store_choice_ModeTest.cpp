@@ -1,8 +1,11 @@
 // Which store a run works on: the data-store mode chosen from the briefcase files and the
 // servers that answer, on an embedded Firebird file, an SQLite file and the MariaDB server.
 
+#include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/StoreFallback.h"
 #include "datastore/store_choice_Fixture.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "shell/ApplicationGlobal.h"
 
 #include <QDir>
@@ -244,4 +247,87 @@ TEST_F(StoreChoiceTest, ParameterListsFollowTheConnectionsOrder) {
 }
 
 } // namespace
+// The InterBase store through a Firebird server, in the "host/port:path" form.
+TEST_F(StoreChoiceTest, TheInterBaseStoreOnAFirebirdServerIsChosenAndAWrongPasswordIsNamed) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::FirebirdServer);
+    auto server = createFirebirdServerTestDatabase(definitions(TestEngine::Firebird));
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    pavilo::sql::SqlConnection& interbase = database().SQLConnection_Interbase;
+    interbase.setParam(QStringLiteral("DATABASE"), server->location());
+    interbase.setParam(QStringLiteral("USER_NAME"),
+                       qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"));
+    interbase.setParam(QStringLiteral("PASSWORD"), QStringLiteral("not-the-password"));
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    EXPECT_EQ(DataStoreMode, StoreDemonstration);
+    const QStringList messages = *database().ConnectionMessages;
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("InterBase Your user name and password are not defined. Ask your database "
+                       "administrator to set up a Firebird login.")))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(messages.join(QLatin1Char(' ')).contains(QStringLiteral("not-the-password")));
+
+    interbase.setParam(QStringLiteral("PASSWORD"),
+                       qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD"));
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    EXPECT_EQ(DataStoreMode, StoreConvertInterBase);
+}
+
+// After a conversion to a MariaDB server, a start whose logon is refused says so before the
+// main window, and works on the local files without touching the server.
+TEST_F(StoreChoiceTest, AfterAConversionToMariaDbAWrongPasswordFallsBackWithABox) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    createStore(TestEngine::MariaDb);
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, StoreConvertMySQL);
+    database().PopulateServerTables();
+    DataStoreMode = StoreMySQL;
+    StoreFallback::RememberServerStore();
+    QMap<QString, int> rowsBefore;
+    for (const BriefcaseTable& table : BriefcaseTables())
+        rowsBefore.insert(table.tableName, storeRowCount(TestEngine::MariaDb, table.tableName));
+    ASSERT_GT(rowsBefore.value(QStringLiteral("CUSTOMER")), 0);
+
+    // The next start: the installation's password no longer matches the server's.
+    releaseModules();
+    writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
+                     QStringLiteral("no-longer-valid"));
+    createModules();
+    setConnectionParameters();
+    clearTrace();
+    pavilo::dialogs::ScriptedAnswers answers;
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    EXPECT_EQ(DataStoreMode, StoreDemonstration);
+    StoreFallback::RememberServerStore(); // the local files are not remembered over the server
+    const QString text = StoreFallback::WarnWhenServerStoreLost();
+
+    ASSERT_EQ(answers.messages().size(), 1u);
+    EXPECT_EQ(answers.messages().front().kind, pavilo::dialogs::Kind::Warning);
+    EXPECT_EQ(answers.texts().first(), text);
+    const QString server =
+        QStringLiteral("MySQL server %1:%2, database %3")
+            .arg(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
+                 qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT"), mySqlDatabaseName_);
+    EXPECT_TRUE(text.contains(server)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The local files are now in use")));
+    EXPECT_FALSE(text.contains(QStringLiteral("no-longer-valid")));
+    const QStringList warned =
+        traceLines().filter(QStringLiteral("*** Server store not available ***"));
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned.first().contains(QStringLiteral("Access denied")));
+
+    // Nothing was written to the server or lost from it.
+    for (const BriefcaseTable& table : BriefcaseTables())
+        EXPECT_EQ(storeRowCount(TestEngine::MariaDb, table.tableName),
+                  rowsBefore.value(table.tableName))
+            << table.tableName.toStdString();
+
+    // The start after that still knows the server it lost.
+    answers.clear();
+    EXPECT_FALSE(StoreFallback::WarnWhenServerStoreLost().isEmpty());
+}
+
 } // namespace pavilo::test

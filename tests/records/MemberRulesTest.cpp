@@ -3,6 +3,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestModules.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -263,8 +264,11 @@ TEST(MemberOnInterbase, ADeleteRefusedForAForeignKeyShowsTheWarning) {
     // A row the program does not know of holds the member on the server.
     m.store.execute(QStringLiteral("INSERT INTO CUSTOMER_HOLD (cstmr_key) VALUES (1)"));
     ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
     answers.answer(Button::Ok);
-    m.customer->ClientDataSet_Customer.deleteRecord();
+    EXPECT_THROW(m.customer->ClientDataSet_Customer.deleteRecord(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    EXPECT_EQ(m.customer->ClientDataSet_Customer.recordCount(), 1);
     ASSERT_EQ(answers.texts().size(), 2);
     EXPECT_EQ(answers.texts().at(1),
               QStringLiteral("Cannot Delete this customer because there is \"foreign key data\" "

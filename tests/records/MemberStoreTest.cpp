@@ -2,6 +2,7 @@
 // file when the dataset closes), keys come from the counter in sequence, and a member's
 // dependent rows go before it.
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestModules.h"
 
 #include <QFile>
@@ -144,14 +145,22 @@ TEST_P(MemberOnStore, TheBusinessNameDoesNotFindTheRowOfAnUpdate) {
     EXPECT_EQ(data.changeCount(), 0);
     EXPECT_EQ(members().first().value("cstmr_first_name").toString(), QStringLiteral("Paul"));
 
-    // Another desktop changed the last name: that one is refused and reconciled.
+    // Another desktop changed the last name: that one is refused, the whole write taken back,
+    // the table read again and the refusal shown once the transaction is closed.
     m->store.execute(QStringLiteral("UPDATE CUSTOMER SET cstmr_last_name = 'Other'"));
-    ScriptedAnswers answers; // the update-error dialog: its default answer
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
     data.edit();
     data.fieldByName(QStringLiteral("cstmr_first_name")).setAsString(QStringLiteral("Lost"));
-    data.post();
-    EXPECT_EQ(answers.choices().size(), 1u);
+    EXPECT_THROW(data.post(), pd::Abort);
+    ASSERT_EQ(answers.messages().size(), 1u);
+    EXPECT_EQ(answers.messages().front().kind, pavilo::dialogs::Kind::Error);
+    EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("Update type: Modify")));
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
     EXPECT_EQ(members().first().value("cstmr_first_name").toString(), QStringLiteral("Paul"));
+    EXPECT_EQ(data.fieldByName(QStringLiteral("cstmr_last_name")).asString(),
+              QStringLiteral("Other"));
+    EXPECT_EQ(data.changeCount(), 0);
 }
 
 TEST_P(MemberOnStore, SaveLocalAndSaveServerCopyTheWholeTable) {

@@ -2,6 +2,7 @@
 // three addresses; the one-name rule; the delete rules with their cascade; and how the
 // editing copies follow the member.
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/DialogsOutsideTransactions.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
@@ -168,7 +169,8 @@ TEST_P(MemberRecords, DeletesAreRefusedForRegistrationsAskedAndCascaded) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemberRecords,
                          ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase),
+                                           MemberStoreKind::Briefcase, MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
 // ---- rules that do not depend on the store ------------------------------------------------
@@ -251,5 +253,109 @@ TEST_F(MemberRules, OpenedOutsideTheScreenTheFieldsKeepTheirStoredNames) {
     EXPECT_TRUE(DataModule_CUSTOMER->ClientDataSet_Customer.fieldByName("cstmr_blob").visible);
     DataModule_CUSTOMER->DataSetClose();
 }
+
+// Refused writes on a server: the whole write (the cascade with the delete, the post with the
+// rewrite of its details) is one transaction, taken back at the first refusal.
+class RefusedMemberWrites : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
+        defineField("UserCustomer", "Phone", 1);
+        defineField("UserCustomerName", "Spouse", 1);
+        open = std::make_unique<OpenMembers>();
+        pd::ClientDataSet& members = open->members();
+        members.insert();
+        members.fieldByName("cstmr_last_name").setAsString("Ives");
+        members.fieldByName("cstmr_first_name").setAsString("Ann");
+        setCopyValue(open->users(), "fieldid", "Phone", "fieldvalue", "555-0101");
+        setCopyValue(open->names(), "fieldid", "Spouse", "fieldvaluefn", "Paul");
+        for (int kind : {0, 1, 2})
+            setCopyValue(open->addresses(), "proxy_id_key", kind, "proxy_address_city",
+                         QStringLiteral("City %1").arg(kind));
+        members.post();
+    }
+    void TearDown() override {
+        open.reset();
+        store.reset();
+    }
+
+    QMap<QString, QList<QVariantMap>> storedMemberRows() const {
+        QMap<QString, QList<QVariantMap>> rows;
+        for (const char* table :
+             {"CUSTOMER", "CUSTOMER_ADDRESS", "CUSTOMER_USER", "CUSTOMER_USER_NAME"})
+            rows.insert(table, store->storedRows(table));
+        return rows;
+    }
+
+    std::unique_ptr<MemberStore> store;
+    std::unique_ptr<OpenMembers> open;
+};
+
+TEST_P(RefusedMemberWrites, ARefusedDeleteLeavesTheMemberAndItsRowsAsStored) {
+    // Another desktop changed the member behind this one.
+    store->execute("UPDATE CUSTOMER SET cstmr_first_name = 'Anna' WHERE cstmr_key = 1");
+    const auto before = storedMemberRows();
+    ASSERT_EQ(before.value("CUSTOMER_ADDRESS").size(), 3);
+    ASSERT_EQ(before.value("CUSTOMER_USER").size(), 1);
+    ASSERT_EQ(before.value("CUSTOMER_USER_NAME").size(), 1);
+
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    answers.answer(Button::Ok);
+    EXPECT_THROW(open->members().deleteRecord(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts().first(), "Delete Member?");
+    EXPECT_TRUE(answers.texts().at(1).contains("Update type: Delete"));
+
+    EXPECT_EQ(storedMemberRows(), before);
+    // The screen shows the stored rows again.
+    EXPECT_EQ(open->members().recordCount(), 1);
+    EXPECT_EQ(open->members().fieldByName("cstmr_first_name").asString(), "Anna");
+    EXPECT_EQ(DataModule_CUSTOMERADDRESS->ClientDataSet().recordCount(), 3);
+    ASSERT_TRUE(open->addresses().locate("proxy_id_key", 2));
+    EXPECT_EQ(open->addresses().fieldByName("proxy_address_city").asString(), "City 2");
+    ASSERT_TRUE(open->users().locate("fieldid", "Phone"));
+    EXPECT_EQ(open->users().fieldByName("fieldvalue").asString(), "555-0101");
+}
+
+TEST_P(RefusedMemberWrites, ARefusedWriteBackTakesThePostBackAndKeepsWhatWasTyped) {
+    // Another desktop changed the mailing address: its delete in the rewrite meets no row.
+    store->execute("UPDATE CUSTOMER_ADDRESS SET cstmr_address_use = 7 "
+                   "WHERE cstmr_key = 1 AND cstmr_address_id_key = 0");
+    const auto before = storedMemberRows();
+
+    pd::ClientDataSet& members = open->members();
+    members.edit();
+    members.fieldByName("cstmr_first_name").setAsString("Typed");
+    setCopyValue(open->users(), "fieldid", "Phone", "fieldvalue", "555-0199");
+    setCopyValue(open->addresses(), "proxy_id_key", 2, "proxy_address_city", "Typed City");
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    EXPECT_THROW(members.post(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains("CUSTOMER_ADDRESS"));
+
+    // Nothing of the write reached the server: not the member, not the rewritten details.
+    EXPECT_EQ(storedMemberRows(), before);
+    // The tables show the stored rows; the copies keep what was typed.
+    EXPECT_EQ(members.state(), pd::DataSetState::dsBrowse);
+    EXPECT_EQ(members.fieldByName("cstmr_key").asInteger(), 1);
+    EXPECT_EQ(members.fieldByName("cstmr_first_name").asString(), "Ann");
+    EXPECT_EQ(DataModule_CUSTOMERADDRESS->ClientDataSet().recordCount(), 3);
+    EXPECT_EQ(DataModule_CUSTOMERUSER->ClientDataSet().changeCount(), 0);
+    ASSERT_TRUE(open->addresses().locate("proxy_id_key", 2));
+    EXPECT_EQ(open->addresses().fieldByName("proxy_address_city").asString(), "Typed City");
+    ASSERT_TRUE(open->users().locate("fieldid", "Phone"));
+    EXPECT_EQ(open->users().fieldByName("fieldvalue").asString(), "555-0199");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedMemberWrites,
+                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
+                                           MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
 
 } // namespace

@@ -385,7 +385,8 @@ TEST_P(MemberScreenStores, AMemberAddedThroughTheScreenIsThereAfterARestart) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemberScreenStores,
                          ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase),
+                                           MemberStoreKind::Briefcase, MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
 // ---- the main window's member action -------------------------------------------------------

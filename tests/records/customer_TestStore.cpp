@@ -35,9 +35,10 @@ namespace pavilo::test {
 namespace {
 
 QString definitions(MemberStoreKind kind) {
-    const StoreEngine engine = kind == MemberStoreKind::Firebird  ? StoreEngine::Firebird
-                               : kind == MemberStoreKind::MariaDb ? StoreEngine::MariaDb
-                                                                  : StoreEngine::Sqlite;
+    const TestEngine test = memberStoreEngine(kind);
+    const StoreEngine engine = test == TestEngine::MariaDb  ? StoreEngine::MariaDb
+                               : test == TestEngine::Sqlite ? StoreEngine::Sqlite
+                                                            : StoreEngine::Firebird;
     return StoreDefinitions::readScript(engine, QStringLiteral(PAVILO_DDL_DIR));
 }
 
@@ -63,16 +64,33 @@ void copyDemonstrationFiles() {
 
 } // namespace
 
+TestEngine memberStoreEngine(MemberStoreKind kind) {
+    switch (kind) {
+    case MemberStoreKind::Firebird:
+        return TestEngine::Firebird;
+    case MemberStoreKind::MariaDb:
+        return TestEngine::MariaDb;
+    case MemberStoreKind::FirebirdServer:
+        return TestEngine::FirebirdServer;
+    case MemberStoreKind::Sqlite:
+    case MemberStoreKind::Briefcase:
+        break;
+    }
+    return TestEngine::Sqlite;
+}
+
 const char* memberStoreKindName(MemberStoreKind kind) {
     switch (kind) {
+    case MemberStoreKind::MariaDb:
+        return "MariaDB";
+    case MemberStoreKind::FirebirdServer:
+        return "FirebirdServer";
     case MemberStoreKind::Sqlite:
         return "SQLite";
     case MemberStoreKind::Firebird:
         return "Firebird";
     case MemberStoreKind::Briefcase:
         return "Briefcase";
-    case MemberStoreKind::MariaDb:
-        return "MariaDB";
     }
     return "";
 }
@@ -87,12 +105,8 @@ MemberStore::MemberStore(MemberStoreKind kind, MemberStoreContent content) : kin
     debug_ = std::make_unique<TDataModule_Debug>(
         nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
     DataModule_Debug = debug_.get();
-    if (kind_ == MemberStoreKind::Sqlite)
-        database_ = TestDatabase::create(TestEngine::Sqlite, definitions(kind_));
-    else if (kind_ == MemberStoreKind::Firebird)
-        database_ = TestDatabase::create(TestEngine::Firebird, definitions(kind_));
-    else if (kind_ == MemberStoreKind::MariaDb)
-        database_ = TestDatabase::create(TestEngine::MariaDb, definitions(kind_));
+    if (kind_ != MemberStoreKind::Briefcase)
+        database_ = TestDatabase::create(memberStoreEngine(kind_), definitions(kind_));
 
     if (content == MemberStoreContent::Demonstration)
         copyDemonstrationFiles();
@@ -122,10 +136,11 @@ void MemberStore::createModules() {
     if (database_) {
         sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
         database_->configure(app);
-        app.connectionName =
-            kind_ == MemberStoreKind::Firebird  ? QStringLiteral("InterbaseConnection")
-            : kind_ == MemberStoreKind::MariaDb ? QStringLiteral("Devart MySQL")
-                                                : QStringLiteral("BlackfishSQLCONNECTION");
+        const TestEngine engine = memberStoreEngine(kind_);
+        app.connectionName = engine == TestEngine::Sqlite ? QStringLiteral("BlackfishSQLCONNECTION")
+                             : engine == TestEngine::MariaDb
+                                 ? QStringLiteral("Devart MySQL")
+                                 : QStringLiteral("InterbaseConnection");
         app.setConnected(true);
     }
     DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();

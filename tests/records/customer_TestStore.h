@@ -16,7 +16,7 @@ class TDataModule_Debug;
 
 namespace pavilo::test {
 
-enum class MemberStoreKind { Sqlite, Firebird, Briefcase, MariaDb };
+enum class MemberStoreKind { Sqlite, Firebird, Briefcase, MariaDb, FirebirdServer };
 enum class MemberStoreContent { Empty, Demonstration };
 
 const char* memberStoreKindName(MemberStoreKind kind);
@@ -55,11 +55,12 @@ private:
 
 } // namespace pavilo::test
 
-// Skips unless the store's engine can be used here (Firebird needs the embedded engine).
+namespace pavilo::test {
+// The test engine of a store kind (the briefcase files have none: SQLite stands in).
+TestEngine memberStoreEngine(MemberStoreKind kind);
+} // namespace pavilo::test
+
+// Skips unless the store's engine can be used here (Firebird needs the embedded engine, the
+// servers the ones ./test.sh starts).
 #define MEMBER_STORE_SKIP_UNLESS_USABLE(kind)                                                      \
-    do {                                                                                           \
-        if ((kind) == ::pavilo::test::MemberStoreKind::Firebird)                                   \
-            PAVILO_SKIP_UNLESS_ENGINE(::pavilo::test::TestEngine::Firebird);                       \
-        if ((kind) == ::pavilo::test::MemberStoreKind::MariaDb)                                    \
-            PAVILO_SKIP_UNLESS_ENGINE(::pavilo::test::TestEngine::MariaDb);                        \
-    } while (false)
+    PAVILO_SKIP_UNLESS_ENGINE(::pavilo::test::memberStoreEngine(kind))

@@ -41,3 +41,14 @@ pavilo_add_test(preferences_screen_tests
     LIBS pavilo_program pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(preferences_screen_tests PRIVATE ${member_store_dirs})
+
+# A stand-in desktop for the shared-key tests and the key benchmark.
+add_executable(pavilo_member_post_driver MemberPostDriver.cpp)
+target_link_libraries(pavilo_member_post_driver PRIVATE pavilo_records pavilo_datastore_connections)
+
+pavilo_add_test(customer_shared_keys_tests
+    SOURCES customer_SharedKeysTest.cpp
+    LIBS pavilo_store_definitions pavilo_platform_sql)
+target_compile_definitions(customer_shared_keys_tests PRIVATE ${member_store_dirs}
+    PAVILO_MEMBER_POST_DRIVER="$<TARGET_FILE:pavilo_member_post_driver>")
+add_dependencies(customer_shared_keys_tests pavilo_member_post_driver)

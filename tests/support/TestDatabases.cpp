@@ -37,6 +37,13 @@ void runDdl(sql::SqlConnection& connection, const QString& ddl) {
 
 void configureFor(TestEngine engine, const QString& location, sql::SqlConnection& c) {
     switch (engine) {
+    case TestEngine::FirebirdServer:
+        c.driverName = QStringLiteral("Interbase");
+        c.params = QStringList{
+            QStringLiteral("DATABASE=") + location,
+            QStringLiteral("USER_NAME=") + qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
+            QStringLiteral("PASSWORD=") + qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD")};
+        break;
     case TestEngine::Firebird:
         c.driverName = QStringLiteral("Interbase");
         c.params = QStringList{QStringLiteral("DATABASE=") + location,
@@ -75,6 +82,8 @@ const char* engineName(TestEngine engine) {
         return "SQLite";
     case TestEngine::MariaDb:
         return "MariaDB";
+    case TestEngine::FirebirdServer:
+        return "FirebirdServer";
     }
     return "";
 }
@@ -84,6 +93,11 @@ QString engineUnavailableReason(TestEngine engine) {
                                           qEnvironmentVariableIsEmpty("PAVILO_TEST_MYSQL_PORT")))
         return QStringLiteral("MariaDB test server not configured (run ./test.sh, which starts one "
                               "and sets PAVILO_TEST_MYSQL_*)");
+    if (engine == TestEngine::FirebirdServer &&
+        (qEnvironmentVariableIsEmpty("PAVILO_TEST_FIREBIRD_PORT") ||
+         qEnvironmentVariableIsEmpty("PAVILO_TEST_FIREBIRD_DIR")))
+        return QStringLiteral("Firebird test server not configured (run ./test.sh, which starts "
+                              "one and sets PAVILO_TEST_FIREBIRD_*)");
     return QString();
 }
 
@@ -114,6 +128,15 @@ std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, const QStr
         db->location_ = freshFilePath(QStringLiteral("db"));
         sql::createSqliteDatabase(db->location_);
         break;
+    case TestEngine::FirebirdServer:
+        db->location_ = firebirdServerPath(QStringLiteral("store-%1-%2-%3.fdb")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(nextNumber())
+                                               .arg(QRandomGenerator::global()->bounded(1000000)));
+        sql::createFirebirdDatabase(db->location_,
+                                    qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
+                                    qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD"));
+        break;
     case TestEngine::MariaDb: {
         const QString name = QStringLiteral("pavilo_t%1_%2_%3")
                                  .arg(QCoreApplication::applicationPid())
@@ -140,6 +163,7 @@ TestDatabase::~TestDatabase() {
     connection_.reset();
     if (engine_ == TestEngine::MariaDb && !location_.isEmpty())
         dropMariaDbDatabase(location_);
+    // Files on the Firebird server go with its folder at the end of the run.
 }
 
 void TestDatabase::configure(sql::SqlConnection& other) const {
@@ -156,6 +180,16 @@ std::unique_ptr<TestDatabase> createSqliteTestDatabase(const QString& ddl) {
 
 std::unique_ptr<TestDatabase> createMariaDbTestDatabase(const QString& ddl) {
     return TestDatabase::create(TestEngine::MariaDb, ddl);
+}
+
+std::unique_ptr<TestDatabase> createFirebirdServerTestDatabase(const QString& ddl) {
+    return TestDatabase::create(TestEngine::FirebirdServer, ddl);
+}
+
+QString firebirdServerPath(const QString& fileName) {
+    return qEnvironmentVariable("PAVILO_TEST_FIREBIRD_HOST") + QLatin1Char('/') +
+           qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PORT") + QLatin1Char(':') +
+           QDir(qEnvironmentVariable("PAVILO_TEST_FIREBIRD_DIR")).filePath(fileName);
 }
 
 } // namespace pavilo::test

@@ -1,9 +1,10 @@
 #pragma once
 
 // Fresh databases for store tests, each made from a DDL script of the test's own: an
-// embedded Firebird file and an SQLite file in the test's sandbox, or a uniquely named
+// embedded Firebird file and an SQLite file in the test's sandbox, a uniquely named
 // database on the MariaDB server that ./test.sh starts (dropped again at the end, since
-// tests run in parallel against the one server).
+// tests run in parallel against the one server), or a uniquely named file on the Firebird
+// server that ./test.sh starts, reached in the "host/port:path" form.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -13,13 +14,14 @@
 
 namespace pavilo::test {
 
-enum class TestEngine { Firebird, Sqlite, MariaDb };
+enum class TestEngine { Firebird, Sqlite, MariaDb, FirebirdServer };
 
-// "Firebird", "SQLite", "MariaDB": usable in parameterised test names.
+// "Firebird", "SQLite", "MariaDB", "FirebirdServer": usable in parameterised test names.
 const char* engineName(TestEngine engine);
 
 // Empty when the engine can be used here; otherwise why not (MariaDB needs the
-// PAVILO_TEST_MYSQL_* settings that ./test.sh exports).
+// PAVILO_TEST_MYSQL_* settings that ./test.sh exports, the Firebird server the
+// PAVILO_TEST_FIREBIRD_* ones).
 QString engineUnavailableReason(TestEngine engine);
 
 class TestDatabase {
@@ -35,7 +37,8 @@ public:
     sql::SqlConnection& connection() { return *connection_; }
     // The driver name and parameters of the new database (for a second connection).
     void configure(sql::SqlConnection& other) const;
-    // File path (Firebird, SQLite) or database name (MariaDB).
+    // File path (Firebird, SQLite), database name (MariaDB) or "host/port:path" (Firebird
+    // server).
     const QString& location() const { return location_; }
 
 private:
@@ -51,6 +54,9 @@ void configureMariaDbServer(sql::SqlConnection& connection);
 std::unique_ptr<TestDatabase> createFirebirdTestDatabase(const QString& ddl);
 std::unique_ptr<TestDatabase> createSqliteTestDatabase(const QString& ddl);
 std::unique_ptr<TestDatabase> createMariaDbTestDatabase(const QString& ddl);
+std::unique_ptr<TestDatabase> createFirebirdServerTestDatabase(const QString& ddl);
+// "host/port:path" of a file in the Firebird test server's folder.
+QString firebirdServerPath(const QString& fileName);
 
 } // namespace pavilo::test
 

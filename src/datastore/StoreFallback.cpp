@@ -1,0 +1,109 @@
+#include "datastore/StoreFallback.h"
+
+#include "common/CommonAppPropertiesStorage.h"
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "shell/ApplicationGlobal.h"
+#include "trace/TraceCalls.h"
+
+namespace {
+
+const QString Section = QStringLiteral("DataStore");
+const QString LastModeKey = QStringLiteral("LastMode");
+const QString LastServerKey = QStringLiteral("LastServer");
+
+struct ServerStore {
+    const pavilo::sql::SqlConnection* connection;
+    QString messagePrefix; // how its lines in the connection messages begin
+};
+
+ServerStore serverStoreOf(std::uint32_t mode) {
+    TDataModule_Database& db = RequireDataModuleDatabase();
+    switch (mode) {
+    case StoreInterBase:
+        return {&db.SQLConnection_Interbase, QStringLiteral("InterBase ")};
+    case StoreMySQL:
+        return {&db.SQLConnection_MySQL, QStringLiteral("MySQL ")};
+    case StoreBlackfish:
+        return {&db.SQLConnection_Blackfish, QStringLiteral("Blackfish ")};
+    default:
+        return {nullptr, QString()};
+    }
+}
+
+// Where the store is, never who logs on to it.
+QString serverName(std::uint32_t mode) {
+    const ServerStore store = serverStoreOf(mode);
+    if (!store.connection)
+        return QString();
+    const QString database = store.connection->param(QStringLiteral("DATABASE"));
+    switch (mode) {
+    case StoreMySQL:
+        return QStringLiteral("MySQL server %1, database %2")
+            .arg(store.connection->param(QStringLiteral("HOSTNAME")), database);
+    case StoreBlackfish:
+        return QStringLiteral("BlackfishSQL database %1").arg(database);
+    default:
+        return QStringLiteral("InterBase database %1").arg(database);
+    }
+}
+
+// The server's own words from the connection messages of this start.
+QString reasonFor(std::uint32_t mode) {
+    const ServerStore store = serverStoreOf(mode);
+    QStringList reasons;
+    const QStringList* messages = RequireDataModuleDatabase().ConnectionMessages.get();
+    for (const QString& line : messages ? *messages : QStringList()) {
+        if (!line.startsWith(store.messagePrefix))
+            continue;
+        const QString text = line.mid(store.messagePrefix.size()).trimmed();
+        if (!text.isEmpty() && !text.startsWith(QStringLiteral("InterBase Installed:")) &&
+            !text.startsWith(QStringLiteral("InterBase Running:")))
+            reasons << text;
+    }
+    return reasons.isEmpty() ? QStringLiteral("the server did not answer")
+                             : reasons.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+namespace StoreFallback {
+
+void RememberServerStore() {
+    if (DataStoreMode < StoreInterBase || DataStoreMode > StoreBlackfish)
+        return;
+    try {
+        CommonAppPropertiesStorage::WriteStringParameter(Section, LastModeKey,
+                                                         QString::number(DataStoreMode));
+        CommonAppPropertiesStorage::WriteStringParameter(Section, LastServerKey,
+                                                         serverName(DataStoreMode));
+    } catch (const EIniFileException& error) {
+        // The run goes on; only the next start's warning is lost.
+        Trace::Write(QStringLiteral("The store in use could not be remembered: ") +
+                     error.message());
+    }
+}
+
+QString WarnWhenServerStoreLost() {
+    if (DataStoreMode != StoreDemonstration)
+        return QString();
+    bool known = false;
+    const uint lastMode =
+        CommonAppPropertiesStorage::ReadStringParameter(Section, LastModeKey).toUInt(&known);
+    if (!known || lastMode < StoreInterBase || lastMode > StoreBlackfish)
+        return QString();
+    QString server = CommonAppPropertiesStorage::ReadStringParameter(Section, LastServerKey);
+    if (server.isEmpty())
+        server = serverName(lastMode);
+    const QString text =
+        QStringLiteral("The %1 used in the last run cannot be reached or refused the logon: "
+                       "%2\n\nThe local files are now in use; nothing is written to the server "
+                       "in this run.")
+            .arg(server, reasonFor(lastMode));
+    Trace::Write(QStringLiteral("*** Server store not available *** ") +
+                 QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    pavilo::dialogs::warning(text);
+    return text;
+}
+
+} // namespace StoreFallback

@@ -1,0 +1,204 @@
+// The store transaction of the entity family: one transaction on the shared connection for
+// a write that spans several rows of a server, with no dialog while it is open. A refusal
+// rolls everything back, the tables are read again, and only then is the refusal shown.
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/ReconcileErrorDialog.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/EntityDataModule.h"
+#include "trace/TraceCalls.h"
+
+#include <optional>
+#include <vector>
+
+namespace pd = pavilo::data;
+
+namespace {
+
+struct Refusal {
+    QPointer<EntityDataModule> module;
+    pd::ReconcileError error;
+    pd::UpdateKind kind = pd::UpdateKind::Modify;
+};
+
+// The family writes through the one shared connection, so at most one store transaction is
+// open in a process: this is it while it lasts.
+struct OpenTransaction {
+    QPointer<EntityDataModule> owner;
+    QList<QPointer<EntityDataModule>> modules; // the owner first, then the tables it touches
+    EntityDataModule::KeepCopies keepCopies = EntityDataModule::KeepCopies::No;
+    QString keyField;
+    QVariant key; // the owner's row, found again after the tables are read anew
+    std::vector<Refusal> refusals;
+};
+std::optional<OpenTransaction> openTransaction;
+
+// While the tables are read again after a rollback with KeepCopies::Yes, the editing copies
+// keep what was typed instead of being refilled from the tables.
+bool keepingCopies = false;
+
+pavilo::sql::SqlConnection& sharedConnection() {
+    return RequireDataModuleDatabase().SQLConnection_Application;
+}
+
+QString errorMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const pavilo::Exception& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+bool EntityDataModule::StoreTransactionOpen() {
+    return openTransaction.has_value();
+}
+
+bool EntityDataModule::KeepingCopies() {
+    return keepingCopies;
+}
+
+bool EntityDataModule::OwnsStoreTransaction() const {
+    return openTransaction && openTransaction->owner == this;
+}
+
+bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& modules,
+                                             KeepCopies keepCopies) {
+    // Briefcase work: the change log is the transaction. A transaction already open (the
+    // family's own, or a conversion's) holds this write as well.
+    if (!RequireDataModuleDatabase().ApplicationConnected() || openTransaction ||
+        sharedConnection().inTransaction())
+        return false;
+    sharedConnection().startTransaction();
+    OpenTransaction begun;
+    begun.owner = this;
+    for (EntityDataModule* module : modules)
+        begun.modules << module;
+    begun.keepCopies = keepCopies;
+    begun.keyField = definition_.newKeyField;
+    if (!begun.keyField.isEmpty() && clientDataSet_.active() && !clientDataSet_.isEmpty())
+        begun.key = clientDataSet_.fieldByName(begun.keyField).value();
+    openTransaction = std::move(begun);
+    Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
+    return true;
+}
+
+void EntityDataModule::CommitStoreTransaction() {
+    try {
+        sharedConnection().commit();
+    } catch (...) {
+        FailStoreTransaction(std::current_exception());
+    }
+    openTransaction.reset();
+    Trace::Write(QStringLiteral("       Transaction committed for ") + definition_.tableName);
+}
+
+void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
+    if (!openTransaction)
+        std::rethrow_exception(error);
+    OpenTransaction failed = std::move(*openTransaction);
+    openTransaction.reset();
+    Trace::Write(QStringLiteral("       Transaction rolled back for ") + definition_.tableName +
+                 QStringLiteral(": ") + errorMessage(error));
+    pavilo::sql::SqlConnection& connection = sharedConnection();
+    if (connection.inTransaction()) {
+        try {
+            connection.rollback();
+        } catch (const pavilo::Exception& e) {
+            // A lost connection ends the transaction on the server all the same.
+            Trace::Write(QStringLiteral("       Rollback: ") + e.message());
+        }
+    }
+
+    // The tables show what the store holds again, the owner first so that the details follow
+    // its row. The copies are refilled once, at the end, unless they keep what was typed.
+    keepingCopies = true;
+    try {
+        for (const QPointer<EntityDataModule>& module : failed.modules) {
+            if (!module || !module->clientDataSet_.active())
+                continue;
+            module->ClosingFlag = true;
+            module->clientDataSet_.close();
+            module->ClosingFlag = false;
+            module->clientDataSet_.open();
+            if (module == failed.owner && failed.key.isValid())
+                module->clientDataSet_.locate(failed.keyField, failed.key);
+        }
+    } catch (...) {
+        keepingCopies = false;
+        throw;
+    }
+    keepingCopies = false;
+    if (failed.keepCopies == KeepCopies::No) {
+        for (const QPointer<EntityDataModule>& module : failed.modules) {
+            if (module && module != failed.owner && module->EditingCopy() &&
+                module->EditingCopy()->active() && module->clientDataSet_.active())
+                module->PopulateProxy();
+        }
+    }
+
+    if (failed.refusals.empty())
+        std::rethrow_exception(error);
+    for (const Refusal& refusal : failed.refusals) {
+        if (refusal.module)
+            refusal.module->ReportRefusal(refusal.error, refusal.kind);
+    }
+    pd::abortOperation();
+}
+
+void EntityDataModule::RunInStoreTransaction(const QList<EntityDataModule*>& modules,
+                                             KeepCopies keepCopies,
+                                             const std::function<void()>& steps) {
+    if (!BeginStoreTransaction(modules, keepCopies)) {
+        steps();
+        return;
+    }
+    try {
+        steps();
+    } catch (...) {
+        FailStoreTransaction(std::current_exception());
+    }
+    CommitStoreTransaction();
+}
+
+int EntityDataModule::ApplyToStore(pd::DataSet& dataSet) {
+    const size_t recorded = openTransaction ? openTransaction->refusals.size() : 0;
+    const int refused = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
+    if (refused == 0 || !openTransaction)
+        return refused;
+    if (openTransaction->refusals.size() == recorded) {
+        // A dataset without a reconcile step of the family still fails the whole write.
+        Refusal refusal;
+        refusal.module = this;
+        refusal.error.message = QStringLiteral("%1 change(s) to %2 were refused")
+                                    .arg(refused)
+                                    .arg(definition_.tableName);
+        openTransaction->refusals.push_back(std::move(refusal));
+    }
+    throw StoreTransactionRefused(openTransaction->refusals.back().error.message);
+}
+
+bool EntityDataModule::DeferRefusal(const pd::ReconcileError& error, pd::UpdateKind kind) {
+    if (!openTransaction)
+        return false;
+    openTransaction->refusals.push_back({this, error, kind});
+    return true;
+}
+
+bool EntityDataModule::IsForeignKeyDeleteRefusal(const pd::ReconcileError& error,
+                                                 pd::UpdateKind kind) const {
+    return !definition_.foreignKeyDeleteWarning.isEmpty() && kind == pd::UpdateKind::Delete &&
+           error.message.contains(QStringLiteral("violation of FOREIGN KEY"));
+}
+
+void EntityDataModule::ReportRefusal(const pd::ReconcileError& error, pd::UpdateKind kind) {
+    if (IsForeignKeyDeleteRefusal(error, kind))
+        pavilo::dialogs::warning(definition_.foreignKeyDeleteWarning);
+    else
+        pavilo::dialogs::error(pd::reconcileErrorText(clientDataSet_, error, kind),
+                               QStringLiteral("Update Error - %1").arg(definition_.tableName));
+}
