@@ -261,9 +261,12 @@ TEST_F(StoreChoiceTest, TheInterBaseStoreOnAFirebirdServerIsChosenAndAWrongPassw
     EXPECT_TRUE(database().SetDataStoreConnection());
     EXPECT_EQ(DataStoreMode, StoreDemonstration);
     const QStringList messages = *database().ConnectionMessages;
-    EXPECT_TRUE(messages.contains(
-        QStringLiteral("InterBase Your user name and password are not defined. Ask your database "
-                       "administrator to set up a Firebird login.")))
+    // The server's own refusal, on a line of the InterBase store.
+    EXPECT_EQ(messages
+                  .filter(QRegularExpression(
+                      QStringLiteral("^InterBase .*Your user name and password are not defined")))
+                  .size(),
+              1)
         << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(messages.join(QLatin1Char(' ')).contains(QStringLiteral("not-the-password")));
 
