@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
@@ -38,6 +39,13 @@ TFrame_ApplicationStatusBar::TFrame_ApplicationStatusBar(QWidget* parent) : QFra
     // Widths "60%" and "20%" share the free space 3:1; "30" is fixed; the date panel takes
     // what its text needs.
     Panel_Status_kbdOverWrite->setFixedWidth(30);
+    // A long hint or state text gives way instead of pushing the date and time out of the
+    // window; the date keeps a margin from the window's edge and the bar keeps the height
+    // its text needs.
+    for (QLabel* shrinking : {Panel_Status_MainText, Panel_Status_SecondaryText})
+        shrinking->setMinimumWidth(1);
+    Panel_Status_DateTime->setContentsMargins(4, 0, 6, 0);
+    fcStatusBar1->setMinimumHeight(QFontMetrics(font).height() + 8);
     fcStatusBar1->addPermanentWidget(Panel_Status_MainText, 60);
     fcStatusBar1->addPermanentWidget(Panel_Status_SecondaryText, 20);
     fcStatusBar1->addPermanentWidget(Panel_Status_kbdOverWrite);

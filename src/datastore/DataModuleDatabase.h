@@ -22,6 +22,12 @@ class TFrame_ApplicationStatusBar;
 //
 // Whether SQLConnection_Application is connected decides, for the whole program, between
 // server work and briefcase work.
+// The characters a text field holds, from its storage size as the size settings keep it
+// (the class library counts one more); 0 (no limit) while the size is not known.
+inline int TextLengthOfStorageSize(int storageSize) {
+    return storageSize > 0 ? storageSize - 1 : 0;
+}
+
 class TDataModule_Database : public QObject {
     Q_OBJECT
 public:

@@ -51,8 +51,10 @@ void TDataModule_Database::CreateProxyStructure(MemTable& table) {
     if (table.tag == 0) {
         table.tag = 1;
         table.fieldDefs().clear();
-        table.fieldDefs().add(QStringLiteral("fieldid"), FieldType::String, dbpwUserFieldId, true);
-        table.fieldDefs().add(QStringLiteral("fieldvalue"), FieldType::String, dbpwUserFieldValue);
+        table.fieldDefs().add(QStringLiteral("fieldid"), FieldType::String,
+                              TextLengthOfStorageSize(dbpwUserFieldId), true);
+        table.fieldDefs().add(QStringLiteral("fieldvalue"), FieldType::String,
+                              TextLengthOfStorageSize(dbpwUserFieldValue));
         table.createTable();
         table.indexDefs().clear();
         table.indexDefs().add(QStringLiteral("IndexField"), QStringLiteral("fieldid"));

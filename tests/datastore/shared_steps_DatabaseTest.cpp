@@ -213,8 +213,8 @@ TEST_F(SharedSteps, BlankErrorFocusesTheFieldAndAbortsOnlyWithAForm) {
 }
 
 TEST_F(SharedSteps, ProxyStructureIsBuiltOnceAndKeepsItsRows) {
-    dbpwUserFieldId = 20;
-    dbpwUserFieldValue = 40;
+    dbpwUserFieldId = 21; // storage sizes: the characters plus one
+    dbpwUserFieldValue = 41;
     pd::MemTable copy(QStringLiteral("kbmMemTable_CustomerUserProxy"));
     DataModule_Database->CreateProxyStructure(copy);
     copy.open();

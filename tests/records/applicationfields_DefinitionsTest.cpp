@@ -53,12 +53,49 @@ TEST_P(Definitions, ASectionKeyIsAValueNeverText) {
         fields.DataSetClose();
     }
     if (store->serverWork()) {
-        // The statement names the parameter, not the key.
-        const QStringList lines = store->traceLines().filter("CommandText = ");
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().contains(":application_section_key"));
+        // The trace tells what runs: the whole table, then the section's rows by value.
+        const QStringList lines = store->traceLines();
+        const QStringList commands = lines.filter("CommandText = ");
+        ASSERT_FALSE(commands.isEmpty());
+        EXPECT_TRUE(commands.last().endsWith(
+            "SQLDataSet_ApplicationFields.CommandText = select * from application_fields"))
+            << commands.last().toStdString();
+        EXPECT_FALSE(
+            lines.filter("rows kept: application_section_key equal to the section key").isEmpty());
         EXPECT_FALSE(lines.join('\n').contains("OR '1'='1"));
     }
+}
+
+// The preferences screen's definition grid shows the field name first; in the name section
+// the sequence follows it as the second column. Another opener sees the table's own order.
+TEST_P(Definitions, TheNameSectionShowsTheSequenceAfterTheFieldName) {
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    pd::ClientDataSet& rows = fields.ClientDataSet_ApplicationFields;
+    auto visibleFields = [&rows] {
+        QStringList names;
+        for (const pd::Field* field : rows.fields())
+            if (field->visible)
+                names << field->fieldName().toLower();
+        return names;
+    };
+    QWidget preferences;
+    Form_Preferences = &preferences;
+    const struct {
+        const char* section;
+        QStringList columns;
+    } cases[] = {
+        {"UserCustomerName", {"application_field_key", "application_field_sequence_key"}},
+        {"UserCustomer", {"application_field_key"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fields.DataSetOpen(c.section));
+        EXPECT_EQ(visibleFields(), c.columns) << c.section;
+        fields.DataSetClose();
+    }
+    Form_Preferences = nullptr;
+    ASSERT_TRUE(fields.DataSetOpen("UserCustomerName"));
+    EXPECT_EQ(rows.fields().at(1)->fieldName().toLower(), "application_field_sequence_key");
+    fields.DataSetClose();
 }
 
 TEST_P(Definitions, AnEmptyKeyOpensEverySectionOnlyOnAServer) {

@@ -14,6 +14,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/customer/screen/ScreenNavigator.h"
+#include "records/customer_ScreenSession.h"
 #include "records/customer_TestStore.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -38,97 +40,7 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
-template <typename T> T* child(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-pd::ClientDataSet& members() {
-    return DataModule_CUSTOMER->ClientDataSet_Customer;
-}
-
-QString current(const char* field) {
-    return members().fieldByName(QString::fromLatin1(field)).asString();
-}
-
-// The screen as the main window shows it (created, then stored in its global, then shown).
-class ScreenSession {
-public:
-    ScreenSession() {
-        screen = new TForm_Customer();
-        Form_Customer = screen;
-        screen->show();
-        QApplication::setActiveWindow(screen);
-        QApplication::processEvents();
-    }
-    ~ScreenSession() {
-        if (screen) {
-            ScriptedAnswers discard;
-            discard.answer(Button::Ok);
-            screen->reject();
-        }
-        Form_Customer = nullptr;
-        delete screen;
-    }
-    void close() {
-        screen->reject();
-        Form_Customer = nullptr;
-        delete screen;
-        screen = nullptr;
-    }
-
-    TForm_Customer* screen = nullptr;
-
-    void click(pw::NavigateButton which) {
-        QToolButton* b = screen->DBNavigator1->button(which);
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << int(which);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void type(QWidget* widget, const QString& text) {
-        widget->setFocus();
-        QTest::keyClicks(widget, text);
-    }
-    // Types a value into a cell of a grid and leaves the cell with Enter.
-    void typeCell(pw::DBGrid* grid, int row, int column, const QString& text) {
-        ASSERT_GE(row, 0);
-        const QRect cell = grid->visualRect(grid->model()->index(row, column));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::processEvents();
-        // Keys go where the focus is, as a keyboard sends them: the cell's editor may be
-        // made anew once the row goes into edit.
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    int rowOf(pw::DBGrid* grid, const QString& fieldName, const QString& value) {
-        const int column = grid->columnOfField(fieldName);
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            if (grid->model()->index(row, column).data().toString() == value)
-                return row;
-        }
-        return -1;
-    }
-    void clickTitle(const QString& fieldName) {
-        QHeaderView* header = screen->wwDBGrid_Customer->horizontalHeader();
-        const int section = screen->wwDBGrid_Customer->columnOfField(fieldName);
-        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                        header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    }
-};
-
-class MemberScreen : public ::testing::Test {
-protected:
-    void makeStore(MemberStoreKind kind, MemberStoreContent content) {
-        store = std::make_unique<MemberStore>(kind, content);
-    }
-    void SetUp() override {
-        makeStore(MemberStoreKind::Briefcase, MemberStoreContent::Demonstration);
-    }
-    std::unique_ptr<MemberStore> store;
-};
+using MemberScreen = MemberScreenOnTheDemonstrationShow;
 
 TEST_F(MemberScreen, OpensOnTheDemonstrationShowWithItsControlsNamedAndBound) {
     ScreenSession s;
@@ -189,13 +101,45 @@ TEST_F(MemberScreen, LooksRightOnTheDemonstrationShow) {
     EXPECT_LE(grid->geometry().right(), screen->GroupBox_CustomerList->contentsRect().right());
     EXPECT_EQ(screen->wwIncrementalSearch_BusinessName->x(),
               grid->x() + grid->horizontalHeader()->sectionSize(0) + 2);
-    // The address frame fits its tab control.
+    // The address frame fits its tab control, and every tab shows its whole caption.
     EXPECT_TRUE(screen->TabControl_Address->rect().contains(screen->AddressFrame()->geometry()));
+    QTabBar* tabs = screen->TabControl_Address->tabBar();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        const QRect place = tabs->tabRect(tab);
+        EXPECT_LE(tabs->mapTo(screen->TabControl_Address, place.topRight()).x(),
+                  screen->TabControl_Address->width() - 1)
+            << tabs->tabText(tab).toStdString();
+        EXPECT_GE(place.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)))
+            << tabs->tabText(tab).toStdString();
+    }
+    // The status bar stands whole inside the screen, each panel wide enough for its text.
+    QWidget* status = screen->TFrame_ApplicationStatusBar1;
+    EXPECT_TRUE(screen->rect().contains(status->geometry()))
+        << status->geometry().bottom() << " " << screen->height();
+    EXPECT_GE(status->height(), status->sizeHint().height());
+    for (const char* name : {"Panel_Status_MainText", "Panel_Status_SecondaryText",
+                             "Panel_Status_kbdOverWrite", "Panel_Status_DateTime"}) {
+        auto* panel = child<QLabel>(screen, name);
+        const QRect place(panel->mapTo(screen, QPoint(0, 0)), panel->size());
+        EXPECT_TRUE(screen->rect().contains(place)) << name;
+        EXPECT_GE(panel->height(), panel->fontMetrics().height()) << name;
+    }
+    auto* clock = child<QLabel>(screen, "Panel_Status_DateTime");
+    EXPECT_GE(clock->width(), clock->fontMetrics().horizontalAdvance(clock->text()));
+    // A long hint in the main panel does not push the other panels out.
+    child<QLabel>(screen, "Panel_Status_MainText")->setText(QString(200, QLatin1Char('w')));
+    QApplication::processEvents();
+    const QRect clockPlace(clock->mapTo(screen, QPoint(0, 0)), clock->size());
+    EXPECT_TRUE(screen->rect().contains(clockPlace));
+    child<QLabel>(screen, "Panel_Status_MainText")->setText("Member Information");
     // A picture to look at: PAVILO_SCREENSHOT_DIR keeps it after the run.
     const QString folder = qEnvironmentVariableIsSet("PAVILO_SCREENSHOT_DIR")
                                ? qEnvironmentVariable("PAVILO_SCREENSHOT_DIR")
                                : sandboxPath();
     EXPECT_TRUE(screen->grab().save(folder + "/member-screen.png"));
+    // On a display (Xvfb at 1024x768) the whole desktop with the screen on it, too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        screen->screen()->grabWindow(0).save(folder + "/member-screen-desktop.png");
 }
 
 TEST_F(MemberScreen, SortsByTitleClicksAndSearchesAsTyped) {

@@ -147,7 +147,15 @@ void ClientDataSet::saveToFile(const QString& fileName) {
     std::vector<const DataRow*> deletedList;
     for (const auto& r : deleted_)
         deletedList.push_back(r.get());
-    writeDataPacketFile(path, columns(), rowList, deletedList);
+    try {
+        writeDataPacketFile(path, columns(), rowList, deletedList);
+    } catch (const DataPacketError& refused) {
+        // A value refused before anything is written: the message names the file as well.
+        if (refused.message().contains(path))
+            throw;
+        throw DataPacketError(
+            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, refused.message()));
+    }
     if (path == fileName_) {
         dataChanged_ = false;
         if (journal_)

@@ -114,6 +114,19 @@ Field& DataSet::addCalculatedField(const QString& name, FieldType type, int size
     return *fields_.back();
 }
 
+void DataSet::moveField(Field& field, int position) {
+    const int from = field.index();
+    if (from < 0)
+        return;
+    const int to = std::clamp(position, 0, fieldCount() - 1);
+    if (from == to)
+        return;
+    auto moved = std::move(fields_[static_cast<size_t>(from)]);
+    fields_.erase(fields_.begin() + from);
+    fields_.insert(fields_.begin() + to, std::move(moved));
+    fieldLayoutChanged(field);
+}
+
 void DataSet::clearFields() {
     if (active())
         throw DataSetError(

@@ -69,6 +69,8 @@ public:
     QList<Field*> fields() const;
     Field* findField(const QString& name) const;
     Field& fieldByName(const QString& name) const; // raises "Field 'x' not found"
+    // Puts the field at a position of the field list (the order grids show the fields in).
+    void moveField(Field& field, int position);
     Field& addField(const QString& name, FieldType type, int size = 0, bool required = false);
     Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
     void clearFields();

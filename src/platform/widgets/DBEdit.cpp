@@ -7,7 +7,9 @@
 
 namespace pavilo::widgets {
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent),
+      guard_(new ControlCharacterGuard(*this, [this] { return fieldCaption(); })) {
     link_.onDataChange = [this] { showField(); };
     link_.onUpdateRecord = [this] { updateRecord(); };
     connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
@@ -21,6 +23,13 @@ void DBEdit::setDataSource(data::DataSource* source) {
 
 void DBEdit::setDataField(const QString& fieldName) {
     link_.setFieldName(fieldName);
+}
+
+QString DBEdit::fieldCaption() const {
+    if (!caption_.isEmpty())
+        return caption_;
+    const data::Field* f = link_.field();
+    return f ? f->displayLabel() : QString();
 }
 
 void DBEdit::setPictureMask(const QString& mask) {
@@ -42,11 +51,14 @@ void DBEdit::showField() {
         // The display form while looking, the plain value while typing.
         setText(hasFocus() || f->displayFormat.isEmpty() ? f->asString() : f->displayText());
     }
+    guard_->accept();
     showing_ = false;
 }
 
 void DBEdit::userEdited() {
     if (showing_ || !link_.field())
+        return;
+    if (!guard_->check())
         return;
     if (!link_.editing()) {
         const QString typed = text();
@@ -60,6 +72,7 @@ void DBEdit::userEdited() {
         showing_ = true; // ... so the typed text is put back
         setText(typed);
         setCursorPosition(at);
+        guard_->accept();
         showing_ = false;
     }
     pending_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ControlCharacterGuard.h"
 #include "platform/widgets/FieldLink.h"
 
 #include <QLineEdit>
@@ -10,6 +11,8 @@ namespace pavilo::widgets {
 // state at the first keystroke, and writes the text into the field when the dataset posts,
 // when Enter is pressed and when the focus leaves. Escape puts the field's value back.
 // An optional picture mask refuses keystrokes that cannot fit; an unfinished text may leave.
+// The text is as long as the field stores at most; a control character other than tab, line
+// feed and carriage return is refused with a message naming the field.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +25,9 @@ public:
     data::Field* field() const { return link_.field(); }
     void setPictureMask(const QString& mask);
     QString pictureMask() const { return mask_; }
+    // The field's name in messages; the field's display label when none is set.
+    void setFieldCaption(const QString& caption) { caption_ = caption; }
+    QString fieldCaption() const;
 
     // Writes pending input into the field (done by itself on post and on leaving).
     void updateRecord();
@@ -36,7 +42,9 @@ private:
     void userEdited();
 
     FieldLink link_;
+    ControlCharacterGuard* guard_;
     QString mask_;
+    QString caption_;
     bool pending_ = false; // typed text not yet written
     bool showing_ = false;
 };

@@ -375,10 +375,27 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
             ds->cancel();
             return;
         }
+        if (editable && event->matches(QKeySequence::Paste) && pasteIntoCell(*event))
+            return;
     } catch (const data::Abort&) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// A paste on a cell whose editor is not open yet opens it and pastes there, as typing does.
+bool DBGrid::pasteIntoCell(const QKeyEvent& paste) {
+    const QModelIndex cell = currentIndex();
+    if (state() == QAbstractItemView::EditingState || !cell.isValid() ||
+        !(model()->flags(cell) & Qt::ItemIsEditable))
+        return false;
+    if (!edit(cell, QAbstractItemView::EditKeyPressed, nullptr))
+        return false;
+    if (QWidget* editor = delegate_->openEditor()) {
+        QKeyEvent forwarded(paste.type(), paste.key(), paste.modifiers(), paste.text());
+        QCoreApplication::sendEvent(editor, &forwarded);
+    }
+    return true;
 }
 
 bool DBGrid::focusNextPrevChild(bool next) {

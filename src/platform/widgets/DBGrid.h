@@ -128,6 +128,7 @@ private:
     void selectRange(int fromRow, int toRow);
     void insertByKeyboard(bool append);
     void deleteByKeyboard();
+    bool pasteIntoCell(const QKeyEvent& paste);
     void layoutFooter();
 
     DataSetModel* model_;

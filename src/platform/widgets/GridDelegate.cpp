@@ -1,6 +1,7 @@
 #include "platform/widgets/GridDelegate.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "platform/widgets/ControlCharacterGuard.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/ErrorDelivery.h"
@@ -31,8 +32,15 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (const data::Field* field = grid_.dataModel()->fieldAt(index.column());
         field && field->dataType() == data::FieldType::String && field->size() > 0)
         edit->setMaxLength(field->size());
+    const int column = index.column();
+    auto* guard = new ControlCharacterGuard(*edit, [this, column] {
+        const data::Field* field = grid_.dataModel()->fieldAt(column);
+        return field ? field->displayLabel() : QString();
+    });
     // Typing into a cell puts the dataset in edit state at once, as a data grid does.
-    connect(edit, &QLineEdit::textEdited, edit, [this] {
+    connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
+        if (!guard->check())
+            return;
         data::DataSet* ds = grid_.dataSet();
         if (!ds || ds->state() != data::DataSetState::dsBrowse)
             return;
@@ -61,6 +69,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         // The dataset's own notes about the edit that typing started must not undo the typing.
         if (!edit->isModified())
             edit->setText(index.data(Qt::EditRole).toString());
+        if (ControlCharacterGuard* guard = ControlCharacterGuard::of(*edit))
+            guard->accept();
         return;
     }
     // A lookup combo shows its field by itself.

@@ -23,13 +23,9 @@ const QString Ordering =
     SectionField + QLatin1Char(';') + SequenceField + QLatin1Char(';') + KeyField;
 const QString NameSection = QStringLiteral("UserCustomerName");
 
+// The table is read whole and the section's rows are kept by comparing each row's section
+// with the key as a value (TSectionKeyProvider); the key never becomes part of a statement.
 const QString AllRowsCommand = QStringLiteral("select * from application_fields");
-// The section travels as the value of the parameter, never inside the text.
-const QString SectionCommand = QStringLiteral(
-    "SELECT application_section_key, application_field_sequence_key, application_field_key, "
-    "application_field_required, application_field_data_type, application_field_data_mask "
-    "FROM application_fields WHERE application_section_key = :application_section_key "
-    "ORDER BY application_section_key, application_field_sequence_key, application_field_key");
 
 bool contains(const QString& section, const char* word) {
     return section.toUpper().contains(QLatin1String(word));
@@ -116,11 +112,17 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
     try {
         pd::ClientDataSet& cds = ClientDataSet();
         if (RequireDataModuleDatabase().ApplicationConnected()) {
-            SQLDataSet().CommandText = sectionKey.isEmpty() ? AllRowsCommand : SectionCommand;
+            SQLDataSet().CommandText = AllRowsCommand;
             sectionProvider_.BindSection(sectionKey.isEmpty() ? std::nullopt
                                                               : std::optional(sectionKey));
+            // The trace tells what runs: the whole table, then the rows of the section.
             Trace::Write(QStringLiteral("SQLDataSet_ApplicationFields.CommandText = ") +
                          SQLDataSet().CommandText);
+            if (!sectionKey.isEmpty())
+                Trace::Write(QStringLiteral("SQLDataSet_ApplicationFields rows kept: "
+                                            "application_section_key equal to the section key, "
+                                            "ordered by ") +
+                             Ordering);
             cds.setFiltered(false);
             cds.setIndexFieldNames(Ordering);
         } else {
@@ -204,9 +206,13 @@ void TDataModule_APPLICATIONFIELDS::AfterOpenHandler(pd::DataSet& dataSet) {
 void TDataModule_APPLICATIONFIELDS::LayoutFields(pd::DataSet& dataSet) {
     TDataModule_Database& db = RequireDataModuleDatabase();
     db.SetFieldVisible(dataSet, false);
-    dataSet.fieldByName(KeyField).visible = true;
+    pd::Field& key = dataSet.fieldByName(KeyField);
+    key.visible = true;
     if (currentSection_ == NameSection) {
-        dataSet.fieldByName(SequenceField).visible = true;
+        // The sequence is the second column, after the field name.
+        pd::Field& sequence = dataSet.fieldByName(SequenceField);
+        dataSet.moveField(sequence, key.index());
+        sequence.visible = true;
         db.SetFieldDisplayWidth(dataSet, SequenceField, 8);
     }
     db.SetFieldDisplayName(dataSet, SequenceField, QStringLiteral("Sequence"));

@@ -1,5 +1,6 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 
+#include "datastore/DataModuleDatabase.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
@@ -99,7 +100,7 @@ void TDataModule_CUSTOMERADDRESS::CreateCopyStructure(pd::MemTable& copy) {
         copy.fieldDefs().add(CopyKind, pd::FieldType::Integer, 0, true);
         for (const AddressText& text : AddressTexts)
             copy.fieldDefs().add(QString::fromLatin1(text.copyField), pd::FieldType::String,
-                                 *text.size);
+                                 TextLengthOfStorageSize(*text.size));
         copy.fieldDefs().add(CopyUse, pd::FieldType::Integer);
         copy.createTable();
         copy.indexDefs().clear();

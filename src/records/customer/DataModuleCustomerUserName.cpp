@@ -1,5 +1,6 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 
+#include "datastore/DataModuleDatabase.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
@@ -69,9 +70,11 @@ void TDataModule_CUSTOMERUSERNAME::CreateCopyStructure(pd::MemTable& copy) {
         copy.tag = 1;
         copy.fieldDefs().clear();
         copy.fieldDefs().add(CopySort, pd::FieldType::Integer, 0, true);
-        copy.fieldDefs().add(CopyId, pd::FieldType::String, dbpwUserFieldId, true);
-        copy.fieldDefs().add(CopyLast, pd::FieldType::String, dbpwUserFieldValue);
-        copy.fieldDefs().add(CopyFirst, pd::FieldType::String, dbpwUserFieldValue);
+        const int idLength = TextLengthOfStorageSize(dbpwUserFieldId);
+        const int valueLength = TextLengthOfStorageSize(dbpwUserFieldValue);
+        copy.fieldDefs().add(CopyId, pd::FieldType::String, idLength, true);
+        copy.fieldDefs().add(CopyLast, pd::FieldType::String, valueLength);
+        copy.fieldDefs().add(CopyFirst, pd::FieldType::String, valueLength);
         copy.createTable();
         copy.indexDefs().clear();
         copy.indexDefs().add(QStringLiteral("IndexField"), CopySort + QLatin1Char(';') + CopyId);

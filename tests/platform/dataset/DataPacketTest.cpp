@@ -352,3 +352,60 @@ TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
 }
 
 } // namespace
+
+namespace {
+
+// A refused value is named by its row in the file, counted as the file lists its rows,
+// whether the row was read from the file or added since, and by its first field's value.
+TEST(DataPacket, ARefusedValueNamesItsRowAndTheFile) {
+    const QString path = QDir::current().filePath("cdsROWS.xml");
+    {
+        ClientDataSet ds(QStringLiteral("rows"));
+        ds.fieldDefs().add("k", FieldType::Integer);
+        ds.fieldDefs().add("name", FieldType::String, 30);
+        ds.createDataSet();
+        for (int k = 1; k <= 42; ++k) {
+            ds.append();
+            ds.fieldByName("k").setAsInteger(k);
+            ds.fieldByName("name").setAsString(QStringLiteral("Member %1").arg(k));
+            ds.post();
+        }
+        ds.mergeChangeLog();
+        ds.saveToFile(path);
+    }
+    const QByteArray before = readAll(path);
+    const struct {
+        const char* what;
+        int key;
+        int row;
+    } cases[] = {{"a row read from the file", 17, 17}, {"a row added since", 43, 43}};
+    for (const auto& c : cases) {
+        ClientDataSet ds(QStringLiteral("rows"));
+        ds.setFileName(path);
+        ds.open();
+        ds.setIndexFieldNames("name"); // shown in another order than the file's
+        if (c.key > ds.recordCount()) {
+            ds.append();
+            ds.fieldByName("k").setAsInteger(c.key);
+        } else {
+            ASSERT_TRUE(ds.locate("k", c.key));
+            ds.edit();
+        }
+        ds.fieldByName("name").setAsString(QStringLiteral("Bad\x01Name"));
+        ds.post();
+        ds.mergeChangeLog();
+        try {
+            ds.saveToFile(path);
+            FAIL() << c.what;
+        } catch (const DataPacketError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("of row %1:").arg(c.row)))
+                << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("cdsROWS.xml")) << e.message().toStdString();
+        }
+        EXPECT_EQ(readAll(path), before);
+        ds.setFileName(QString()); // closes without another try at the file
+        ds.close();
+    }
+}
+
+} // namespace

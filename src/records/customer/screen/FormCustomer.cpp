@@ -11,6 +11,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/SortImages.h"
+#include "records/ScreenModuleClosing.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
@@ -62,7 +63,14 @@ TDataModule_CUSTOMER& members() {
 
 TForm_Customer::TForm_Customer(QWidget* parent) : QDialog(parent) {
     CreateControls();
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs after a failed constructor: the set-up is undone here, so the
+        // screen's number and its open modules do not outlive it.
+        FormDestroy();
+        throw;
+    }
 }
 
 TForm_Customer::~TForm_Customer() {
@@ -102,6 +110,10 @@ void TForm_Customer::FormCreate() {
     wwDBGrid_CustomerUserNameFields->setKeyInsertEnabled(false);
     wwDBGrid_CustomerUserNameFields->setKeyDeleteEnabled(false);
 
+    // Rows kept by a close that could not write its file are written before the modules
+    // open afresh under this screen.
+    WriteKeptScreenModules({DataModule_CUSTOMERADDRESS, DataModule_CUSTOMERUSER,
+                            DataModule_CUSTOMERUSERNAME, DataModule_CUSTOMER});
     members().DataSetOpen();
     DataModule_CUSTOMERUSER->DataSetOpen();
     DataModule_CUSTOMERUSERNAME->DataSetOpen();
@@ -163,7 +175,12 @@ void TForm_Customer::FormCreate() {
 bool TForm_Customer::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && Tag == 0)
         FormActivate();
-    return QDialog::event(event);
+    const bool handled = QDialog::event(event);
+    // The titles' colour and sort image depend on this screen being the active one: a box
+    // that took the activation for a while (a refused delete) must not leave them blank.
+    if (event->type() == QEvent::ActivationChange && wwDBGrid_Customer)
+        wwDBGrid_Customer->refreshTitles();
+    return handled;
 }
 
 void TForm_Customer::showEvent(QShowEvent* event) {
@@ -210,12 +227,19 @@ void TForm_Customer::resizeEvent(QResizeEvent* event) {
 // ---- closing -----------------------------------------------------------------------------
 
 void TForm_Customer::reject() {
+    // A close under way (one of its boxes is open) is not started again.
     if (closing_)
         return;
     if (!FormCloseQuery())
         return;
     closing_ = true;
-    FormClose();
+    try {
+        FormClose();
+    } catch (...) {
+        // A failed close leaves the screen as it was: it can be closed again.
+        closing_ = false;
+        throw;
+    }
     QDialog::reject();
 }
 
@@ -231,10 +255,8 @@ bool TForm_Customer::FormCloseQuery() {
 
 void TForm_Customer::FormClose() {
     Traced trace(ClassLabel + QStringLiteral("FormClose"));
-    DataModule_CUSTOMERADDRESS->DataSetClose();
-    DataModule_CUSTOMERUSER->DataSetClose();
-    DataModule_CUSTOMERUSERNAME->DataSetClose();
-    members().DataSetClose();
+    CloseScreenModules({DataModule_CUSTOMERADDRESS, DataModule_CUSTOMERUSER,
+                        DataModule_CUSTOMERUSERNAME, &members()});
     CommonFormPlacement::WriteFormParameters(this);
 }
 

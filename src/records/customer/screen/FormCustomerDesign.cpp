@@ -20,7 +20,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -96,6 +98,16 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
+// The application's style with narrower tab padding.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? base / 2 : base;
+    }
+};
+
 } // namespace
 
 void TForm_Customer::CreateControls() {
@@ -156,6 +168,12 @@ void TForm_Customer::CreateControls() {
 
     TabControl_Address = named(new QTabWidget(Bevel1), "TabControl_Address");
     TabControl_Address->setUsesScrollButtons(false);
+    // The three captions share the column's width: the tabs take less padding than the
+    // style gives, so "Other Address" shows whole. The screen owns the style, which so
+    // outlives the tab bar made before it.
+    auto* compactTabs = new CompactTabStyle();
+    compactTabs->setParent(this);
+    TabControl_Address->tabBar()->setStyle(compactTabs);
     for (const QString& caption :
          {QStringLiteral("Mailing Address"), QStringLiteral("Shipping Address"),
           QStringLiteral("Other Address")}) {
@@ -261,6 +279,17 @@ void TForm_Customer::DataSourceAssignment() {
                       QStringLiteral("proxy_address_city"), QStringLiteral("proxy_address_state"),
                       QStringLiteral("proxy_address_zip"),
                       QStringLiteral("proxy_address_country")});
+    // Each edit names its field in messages as the address table's captions do.
+    const std::pair<QLineEdit*, const char*> captions[] = {
+        {addressFrame_->DBEdit_AddressLine1, "Address Line 1"},
+        {addressFrame_->DBEdit_AddressLine2, "Address Line 2"},
+        {addressFrame_->DBEdit_City, "City"},
+        {addressFrame_->DBEdit_State, "State"},
+        {addressFrame_->DBEdit_Zip, "Zip"},
+        {addressFrame_->DBEdit_Country, "Country"}};
+    for (const auto& [box, caption] : captions)
+        if (auto* edit = qobject_cast<pw::DBEdit*>(box))
+            edit->setFieldCaption(QString::fromLatin1(caption));
     QWidget::setTabOrder(TabControl_Address, addressFrame_->DBEdit_AddressLine1);
 }
 
