@@ -1,8 +1,11 @@
 #include "app/TerminationRequest.h"
 
+#include "records/EntityDataModule.h"
 #include "shell/MainForm.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -19,7 +22,25 @@ void onSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(requestPipe[1], &byte, 1);
 }
 
-constexpr int RetryMilliseconds = 20;
+constexpr int StepMilliseconds = 20;
+// A screen that keeps refusing to close (its own close fails again and again) does not hold
+// the run for ever: after this many steps the event loops are left without it.
+constexpr int MaximumRefusals = 250;
+
+// Edits that were not posted are cancelled, the details' before their master's (the
+// modules are children of the application object in their creation order).
+void cancelUnpostedEdits() {
+    const QList<EntityDataModule*> modules =
+        qApp->findChildren<EntityDataModule*>(Qt::FindDirectChildrenOnly);
+    for (auto it = modules.crbegin(); it != modules.crend(); ++it) {
+        try {
+            (*it)->CancelUnpostedEdit();
+        } catch (const std::exception&) {
+            // The screen's own close still cancels what is left, with its question closed
+            // as Cancel at the next step.
+        }
+    }
+}
 
 } // namespace
 
@@ -39,20 +60,46 @@ TTerminationRequest::TTerminationRequest(QObject* parent) : QObject(parent) {
         return;
     notifier_ = new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { requested(); });
+    steps_ = new QTimer(this);
+    steps_->setInterval(StepMilliseconds);
+    connect(steps_, &QTimer::timeout, this, [this] { step(); });
 }
 
 void TTerminationRequest::requested() {
     char bytes[16];
     while (::read(requestPipe[0], bytes, sizeof bytes) > 0) {
     }
-    closeMainWindowWhenReady();
+    if (!steps_->isActive()) {
+        steps_->start();
+        step();
+    }
 }
 
-void TTerminationRequest::closeMainWindowWhenReady() {
-    const bool ready = Form_Main && Form_Main->Tag != 0 && !QApplication::activeModalWidget();
-    if (!ready) {
-        QTimer::singleShot(RetryMilliseconds, this, [this] { closeMainWindowWhenReady(); });
+void TTerminationRequest::step() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        closeAsCancel(modal);
         return;
     }
+    refusals_ = 0;
+    if (mainWindowClosed_ || !Form_Main || Form_Main->Tag == 0)
+        return;
+    // Closing the main window ends the run; the steps go on meanwhile, so a box that the
+    // closing shows is closed as well.
+    mainWindowClosed_ = true;
     Form_Main->close();
+}
+
+void TTerminationRequest::closeAsCancel(QWidget* modal) {
+    if (++refusals_ > MaximumRefusals) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    const QPointer<QWidget> guard(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        cancelUnpostedEdits();
+        if (guard)
+            dialog->reject();
+    } else {
+        modal->close();
+    }
 }

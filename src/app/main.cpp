@@ -1,5 +1,6 @@
 #include "app/FrameClassRegistrations.h"
 #include "app/ProgramBody.h"
+#include "app/StartUpSteps.h"
 #include "app/TerminationRequest.h"
 #include "platform/singleinstance/InstanceGuard.h"
 #include "shell/ApplicationGlobal.h"
@@ -7,8 +8,8 @@
 #include "shell/SplashForm.h"
 #include "trace/CallStack.h"
 
-#include <QMessageBox>
 #include <QWidget>
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char* argv[]) {
@@ -22,17 +23,26 @@ int main(int argc, char* argv[]) {
     TraceLabelStack();
     pavilo::singleinstance::InstanceGuard instance(
         pavilo::singleinstance::ServerNameFor(ProductTitle));
-    if (instance.Claim() == pavilo::singleinstance::InstanceGuard::Outcome::OtherRunning)
+    switch (instance.Claim()) {
+    case pavilo::singleinstance::InstanceGuard::Outcome::OtherRunning:
+        std::fprintf(stderr,
+                     "%s is already running for this user; its window was brought to "
+                     "the front.\n",
+                     qPrintable(ProductTitle));
         return 0;
-
-    // The splash window; without its resources the start ends here, as no error handler
-    // exists yet.
-    try {
-        BuildSplashWindow();
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, ProductTitle, ErrorMessageOf(error));
-        return 1;
+    case pavilo::singleinstance::InstanceGuard::Outcome::Failed:
+        std::fprintf(stderr,
+                     "%s could not set up its single-instance socket; it runs without "
+                     "it.\n",
+                     qPrintable(ProductTitle));
+        break;
+    case pavilo::singleinstance::InstanceGuard::Outcome::First:
+        break;
     }
+
+    // The folders, then the splash window.
+    if (!RunStartUpSteps())
+        return 1;
 
     // The frame classes that screens create by name (preference and wizard pages).
     RegisterFrameClasses();

@@ -1,6 +1,7 @@
 #include "common/LibStrng.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 QString FillCharString(QChar character, int count) {
@@ -12,15 +13,22 @@ QString ReplaceAllOccurrences(const QString& text, const QString& search,
     if (search.isEmpty())
         return text;
     QString result = text;
-    if (replacement.size() < search.size()) {
-        qsizetype at = result.indexOf(search);
-        while (at >= 0) {
-            result.replace(at, search.size(), replacement);
-            at = result.indexOf(search);
-        }
-        return result;
+    // A replacement that holds the search text would be found again for ever: one pass that
+    // never rescans what it put in.
+    if (replacement.contains(search))
+        return result.replace(search, replacement, Qt::CaseSensitive);
+    // Otherwise the scan starts again from the beginning after each replacement, so no
+    // occurrence is left. A text that keeps growing without end is refused.
+    const qsizetype limit = std::max<qsizetype>(text.size(), 1) * 64 + (1 << 20);
+    qsizetype at = result.indexOf(search);
+    while (at >= 0) {
+        result.replace(at, search.size(), replacement);
+        if (result.size() > limit)
+            throw EConvertError(QStringLiteral("Replacing \"%1\" with \"%2\" does not end")
+                                    .arg(search, replacement));
+        at = result.indexOf(search);
     }
-    return result.replace(search, replacement, Qt::CaseSensitive);
+    return result;
 }
 
 QString ZeroPadNumberText(const QString& text, int digits) {

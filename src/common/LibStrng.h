@@ -11,12 +11,12 @@ PAVILO_DECLARE_EXCEPTION(EConvertError, pavilo::Exception)
 // Count copies of the character; empty for a count of 0 or less.
 QString FillCharString(QChar character, int count);
 
-// Replaces every occurrence of the search text (case-sensitive). When the replacement is
-// shorter than the search text, the scan starts again from the beginning after each
-// replacement, so the result holds no occurrence ("aaaa" with "aa" -> "a" gives "a"); this
-// always ends because the text gets shorter. Otherwise one pass left to right replaces each
-// occurrence and never scans the inserted text again, so a replacement that contains the
-// search text cannot make it run forever.
+// Replaces every occurrence of the search text (case-sensitive); the scan starts again from
+// the beginning after each replacement, so the result holds no occurrence ("aaaa" with
+// "aa" -> "a" gives "a", "abab" with "ab" -> "ba" gives "bbaa"). A replacement that
+// contains the search text would never end that way: it gets one pass left to right that
+// never scans the inserted text again ("a.b" with "." -> ".." gives "a..b"). Raises
+// EConvertError when the text keeps growing without end.
 QString ReplaceAllOccurrences(const QString& text, const QString& search,
                               const QString& replacement);
 

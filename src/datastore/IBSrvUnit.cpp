@@ -54,7 +54,7 @@ bool answersOn(const QHostAddress& address) {
 } // namespace
 
 bool InterbaseRunning() {
-    Trace::Enter(QStringLiteral("IBSRVUNIT.InterbaseRunning"));
+    Trace::Enter(QStringLiteral("IBSrvUnit.InterbaseRunning"));
     const bool running = answersOn(QHostAddress(QHostAddress::LocalHost)) ||
                          answersOn(QHostAddress(QHostAddress::LocalHostIPv6));
     Trace::Leave();
@@ -75,7 +75,7 @@ QString InterbaseRootDirectory() {
 }
 
 bool InterbaseInstalled() {
-    Trace::Enter(QStringLiteral("IBSRVUNIT.InterbaseInstalled"));
+    Trace::Enter(QStringLiteral("IBSrvUnit.InterbaseInstalled"));
     bool installed = InterbaseRunning();
     if (!installed)
         installed = !InterbaseRootDirectory().isEmpty() && clientLibraryPresent();

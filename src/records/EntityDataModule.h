@@ -104,6 +104,9 @@ public:
     static QColor SetSearchColor(bool enabled);
     void SearchClearoutEvaluation();
     bool EvaluateFormClose();
+    // Cancels an edit or insert that was not posted, without a question (the program is
+    // asked to end); the editing copy's pending edit goes first.
+    void CancelUnpostedEdit();
     bool QueryForActiveRecord();
     void WriteRptRecordSingle();
 
@@ -202,6 +205,8 @@ private:
                                    pavilo::data::UpdateKind kind) const;
     // True while the tables are read again after a rollback that keeps the editing copies.
     static bool KeepingCopies();
+    // Cancels the edit or insert with the cancel-in-progress flag raised.
+    void cancelWithFlag();
     void BindHandlers();
     QList<EntityDataModule*> Details(const QStringList& tableNames) const;
 

@@ -131,19 +131,29 @@ bool EntityDataModule::EvaluateFormClose() {
     if (state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert) {
         mayClose = pavilo::dialogs::askOkCancel(
             QStringLiteral("Are you sure you want to close without posting data entry?"));
-        if (mayClose) {
-            CancelInProgressFlag = true;
-            try {
-                clientDataSet_.cancel();
-            } catch (...) {
-                CancelInProgressFlag = false;
-                throw;
-            }
-            CancelInProgressFlag = false;
-        }
+        if (mayClose)
+            cancelWithFlag();
     }
     Trace::Leave();
     return mayClose;
+}
+
+void EntityDataModule::cancelWithFlag() {
+    CancelInProgressFlag = true;
+    try {
+        clientDataSet_.cancel();
+    } catch (...) {
+        CancelInProgressFlag = false;
+        throw;
+    }
+    CancelInProgressFlag = false;
+}
+
+void EntityDataModule::CancelUnpostedEdit() {
+    CancelEditingCopyEdit();
+    const pd::DataSetState state = clientDataSet_.state();
+    if (state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert)
+        cancelWithFlag();
 }
 
 bool EntityDataModule::QueryForActiveRecord() {

@@ -13,8 +13,9 @@ void SetHelpFile(const QString& fileName);
 // The help file of this installation: ProgramHelpPath + "index.html".
 QString DefaultHelpFile();
 
-// Opens the help file at the context's anchor; false when the file does not exist or the
-// desktop cannot open it.
+// Opens the help file at the context's anchor with the desktop's browser (xdg-open). When
+// the file does not exist, there is no launcher, or the launcher finds no browser, a box
+// says why (the last once the launcher has ended); false when it is known at once.
 bool ShowContext(int context);
 
 } // namespace ApplicationHelp

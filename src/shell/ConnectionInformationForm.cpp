@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TForm_ConnectionMalfunction* Form_ConnectionMalfunction = nullptr;
 
@@ -47,6 +48,16 @@ QLineEdit* labeledEdit(QWidget* parent, QVBoxLayout* layout, const char* name,
     label->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Label"));
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // A host or file name is one line: line breaks that come with pasted text are dropped.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+            return;
+        const int cursor = edit->cursorPosition();
+        QString oneLine = text;
+        oneLine.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        edit->setText(oneLine);
+        edit->setCursorPosition(std::min<int>(cursor, oneLine.size()));
+    });
     label->setBuddy(edit);
     layout->addWidget(label);
     return edit;

@@ -27,6 +27,26 @@ QString levelsBelow(const QString& base) {
 
 } // namespace
 
+QString SpecialFolderPath(QStandardPaths::StandardLocation folder) {
+    QString path = QStandardPaths::writableLocation(folder);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+void SetProgramFolders(
+    const std::function<QString(QStandardPaths::StandardLocation)>& specialFolder) {
+    ProgramPath = withSlash(QCoreApplication::applicationDirPath());
+    ProgramReportPath = ProgramPath + QStringLiteral("REPORT/");
+    ProgramHelpPath = ProgramPath + QStringLiteral("HELP/");
+
+    VersionInformation::FileVersionInformation(QCoreApplication::applicationFilePath());
+
+    // Linux form of the all-users and the user's local application data folders.
+    ProgramDataPath = levelsBelow(specialFolder(QStandardPaths::GenericDataLocation));
+    ProgramConfigurationPath = levelsBelow(specialFolder(QStandardPaths::GenericConfigLocation));
+}
+
 int ShortDateOrder(const QLocale& locale) {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const qsizetype day = format.indexOf(QLatin1Char('d'));
@@ -63,9 +83,7 @@ TDataModule_ApplicationStartup::TDataModule_ApplicationStartup(QObject* owner,
 QString
 TDataModule_ApplicationStartup::GetSpecialFolderPath(QStandardPaths::StandardLocation folder) {
     Trace::Enter(QStringLiteral("TDataModule_ApplicationStartup.GetSpecialFolderPath"));
-    QString path = QStandardPaths::writableLocation(folder);
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
+    const QString path = SpecialFolderPath(folder);
     Trace::Leave();
     return path;
 }
@@ -73,16 +91,8 @@ TDataModule_ApplicationStartup::GetSpecialFolderPath(QStandardPaths::StandardLoc
 void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
     Trace::Enter(QStringLiteral("TDataModule_ApplicationStartup.DataModuleCreate"));
 
-    ProgramPath = withSlash(QCoreApplication::applicationDirPath());
-    ProgramReportPath = ProgramPath + QStringLiteral("REPORT/");
-    ProgramHelpPath = ProgramPath + QStringLiteral("HELP/");
-
-    VersionInformation::FileVersionInformation(QCoreApplication::applicationFilePath());
-
-    // Linux form of the all-users and the user's local application data folders.
-    ProgramDataPath = levelsBelow(GetSpecialFolderPath(QStandardPaths::GenericDataLocation));
-    ProgramConfigurationPath =
-        levelsBelow(GetSpecialFolderPath(QStandardPaths::GenericConfigLocation));
+    SetProgramFolders(
+        [this](QStandardPaths::StandardLocation folder) { return GetSpecialFolderPath(folder); });
 
     if (!QDir(ProgramConfigurationPath).exists()) {
         Trace::Write(QStringLiteral("Configuration Path does not exist"));

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStandardPaths>
 #include <QString>
+#include <functional>
 
 // The start-up module: fills the program-wide folders, the version information, the locale
 // values and the number masks of ApplicationGlobal, and creates the configuration folder.
@@ -22,6 +23,15 @@ private:
 };
 
 extern TDataModule_ApplicationStartup* DataModule_ApplicationStartup;
+
+// The folder of the given kind without a trailing "/"; empty when there is none. Not traced.
+QString SpecialFolderPath(QStandardPaths::StandardLocation folder);
+
+// Sets the program, report, help, data and configuration folders and the version information
+// (steps 1 to 3 of the start-up module). The program runs it once more before the splash
+// window, so that no setting or resource is ever looked for in the folder it was started from.
+void SetProgramFolders(const std::function<QString(QStandardPaths::StandardLocation)>&
+                           specialFolder = SpecialFolderPath);
 
 // The class library's date settings that the start-up module sets from the locale.
 struct TFormatSettings {

@@ -293,7 +293,10 @@ void TForm_Main::BuildOutlookBar() {
 QWidget* TForm_Main::outlookList(const char* name, const std::vector<QAction*>& actions) {
     auto* list = new QListWidget(fcOutlookBar_ApplicationOptions);
     list->setObjectName(QString::fromLatin1(name));
-    list->setWordWrap(true);
+    // One line per caption: a wrapped caption took three lines and pushed the last items
+    // out of sight.
+    list->setWordWrap(false);
+    list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::NoFrame);
     list->setIconSize(QSize(16, 16));
@@ -304,7 +307,8 @@ QWidget* TForm_Main::outlookList(const char* name, const std::vector<QAction*>& 
         auto update = [item, action] {
             item->setText(action->iconText());
             item->setIcon(action->icon());
-            item->setToolTip(action->statusTip());
+            item->setToolTip(action->statusTip().isEmpty() ? action->iconText()
+                                                           : action->statusTip());
             item->setStatusTip(action->statusTip());
             item->setFlags(action->isEnabled() ? Qt::ItemIsEnabled : Qt::NoItemFlags);
             item->setData(Qt::UserRole, action->objectName());
@@ -312,12 +316,38 @@ QWidget* TForm_Main::outlookList(const char* name, const std::vector<QAction*>& 
         update();
         connect(action, &QAction::changed, list, update);
     }
+    FitOutlookListFont(list);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         QAction* action = ActionByName(item->data(Qt::UserRole).toString());
         if (action && action->isEnabled())
             action->trigger();
     });
     return list;
+}
+
+void TForm_Main::FitOutlookListFont(QListWidget* list) {
+    // The room a caption has: the bar's width less the icon, the item spacing and the
+    // view's own margins and frame.
+    constexpr int ItemPadding = 12;
+    const int room = OutlookBarWidth - list->iconSize().width() - 2 * list->spacing() -
+                     2 * list->frameWidth() - ItemPadding;
+    int widest = 0;
+    QString widestCaption;
+    QFont font = list->font();
+    for (int row = 0; row < list->count(); ++row) {
+        const int width = QFontMetrics(font).horizontalAdvance(list->item(row)->text());
+        if (width > widest) {
+            widest = width;
+            widestCaption = list->item(row)->text();
+        }
+    }
+    constexpr qreal SmallestPointSize = 7.0;
+    while (font.pointSizeF() > SmallestPointSize &&
+           QFontMetrics(font).horizontalAdvance(widestCaption) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    list->setFont(font);
+    // What still does not fit is shortened at its end; the tip shows it whole.
+    list->setTextElideMode(Qt::ElideRight);
 }
 
 void TForm_Main::BuildClientArea() {
@@ -643,9 +673,7 @@ void TForm_Main::RunAction(QAction* action) {
 }
 
 void TForm_Main::HelpContentsExecute() {
-    if (!ApplicationHelp::ShowContext(0))
-        pavilo::dialogs::warning(QStringLiteral("The help file cannot be opened:\n") +
-                                 ApplicationHelp::HelpFile());
+    ApplicationHelp::ShowContext(0);
 }
 
 void TForm_Main::BitBtn_ClearDebugWindowClick() {

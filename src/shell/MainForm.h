@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QListWidget;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -90,6 +91,8 @@ private:
     void BuildToolBar();
     void BuildOutlookBar();
     QWidget* outlookList(const char* name, const std::vector<QAction*>& actions);
+    // Makes the list's font small enough for its longest caption to fit on one line.
+    static void FitOutlookListFont(QListWidget* list);
     void BuildClientArea();
     void BuildStatusBar();
     void BuildPopupMenu();

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -43,9 +44,10 @@ const std::vector<ColourWord>& colourWords() {
     return words;
 }
 
+// The screen's area that windows may take (without the desktop's panels).
 QRect screenRect() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->geometry();
+        return screen->availableGeometry();
     return QRect(0, 0, 1024, 768);
 }
 
@@ -213,7 +215,11 @@ void TzrvDebugBox::placeWindow() {
     if (!window_)
         return;
     const QRect screen = screenRect();
-    window_->resize(width_, height_);
+    // The window keeps within the screen's available area, whatever size is asked for; the
+    // frame the desktop adds counts.
+    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
+    window_->resize(std::min(width_, screen.width() - frame.width()),
+                    std::min(height_, screen.height() - frame.height()));
     const int w = window_->frameGeometry().width();
     const int h = window_->frameGeometry().height();
     switch (position_) {

@@ -1,27 +1,32 @@
 // Runs the real program in processes of its own with fresh folders.
-#include "platform/singleinstance/InstanceGuard.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
 struct ProgramProcess : ::testing::Test {
     QString root;
-    QString tmp;
+    QString runtime;
     std::vector<std::unique_ptr<QProcess>> started;
 
     void SetUp() override {
         root = pavilo::test::sandboxPath() + "/proc";
-        tmp = root + "/tmp";
-        for (const char* folder : {"/config", "/data", "/tmp", "/work"})
+        QDir(root).removeRecursively();
+        runtime = root + "/runtime";
+        for (const char* folder : {"/config", "/data", "/runtime", "/cache", "/tmp", "/work"})
             QDir().mkpath(root + folder);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void TearDown() override {
         for (auto& process : started) {
@@ -37,7 +42,9 @@ struct ProgramProcess : ::testing::Test {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", root + "/config");
         environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("TMPDIR", tmp); // where the single-instance socket lives
+        environment.insert("XDG_RUNTIME_DIR", runtime); // where the single-instance socket lives
+        environment.insert("XDG_CACHE_HOME", root + "/cache");
+        environment.insert("TMPDIR", root + "/tmp");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(root + "/work");
@@ -51,8 +58,7 @@ struct ProgramProcess : ::testing::Test {
 
     // True once a running program accepts connections on its single-instance socket.
     bool waitUntilListening(QProcess& process) {
-        const QString socketPath =
-            QDir(tmp).filePath(pavilo::singleinstance::ServerNameFor("Pavilo"));
+        const QString socketPath = runtime + "/Pavilo";
         return QTest::qWaitFor(
                    [&] {
                        if (process.state() != QProcess::Running)
@@ -65,7 +71,8 @@ struct ProgramProcess : ::testing::Test {
                process.state() == QProcess::Running;
     }
 
-    // Starts a second instance and checks it ends within two seconds with exit code 0.
+    // Starts a second instance and checks it ends within two seconds with exit code 0,
+    // saying in one line on standard error that it handed over.
     void expectSecondStartEnds() {
         QElapsedTimer clock;
         clock.start();
@@ -74,6 +81,22 @@ struct ProgramProcess : ::testing::Test {
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_EQ(said, "Pavilo is already running for this user; its window was brought to the "
+                        "front.\n");
+    }
+
+    // Ends a run with a termination request; true when it ended normally with exit code 0.
+    static void expectEndsOnRequest(QProcess& process) {
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end on request";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    static QByteArray contentsOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -103,4 +126,44 @@ TEST_F(ProgramProcess, StaleSocketOfACrashedRunDoesNotBlockAndUnknownWordsAreIgn
     ASSERT_TRUE(waitUntilListening(next)) << next.readAllStandardError().toStdString();
     expectSecondStartEnds();
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(ProgramProcess, TheSocketLivesInThePrivateRuntimeFolderNotInTheSharedTemporaryOne) {
+    // Somebody else listens in the shared temporary folder under the user's name there.
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QString::number(::getuid());
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(root + "/tmp/Pavilo-" + user));
+
+    QProcess& first = start({});
+    ASSERT_TRUE(waitUntilListening(first)) << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(runtime + "/Pavilo"));
+    expectSecondStartEnds();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(ProgramProcess, StartedFromAFolderWithAPlantedSettingsFileAndResourcesItStartsNormally) {
+    // The folder it is started from holds a settings file and resources of its own; neither
+    // is the installation's, so neither may be read.
+    const QString work = root + "/work";
+    const QByteArray planted("[Resources]\nKeyText=a planted key text\n");
+    const QString plantedSettings = pavilo::test::writeFile("proc/work/PAVILO.ini", planted);
+    for (const char* name :
+         {"AppBitmapImage", "AppSplashHeader", "AppSplashFooter", "AppBitmapTile"})
+        pavilo::test::writeFile(QString("proc/work/resources/") + name, "not a resource");
+
+    QProcess& program = start({"/DEBUG"});
+    ASSERT_TRUE(waitUntilListening(program)) << program.readAllStandardError().toStdString();
+    // No store in the data folder: mode 0, whose connection information screen is modal; the
+    // termination request closes it and ends the run in the normal order.
+    expectEndsOnRequest(program);
+
+    EXPECT_EQ(contentsOf(plantedSettings), planted);
+    const QString settings =
+        root + "/config/Corvane PC Services/Pavilo/" + PAVILO_TEST_PRODUCT_VERSION + "/PAVILO.ini";
+    EXPECT_TRUE(contentsOf(settings).contains("[Form_Main]"));
+    const QString log = QString::fromUtf8(contentsOf(work + "/PV Log Debug File.txt"));
+    EXPECT_TRUE(log.contains("BEG    TForm_ConnectionMalfunction.FormCreate")) << log.toStdString();
+    EXPECT_TRUE(log.contains("BEG    TForm_Main.FormClose"));
 }

@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -100,31 +102,110 @@ TEST_F(SettingsFixture, WindowWithoutSectionOpensAtItsSizeCentred) {
     EXPECT_TRUE(settingsText().contains("(TForm)_Position=1\n"));
 }
 
-TEST_F(SettingsFixture, CorruptSettingsFileGivesDefaultsAndATraceLine) {
-    QByteArray corrupt("[Form_Customer]\n(TForm)_Height=");
-    corrupt.append('\0').append("\xff\xfe");
-    writeSettings(corrupt);
+TEST_F(SettingsFixture, ASettingsFileWithLatin1TextKeepsEverySectionAfterAPlacementWrite) {
+    // A hand-edited file from an older desktop: a Latin-1 "ü" in a comment and in a value.
+    const QByteArray handEdited("; Einstellungen f\xfcr die Messe\n"
+                                "[Resources]\n"
+                                "KeyText=the key text\n"
+                                "\n"
+                                "[MySQL]\n"
+                                "HostAddress=m\xfcnchen.example.org\n"
+                                "\n"
+                                "[Form_Main]\n"
+                                "(TForm)_Height=500\n");
+    writeSettings(handEdited);
+    pavilo::dialogs::ScriptedAnswers answers;
     auto window = plainWindow();
-    CommonFormPlacement::ReadFormParameters(window.get());
-    EXPECT_EQ(window->size(), QSize(400, 300));
-    EXPECT_EQ(window->pos(), centredOrigin(*window));
-    const QStringList lines = debug->zrvDebugBox1->Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-        return line.startsWith("Settings file could not be read");
-    })) << lines.join('\n').toStdString();
-    EXPECT_TRUE(CommonAppPropertiesStorage::ReadStringParameter("MySQL", "HostAddress").isEmpty());
+    CommonFormPlacement::WriteFormParameters(window.get());
+    EXPECT_TRUE(answers.messages().empty());
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("Resources", "KeyText"),
+              "the key text");
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("MySQL", "HostAddress"),
+              QString::fromUtf8("m\u00fcnchen.example.org"));
+    const QString text = QString::fromUtf8(settingsText());
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("; Einstellungen f\u00fcr die Messe\n")))
+        << text.toStdString();
+    for (const char* line : {"[Resources]", "[MySQL]", "[Form_Main]", "(TForm)_Height=500",
+                             "[Form_Customer]", "(TForm)_Width=400"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
 }
 
-TEST_F(SettingsFixture, UnreadableSettingsFileGivesDefaults) {
-    QDir().mkpath(CommonFormPlacement::SettingsFileName()); // a folder in its place
-    auto window = plainWindow();
-    CommonFormPlacement::ReadFormParameters(window.get());
-    EXPECT_EQ(window->size(), QSize(400, 300));
-    QDir(CommonFormPlacement::SettingsFileName()).removeRecursively();
+TEST_F(SettingsFixture, ASettingsFileThatCannotBeReadIsKeptAsideNamedInABoxAndTheTrace) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    QByteArray binary("[Form_Customer]\n(TForm)_Height=");
+    binary.append('\0').append("\xff\xfe");
+    const std::vector<Case> cases{
+        {"binary data", [&] { writeSettings(binary); }},
+        {"a folder in its place",
+         [] { QDir().mkpath(CommonFormPlacement::SettingsFileName() + "/inside"); }},
+    };
+    const QString settings = CommonFormPlacement::SettingsFileName();
+    const QDir folder(ProgramConfigurationPath);
+    const QString keptPattern = QFileInfo(settings).fileName() + ".unreadable-*";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& kept : folder.entryList({"*.unreadable-*"}, QDir::AllEntries)) {
+            QDir(folder.filePath(kept)).removeRecursively();
+            QFile::remove(folder.filePath(kept));
+        }
+        QFile::remove(settings);
+        c.plant();
+        debug->zrvDebugBox1->Clear();
+        pavilo::dialogs::ScriptedAnswers answers;
+
+        auto window = plainWindow();
+        CommonFormPlacement::ReadFormParameters(window.get());
+        EXPECT_EQ(window->size(), QSize(400, 300));
+        EXPECT_EQ(window->pos(), centredOrigin(*window));
+
+        const QStringList kept = folder.entryList({keptPattern}, QDir::AllEntries);
+        ASSERT_EQ(kept.size(), 1) << folder.entryList().join(' ').toStdString();
+        const QString keptPath = folder.filePath(kept.first());
+        if (QFileInfo(keptPath).isFile()) {
+            QFile file(keptPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), binary);
+        }
+        ASSERT_EQ(answers.messages().size(), 1u);
+        EXPECT_TRUE(answers.messages()[0].text.contains(settings));
+        EXPECT_TRUE(answers.messages()[0].text.contains(keptPath));
+        const QStringList lines = debug->zrvDebugBox1->Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith("Settings file could not be read") && line.contains(keptPath);
+        })) << lines.join('\n').toStdString();
+
+        // The defaults are written to a new file; the one kept aside is not touched again.
+        CommonFormPlacement::WriteFormParameters(window.get());
+        EXPECT_TRUE(settingsText().contains("[Form_Customer]"));
+        EXPECT_EQ(answers.messages().size(), 1u);
+        EXPECT_EQ(folder.entryList({keptPattern}, QDir::AllEntries), kept);
+    }
+}
+
+TEST_F(SettingsFixture, ALineBreakInAValueIsRefusedWithTheKeyNamedAndNothingWritten) {
+    writeSettings("[MySQL]\nHostAddress=db.example.org\n");
+    for (const QString& value :
+         {QStringLiteral("evil\n[Resources]\nKeyText=x"), QStringLiteral("evil\rKeyText=x")}) {
+        try {
+            CommonAppPropertiesStorage::WriteStringParameter("MySQL", "HostAddress", value);
+            ADD_FAILURE() << "a line break was written";
+        } catch (const pavilo::Exception& error) {
+            EXPECT_TRUE(error.message().contains("HostAddress")) << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(settingsText(), QByteArray("[MySQL]\nHostAddress=db.example.org\n"));
 }
 
 TEST_F(SettingsFixture, WriteFailureShowsTheErrorBoxAndGoesOn) {
-    QDir().mkpath(CommonFormPlacement::SettingsFileName());
+    // The configuration folder cannot be made: a plain file stands where a parent should be.
+    QFile blocker(ProgramConfigurationPath + "blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString configuration = ProgramConfigurationPath;
+    ProgramConfigurationPath = blocker.fileName() + "/configuration/";
     pavilo::dialogs::ScriptedAnswers answers;
     auto window = plainWindow();
     CommonFormPlacement::WriteFormParameters(window.get());
@@ -135,7 +216,7 @@ TEST_F(SettingsFixture, WriteFailureShowsTheErrorBoxAndGoesOn) {
     EXPECT_EQ(answers.messages()[0].buttons,
               QList<pavilo::dialogs::Button>{pavilo::dialogs::Button::Ok});
     EXPECT_EQ(DataModule_Debug->CurrentRoutine(), ""); // the routine was left normally
-    QDir(CommonFormPlacement::SettingsFileName()).removeRecursively();
+    ProgramConfigurationPath = configuration;
 }
 
 TEST_F(SettingsFixture, StringParametersKeepOtherSections) {

@@ -26,6 +26,10 @@ TEST(LibStrng, ReplaceAllOccurrences) {
         // A shorter replacement is searched again from the start: no occurrence is left.
         {"aaaa", "aa", "a", "a"},
         {"xaaaay", "aa", "a", "xay"},
+        // A replacement at least as long that does not hold the search text is searched
+        // again from the start as well.
+        {"abab", "ab", "ba", "bbaa"},
+        {"aab", "ab", "bba", "bbbbaa"},
         // A replacement that holds the search text ends after one pass.
         {"a.b.c", ".", "..", "a..b..c"},
         {"ab", "a", "aa", "aab"},

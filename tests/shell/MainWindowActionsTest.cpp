@@ -12,7 +12,6 @@
 #include "trace/ZrvDebugBox.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -33,15 +32,36 @@ namespace {
 
 using MainWindowActions = MainWindowTest;
 
-// Receives the URLs the desktop would open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// The desktop's launcher for one test: a script named xdg-open, alone on PATH, that writes
+// what it was asked to open to a file and ends with the given code.
+class FakeLauncher {
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
+    explicit FakeLauncher(int exitCode, bool present = true)
+        : folder_(dataHome() + QStringLiteral("/launcher-%1").arg(exitCode)),
+          oldPath_(qgetenv("PATH")) {
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        if (present) {
+            const QString script = writeFile(
+                QDir(sandboxPath()).relativeFilePath(folder_ + QStringLiteral("/xdg-open")),
+                QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                    .arg(openedFile())
+                    .arg(exitCode)
+                    .toUtf8());
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(folder_));
+    }
+    ~FakeLauncher() { qputenv("PATH", oldPath_); }
+    QString openedFile() const { return folder_ + QStringLiteral("/opened"); }
+    QString opened() const {
+        QFile file(openedFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QString folder_;
+    QByteArray oldPath_;
 };
 
 } // namespace
@@ -92,7 +112,7 @@ TEST_F(MainWindowActions, EveryActionIsSafeToUseAndScreensNotYetBuiltStayDisable
     TForm_Main& main = mainWindow();
     EXPECT_FALSE(main.Action_ReportCompetitorList->isEnabled());
 
-    UrlCatcher desktop;
+    FakeLauncher desktop(0);
     ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
     answers.clear();
     for (const MainActionSpec& spec : MainActionTable()) {
@@ -112,9 +132,10 @@ TEST_F(MainWindowActions, EveryActionIsSafeToUseAndScreensNotYetBuiltStayDisable
     for (QAction* item : {main.NotePad1, main.Calculator1, main.Calendar1})
         item->trigger();
     EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
-    ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(desktop.opened[0].fragment(), QStringLiteral("context-0"));
-    EXPECT_TRUE(desktop.opened[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.opened().isEmpty(); }, 10000));
+    const QUrl opened(desktop.opened());
+    EXPECT_EQ(opened.fragment(), QStringLiteral("context-0"));
+    EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("help/index.html")));
     EXPECT_TRUE(traceLines().contains(QStringLiteral("BEG    TForm_Main.Calendar1Click")));
     EXPECT_TRUE(main.isVisible());
 }
@@ -253,4 +274,50 @@ TEST(StartUpChecks, TheScreenSizeWarningStartsBelow800By600) {
     }
 }
 
-#include "MainWindowActionsTest.moc"
+TEST_F(MainWindowActions, HelpContentsWithoutABrowserShowsABoxWithTheReason) {
+    installDemonstrationData();
+    start();
+    ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
+    struct Case {
+        const char* what;
+        int exitCode;
+        bool present;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"no launcher", 0, false, "no browser launcher (xdg-open)"},
+                          Case{"no browser", 3, true, "no browser was found"},
+                          Case{"browser failed", 4, true, "browser could not be started"}}) {
+        SCOPED_TRACE(c.what);
+        FakeLauncher desktop(c.exitCode, c.present);
+        answers.clear();
+        mainWindow().Action_HelpContents->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.messages().empty(); }, 10000));
+        ASSERT_EQ(answers.messages().size(), 1u);
+        EXPECT_EQ(answers.messages()[0].kind, Kind::Warning);
+        EXPECT_TRUE(answers.messages()[0].text.startsWith("The help pages cannot be shown: "));
+        EXPECT_TRUE(answers.messages()[0].text.contains(QLatin1String(c.reason)))
+            << answers.messages()[0].text.toStdString();
+    }
+}
+
+TEST_F(MainWindowActions, TheReportsListShowsEveryCaptionOnOneLineAtTheDesignSize) {
+    installDemonstrationData();
+    start();
+    TForm_Main& main = mainWindow();
+    main.resize(713, 465);
+    ASSERT_TRUE(activate());
+    QApplication::processEvents();
+    auto* reports = qobject_cast<QListWidget*>(main.fcOutlookBar_ApplicationOptions->widget(2));
+    ASSERT_NE(reports, nullptr);
+    const QRect view = reports->viewport()->rect();
+    const QFontMetrics metrics(reports->font());
+    for (int row = 0; row < reports->count(); ++row) {
+        const QListWidgetItem* item = reports->item(row);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect rect = reports->visualItemRect(item);
+        EXPECT_TRUE(view.contains(rect)) << rect.top() << ".." << rect.bottom();
+        EXPECT_LE(rect.height(), 2 * metrics.height()) << "wrapped";
+        EXPECT_LE(metrics.horizontalAdvance(item->text()) + reports->iconSize().width(),
+                  rect.width());
+    }
+}

@@ -102,7 +102,8 @@ int MainWindowTest::briefcaseRowCount(const QString& table) const {
 }
 
 void MainWindowTest::start(const QStringList& arguments) {
-    body.emplace(nullptr, arguments);
+    // Owned by the application object, as in the program.
+    body.emplace(QCoreApplication::instance(), arguments);
 }
 
 bool MainWindowTest::activate() {

@@ -1,6 +1,5 @@
 // The real program in a process of its own: started on the demonstration data, ended by a
 // termination request, it closes its main window in the normal order.
-#include "platform/singleinstance/InstanceGuard.h"
 #include "support/TestSandbox.h"
 
 #include <QDateTime>
@@ -17,8 +16,10 @@ namespace {
 TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
     const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-run");
     QDir(root).removeRecursively();
-    for (const char* folder : {"/config", "/data", "/tmp", "/work"})
+    for (const char* folder : {"/config", "/data", "/runtime", "/tmp", "/work"})
         QDir().mkpath(root + QString::fromLatin1(folder));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString data = root + QStringLiteral("/data/Corvane PC Services/Pavilo/") +
                          QStringLiteral(PAVILO_TEST_PRODUCT_VERSION) + QStringLiteral("/");
     QDir().mkpath(data);
@@ -43,13 +44,13 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     environment.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root + QStringLiteral("/work"));
     program.start(QStringLiteral(PAVILO_TEST_PROGRAM), {QStringLiteral("/DEBUG")});
     ASSERT_TRUE(program.waitForStarted(5000));
-    const QString socketPath = root + QStringLiteral("/tmp/") +
-                               pavilo::singleinstance::ServerNameFor(QStringLiteral("Pavilo"));
+    const QString socketPath = root + QStringLiteral("/runtime/Pavilo");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QLocalSocket socket;

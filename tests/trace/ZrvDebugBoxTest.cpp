@@ -51,7 +51,7 @@ TEST(ZrvDebugBox, DefaultsAndWindow) {
 }
 
 TEST_F(ShownBox, PlacesItselfByPosition) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     box.setWidth(200);
     box.setHeight(150);
     box.setPosition(poTopLeft);
@@ -60,6 +60,23 @@ TEST_F(ShownBox, PlacesItselfByPosition) {
     const QRect frame = box.Window()->frameGeometry();
     EXPECT_EQ(frame.right(), screen.right());
     EXPECT_EQ(frame.bottom(), screen.bottom());
+}
+
+TEST_F(ShownBox, KeepsWithinTheScreensAvailableAreaWhateverSizeIsAsked) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int width;
+        int height;
+        TPositions position;
+    };
+    for (const Case& c : {Case{500, 1200, poTopRight}, Case{5000, 300, poBottomLeft},
+                          Case{screen.width() + 1, screen.height() + 1, poBottomRight}}) {
+        box.setWidth(c.width);
+        box.setHeight(c.height);
+        box.setPosition(c.position);
+        EXPECT_TRUE(screen.contains(box.Window()->frameGeometry())) << c.width << "x" << c.height;
+        EXPECT_EQ(box.Height(), c.height); // the setting stays as asked
+    }
 }
 
 struct BlockCase {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace pavilo::data {
 
@@ -246,6 +247,40 @@ void ClientDataSet::acceptChange(DataRow* row) {
     row->changeSeq = 0;
 }
 
+void ClientDataSet::refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields) {
+    const bool inserted = row->status == RowStatus::Inserted;
+    revert(row);
+    if (inserted)
+        return;
+    std::vector<int> keys;
+    for (int c = 0; c < fields.size(); ++c)
+        if (fields[c].flags.inKey)
+            keys.push_back(c);
+    const bool byKey = !keys.empty();
+    if (!byKey) {
+        for (int c = 0; c < fields.size(); ++c)
+            if (fields[c].flags.inWhere)
+                keys.push_back(c);
+    }
+    std::optional<std::vector<QVariant>> stored;
+    FieldDefs columns;
+    provider_->fetch(columns, [&](std::vector<QVariant>&& values) {
+        if (stored || values.size() != row->values.size())
+            return;
+        for (const int c : keys) {
+            const size_t slot = static_cast<size_t>(c);
+            if (values[slot].isNull() != row->values[slot].isNull() ||
+                !values::equal(values[slot], row->values[slot], this->columns()[c].dataType))
+                return;
+        }
+        stored = std::move(values);
+    });
+    if (stored)
+        row->values = std::move(*stored);
+    else if (byKey)
+        removeRow(*row);
+}
+
 void ClientDataSet::revert(DataRow* row) {
     switch (row->status) {
     case RowStatus::Inserted:
@@ -443,8 +478,11 @@ int ClientDataSet::applyUpdates(int maxErrors) {
             }
             break;
         case ReconcileAction::Cancel:
-        case ReconcileAction::Refresh:
             revert(r.row);
+            invalidateOrder();
+            break;
+        case ReconcileAction::Refresh:
+            refreshFromStore(r.row, fields);
             invalidateOrder();
             break;
         }

@@ -93,6 +93,10 @@ private:
     void adopt(DataPacket&& packet);
     std::vector<DataRow*> pendingChanges() const;
     void revert(DataRow* row);
+    // The reconcile answer "Refresh": the row's change is dropped and the row is read again
+    // from the store, found by its key fields (else by the fields it was found by). A row
+    // the store no longer holds under its key goes; a refused insert only goes.
+    void refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields);
     void acceptChange(DataRow* row);
     bool fileExists() const;
     void openFile();

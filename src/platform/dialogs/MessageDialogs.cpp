@@ -45,6 +45,23 @@ QMessageBox::Icon toIcon(Kind kind) {
     return QMessageBox::NoIcon;
 }
 
+bool stayOnTopWindowShown() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    }
+    return false;
+}
+
+// A box closed without a button (its window closed, or the program asked to end) answers
+// the way that changes least: Cancel, else No, else Abort, else its only or default button.
+Button closedWithoutAnswer(const Message& message) {
+    for (const Button b : {Button::Cancel, Button::No, Button::Abort, Button::Close})
+        if (message.buttons.contains(b))
+            return b;
+    return message.defaultButton;
+}
+
 class QtPresenter final : public Presenter {
 public:
     Button present(const Message& message) override {
@@ -55,11 +72,15 @@ public:
         for (const Button b : message.buttons)
             box.addButton(toStandard(b));
         box.setDefaultButton(toStandard(message.defaultButton));
+        // A box shown while a window that stays on top is up (the splash window) stays on
+        // top as well, so that it is never hidden behind that window.
+        if (stayOnTopWindowShown())
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         const int result = box.exec();
         for (const Button b : message.buttons)
             if (toStandard(b) == result)
                 return b;
-        return message.buttons.contains(Button::Cancel) ? Button::Cancel : message.defaultButton;
+        return closedWithoutAnswer(message);
     }
 
     int choose(const Choice& choice) override {

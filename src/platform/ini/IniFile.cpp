@@ -38,6 +38,12 @@ QString valueOf(const QString& line) {
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
+// A name as it can be shown in one line of a message.
+QString oneLine(QString text) {
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -49,9 +55,12 @@ IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 IniFile::LoadResult IniFile::load() {
     lines_.clear();
     error_.clear();
+    readAsLatin1_ = false;
+    unreadableOnDisk_ = false;
     QFile file(fileName_);
-    if (!file.exists())
+    if (!QFileInfo::exists(fileName_) && !QFileInfo(fileName_).isSymLink())
         return LoadResult::Missing;
+    unreadableOnDisk_ = true;
     if (QFileInfo(fileName_).isDir() || !file.open(QIODevice::ReadOnly)) {
         error_ = file.errorString().isEmpty() ? QStringLiteral("not a readable file")
                                               : file.errorString();
@@ -66,11 +75,13 @@ IniFile::LoadResult IniFile::load() {
         error_ = QStringLiteral("the file holds binary data");
         return LoadResult::Corrupt;
     }
+    unreadableOnDisk_ = false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        error_ = QStringLiteral("the file is not UTF-8 text");
-        return LoadResult::Corrupt;
+        // Every byte is a Latin-1 character, so nothing of the file is lost.
+        text = QString::fromLatin1(bytes);
+        readAsLatin1_ = true;
     }
     setText(text);
     return LoadResult::Loaded;
@@ -97,6 +108,10 @@ QString IniFile::text() const {
 
 bool IniFile::save() {
     error_.clear();
+    if (unreadableOnDisk_) {
+        error_ = QStringLiteral("the file on disk could not be read and is left as it is");
+        return false;
+    }
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly)) {
         error_ = file.errorString();
@@ -167,6 +182,13 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    const auto breaksLine = [](const QString& text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
+        throw EIniValueError(
+            QStringLiteral("The setting \"%1\" of section \"%2\" cannot hold a line break")
+                .arg(oneLine(key), oneLine(section)));
     const QString entry = key + QLatin1Char('=') + value;
     const qsizetype existing = findKey(section, key);
     if (existing >= 0) {

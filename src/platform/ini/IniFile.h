@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace pavilo::ini {
+
+// Raised when a section, key or value cannot be written as one INI line.
+PAVILO_DECLARE_EXCEPTION(EIniValueError, pavilo::Exception)
 
 // A plain INI text file: "[Section]" lines and "Key=Value" lines. Section and key names are
 // matched without regard to case and written exactly as given; every other line (comments,
@@ -14,11 +19,16 @@ public:
 
     explicit IniFile(QString fileName);
 
-    // Reads the file. A missing file is an empty one; an unreadable or corrupt one (not
-    // UTF-8 text, or holding NUL characters) is read as empty, and the result says why.
+    // Reads the file. A missing file is an empty one. Text that is not UTF-8 is read as
+    // Latin-1, the form a file edited by hand on an older desktop takes. A file that cannot
+    // be opened or holds NUL characters is read as empty, the result says why, and save()
+    // then refuses to write over it.
     LoadResult load();
+    // True when the last load found no UTF-8 text and read the file as Latin-1.
+    bool readAsLatin1() const { return readAsLatin1_; }
     // Writes the whole text to a temporary file beside the target, then renames it into
-    // place, so a failed write never leaves half a file. False when writing failed.
+    // place, so a failed write never leaves half a file. False when writing failed or when
+    // the file on disk could not be read (it would be lost).
     bool save();
     QString errorString() const { return error_; }
 
@@ -33,6 +43,8 @@ public:
     // "0" is false, any other integer true; the default when missing or not an integer.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
+    // A line break in the section, key or value would start a line of its own (a section
+    // or key of somebody else's choosing): raises EIniValueError naming the key instead.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // Written as "1" or "0".
@@ -50,6 +62,8 @@ private:
     QString fileName_;
     QStringList lines_;
     QString error_;
+    bool readAsLatin1_ = false;
+    bool unreadableOnDisk_ = false;
 };
 
 } // namespace pavilo::ini

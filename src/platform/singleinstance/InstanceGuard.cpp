@@ -4,7 +4,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pavilo::singleinstance {
@@ -14,19 +16,42 @@ namespace {
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
 
-QString userName() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QString::number(::getuid());
-    // Only characters that are safe in a file name.
-    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return user;
+// A folder that only this user can enter: ours, no symbolic link, no access for others.
+bool isPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Our own folder below the user's cache folder, made (or tightened) to mode 0700.
+QString ownRuntimeFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return QString();
+    const QString folder = cache + QStringLiteral("/pavilo-runtime");
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QString();
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::getuid())
+        ::chmod(native.constData(), S_IRWXU);
+    return isPrivateFolder(native) ? folder : QString();
 }
 
 } // namespace
 
+QString PrivateRuntimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(QFile::encodeName(runtime)))
+        return QDir::cleanPath(runtime) + QLatin1Char('/');
+    const QString own = ownRuntimeFolder();
+    return own.isEmpty() ? QString() : own + QLatin1Char('/');
+}
+
 QString ServerNameFor(const QString& programName) {
-    return programName + QLatin1Char('-') + userName();
+    const QString folder = PrivateRuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + programName;
 }
 
 InstanceGuard::InstanceGuard(QString serverName, QObject* parent)
@@ -36,6 +61,8 @@ InstanceGuard::~InstanceGuard() = default;
 
 InstanceGuard::Outcome InstanceGuard::Claim(int waitMs) {
     // Two instances started at the same moment must not both become the first one.
+    if (serverName_.isEmpty())
+        return Outcome::Failed;
     QLockFile lock(QDir::temp().filePath(serverName_ + QStringLiteral(".lock")));
     lock.setStaleLockTime(0);
     const bool locked = lock.tryLock(waitMs);

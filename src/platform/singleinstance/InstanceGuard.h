@@ -8,7 +8,15 @@ class QLocalServer;
 
 namespace pavilo::singleinstance {
 
-// The local socket name of a program for the current user: "<program>-<user>".
+// The folder of this user's running programs' sockets and locks, with a trailing "/":
+// $XDG_RUNTIME_DIR when it is a folder of this user that nobody else may enter; otherwise a
+// folder of our own below the user's cache folder, made private (mode 0700). Empty when
+// neither is to be had. A shared temporary folder is never used: another local user could
+// take the name first and so keep every start of this one from running.
+QString PrivateRuntimeFolder();
+
+// The local socket of a program for the current user: its name in PrivateRuntimeFolder().
+// Empty when there is no private folder.
 QString ServerNameFor(const QString& programName);
 
 // One running instance per user session. The first instance listens on a local socket;
@@ -22,6 +30,8 @@ public:
         Failed,       // could neither reach another instance nor listen
     };
 
+    // The server name is a full socket path (ServerNameFor) or a bare name in the system's
+    // temporary folder; its lock file is the same name with ".lock".
     explicit InstanceGuard(QString serverName, QObject* parent = nullptr);
     ~InstanceGuard() override;
 

@@ -63,6 +63,22 @@ protected:
         cds.post();
     }
 
+    static pavilo::sql::FieldChange boothKey(int key) {
+        pavilo::sql::FieldChange field{
+            QStringLiteral("booth_key"), pavilo::sql::ColumnType::Integer, key, key, false, {}};
+        field.flags.inKey = true;
+        return field;
+    }
+
+    // Another user's rename of a booth, through a gateway of its own.
+    void renameBehindTheBack(int key, const QString& from, const QString& to) {
+        pavilo::sql::SqlTableGateway other(db->connection(), QStringLiteral("BOOTH"));
+        pavilo::sql::FieldChange name{
+            QStringLiteral("booth_name"), pavilo::sql::ColumnType::String, from, to, true, {}};
+        other.apply({pavilo::sql::ChangeKind::Modify, {boothKey(key), name}},
+                    pavilo::sql::UpdateMode::WhereKeyOnly);
+    }
+
     // What the store holds now, read by a dataset of its own.
     std::unique_ptr<ClientDataSet> reread() {
         auto fresh = std::make_unique<ClientDataSet>(QStringLiteral("reread"));
@@ -159,22 +175,7 @@ TEST_P(ProviderOnEngine, UpdateDataHandlerDecidesHowTheRowIsFound) {
     addBooth(1, QStringLiteral("Hall A"), QVariant(), QVariant());
     ASSERT_EQ(cds.applyUpdates(0), 0);
     // Another user renames the booth behind this dataset's back.
-    {
-        pavilo::sql::SqlTableGateway other(db->connection(), QStringLiteral("BOOTH"));
-        pavilo::sql::RowChange rename;
-        rename.kind = pavilo::sql::ChangeKind::Modify;
-        pavilo::sql::FieldChange key{
-            QStringLiteral("booth_key"), pavilo::sql::ColumnType::Integer, 1, 1, false, {}};
-        key.flags.inKey = true;
-        pavilo::sql::FieldChange name{QStringLiteral("booth_name"),
-                                      pavilo::sql::ColumnType::String,
-                                      QStringLiteral("Hall A"),
-                                      QStringLiteral("Hall B"),
-                                      true,
-                                      {}};
-        rename.fields = {key, name};
-        other.apply(rename, pavilo::sql::UpdateMode::WhereKeyOnly);
-    }
+    renameBehindTheBack(1, QStringLiteral("Hall A"), QStringLiteral("Hall B"));
     cds.edit();
     cds.fieldByName("booth_size").setAsInteger(3);
     cds.post();
@@ -189,6 +190,37 @@ TEST_P(ProviderOnEngine, UpdateDataHandlerDecidesHowTheRowIsFound) {
     cds.post();
     EXPECT_EQ(cds.applyUpdates(0), 0) << refusals.join('\n').toStdString();
     EXPECT_EQ(reread()->fieldByName("booth_size").asInteger(), 4);
+}
+
+// The reconcile answer "Refresh" drops the change and reads the row again from the store;
+// a row that another user deleted goes.
+TEST_P(ProviderOnEngine, RefreshReadsTheRefusedRowsAgainFromTheStore) {
+    addBooth(1, QStringLiteral("Hall A"), QVariant(), QVariant());
+    addBooth(2, QStringLiteral("Hall B"), QVariant(), QVariant());
+    ASSERT_EQ(cds.applyUpdates(0), 0);
+    // Another user renames booth 1 and deletes booth 2.
+    renameBehindTheBack(1, QStringLiteral("Hall A"), QStringLiteral("Hall A East"));
+    {
+        pavilo::sql::SqlTableGateway other(db->connection(), QStringLiteral("BOOTH"));
+        other.apply({pavilo::sql::ChangeKind::Delete, {boothKey(2)}},
+                    pavilo::sql::UpdateMode::WhereKeyOnly);
+    }
+    provider->OnUpdateData = [](UpdateData& data) { data.providerFlags("booth_key").inKey = true; };
+    for (int booth : {1, 2}) {
+        ASSERT_TRUE(cds.locate("booth_key", booth));
+        cds.edit();
+        cds.fieldByName("booth_size").setAsInteger(7);
+        cds.post();
+    }
+    answer = ReconcileAction::Refresh;
+    EXPECT_EQ(cds.applyUpdates(-1), 2);
+    EXPECT_EQ(refusals.size(), 2);
+    EXPECT_EQ(cds.changeCount(), 0);
+    ASSERT_EQ(cds.recordCount(), 1) << "booth 2 is no longer in the store";
+    cds.first();
+    EXPECT_EQ(cds.fieldByName("booth_key").asInteger(), 1);
+    EXPECT_EQ(cds.fieldByName("booth_name").asString(), "Hall A East");
+    EXPECT_TRUE(cds.fieldByName("booth_size").isNull());
 }
 
 TEST_P(ProviderOnEngine, UpdateErrorDialogShowsTableErrorAndRowAndGivesTheAction) {

@@ -1,5 +1,9 @@
 #include "platform/dialogs/MessageDialogs.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace pavilo::dialogs;
@@ -42,4 +46,43 @@ TEST(MessageDialogs, AFileDialogIsAnsweredFromTheScriptAndCancelledWithoutOne) {
     ASSERT_EQ(script.fileRequests().size(), 2u);
     EXPECT_EQ(script.fileRequests().front().caption, QStringLiteral("Letterhead Graphics File"));
     EXPECT_EQ(script.fileRequests().front().filters.size(), 2);
+}
+
+// The real boxes, closed from outside (a window manager's close, or the program asked to end)
+// while a window that stays on top is up.
+TEST(MessageDialogs, ABoxStaysAboveAStayOnTopWindowAndClosedWithoutAnswerIsCancel) {
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.resize(200, 100);
+    splash.show();
+    struct Case {
+        const char* what;
+        QList<Button> buttons;
+        Button defaultButton;
+        Button expected;
+    };
+    const std::vector<Case> cases{
+        {"OK only", {Button::Ok}, Button::Ok, Button::Ok},
+        {"OK and Cancel", {Button::Ok, Button::Cancel}, Button::Ok, Button::Cancel},
+        {"Yes and No", {Button::Yes, Button::No}, Button::Yes, Button::No},
+        {"Abort, Retry, Ignore",
+         {Button::Abort, Button::Retry, Button::Ignore},
+         Button::Retry,
+         Button::Abort},
+    };
+    for (const Case& c : cases) {
+        bool onTop = false;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr) << c.what;
+            shown = box->isVisible();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->reject();
+        });
+        const Button answer =
+            show(Message{Kind::Confirmation, QString(), "Question", c.buttons, c.defaultButton});
+        EXPECT_TRUE(shown) << c.what;
+        EXPECT_TRUE(onTop) << c.what;
+        EXPECT_EQ(answer, c.expected) << c.what;
+    }
 }

@@ -78,7 +78,21 @@ TEST(IniFile, ReadsDefaultsForMissingOrMalformedValues) {
     EXPECT_FALSE(file.hasKey("Other", "Number"));
 }
 
-TEST(IniFile, CorruptOrUnreadableFilesReadAsEmpty) {
+TEST(IniFile, TextThatIsNotUtf8IsReadAsLatin1AndSavedWhole) {
+    const QString path = pavilo::test::writeFile(
+        "latin1.ini", QByteArray("; f\xfcr die Messe\n[S]\nKey=caf\xe9\n\n[Other]\nA=1\n"));
+    IniFile file(path);
+    ASSERT_EQ(file.load(), IniFile::LoadResult::Loaded);
+    EXPECT_TRUE(file.readAsLatin1());
+    EXPECT_EQ(file.readString("S", "Key"), QString::fromUtf8("caf\u00e9"));
+    file.writeString("Other", "B", "2");
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(readAll(path), QString::fromUtf8("; f\u00fcr die Messe\n[S]\nKey=caf\u00e9\n\n"
+                                               "[Other]\nA=1\nB=2\n")
+                                 .toUtf8());
+}
+
+TEST(IniFile, AFileThatCannotBeReadIsReadAsEmptyAndNeverWrittenOver) {
     struct Case {
         const char* name;
         QByteArray contents;
@@ -86,18 +100,49 @@ TEST(IniFile, CorruptOrUnreadableFilesReadAsEmpty) {
     };
     const std::vector<Case> cases{
         {"binary.ini", QByteArray("[S]\nKey=1\n\0\x01\x02", 12), IniFile::LoadResult::Corrupt},
-        {"latin1.ini", QByteArray("[S]\nKey=caf\xe9\n"), IniFile::LoadResult::Corrupt},
     };
     for (const Case& c : cases) {
-        IniFile file(pavilo::test::writeFile(c.name, c.contents));
+        const QString path = pavilo::test::writeFile(c.name, c.contents);
+        IniFile file(path);
         EXPECT_EQ(file.load(), c.expected) << c.name;
         EXPECT_FALSE(file.hasSection("S")) << c.name;
         EXPECT_FALSE(file.errorString().isEmpty()) << c.name;
+        file.writeString("S", "Key", "2");
+        EXPECT_FALSE(file.save()) << c.name;
+        EXPECT_EQ(readAll(path), c.contents) << c.name;
     }
     // A folder where the file should be cannot be read.
     QDir().mkpath("folder.ini");
     IniFile folder(QStringLiteral("folder.ini"));
     EXPECT_EQ(folder.load(), IniFile::LoadResult::Unreadable);
+    EXPECT_FALSE(folder.save());
+}
+
+TEST(IniFile, ALineBreakCannotBeWrittenIntoASectionKeyOrValue) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const std::vector<Case> cases{
+        {"MySQL", "HostAddress", "host\n[Resources]\nKeyText=planted"},
+        {"MySQL", "HostAddress", "host\rKeyText=planted"},
+        {"MySQL", "Host\nAddress", "host"},
+        {"My\rSQL", "HostAddress", "host"},
+    };
+    for (const Case& c : cases) {
+        IniFile file(QStringLiteral("refused.ini"));
+        file.setText("[MySQL]\nHostAddress=db\n");
+        try {
+            file.writeString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written: " << c.value;
+        } catch (const pavilo::ini::EIniValueError& error) {
+            EXPECT_TRUE(
+                error.message().contains(QString(c.key).replace('\n', ' ').replace('\r', ' ')))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(file.text(), "[MySQL]\nHostAddress=db\n");
+    }
 }
 
 TEST(IniFile, FailedSaveIsReportedAndLeavesNoTemporaryFile) {

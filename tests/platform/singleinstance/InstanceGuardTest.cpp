@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUuid>
@@ -22,11 +23,59 @@ QString uniqueName() {
 
 } // namespace
 
-TEST(InstanceGuard, NameHoldsProgramAndUser) {
-    const QString name = pavilo::singleinstance::ServerNameFor("Pavilo");
-    EXPECT_TRUE(name.startsWith("Pavilo-"));
-    EXPECT_GT(name.size(), 7);
-    EXPECT_FALSE(name.contains('/'));
+// Sets an environment variable for one scope and restores it after.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvironmentScope() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST(InstanceGuard, TheSocketLivesInAPrivateFolderOfTheUser) {
+    const QString base = QDir::currentPath() + "/runtime-cases";
+    QDir(base).removeRecursively();
+    const QString privateFolder = base + "/private";
+    const QString openFolder = base + "/open";
+    QDir().mkpath(privateFolder);
+    QDir().mkpath(openFolder);
+    QFile::setPermissions(privateFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QString cache = base + "/cache";
+    const QString own = cache + "/pavilo-runtime/";
+    EnvironmentScope cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+    struct Case {
+        const char* what;
+        QString runtime;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"private runtime folder", privateFolder, privateFolder + "/"},
+        {"runtime folder open to others", openFolder, own},
+        {"runtime folder missing", base + "/missing", own},
+        {"relative runtime folder", "runtime", own},
+        {"no runtime folder", "", own},
+    };
+    for (const Case& c : cases) {
+        EnvironmentScope runtime("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        EXPECT_EQ(pavilo::singleinstance::PrivateRuntimeFolder(), c.expected) << c.what;
+        EXPECT_EQ(pavilo::singleinstance::ServerNameFor("Pavilo"), c.expected + "Pavilo") << c.what;
+    }
+    // Our own folder is made private, also when it was left open.
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                   QFile::ReadOther | QFile::ExeOther);
+    EnvironmentScope runtime("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(pavilo::singleinstance::PrivateRuntimeFolder(), own);
+    EXPECT_EQ(QFileInfo(own).permissions() &
+                  (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup),
+              QFile::Permissions());
 }
 
 TEST(InstanceGuard, SecondClaimAsksTheFirstToShowItself) {

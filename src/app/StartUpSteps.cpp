@@ -1,0 +1,20 @@
+#include "app/StartUpSteps.h"
+
+#include "platform/dialogs/MessageDialogs.h"
+#include "shell/ApplicationObject.h"
+#include "shell/DataModuleApplicationStartup.h"
+#include "shell/SplashForm.h"
+
+#include <exception>
+
+bool RunStartUpSteps() {
+    SetProgramFolders();
+    // Without its resources the start ends here, as no error handler exists yet.
+    try {
+        BuildSplashWindow();
+    } catch (const std::exception& error) {
+        pavilo::dialogs::error(ErrorMessageOf(error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,104 @@
+// A termination request (SIGTERM) while a box or a modal screen is open: the screen is
+// closed as Cancel, an edit that was not posted is cancelled, what was posted is written,
+// and the run ends in its normal order.
+#include "MainWindowFixture.h"
+#include "app/TerminationRequest.h"
+#include "common/CommonFormPlacement.h"
+#include "platform/widgets/DBEdit.h"
+#include "records/customer/screen/FormCustomer.h"
+#include "records/customer/screen/ScreenNavigator.h"
+#include "shell/ConnectionInformationForm.h"
+#include "shell/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <csignal>
+
+using namespace pavilo::test;
+namespace pw = pavilo::widgets;
+
+namespace {
+
+class MainWindowTermination : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() { TTerminationRequest::InstallSignalHandlers(); }
+
+    // True once the termination has closed the main window.
+    static bool mainWindowClosed() {
+        return QTest::qWaitFor([] { return Form_Main && !Form_Main->isVisible(); }, 20000);
+    }
+    QString settingsText() const {
+        QFile file(CommonFormPlacement::SettingsFileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QString briefcaseText(const QString& table) const {
+        QFile file(dataFolder() + "cds" + table + ".xml");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTermination, InModeNoneTheConnectionScreenIsClosedAndTheRunEndsNormally) {
+    TTerminationRequest request;
+    bool connectionScreenOpen = false;
+    whenModalOpens([&](QWidget* modal) {
+        connectionScreenOpen = modal == Form_ConnectionMalfunction && modal->isVisible();
+        ::raise(SIGTERM);
+    });
+    start();
+    ASSERT_TRUE(activate());
+    ASSERT_TRUE(mainWindowClosed());
+    EXPECT_TRUE(connectionScreenOpen);
+    EXPECT_EQ(Form_ConnectionMalfunction, nullptr);
+    EXPECT_EQ(ActiveScreenCode, 0);
+    EXPECT_TRUE(traceLines().contains("BEG    TForm_Main.FormClose"));
+    EXPECT_TRUE(settingsText().contains("[Form_Main]"));
+}
+
+TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAndTheEditCancelled) {
+    installDemonstrationData();
+    TTerminationRequest request;
+    start();
+    ASSERT_TRUE(activate());
+    const int membersBefore = briefcaseRowCount("CUSTOMER");
+
+    bool posted = false;
+    whenModalOpens([&](QWidget* modal) {
+        auto* screen = qobject_cast<TForm_Customer*>(modal);
+        ASSERT_NE(screen, nullptr);
+        QApplication::setActiveWindow(screen);
+        auto click = [screen](pw::NavigateButton which) {
+            QTest::mouseClick(screen->DBNavigator1->button(which), Qt::LeftButton);
+        };
+        auto type = [](QWidget* edit, const QString& text) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        };
+        click(pw::NavigateButton::Insert);
+        type(screen->DBEdit_BusinessName, "Posted Before The Request");
+        click(pw::NavigateButton::Post);
+        posted = !screen->DBEdit_BusinessName->text().isEmpty();
+        // A second member is being typed when the request comes.
+        click(pw::NavigateButton::Insert);
+        type(screen->DBEdit_BusinessName, "Typed But Never Posted");
+        ::raise(SIGTERM);
+    });
+    mainWindow().Action_FormCustomer->trigger();
+    ASSERT_TRUE(mainWindowClosed());
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(Form_Customer, nullptr);
+    // Nothing waited for a person: the only box was the start's, none came from the screen.
+    for (const QString& text : answers.texts())
+        EXPECT_FALSE(text.contains("without posting")) << text.toStdString();
+
+    const QString members = briefcaseText("CUSTOMER");
+    EXPECT_TRUE(members.contains("Posted Before The Request"));
+    EXPECT_FALSE(members.contains("Typed But Never Posted"));
+    EXPECT_EQ(briefcaseRowCount("CUSTOMER"), membersBefore + 1);
+    EXPECT_TRUE(settingsText().contains("[Form_Customer]"));
+    EXPECT_TRUE(settingsText().contains("[Form_Main]"));
+}
