@@ -3,6 +3,7 @@
 // the dialog helper.
 #include "app/StartUpSteps.h"
 
+#include "common/SettingsFile.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/SplashForm.h"
@@ -10,11 +11,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString configurationFolder() {
+// The settings file's own name ("PAVILO.ini" for the program, named after this test program
+// here).
+QString settingsFileName() {
+    return QFileInfo(SettingsFilePath()).fileName();
+}
+
+QString configurationFolder() {
     return pavilo::test::configHome() + "/Corvane PC Services/Pavilo/" +
            PAVILO_TEST_PRODUCT_VERSION + "/";
 }
@@ -27,7 +35,7 @@ struct StartUpSteps : ::testing::Test {
     }
     void TearDown() override {
         ReleaseSplashWindow();
-        QFile::remove(QDir::current().filePath("PAVILO.ini"));
+        QFile::remove(QDir::current().filePath(settingsFileName()));
         QDir(QDir::current().filePath("resources")).removeRecursively();
         ClearApplicationGlobal();
     }
@@ -36,7 +44,7 @@ struct StartUpSteps : ::testing::Test {
 } // namespace
 
 TEST_F(StartUpSteps, ASettingsFileAndResourcesInTheStartFolderAreNotRead) {
-    QFile planted(QDir::current().filePath("PAVILO.ini"));
+    QFile planted(QDir::current().filePath(settingsFileName()));
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
     planted.write("[Resources]\nKeyText=a planted key text\n");
     planted.close();
@@ -57,7 +65,7 @@ TEST_F(StartUpSteps, ASettingsFileAndResourcesInTheStartFolderAreNotRead) {
 TEST_F(StartUpSteps, TheInstallationsKeyTextIsReadAndASplashThatCannotBeBuiltIsReportedInABox) {
     // The installation's settings file names a key text its resources were not made with.
     QDir().mkpath(configurationFolder());
-    QFile settings(configurationFolder() + "PAVILO.ini");
+    QFile settings(configurationFolder() + settingsFileName());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("[Resources]\nKeyText=not the key of these resources\n");
     settings.close();

@@ -5,8 +5,10 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
+#include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/customer/screen/ScreenNavigator.h"
+#include "shell/ApplicationGlobal.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 
