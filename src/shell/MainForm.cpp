@@ -299,14 +299,12 @@ QWidget* TForm_Main::outlookList(const char* name, const std::vector<QAction*>& 
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::NoFrame);
-    list->setIconSize(QSize(16, 16));
     list->setSpacing(2);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     for (QAction* action : actions) {
         auto* item = new QListWidgetItem(list);
         auto update = [item, action] {
             item->setText(action->iconText());
-            item->setIcon(action->icon());
             item->setToolTip(action->statusTip().isEmpty() ? action->iconText()
                                                            : action->statusTip());
             item->setStatusTip(action->statusTip());
@@ -326,11 +324,10 @@ QWidget* TForm_Main::outlookList(const char* name, const std::vector<QAction*>& 
 }
 
 void TForm_Main::FitOutlookListFont(QListWidget* list) {
-    // The room a caption has: the bar's width less the icon, the item spacing and the
-    // view's own margins and frame.
+    // The room a caption has: the bar's width less the item spacing and the view's own
+    // margins and frame. The items have no icons: the captions need the width.
     constexpr int ItemPadding = 12;
-    const int room = OutlookBarWidth - list->iconSize().width() - 2 * list->spacing() -
-                     2 * list->frameWidth() - ItemPadding;
+    const int room = OutlookBarWidth - 2 * list->spacing() - 2 * list->frameWidth() - ItemPadding;
     int widest = 0;
     QString widestCaption;
     QFont font = list->font();
@@ -406,6 +403,10 @@ void TForm_Main::BuildStatusBar() {
     Panel0->setAutoFillBackground(true);
     Panel0->setFrameShape(QFrame::Panel);
     Panel0->setFrameShadow(QFrame::Sunken);
+    // The bar is as high as the panel with its frame, so no edge of the panel is cut off.
+    Panel0->setText(QStringLiteral(" Logon Failure..."));
+    Panel0->setMinimumHeight(Panel0->sizeHint().height());
+    Panel0->clear();
     // 90 % of the width for the logon status, the rest free.
     bar->addWidget(Panel0, 9);
     auto* rest = new QLabel(bar);

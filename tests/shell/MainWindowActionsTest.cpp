@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBox>
 #include <QUrl>
@@ -300,13 +301,16 @@ TEST_F(MainWindowActions, HelpContentsWithoutABrowserShowsABoxWithTheReason) {
     }
 }
 
-TEST_F(MainWindowActions, TheReportsListShowsEveryCaptionOnOneLineAtTheDesignSize) {
+TEST_F(MainWindowActions, TheStatusPanelAndTheReportsListFitAtTheDesignSize) {
     installDemonstrationData();
     start();
     TForm_Main& main = mainWindow();
     main.resize(713, 465);
     ASSERT_TRUE(activate());
     QApplication::processEvents();
+    // The status panel lies whole inside the status bar, its frame included.
+    EXPECT_TRUE(main.statusBar()->rect().contains(main.Panel0->geometry()));
+    EXPECT_GE(main.Panel0->height(), main.Panel0->sizeHint().height());
     auto* reports = qobject_cast<QListWidget*>(main.fcOutlookBar_ApplicationOptions->widget(2));
     ASSERT_NE(reports, nullptr);
     const QRect view = reports->viewport()->rect();
@@ -317,7 +321,6 @@ TEST_F(MainWindowActions, TheReportsListShowsEveryCaptionOnOneLineAtTheDesignSiz
         const QRect rect = reports->visualItemRect(item);
         EXPECT_TRUE(view.contains(rect)) << rect.top() << ".." << rect.bottom();
         EXPECT_LE(rect.height(), 2 * metrics.height()) << "wrapped";
-        EXPECT_LE(metrics.horizontalAdvance(item->text()) + reports->iconSize().width(),
-                  rect.width());
+        EXPECT_LE(metrics.horizontalAdvance(item->text()), rect.width());
     }
 }
