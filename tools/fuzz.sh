@@ -19,9 +19,14 @@ harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] &&
   harnesses=(fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot)
 
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: apt-get install clang libclang-rt-14-dev" >&2
-  exit 2
+# The fuzzing compiler is needed here only, so the shared package list does not carry it.
+if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null |
+  grep -q 'install ok installed'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "clang++ is missing: apt-get install clang libclang-rt-14-dev" >&2
+    exit 2
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
