@@ -34,6 +34,7 @@ std::string joined(const QStringList& names) {
 QString scriptFileName(TestEngine engine) {
     switch (engine) {
     case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
         return QStringLiteral("firebird.sql");
     case TestEngine::Sqlite:
         return QStringLiteral("sqlite.sql");

@@ -18,6 +18,7 @@ namespace {
 QString boothDdl(TestEngine engine) {
     switch (engine) {
     case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
         return QStringLiteral("create table BOOTH (booth_key integer not null primary key, "
                               "booth_name varchar(40), booth_fee numeric(18,4), "
                               "booth_booked timestamp, booth_size smallint, "

@@ -17,6 +17,7 @@ namespace {
 QString itemDdl(TestEngine engine) {
     switch (engine) {
     case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
         return QStringLiteral(
             "create table ITEM (item_key integer not null primary key, item_name varchar(40), "
             "item_count smallint, item_big bigint, item_ratio double precision, "
