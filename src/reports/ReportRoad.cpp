@@ -3,6 +3,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "reports/ReportModuleApplication.h"
 #include "trace/DataModuleDebug.h"
+#include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <exception>
@@ -41,11 +42,6 @@ private:
     std::size_t done_ = 0;
 };
 
-bool traceWindowShown() {
-    return DataModule_Debug && DataModule_Debug->zrvDebugBox1 &&
-           DataModule_Debug->zrvDebugBox1->Visible();
-}
-
 } // namespace
 
 void RunReportRoad(const TReportRoad& road) {
@@ -66,7 +62,7 @@ void RunReportRoad(const TReportRoad& road) {
             project->setParam(name, value);
         project->execute();
     }
-    if (traceWindowShown())
+    if (Trace::WindowShown())
         pavilo::dialogs::information(QStringLiteral(
             "Enable this line to allow an Alt-Tab to Rave in order to refresh or define a "
             "DataView..."));

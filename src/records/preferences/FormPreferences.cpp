@@ -28,6 +28,7 @@
 #include "shell/ApplicationHelp.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
+#include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QApplication>
@@ -46,19 +47,6 @@ namespace {
 const QString ClassLabel = QStringLiteral("TForm_Preferences.");
 constexpr int HelpContext = 1020;
 constexpr int EditOnlyNavigator = 2;
-
-class Traced {
-public:
-    explicit Traced(const QString& label) { Trace::Enter(label); }
-    ~Traced() { Trace::Leave(); }
-    Traced(const Traced&) = delete;
-    Traced& operator=(const Traced&) = delete;
-};
-
-bool traceWindowShown() {
-    return DataModule_Debug && DataModule_Debug->zrvDebugBox1 &&
-           DataModule_Debug->zrvDebugBox1->Visible();
-}
 
 bool editing(pd::DataSetState state) {
     return state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert;
@@ -93,14 +81,14 @@ TForm_Preferences::~TForm_Preferences() {
 // ---- creation and activation ------------------------------------------------------------
 
 void TForm_Preferences::FormCreate() {
-    Traced trace(ClassLabel + QStringLiteral("FormCreate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormCreate"));
     ActiveScreenCode = ScreenCodePreferences;
     CommonFormPlacement::ReadFormParameters(this);
     currentFrameName_.clear();
     currentFrame_ = nullptr;
     setProperty("HelpContext", HelpContext);
     BitBtn_Help->setProperty("HelpContext", HelpContext);
-    BitBtn_ClearDebugWindow->setVisible(traceWindowShown());
+    BitBtn_ClearDebugWindow->setVisible(Trace::WindowShown());
     DBNavigator1->setVisible(false);
 
     connect(BitBtn_Close, &QPushButton::clicked, this, &TForm_Preferences::reject);
@@ -114,15 +102,15 @@ void TForm_Preferences::FormCreate() {
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm_Preferences::UpdatePopupItems);
     UpdatePopupItems();
     connect(NotePad1, &QAction::triggered, this, [] {
-        Traced trace(QString());
+        Trace::Scope trace(QString());
         CommonPopupDisplay::DisplayNotePad();
     });
     connect(Calculator1, &QAction::triggered, this, [] {
-        Traced trace(ClassLabel + QStringLiteral("Calculator1Click"));
+        Trace::Scope trace(ClassLabel + QStringLiteral("Calculator1Click"));
         CommonPopupDisplay::DisplayCalculator();
     });
     connect(Calendar1, &QAction::triggered, this, [] {
-        Traced trace(ClassLabel + QStringLiteral("Calendar1Click"));
+        Trace::Scope trace(ClassLabel + QStringLiteral("Calendar1Click"));
         CommonPopupDisplay::DisplayCalendar();
     });
     DBNavigator1->BeforeAction = [this](pw::DBNavigator&, pw::NavigateButton) {
@@ -149,7 +137,7 @@ void TForm_Preferences::FormActivate() {
     if (Tag != 0)
         return;
     Tag = 1;
-    Traced trace(ClassLabel + QStringLiteral("FormActivate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormActivate"));
     fcTreeView1->expandAll();
     fcTreeView1->setFocus(Qt::OtherFocusReason);
     TFrame_ApplicationStatusBar1->Panel_Status_MainText->setText(windowTitle() +
@@ -158,7 +146,7 @@ void TForm_Preferences::FormActivate() {
 
 void TForm_Preferences::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    Traced trace(ClassLabel + QStringLiteral("FormResize"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormResize"));
     if (ready_)
         FormResize();
 }
@@ -193,13 +181,13 @@ void TForm_Preferences::CurrentNodeChanged(QTreeWidgetItem* current, QTreeWidget
 }
 
 bool TForm_Preferences::fcTreeView1Changing(QTreeWidgetItem* node) {
-    Traced trace(ClassLabel + QStringLiteral("fcTreeView1Changing"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("fcTreeView1Changing"));
     Trace::Write(QStringLiteral(" *** Node.Text we are changing to is ") + node->text(0));
     return ReturnBooleanEvaluate(true);
 }
 
 void TForm_Preferences::fcTreeView1Change(QTreeWidgetItem* node) {
-    Traced trace(ClassLabel + QStringLiteral("fcTreeView1Change"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("fcTreeView1Change"));
     Panel_Heading->setText(QStringLiteral("  ") + node->text(0));
     DisposeFrame(currentFrameName_);
     Trace::Write(QStringLiteral(" *** Node.Text is ") + node->text(0));
@@ -214,7 +202,7 @@ void TForm_Preferences::fcTreeView1Change(QTreeWidgetItem* node) {
 // ---- pages -------------------------------------------------------------------------------
 
 void TForm_Preferences::ShowFrame(const QString& pageName) {
-    Traced trace(ClassLabel + QStringLiteral("ShowFrame"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("ShowFrame"));
     Trace::Write(QStringLiteral("FrameName = ") + pageName);
     const QString componentName = FrameComponentName(pageName);
     QWidget* frame = findChild<QWidget*>(componentName);
@@ -254,12 +242,12 @@ void TForm_Preferences::BindNavigator(pd::DataSource* source) {
 }
 
 void TForm_Preferences::SetNavigatorToApplicationFields() {
-    Traced trace(ClassLabel + QStringLiteral("SetNavigatorToApplicationFields"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("SetNavigatorToApplicationFields"));
     BindNavigator(&DataModule_APPLICATIONFIELDS->DataSource_ApplicationFields);
 }
 
 void TForm_Preferences::PreFrameCreate(const QString& pageName) {
-    Traced trace(ClassLabel + QStringLiteral("PreFrameCreate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("PreFrameCreate"));
     if (!DBNavigator1->isEnabled())
         DBNavigator1->setEnabled(true);
     if (IsUserFieldPage(pageName)) {
@@ -288,7 +276,7 @@ void TForm_Preferences::PreFrameCreate(const QString& pageName) {
 }
 
 void TForm_Preferences::PostFrameCreate(const QString& pageName) {
-    Traced trace(ClassLabel + QStringLiteral("PostFrameCreate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("PostFrameCreate"));
     if (pageName == SessionPackagePage) {
         auto* page = qobject_cast<TFrame_ControlSessionPackage*>(currentFrame_);
         if (!page)
@@ -328,7 +316,7 @@ void TForm_Preferences::PostFrameCreate(const QString& pageName) {
 }
 
 void TForm_Preferences::DisposeFrame(const QString& componentName) {
-    Traced trace(ClassLabel + QStringLiteral("DisposeFrame"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("DisposeFrame"));
     Trace::Write(QStringLiteral("ComponentFrameName = ") + componentName);
     CloseOpenTables(componentName);
     if (componentName.isEmpty())
@@ -344,7 +332,7 @@ void TForm_Preferences::DisposeFrame(const QString& componentName) {
 }
 
 void TForm_Preferences::CloseOpenTables(const QString& componentName) {
-    Traced trace(ClassLabel + QStringLiteral("CloseOpenTables"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("CloseOpenTables"));
     const QString pageName = pageOf(componentName);
     if (IsUserFieldPage(pageName)) {
         closeQuietly(DataModule_APPLICATIONFIELDS);
@@ -386,7 +374,7 @@ QString TForm_Preferences::PageFirstField(const QString& pageName) const {
 // ---- pending edits and closing -----------------------------------------------------------
 
 bool TForm_Preferences::ReturnBooleanEvaluate(bool pageChanging) {
-    Traced trace(ClassLabel + QStringLiteral("ReturnBooleanEvaluate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("ReturnBooleanEvaluate"));
     EntityDataModule* module = currentFrame_ ? PageModule(currentPageName_) : nullptr;
     if (!module)
         return true;
@@ -401,7 +389,7 @@ bool TForm_Preferences::ReturnBooleanEvaluate(bool pageChanging) {
 }
 
 bool TForm_Preferences::EvaluateCDSState(int state, bool pageChanging) {
-    Traced trace(ClassLabel + QStringLiteral("EvaluateCDSState"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("EvaluateCDSState"));
     if (!editing(pd::DataSetState(state)))
         return true;
     if (pageChanging) {
@@ -423,17 +411,17 @@ void TForm_Preferences::reject() {
 }
 
 bool TForm_Preferences::FormCloseQuery() {
-    Traced trace(ClassLabel + QStringLiteral("FormCloseQuery"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
     return ReturnBooleanEvaluate(false);
 }
 
 void TForm_Preferences::FormClose() {
-    Traced trace(ClassLabel + QStringLiteral("FormClose"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormClose"));
     CommonFormPlacement::WriteFormParameters(this);
 }
 
 void TForm_Preferences::FormDestroy() {
-    Traced trace(ClassLabel + QStringLiteral("FormDestroy"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormDestroy"));
     // The edit the user chose not to post goes with the page's tables.
     if (EntityDataModule* module = currentFrame_ ? PageModule(currentPageName_) : nullptr) {
         try {
@@ -456,7 +444,7 @@ void TForm_Preferences::FormDestroy() {
 // ---- navigator, pop-up menu, buttons -----------------------------------------------------
 
 void TForm_Preferences::DBNavigator1BeforeAction() {
-    Traced trace(ClassLabel + QStringLiteral("DBNavigator1BeforeAction"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("DBNavigator1BeforeAction"));
     if (PageFirstField(currentPageName_).isEmpty())
         return;
     EntityDataModule* module = PageModule(currentPageName_);
@@ -472,7 +460,7 @@ void TForm_Preferences::DBNavigator1BeforeAction() {
 }
 
 void TForm_Preferences::DBNavigator1Click() {
-    Traced trace(ClassLabel + QStringLiteral("DBNavigator1Click"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("DBNavigator1Click"));
     const QString field = PageFirstField(currentPageName_);
     EntityDataModule* module = PageModule(currentPageName_);
     if (field.isEmpty() || !module)

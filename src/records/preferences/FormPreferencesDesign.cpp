@@ -2,6 +2,7 @@
 // the navigator and buttons, the status bar and the pop-up menu.
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/NamedWidget.h"
 #include "records/customer/screen/ScreenNavigator.h"
 #include "records/preferences/FormPreferences.h"
 #include "records/preferences/PreferencePages.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 namespace pw = pavilo::widgets;
+using pavilo::widgets::named;
 
 namespace {
 
@@ -24,11 +26,6 @@ constexpr int PanelHeight = 48;
 constexpr int Margin = 4;
 constexpr int CategoryWidth = 190;
 constexpr int HeadingHeight = 24;
-
-template <typename TWidget> TWidget* named(TWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
                     const QRect& place) {

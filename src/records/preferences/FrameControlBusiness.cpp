@@ -5,6 +5,7 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
+#include "platform/widgets/NamedWidget.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "trace/TraceCalls.h"
@@ -17,16 +18,12 @@
 #include <QVBoxLayout>
 
 namespace pw = pavilo::widgets;
+using pavilo::widgets::named;
 
 namespace {
 
 constexpr int Margin = 12;
 constexpr int LeftColumnWidth = 270;
-
-template <typename TWidget> TWidget* named(TWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void setHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(hint);

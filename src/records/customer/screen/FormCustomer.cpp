@@ -20,6 +20,7 @@
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
+#include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
 #include <QApplication>
@@ -38,20 +39,6 @@ namespace {
 
 const QString ClassLabel = QStringLiteral("TForm_Customer.");
 constexpr int HelpContext = 1100;
-
-// Traces a routine of the screen for as long as it runs.
-class Traced {
-public:
-    explicit Traced(const QString& label) { Trace::Enter(label); }
-    ~Traced() { Trace::Leave(); }
-    Traced(const Traced&) = delete;
-    Traced& operator=(const Traced&) = delete;
-};
-
-bool traceWindowShown() {
-    return DataModule_Debug && DataModule_Debug->zrvDebugBox1 &&
-           DataModule_Debug->zrvDebugBox1->Visible();
-}
 
 TDataModule_CUSTOMER& members() {
     if (!DataModule_CUSTOMER)
@@ -80,7 +67,7 @@ TForm_Customer::~TForm_Customer() {
 // ---- creation and activation ------------------------------------------------------------
 
 void TForm_Customer::FormCreate() {
-    Traced trace(ClassLabel + QStringLiteral("FormCreate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormCreate"));
     // The word for a member comes from the key's label ("Member Id" gives "Member").
     QString word = MemberIdLabel.isEmpty() ? QStringLiteral("Member Id") : MemberIdLabel;
     word.replace(QStringLiteral(" Id"), QString());
@@ -168,7 +155,7 @@ void TForm_Customer::FormCreate() {
         };
 
     resizeReady_ = true;
-    BitBtn_ClearDebugWindow->setVisible(traceWindowShown());
+    BitBtn_ClearDebugWindow->setVisible(Trace::WindowShown());
     FormResize();
 }
 
@@ -195,7 +182,7 @@ void TForm_Customer::FormActivate() {
     if (Tag != 0)
         return;
     Tag = 1;
-    Traced trace(ClassLabel + QStringLiteral("FormActivate"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormActivate"));
     TDataModule_CUSTOMER& module = members();
     TFrame_ApplicationStatusBar1->Panel_Status_MainText->setText(windowTitle() +
                                                                  QStringLiteral(" Information"));
@@ -220,7 +207,7 @@ void TForm_Customer::FormActivate() {
 
 void TForm_Customer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    Traced trace(ClassLabel + QStringLiteral("FormResize"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormResize"));
     FormResize();
 }
 
@@ -244,7 +231,7 @@ void TForm_Customer::reject() {
 }
 
 bool TForm_Customer::FormCloseQuery() {
-    Traced trace(ClassLabel + QStringLiteral("FormCloseQuery"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
     // Text still being typed into an edit reaches the member before the question.
     if (QWidget* focused = QApplication::focusWidget()) {
         if (auto* edit = qobject_cast<pw::DBEdit*>(focused))
@@ -254,14 +241,14 @@ bool TForm_Customer::FormCloseQuery() {
 }
 
 void TForm_Customer::FormClose() {
-    Traced trace(ClassLabel + QStringLiteral("FormClose"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormClose"));
     CloseScreenModules({DataModule_CUSTOMERADDRESS, DataModule_CUSTOMERUSER,
                         DataModule_CUSTOMERUSERNAME, &members()});
     CommonFormPlacement::WriteFormParameters(this);
 }
 
 void TForm_Customer::FormDestroy() {
-    Traced trace(ClassLabel + QStringLiteral("FormDestroy"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("FormDestroy"));
     // A screen that never closed (its creation failed) leaves no module open behind it.
     if (!closing_) {
         for (EntityDataModule* module : std::initializer_list<EntityDataModule*>{
@@ -280,7 +267,7 @@ void TForm_Customer::FormDestroy() {
 // ---- navigator and address tabs ----------------------------------------------------------
 
 void TForm_Customer::DBNavigator1BeforeAction() {
-    Traced trace(ClassLabel + QStringLiteral("DBNavigator1BeforeAction"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("DBNavigator1BeforeAction"));
     members().NavigatorActionFlag = true;
     // A refused or failed action never reaches OnClick; the flag must not outlive it.
     QTimer::singleShot(0, this, [] {
@@ -290,14 +277,14 @@ void TForm_Customer::DBNavigator1BeforeAction() {
 }
 
 void TForm_Customer::DBNavigator1Click() {
-    Traced trace(ClassLabel + QStringLiteral("DBNavigator1Click"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("DBNavigator1Click"));
     members().NavigatorActionFlag = false;
     if (QWidget* control = FindFieldControl(this, QStringLiteral("cstmr_business_name")))
         control->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_Customer::TabControl_AddressChange(int index) {
-    Traced trace(ClassLabel + QStringLiteral("TabControl_AddressChange"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("TabControl_AddressChange"));
     if (DataModule_CUSTOMERADDRESS)
         DataModule_CUSTOMERADDRESS->NavigateRecord(index);
 }
@@ -305,12 +292,12 @@ void TForm_Customer::TabControl_AddressChange(int index) {
 // ---- sorting and searching ---------------------------------------------------------------
 
 void TForm_Customer::wwDBGrid_CustomerTitleButtonClick(const QString& fieldName) {
-    Traced trace(ClassLabel + QStringLiteral("wwDBGrid_CustomerTitleButtonClick"));
+    Trace::Scope trace(ClassLabel + QStringLiteral("wwDBGrid_CustomerTitleButtonClick"));
     SetIndx(fieldName);
 }
 
 void TForm_Customer::SetIndx(const QString& fieldName) {
-    Traced trace(QStringLiteral("TForm_Verdanta.SetIndx"));
+    Trace::Scope trace(QStringLiteral("TForm_Verdanta.SetIndx"));
     const QString field = fieldName.toUpper();
     if (field != sortField_)
         sortField_ = field;
@@ -361,7 +348,7 @@ void TForm_Customer::BitBtn_Need_Define_1Click() {
     if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
         DataModule_Debug->zrvDebugBox1->Clear();
     {
-        Traced trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
+        Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
         // The registration screen of the current member opens here, modally.
     }
     if (DataModule_Debug)
@@ -372,7 +359,7 @@ void TForm_Customer::BitBtn_Need_Define_2Click() {
     if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
         DataModule_Debug->zrvDebugBox1->Clear();
     {
-        Traced trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_2Click"));
+        Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_2Click"));
         // The bid screen of the current member opens here, modally.
         if (!wwIncrementalSearch_CustomerId->text().trimmed().isEmpty())
             wwIncrementalSearch_CustomerId->setFocus(Qt::OtherFocusReason);

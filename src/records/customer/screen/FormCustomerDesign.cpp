@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/NamedWidget.h"
 #include "records/AddressFrameBinding.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 namespace pw = pavilo::widgets;
+using pavilo::widgets::named;
 
 namespace {
 
@@ -37,11 +39,6 @@ constexpr int PanelHeight = 62;
 constexpr int Margin = 8;
 constexpr int SearchHeight = 22;
 constexpr int AddressTabsHeight = 134;
-
-template <typename TWidget> TWidget* named(TWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void setHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(hint);

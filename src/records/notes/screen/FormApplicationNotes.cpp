@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/NamedWidget.h"
 #include "records/ToolScreenParts.h"
 #include "records/customer/screen/ScreenNavigator.h"
 #include "records/notes/DataModuleApplicationNotes.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 
 namespace pw = pavilo::widgets;
+using pavilo::widgets::named;
 
 namespace {
 
@@ -34,11 +36,6 @@ constexpr int Margin = 8;
 constexpr int SearchHeight = 22;
 constexpr int IdDesignHeight = 196;
 constexpr int NotesDesignHeight = 270;
-
-template <typename TWidget> TWidget* named(TWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 TDataModule_APPLICATIONNOTES& notes() {
     if (!DataModule_APPLICATIONNOTES)
