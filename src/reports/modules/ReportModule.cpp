@@ -1,0 +1,54 @@
+#include "reports/modules/ReportModule.h"
+
+#include "platform/dataset/DataSet.h"
+#include "trace/TraceCalls.h"
+
+namespace pr = pavilo::report;
+
+ReportModule::ReportModule(const QString& className, QObject* owner)
+    : QObject(owner), className_(className) {
+    setObjectName(QString(className).remove(0, 1)); // "ReportModule_X", as its global
+}
+
+pr::DataSetConnection& ReportModule::AddConnection(const QString& name,
+                                                   pavilo::data::DataSet* table) {
+    return *new pr::DataSetConnection(name, this, table);
+}
+
+void ReportModule::AddComputedColumn(pr::DataSetConnection& connection, ComputedColumn column) {
+    const QString handler = column.handlerName.isEmpty() ? connection.name() : column.handlerName;
+    const QString colsLabel = Label(handler + QStringLiteral("GetCols"));
+    const QString rowLabel =
+        column.traceRows ? Label(handler + QStringLiteral("GetRow")) : QString();
+    connection.OnGetCols = [colsLabel, column](pr::ColumnWriter& writer) {
+        Trace::Enter(colsLabel);
+        writer.writeTableColumns();
+        writer.writeColumn(column.name, column.type, column.width);
+        Trace::Leave();
+    };
+    connection.OnGetRow = [rowLabel, column, &connection](pr::RowWriter& writer) {
+        if (!rowLabel.isEmpty())
+            Trace::Enter(rowLabel);
+        writer.writeTableValues();
+        writer.writeValue(column.value(*connection.dataSet()));
+        if (!rowLabel.isEmpty())
+            Trace::Leave();
+    };
+}
+
+void ReportModule::AddRowFilter(pr::DataSetConnection& connection,
+                                std::function<bool(pavilo::data::DataSet& row)> keep) {
+    const QString label = Label(connection.name() + QStringLiteral("ValidateRow"));
+    connection.OnValidateRow = [label, keep = std::move(keep), &connection](bool& valid) {
+        Trace::Enter(label);
+        valid = keep(*connection.dataSet());
+        Trace::Leave();
+    };
+}
+
+QString ReportModule::TextBlock(const QStringList& lines) {
+    QString block;
+    for (const QString& line : lines)
+        block += line + QStringLiteral("\r\n");
+    return block;
+}
