@@ -17,8 +17,9 @@ class PageCanvas {
 public:
     explicit PageCanvas(Document& document, const PageSetup& page = PageSetup());
 
-    // Page size and margins apply from the next page on.
-    void setPageSetup(const PageSetup& page) { page_ = page; }
+    // Page size and margins apply from the next page on; before the first page the current
+    // line moves to the new top margin.
+    void setPageSetup(const PageSetup& page);
     const PageSetup& pageSetup() const { return page_; }
     double pageWidth() const { return page_.width; }
     double pageHeight() const { return page_.height; }
@@ -62,6 +63,12 @@ public:
     // Operations drawn while this is on appear in the preview only (label outlines).
     void setPreviewOnly(bool previewOnly) { previewOnly_ = previewOnly; }
 
+    // While a clip rectangle (inches) is set, what is drawn is cut to it: texts, boxes and
+    // pictures are cut at its edges, lines shortened, and what lies wholly outside is left
+    // out. A label's drawing thus never reaches its neighbour.
+    void setClipRect(const QRectF& rect) { clip_ = rect; }
+    void clearClipRect() { clip_ = QRectF(); }
+
     // Told the number of each page as it starts (the output system's status line).
     std::function<void(int page)> OnNewPage;
 
@@ -76,6 +83,7 @@ private:
     FontSpec font_;
     double lineTop_ = 0;
     bool previewOnly_ = false;
+    QRectF clip_; // inches; empty: no clipping
 };
 
 } // namespace pavilo::report
