@@ -2,12 +2,14 @@
 // items of one session form one bid transaction; every item held by a bid line carries the
 // bid-upon flag.
 #include "datastore/demo/DemoShow.h"
-#include "datastore/demo/DemoTotals.h"
 #include "datastore/demo/DemoUserFields.h"
+#include "records/money/MoneyTotals.h"
 
 #include <algorithm>
 
 namespace DemoData {
+
+using pavilo::Currency;
 namespace {
 
 struct Won {
@@ -74,12 +76,12 @@ void addBids(Show& show) {
         int paddle = 100;
         for (const auto& [member, items] : wonBy) {
             ++transactionKey;
-            Charges charges;
+            Money::Charges charges;
             for (const Won& w : items)
                 charges.linesSum += w.bid;
             if (livesInState(show, member))
                 charges.taxPercent = taxPercent;
-            const Totals totals = computeTotals(charges);
+            const Money::Totals totals = Money::computeTotals(charges);
             const QDateTime entered(lastDay, QTime(15, 30 + transactionKey % 30));
             const bool byCredit = totals.total.raw() >= 100 * Currency::Scale;
             show["CUSTOMER_AUCTION"].add(

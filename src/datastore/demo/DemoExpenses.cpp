@@ -1,10 +1,12 @@
 // What the show paid its vendors, session by session, line by line; each expense's paid
 // total equals the sum of its lines.
 #include "datastore/demo/DemoShow.h"
-#include "datastore/demo/DemoTotals.h"
 #include "datastore/demo/DemoUserFields.h"
+#include "records/money/MoneyTotals.h"
 
 namespace DemoData {
+
+using pavilo::Currency;
 namespace {
 
 struct Item {
@@ -80,7 +82,7 @@ void addExpenses(Show& show) {
         Currency total;
         int position = 0;
         for (const Item& i : e.items) {
-            total += lineAmount(amountOf(i.price), i.count);
+            total += Money::lineAmount(amountOf(i.price), i.count).value();
             Row line = keys;
             line.insert("vndr_exp_det_key", position++);
             line.insert("vndr_exp_det_item_description", i.description);

@@ -2,14 +2,16 @@
 // discounts, the state's sales tax for members within the state, shipping for mailed
 // kits, and the payments (a few still owe part of their total).
 #include "datastore/demo/DemoShow.h"
-#include "datastore/demo/DemoTotals.h"
 #include "datastore/demo/DemoUserFields.h"
 #include "platform/core/Exception.h"
+#include "records/money/MoneyTotals.h"
 
 #include <QSet>
 #include <algorithm>
 
 namespace DemoData {
+
+using pavilo::Currency;
 namespace {
 
 struct Line {
@@ -186,17 +188,22 @@ void store(Show& show, const std::vector<Registration>& all) {
     int key = 0;
     for (const Registration& r : all) {
         ++key;
-        Charges charges;
+        Money::Charges charges;
         for (const Line& l : r.lines)
-            charges.linesSum += lineAmount(l.price, l.count);
+            charges.linesSum += Money::lineAmount(l.price, l.count).value();
         charges.discountPercent = r.discountPercent;
         charges.discountAmount = r.discountAmount;
         charges.taxPercent = r.taxPercent;
         charges.shipping = r.shipping;
-        const Totals totals = computeTotals(charges);
+        const Money::Totals totals = Money::computeTotals(charges);
 
+        // A deposit is never more than the total: when the planned rest due would leave
+        // nothing (or less) paid, half the total stays due.
+        const Currency owed = r.stillOwed < totals.total
+                                  ? r.stillOwed
+                                  : Currency::fromRaw(totals.total.raw() / 2).roundedToCents();
         // Most pay by credit or cash at sign-up; some by cheque, recorded as other.
-        const Currency paid = totals.total - r.stillOwed;
+        const Currency paid = totals.total - owed;
         Currency cash, credit, other;
         switch (key % 3) {
         case 0:
@@ -209,7 +216,7 @@ void store(Show& show, const std::vector<Registration>& all) {
             other = paid;
             break;
         }
-        const QDateTime modified = r.stillOwed.raw() != 0 ? r.entered.addDays(1) : r.entered;
+        const QDateTime modified = owed.raw() != 0 ? r.entered.addDays(1) : r.entered;
         Row row{
             {"cstmr_key", r.member},
             {"cstmr_ord_key", key},
@@ -245,7 +252,7 @@ void store(Show& show, const std::vector<Registration>& all) {
         addUserRows(show, "CUSTOMER_ORDER_USER", SectionCustomerRegister,
                     {{"cstmr_key", r.member}, {"cstmr_ord_key", key}}, "cstmr_ord_user_id_key",
                     "cstmr_ord_user_value_key", r.userValues);
-        owedByMember[r.member] += r.stillOwed;
+        owedByMember[r.member] += owed;
     }
     for (Row& member : show["CUSTOMER"].rows) {
         const auto it = owedByMember.find(member.value("cstmr_key").toInt());

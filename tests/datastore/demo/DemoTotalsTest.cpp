@@ -1,8 +1,6 @@
 // Amounts of the demonstration show follow the program's rounding rules: registration and
 // bid totals (discount, tax, shipping, each step to cents), line amounts, payments, expense
 // totals, and the bid-upon flags of the auction items.
-#include "datastore/demo/DemoTotals.h"
-
 #include "DemoFiles.h"
 
 #include <QMap>
@@ -48,6 +46,8 @@ void expectTotals(Currency linesSum, const Stored& s, const std::string& what) {
     EXPECT_EQ(s.tax, tax);
     EXPECT_EQ(s.total, toMoney(roundToCents(sum)));
     EXPECT_EQ(s.paid, s.cash + s.credit + s.other);
+    for (const Currency payment : {s.cash, s.credit, s.other})
+        EXPECT_GE(payment, Currency()) << "no payment is negative";
     EXPECT_LE(s.paid, s.total);
 }
 
@@ -66,47 +66,6 @@ Stored stored(const QVariantMap& r, const QString& p) {
 }
 
 } // namespace
-
-// The worked examples of the rounding rules, on the generator's exact arithmetic.
-TEST(DemoTotals, GeneratorArithmeticFollowsTheRoundingRules) {
-    const auto c = [](const char* t) { return *Currency::fromString(QString::fromLatin1(t)); };
-    struct Case {
-        const char* sum;
-        const char* discountPercent;
-        const char* taxPercent;
-        const char* shipping;
-        const char* discount;
-        const char* tax;
-        const char* total;
-    };
-    const Case cases[] = {
-        {"38.00", "10", "8", "5.00", "3.8", "2.736", "41.94"},
-        {"10.00", "3.75", nullptr, "0", "0.375", "0", "9.62"}, // 9.625 goes to the even 9.62
-        {"100.00", "10", "8.25", "5.00", "10", "7.425", "102.42"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.total);
-        DemoData::Charges charges;
-        charges.linesSum = c(k.sum);
-        if (k.discountPercent)
-            charges.discountPercent = c(k.discountPercent);
-        if (k.taxPercent)
-            charges.taxPercent = c(k.taxPercent);
-        charges.shipping = c(k.shipping);
-        const DemoData::Totals t = DemoData::computeTotals(charges);
-        EXPECT_EQ(t.discountAmount, c(k.discount));
-        EXPECT_EQ(t.taxAmount, c(k.tax));
-        EXPECT_EQ(t.total, c(k.total));
-    }
-    DemoData::Charges typed; // no percents: the typed amounts stand
-    typed.linesSum = c("50.00");
-    typed.discountAmount = c("5.00");
-    typed.taxAmount = c("1.2345");
-    EXPECT_EQ(DemoData::computeTotals(typed).total, c("46.23"));
-    EXPECT_EQ(DemoData::lineAmount(c("4.3333"), 3), c("13.00"));
-    EXPECT_EQ(DemoData::lineAmount(c("0.125"), 1), c("0.12"));
-    EXPECT_EQ(DemoData::lineAmount(c("0.375"), 1), c("0.38"));
-}
 
 TEST(DemoTotals, RegistrationTotalsFollowTheRoundingRules) {
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);

@@ -1,0 +1,71 @@
+#include "records/money/MoneyTotals.h"
+
+namespace Money {
+namespace {
+
+// numerator / denominator to the nearest whole number, halves to the even neighbour.
+__int128 divideToEven(__int128 numerator, __int128 denominator) {
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    __int128 quotient = numerator / denominator;
+    __int128 remainder = numerator % denominator;
+    if (remainder < 0) {
+        remainder += denominator;
+        quotient -= 1;
+    }
+    const __int128 twice = remainder * 2;
+    if (twice > denominator || (twice == denominator && (quotient % 2 != 0)))
+        quotient += 1;
+    return quotient;
+}
+
+bool rawWithinBound(__int128 raw) {
+    return raw <= LargestAmount.raw() && raw >= -LargestAmount.raw();
+}
+
+} // namespace
+
+bool WithinBound(Currency amount) {
+    return rawWithinBound(amount.raw());
+}
+
+void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {
+    if (!WithinBound(amount))
+        throw AmountBeyondBound(QStringLiteral("%1 must lie between -%2 and %2.")
+                                    .arg(fieldCaption, QStringLiteral("99,999,999,999.99")));
+}
+
+Currency percentOf(Currency percent, Currency amount) {
+    // (p / 10^4) / 100 * (a / 10^4), kept in ten-thousandths.
+    return Currency::fromRaw(static_cast<std::int64_t>(
+        divideToEven(static_cast<__int128>(percent.raw()) * amount.raw(), 1000000)));
+}
+
+std::optional<Currency> lineAmount(Currency price, long long count) {
+    const __int128 raw = divideToEven(static_cast<__int128>(price.raw()) * count, 100) * 100;
+    if (!rawWithinBound(raw))
+        return std::nullopt;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+std::optional<Currency> sumWithinBound(Currency a, Currency b) {
+    const __int128 raw = static_cast<__int128>(a.raw()) + b.raw();
+    if (!rawWithinBound(raw))
+        return std::nullopt;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+Totals computeTotals(const Charges& c) {
+    Totals t;
+    t.discountAmount =
+        c.discountPercent ? percentOf(*c.discountPercent, c.linesSum) : c.discountAmount;
+    Currency sum = (c.linesSum - t.discountAmount).roundedToCents();
+    t.taxAmount = c.taxPercent ? percentOf(*c.taxPercent, sum) : c.taxAmount;
+    sum = (sum + t.taxAmount).roundedToCents();
+    t.total = (sum + c.shipping).roundedToCents();
+    return t;
+}
+
+} // namespace Money

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Currency.h"
+#include "platform/core/Exception.h"
+
+#include <optional>
+
+// An amount beyond the largest the stores keep exactly; the post is refused.
+PAVILO_DECLARE_EXCEPTION(AmountBeyondBound, pavilo::Exception)
+
+// The amounts of a registration or bid transaction, computed exactly on the ten-thousandths
+// with ties to the even neighbour: the discount (a percent of the lines' sum, or the typed
+// amount when there is no percent) comes off and the sum is rounded to cents; the sales tax
+// (a percent of the discounted sum, or the typed amount) goes on and the sum is rounded to
+// cents; the untaxed shipping goes on and the sum is rounded to cents. Never floating point:
+// a double misrounds decimal ties (1 x 0.295 must give 0.30).
+namespace Money {
+
+using pavilo::Currency;
+
+// SQLite keeps NUMERIC as a double, exact to 15 digits: every stored amount stays within
+// this bound so that each store reads back what was posted.
+inline constexpr Currency LargestAmount = Currency::fromRaw(999'999'999'999'900);
+
+bool WithinBound(Currency amount);
+// Throws AmountBeyondBound naming the field when the amount lies beyond the bound.
+void RefuseBeyondBound(Currency amount, const QString& fieldCaption);
+
+struct Charges {
+    Currency linesSum;
+    std::optional<Currency> discountPercent; // none: discountAmount stands as typed
+    Currency discountAmount;
+    std::optional<Currency> taxPercent; // none: taxAmount stands as typed
+    Currency taxAmount;
+    Currency shipping;
+};
+
+struct Totals {
+    Currency discountAmount; // four decimals
+    Currency taxAmount;      // four decimals
+    Currency total;          // cents
+};
+
+// Inputs within the bound give totals that do not overflow; the caller checks the bound
+// of what it stores.
+Totals computeTotals(const Charges& charges);
+
+// count x price to cents (ties to even): the amount of a line. None when it lies beyond
+// the bound (it is computed over 128 bits, so no overflow passes unnoticed).
+std::optional<Currency> lineAmount(Currency price, long long count);
+
+// a + b, none when the sum lies beyond the bound.
+std::optional<Currency> sumWithinBound(Currency a, Currency b);
+
+// percent / 100 x amount, taken to the nearest ten-thousandth (ties to even), computed over
+// 128 bits.
+Currency percentOf(Currency percent, Currency amount);
+
+} // namespace Money
