@@ -10,6 +10,7 @@
 #include "support/TestSandbox.h"
 
 #include <QDate>
+#include <QImage>
 #include <QObject>
 #include <gtest/gtest.h>
 #include <memory>
@@ -179,4 +180,51 @@ TEST_F(ShippedProject, RegistrationListPrintsMembersLinesAndTotals) {
     const QString demo = qEnvironmentVariable("PAVILO_DEMO_PDF");
     PdfRenderer().write(
         document, demo.isEmpty() ? pavilo::test::sandboxPath() + "/registration-list.pdf" : demo);
+}
+
+// The receipt is headed as the business record's printout option says: name, address and
+// contact lines; the picture of its graphic file (or name and address where that file cannot
+// be read); or a blank head for the organiser's own letterhead paper.
+TEST_F(ShippedProject, ReceiptHeadFollowsTheBusinessPrintoutOption) {
+    const QString picture = pavilo::test::sandboxPath() + "/letterhead.png";
+    QImage letterhead(300, 60, QImage::Format_RGB32);
+    letterhead.fill(Qt::darkGreen);
+    ASSERT_TRUE(letterhead.save(picture));
+    const ProjectDefinition project = loadProjectFile(ProjectFile);
+    const ReportDefinition& receipt = *project.find("Report_CustomerRegistraionReceipt");
+
+    struct Case {
+        const char* option;
+        QString file;
+        bool namePrinted;
+        bool picturePrinted;
+    };
+    const std::vector<Case> cases{
+        {"Use this information", picture, true, false},
+        {"Graphics file header", picture, false, true},
+        {"Graphics file header", picture + ".missing", true, false},
+        {"Your own letterhead", picture, false, false},
+    };
+    MemoryRowSource& business = *tables.front(); // the Business connection's table
+    const QList<Column> columns = business.columns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + (" " + c.file).toStdString());
+        business.clear();
+        QVariantList row;
+        for (const Column& column : columns)
+            row << (column.name == "business_option_printout"    ? QVariant(c.option)
+                    : column.name == "business_graphic_filename" ? QVariant(c.file)
+                                                                 : sampleValue(column.name, 0));
+        business.append(row);
+        const Document document = generate(receipt);
+        const QStringList texts = document.texts();
+        EXPECT_EQ(texts.contains("name 1"), c.namePrinted);
+        EXPECT_EQ(texts.contains("ADDRESS 1"), c.namePrinted);
+        int pictures = 0;
+        for (const DrawOp& op : document.pages[0].ops)
+            pictures += std::holds_alternative<ImageOp>(op.shape) ? 1 : 0;
+        EXPECT_EQ(pictures, c.picturePrinted ? 1 : 0);
+        for (const char* label : {"Paid cash", "Paid credit", "Paid other", "Paid", "Balance due"})
+            EXPECT_TRUE(texts.contains(label)) << label;
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/report/Expression.h"
 
 #include "platform/core/Currency.h"
+#include "platform/report/PictureFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueFormat.h"
 
@@ -269,6 +270,8 @@ public:
             return toText(arg(0, context)).toLower();
         if (n == u"format")
             return formatValue(arg(0, context), toText(arg(1, context)));
+        if (n == u"picturereadable")
+            return !readPictureFile(toText(arg(0, context))).isNull();
         if (n == u"round") {
             const QVariant v = arg(0, context);
             const int places = static_cast<int>(toNumber(arg(1, context)));
@@ -621,11 +624,12 @@ private:
             {QStringLiteral("min"), Aggregate::Kind::Min},
             {QStringLiteral("max"), Aggregate::Kind::Max}};
         static const QHash<QString, std::pair<int, int>> arity{
-            {QStringLiteral("pagenumber"), {0, 0}}, {QStringLiteral("pagecount"), {0, 0}},
-            {QStringLiteral("today"), {0, 0}},      {QStringLiteral("now"), {0, 0}},
-            {QStringLiteral("trim"), {1, 1}},       {QStringLiteral("upper"), {1, 1}},
-            {QStringLiteral("lower"), {1, 1}},      {QStringLiteral("if"), {3, 3}},
-            {QStringLiteral("format"), {2, 2}},     {QStringLiteral("round"), {2, 2}}};
+            {QStringLiteral("pagenumber"), {0, 0}},     {QStringLiteral("pagecount"), {0, 0}},
+            {QStringLiteral("today"), {0, 0}},          {QStringLiteral("now"), {0, 0}},
+            {QStringLiteral("trim"), {1, 1}},           {QStringLiteral("upper"), {1, 1}},
+            {QStringLiteral("lower"), {1, 1}},          {QStringLiteral("if"), {3, 3}},
+            {QStringLiteral("format"), {2, 2}},         {QStringLiteral("round"), {2, 2}},
+            {QStringLiteral("picturereadable"), {1, 1}}};
         if (aggregateKinds.contains(n)) {
             const Aggregate::Kind kind = aggregateKinds.value(n);
             const std::size_t maxArgs = 1;
@@ -671,6 +675,10 @@ Expression Expression::parse(const QString& text) {
 
 QVariant Expression::evaluate(const EvalContext& context) const {
     return root_ ? root_->evaluate(context) : QVariant();
+}
+
+bool Expression::isTrue(const EvalContext& context) const {
+    return truthOf(evaluate(context));
 }
 
 } // namespace pavilo::report

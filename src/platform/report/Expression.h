@@ -47,7 +47,7 @@ class ExpressionNode;
 //   operators      + - * /  & (joins texts)  = <> < > <= >=  unary -  ( )
 //   functions      Sum(x) Count() Count(x) Avg(x) Min(x) Max(x) PageNumber() PageCount()
 //                  Today() Now() Trim(x) Upper(x) Lower(x) If(c, a, b) Format(x, 'fmt')
-//                  Round(x, n)
+//                  Round(x, n) PictureReadable(file)
 // "+" joins when either side is text. Money stays money through + - and through * / by a
 // number. An unset value counts as 0 in arithmetic and as empty text when joined.
 class Expression {
@@ -61,6 +61,8 @@ public:
     Expression& operator=(Expression&&) noexcept;
 
     QVariant evaluate(const EvalContext& context) const;
+    // The value as a condition, as If() reads it: unset, empty text, false and 0 are false.
+    bool isTrue(const EvalContext& context) const;
     const QString& text() const { return text_; }
     const std::vector<Aggregate*>& aggregates() const { return aggregates_; }
     bool usesPageCount() const { return usesPageCount_; }

@@ -22,7 +22,9 @@
 //   <text>literal</text>  <field source="Conn.field" format="..."/>
 //   <memo source="..." grow="true">literal</memo>  <expression expr="Sum(x)" format="..."/>
 //   <line x1 y1 x2 y2 width color/>  <box lineWidth color fill outline="true"/>
-//   <picture file="logo.png"/> or <picture>base64 image</picture>
+//   <picture file="logo.png"/> or <picture>base64 image</picture>, or
+//   <picture source="Conn.field"/>: the file the data names, nothing where it cannot be read
+// Any item: printWhen="expression" prints it only where the expression is true.
 #include "platform/report/ProjectFile.h"
 
 #include "platform/report/ReportError.h"
@@ -255,6 +257,7 @@ private:
         else
             fail(QStringLiteral("align=\"%1\" must be left, center or right").arg(align));
         item.format = attr("format");
+        item.condition = attr("printWhen");
         item.rect = QRectF(number("x", 0), number("y", 0), number("width", 0),
                            number("height", item.font.size * 1.25 / 72.0));
         if (name == u"text") {
@@ -293,8 +296,11 @@ private:
         } else if (name == u"picture") {
             item.kind = ItemKind::Picture;
             const QString file = attr("file");
+            item.source = attr("source");
             const QString data = xml_.readElementText().trimmed();
-            if (!file.isEmpty()) {
+            if (!item.source.isEmpty()) {
+                // read when the item prints
+            } else if (!file.isEmpty()) {
                 const QString path = QDir(baseFolder_).filePath(file);
                 if (!item.picture.load(path))
                     fail(QStringLiteral("picture \"%1\" cannot be read").arg(path));

@@ -18,10 +18,12 @@ enum class ItemKind { Text, Field, Memo, Expression, Line, Box, Picture };
 
 struct ReportItem {
     ItemKind kind = ItemKind::Text;
-    QRectF rect;    // Line: from top left to bottom right corner of rect
-    QString text;   // Text, or Memo without source: the literal text
-    QString source; // Field, Memo: "field" or "Connection.field"; Expression: its text
-    QString format; // number, money or date format (ValueFormat.h)
+    QRectF rect;       // Line: from top left to bottom right corner of rect
+    QString text;      // Text, or Memo without source: the literal text
+    QString source;    // Field, Memo: "field" or "Connection.field"; Expression: its text;
+                       // Picture: the expression naming its file, when the data chooses it
+    QString condition; // an expression; the item prints only where it is true (empty: always)
+    QString format;    // number, money or date format (ValueFormat.h)
     FontSpec font;
     QColor color = Qt::black;
     HAlign align = HAlign::Left;

@@ -3,6 +3,7 @@
 #include "platform/core/Currency.h"
 #include "platform/report/DataConnection.h"
 #include "platform/report/Expression.h"
+#include "platform/report/PictureFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMeasure.h"
 #include "platform/report/Units.h"
@@ -18,6 +19,7 @@ namespace {
 struct CompiledItem {
     const ReportItem* item = nullptr;
     std::optional<Expression> expression;
+    std::optional<Expression> condition;
 };
 
 struct CompiledBand {
@@ -163,10 +165,13 @@ private:
         into.band = &band;
         into.connection = connection;
         for (const ReportItem& item : band.items) {
-            CompiledItem compiled{&item, std::nullopt};
-            const bool evaluated = item.kind == ItemKind::Field ||
-                                   item.kind == ItemKind::Expression ||
-                                   (item.kind == ItemKind::Memo && !item.source.isEmpty());
+            CompiledItem compiled{&item, std::nullopt, std::nullopt};
+            if (!item.condition.isEmpty())
+                compiled.condition = Expression::parse(item.condition);
+            const bool evaluated =
+                item.kind == ItemKind::Field || item.kind == ItemKind::Expression ||
+                ((item.kind == ItemKind::Memo || item.kind == ItemKind::Picture) &&
+                 !item.source.isEmpty());
             if (evaluated) {
                 compiled.expression = Expression::parse(item.source);
                 usesPageCount_ = usesPageCount_ || compiled.expression->usesPageCount();
@@ -428,7 +433,7 @@ private:
         const QString saved = currentConnection_;
         currentConnection_ = band.connection;
         for (const CompiledItem& item : band.items) {
-            if (item.item->kind != ItemKind::Memo || !item.item->canGrow)
+            if (item.item->kind != ItemKind::Memo || !item.item->canGrow || !prints(item))
                 continue;
             const double needed = pointsToInches(
                 wrappedTextHeight(item.item->font, inchesToPoints(item.item->rect.width()),
@@ -444,6 +449,8 @@ private:
         currentConnection_ = band.connection;
         const double left = report_.page.left;
         for (const CompiledItem& compiled : band.items) {
+            if (!prints(compiled))
+                continue;
             const ReportItem& item = *compiled.item;
             const QRectF rect(inchesToPoints(left + item.rect.x()),
                               inchesToPoints(y_ + item.rect.y()), inchesToPoints(item.rect.width()),
@@ -469,13 +476,39 @@ private:
             case ItemKind::Box:
                 canvas_.addOp(DrawOp{BoxOp{rect, item.pen, item.outlined, item.fill}});
                 break;
-            case ItemKind::Picture:
-                canvas_.addOp(DrawOp{ImageOp{rect, item.picture}});
+            case ItemKind::Picture: {
+                if (!compiled.expression) {
+                    canvas_.addOp(DrawOp{ImageOp{rect, item.picture}});
+                    break;
+                }
+                // A picture the data names keeps its proportions, centred in its frame.
+                const QImage picture = pictureNamedBy(compiled);
+                if (picture.isNull())
+                    break;
+                const QSizeF fitted =
+                    QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                QRectF frame(QPointF(), fitted);
+                frame.moveCenter(rect.center());
+                canvas_.addOp(DrawOp{ImageOp{frame, picture}});
                 break;
+            }
             }
         }
         currentConnection_ = saved;
         y_ += height;
+    }
+
+    bool prints(const CompiledItem& item) const {
+        return !item.condition || item.condition->isTrue(*this);
+    }
+
+    // The picture of the file the item's data names; each file is read once per report.
+    QImage pictureNamedBy(const CompiledItem& item) {
+        const QString fileName = item.expression->evaluate(*this).toString();
+        auto it = pictures_.find(fileName);
+        if (it == pictures_.end())
+            it = pictures_.insert(fileName, readPictureFile(fileName));
+        return it.value();
     }
 
     void fillInPageCount() {
@@ -505,6 +538,7 @@ private:
     mutable QHash<QString, std::optional<Row>> firstRows_;
     QString currentConnection_;
     std::vector<const CompiledBand*> repeatingHeaders_;
+    QHash<QString, QImage> pictures_;
     double y_ = 0;
     bool pageFresh_ = true;
 };

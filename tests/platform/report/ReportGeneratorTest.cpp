@@ -3,6 +3,9 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/Units.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace pavilo;
@@ -277,4 +280,64 @@ TEST_F(OrdersReport, RequiredDetailsLeaveOutMastersWithoutRows) {
         </report></reportProject>)X";
     EXPECT_EQ(test::generate(project, "R", connections).texts(),
               (QStringList{"Adams", "Baker", "Clark"}));
+}
+
+// A letterhead chosen by the data: the picture of the file a field names, or the name where
+// the row asks for it or the picture cannot be read; a printing condition leaves an item
+// out, and a grown memo that is left out takes no room.
+TEST(ReportGenerator, PictureFedByAFieldAndPrintingConditions) {
+    QTemporaryDir folder;
+    const QString goodPicture = folder.filePath("logo.png");
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(goodPicture));
+    const QString damagedPicture = folder.filePath("damaged.png");
+    QFile damaged(damagedPicture);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\x89PNG\r\n\x1a\n not really", 20));
+    damaged.close();
+
+    const QByteArray project = R"X(<reportProject><report name="R">
+        <data connection="Heads"><detail height="0.5">
+          <picture x="0" y="0" width="1" height="0.5" source="file" printWhen="useFile"/>
+          <field x="1" y="0" width="3" height="0.2" source="name"
+                 printWhen="If(useFile, PictureReadable(file) = false, true)"/>
+          <memo x="4" y="0" width="3" height="0.2" source="address" printWhen="useFile = false"/>
+        </detail></data>
+        </report></reportProject>)X";
+    struct Case {
+        const char* what;
+        QString file;
+        bool useFile;
+        int pictures;
+        bool namePrinted;
+    };
+    const std::vector<Case> cases{
+        {"name and address", goodPicture, false, 0, true},
+        {"the picture in place of the name", goodPicture, true, 1, false},
+        {"a missing picture: the name", folder.filePath("none.png"), true, 0, true},
+        {"a damaged picture: the name", damagedPicture, true, 0, true},
+        {"no file named: the name", QString(), true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connections connections;
+        connections
+            .table("Heads", {{"file"},
+                             {"useFile", ColumnType::Boolean},
+                             {"name"},
+                             {"address", ColumnType::Memo}})
+            .append({c.file, c.useFile, QStringLiteral("Lakeshore"),
+                     QStringLiteral("1 Harbor St\r\nGrand Haven\r\nUSA\r\n")});
+        const Document document = test::generate(project, "R", connections);
+        int pictures = 0;
+        for (const DrawOp& op : document.pages[0].ops)
+            if (const auto* image = std::get_if<ImageOp>(&op.shape)) {
+                ++pictures;
+                EXPECT_EQ(image->image.size(), logo.size());
+            }
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(document.texts().contains("Lakeshore"), c.namePrinted);
+        EXPECT_EQ(document.texts().contains("1 Harbor St\nGrand Haven\nUSA"), !c.useFile);
+    }
 }
