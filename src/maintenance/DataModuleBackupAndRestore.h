@@ -11,6 +11,7 @@ class QWidget;
 namespace pavilo::archive {
 struct BlockProgress;
 struct OverallProgress;
+class ArchiveError;
 } // namespace pavilo::archive
 
 // One backup or one restore of the data folder (ProgramDataPath), run by the backup and
@@ -83,24 +84,31 @@ public:
     // that a write fails as on a full medium.
     std::int64_t TestWriteLimit = 0;
 
+    // Test seam: restore file by file instead of exchanging the folders in one step.
+    bool TestFileByFileSwap = false;
+
 private:
     // The archive layer's callbacks (the component events). Each returns false to abort.
     bool UBackPro1StartFileScan(const QString& folder);
-    bool UBackPro1ScanNextFile(const QString& fileName);
+    bool UBackPro1ScanNextFile(const QString& folder, const QString& fileName, std::int64_t size);
     bool UBackPro1EndFileScan(const QString& folder);
     bool UBackPro1ExtStatistic(const pavilo::archive::OverallProgress& statistic);
     bool UBackPro1NextBlock(const pavilo::archive::BlockProgress& block);
     void UBackPro1CantReadFromFile(const QString& fileName);
-    void UBackPro1Warning(const QString& fileName);
 
     void StartBackup();
     void StartRestore();
-    void InterbaseBackup(const QString& workFolder);
+    void InterbaseBackup();
     void InterbaseRestore(const QString& stagingFolder);
+    void RunDatabaseService(bool restore, const QString& host, const QString& database,
+                            const QString& backupFile, const QString& resultsFile);
     void FilesBackup();
     void FilesRestore();
     void Finish();
 
+    void ArchiveFailed(const pavilo::archive::ArchiveError& failure, bool restore);
+    void WriteStep(int step, const QString& text = QString());
+    void SaveRunLog();
     void ProcessMessages();
     void ShowFileName(const QString& path);
     void SetBar(const char* name, int percent);
@@ -113,16 +121,17 @@ private:
     bool started_ = false;
     int returnCode_ = 0;
     QString resultMessage_;
+    QString refusal_;
     QString currentScanFolder_;
     int compressionLevel_ = 0;
     bool generateLog_ = false;
+    QString logFileName_;
     QStringList logLines_;
     // 64-bit: the sums pass 4 GB on a large data folder.
     std::uint64_t fileSizeSum_ = 0;
     std::uint64_t accumulatedBytes_ = 0;
     std::uint64_t bytesRead_ = 0;
-    QString workFolder_;           // private temporary folder of the run
-    QString databaseBackupFolder_; // where the InterBase step left PV.gbk for the archive
+    QString workFolder_; // the run's private temporary folder
 };
 
 // Created by the wizard while it is open; empty before and after.
