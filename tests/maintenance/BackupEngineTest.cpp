@@ -2,15 +2,21 @@
 // an SQLite store and an embedded Firebird database, and the failures that must leave the
 // data folder and an earlier archive as they were.
 #include "BackupEngineFixture.h"
+#include "datastore/DataModuleSysUse.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "shell/ApplicationGlobal.h"
+#include "support/TestSandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
+namespace pd = pavilo::data;
 
 namespace {
 
@@ -317,6 +323,72 @@ TEST(BackupChecks, ReturnCodeTexts) {
           Case{98, "Error during verification of files."}})
         EXPECT_EQ(TDataModule_BackupAndRestore::ReturnCodeMessage(c.code),
                   QString::fromUtf8(c.text));
+}
+
+} // namespace
+
+namespace {
+
+// A briefcase table open in its module while the backup runs: its posted rows are in the
+// archive, and after a restore its module writes no older rows over the restored file.
+class OpenBriefcaseTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pd::ClientDataSet file;
+        file.fieldDefs().add(QStringLiteral("sys_use_key"), pd::FieldType::String, 40, true);
+        file.fieldDefs().add(QStringLiteral("sys_use_date1"), pd::FieldType::DateTime);
+        file.createDataSet();
+        file.saveToFile(sysUseFile());
+        file.close();
+        DataModule_SYSUSE = new TDataModule_SYSUSE();
+    }
+    void TearDown() override {
+        delete DataModule_SYSUSE;
+        DataModule_SYSUSE = nullptr;
+    }
+
+    static QString sysUseFile() { return ProgramDataPath + QStringLiteral("cdsSYS_USE.xml"); }
+
+    // Posts the fact's date through the module (a new row the first time).
+    static void postDate(const QDateTime& when) {
+        pd::ClientDataSet& data = DataModule_SYSUSE->ClientDataSet_SysUse;
+        data.edit();
+        data.fieldByName(QStringLiteral("sys_use_date1")).setAsDateTime(when);
+        data.post();
+    }
+
+    static QList<QDateTime> datesIn(const QString& path) {
+        pd::ClientDataSet file;
+        file.readOnly = true;
+        file.setFileName(path);
+        file.open();
+        QList<QDateTime> dates;
+        for (file.first(); !file.eof(); file.next())
+            dates << file.fieldByName(QStringLiteral("sys_use_date1")).asDateTime();
+        file.close();
+        return dates;
+    }
+
+    BackupEngineFixture fixture{BackupStore::Briefcase};
+};
+
+TEST_F(OpenBriefcaseTable, ItsPostedRowsAreArchivedAndARestoreIsNotWrittenOver) {
+    const QDateTime backedUp(QDate(2026, 3, 1), QTime(10, 0));
+    ASSERT_TRUE(DataModule_SYSUSE->DataSetOpen(QStringLiteral("LastBackup")));
+    postDate(backedUp);
+    ASSERT_EQ(fixture.backup(0), Success);
+    EXPECT_TRUE(DataModule_SYSUSE->ClientDataSet_SysUse.active());
+
+    QTemporaryDir out(pavilo::test::sandboxPath() + QStringLiteral("/extract-XXXXXX"));
+    pavilo::archive::extractArchive(fixture.archiveFile(), out.path(), {});
+    EXPECT_EQ(datesIn(out.filePath(QStringLiteral("cdsSYS_USE.xml"))), QList{backedUp});
+
+    postDate(backedUp.addDays(5));
+    ASSERT_EQ(fixture.restore(), Success);
+    EXPECT_TRUE(DataModule_SYSUSE->ClientDataSet_SysUse.active());
+    DataModule_SYSUSE->DataSetClose();
+    EXPECT_EQ(datesIn(sysUseFile()), QList{backedUp});
+    EXPECT_FALSE(QFile::exists(sysUseFile() + QStringLiteral(".journal")));
 }
 
 } // namespace
