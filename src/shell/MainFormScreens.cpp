@@ -4,6 +4,8 @@
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/preferences/FormPreferences.h"
+#include "reports/labels/FormReportSelectMailingLabels.h"
+#include "reports/labels/FormReportSelectNameTags.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
@@ -31,8 +33,16 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
                  DataModule_Debug->zrvDebugBox1->Clear();
              RunModalScreen<TForm_Preferences>(Form_Preferences, ScreenDisposal::Free);
          }},
-        {QStringLiteral("Action_ReportMailingLabels"), ScreenOpener()},
-        {QStringLiteral("Action_ReportNameTags"), ScreenOpener()},
+        {QStringLiteral("Action_ReportMailingLabels"),
+         [] {
+             RunModalScreen<TForm_ReportSelectMailingLabels>(Form_ReportSelectMailingLabels,
+                                                             ScreenDisposal::Free);
+         }},
+        {QStringLiteral("Action_ReportNameTags"),
+         [] {
+             RunModalScreen<TForm_ReportSelectNameTags>(Form_ReportSelectNameTags,
+                                                        ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_ReportAuctionBidList"), ScreenOpener()},
         {QStringLiteral("Action_ReportCompetitorList"), ScreenOpener()},
         {QStringLiteral("Action_ReportRegistrationCountList"), ScreenOpener()},

@@ -8,7 +8,7 @@
 
 namespace pd = pavilo::data;
 
-bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value) {
+void WithStoredTable(const QString& tableName, const std::function<void(pd::DataSet&)>& step) {
     if (!DataModule_Database)
         throw pd::DataSetError(QStringLiteral("The data-store module does not exist"));
     TDataModule_Database& db = *DataModule_Database;
@@ -20,11 +20,16 @@ bool TableHoldsValue(const QString& tableName, const QString& fieldName, const Q
     if (!db.ApplicationConnected()) {
         const QString fileName = db.SetBriefcaseFileName(tableName);
         if (!QFileInfo::exists(fileName))
-            return false;
+            return;
         rows.setFileName(fileName);
     }
     rows.open();
-    const bool found = rows.locate(fieldName, value);
+    step(rows);
     rows.close();
+}
+
+bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value) {
+    bool found = false;
+    WithStoredTable(tableName, [&](pd::DataSet& rows) { found = rows.locate(fieldName, value); });
     return found;
 }

@@ -2,9 +2,20 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+
+namespace pavilo::data {
+class DataSet;
+}
 
 // Whether a table of the store holds a row whose field equals the value, read the way the
 // table's own module reads it (from the server while connected, else from its briefcase file;
 // a briefcase file that does not exist holds no rows). Used for the dependants of a master
 // whose own detail module is not part of the program.
 bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value);
+
+// Runs the step over the stored rows of a table, read the same way (read-only, closed after);
+// a briefcase file that does not exist runs nothing. For readers of a table whose own module
+// is not part of the program.
+void WithStoredTable(const QString& tableName,
+                     const std::function<void(pavilo::data::DataSet&)>& step);

@@ -16,6 +16,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/customer/screen/MemberSearchBoxes.h"
 #include "records/customer/screen/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
@@ -69,22 +70,9 @@ TForm_Customer::~TForm_Customer() {
 void TForm_Customer::FormCreate() {
     Trace::Scope trace(ClassLabel + QStringLiteral("FormCreate"));
     // The word for a member comes from the key's label ("Member Id" gives "Member").
-    QString word = MemberIdLabel.isEmpty() ? QStringLiteral("Member Id") : MemberIdLabel;
-    word.replace(QStringLiteral(" Id"), QString());
-    if (word != QLatin1String("Customer")) {
+    const QString word = SearchBoxes().ApplyMemberWord(GroupBox_CustomerList);
+    if (word != QLatin1String("Customer"))
         setWindowTitle(word);
-        GroupBox_CustomerList->setTitle(word + QStringLiteral(" List"));
-        auto hint = [](QWidget* w, const QString& text) {
-            w->setToolTip(text);
-            w->setStatusTip(text);
-        };
-        hint(wwIncrementalSearch_CustomerId,
-             word + QStringLiteral(" Number Lookup - type here to search"));
-        hint(wwIncrementalSearch_CustomerNameLast,
-             word + QStringLiteral(" Last Name Lookup - type here to search"));
-        hint(wwIncrementalSearch_CustomerNameFirst,
-             word + QStringLiteral(" First Name Lookup - type here to search"));
-    }
     resizeReady_ = false;
     ActiveScreenCode = ScreenCodeCustomer;
     setProperty("HelpContext", HelpContext);

@@ -12,6 +12,7 @@ class QTabWidget;
 class TFrame_ApplicationAddress;
 class TFrame_ApplicationStatusBar;
 class TScreenNavigator;
+struct MemberSearchBoxes;
 
 namespace pavilo::widgets {
 class DBEdit;
@@ -87,6 +88,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    MemberSearchBoxes SearchBoxes() const;
     // Design and handlers, in the order they run.
     void CreateControls();
     void FormCreate();

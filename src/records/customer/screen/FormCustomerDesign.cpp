@@ -15,6 +15,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/FormCustomer.h"
+#include "records/customer/screen/MemberSearchBoxes.h"
 #include "records/customer/screen/ScreenNavigator.h"
 
 #include <QFrame>
@@ -250,15 +251,7 @@ void TForm_Customer::DataSourceAssignment() {
     wwDBRichEdit_Note->setDataSource(source);
     for (pw::DBEdit* edit : {DBEdit_BusinessName, DBEdit_LastName, DBEdit_FirstName})
         edit->setDataSource(source);
-    const QList<std::pair<pw::IncrementalSearch*, const char*>> searches{
-        {wwIncrementalSearch_CustomerId, "cstmr_key"},
-        {wwIncrementalSearch_BusinessName, "cstmr_business_name"},
-        {wwIncrementalSearch_CustomerNameLast, "cstmr_last_name"},
-        {wwIncrementalSearch_CustomerNameFirst, "cstmr_first_name"}};
-    for (const auto& [box, field] : searches) {
-        box->setDataSource(source);
-        box->setSearchField(QString::fromLatin1(field));
-    }
+    SearchBoxes().Bind(source);
     wwDBGrid_CustomerUserFields->setDataSource(
         &DataModule_CUSTOMERUSER->DataSource_CustomerUserProxy);
     wwDBGrid_CustomerUserNameFields->setDataSource(
@@ -354,4 +347,9 @@ void TForm_Customer::FormResize() {
                                 GroupBox_CustomerList->y() + GroupBox_CustomerList->height() + 8,
                                 GroupBox_Notes->width(), notesHeight_ + d);
     LayoutListBox();
+}
+
+MemberSearchBoxes TForm_Customer::SearchBoxes() const {
+    return {wwIncrementalSearch_CustomerId, wwIncrementalSearch_BusinessName,
+            wwIncrementalSearch_CustomerNameLast, wwIncrementalSearch_CustomerNameFirst};
 }
