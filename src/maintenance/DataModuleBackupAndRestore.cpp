@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,14 @@ const QString SqliteStoreFileName = QStringLiteral("PAVILO.jds");
 const QString DatabaseBackupFileName = QStringLiteral("PV") + QStringLiteral(".gbk");
 const QString BackupResultsFileName = QStringLiteral("GBK Backup Results.txt");
 const QString RestoreResultsFileName = QStringLiteral("GBK Restore Results.txt");
+
+// The SQLite store's companions: its snapshot holds what they hold, and beside a restored
+// store they would be applied to a database they do not belong to.
+QStringList SqliteCompanionFileNames() {
+    return {SqliteStoreFileName + QStringLiteral("-wal"),
+            SqliteStoreFileName + QStringLiteral("-shm"),
+            SqliteStoreFileName + QStringLiteral("-journal")};
+}
 
 bool StoreModeWithServer() {
     return DataStoreMode == StoreInterBase || DataStoreMode == StoreMySQL ||
@@ -376,6 +385,13 @@ void TDataModule_BackupAndRestore::FilesBackup() {
         if (!UBackPro1EndFileScan(driveStr_))
             throw ArchiveError(ArchiveErrorKind::Cancelled, driveStr_, QString());
         // The store's file comes from a snapshot; the database's backup from the work folder.
+        const bool storeInFolder = std::any_of(files.cbegin(), files.cend(), [](const auto& file) {
+            return file.entryName == SqliteStoreFileName;
+        });
+        if (storeInFolder)
+            files.removeIf([](const auto& file) {
+                return SqliteCompanionFileNames().contains(file.entryName);
+            });
         for (pavilo::archive::SourceFile& file : files) {
             if (file.entryName != SqliteStoreFileName)
                 continue;
@@ -459,7 +475,9 @@ void TDataModule_BackupAndRestore::FilesRestore() {
                              .arg(entry.crc, 8, 16, QLatin1Char('0'));
         WriteStep(4, QStringLiteral("%1 files extracted and checked").arg(entries.size()));
         const QString store = staging->folder() + SqliteStoreFileName;
+        QStringList superseded;
         if (QFileInfo::exists(store)) {
+            superseded = SqliteCompanionFileNames();
             const QString problem = pavilo::dbservice::sqliteIntegrityProblem(store);
             if (!problem.isEmpty())
                 throw ArchiveError(ArchiveErrorKind::Verification, archiveFile, problem);
@@ -471,7 +489,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             throw ArchiveError(ArchiveErrorKind::Cancelled, archiveFile, QString());
         WriteStep(6, ProgramDataPath);
         try {
-            staging->SwapIn(!TestFileByFileSwap);
+            staging->SwapIn(!TestFileByFileSwap, superseded);
         } catch (const EStagingError& error) {
             Trace::Write(error.message());
             returnCode_ = 11;

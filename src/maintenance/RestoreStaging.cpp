@@ -45,7 +45,7 @@ RestoreStaging::~RestoreStaging() {
     pavilo::archive::flushToDisk(QFileInfo(dataFolder_).absolutePath());
 }
 
-void RestoreStaging::SwapIn(bool exchange) {
+void RestoreStaging::SwapIn(bool exchange, const QStringList& superseded) {
     if (!QFileInfo(dataFolder_).isDir()) {
         if (::rename(local(staging_).constData(), local(dataFolder_).constData()) != 0)
             throw EStagingError(
@@ -54,14 +54,14 @@ void RestoreStaging::SwapIn(bool exchange) {
         staging_.clear();
         return;
     }
-    if (!(exchange && ExchangeFolders()))
-        RenameFilesIntoPlace();
+    if (!(exchange && ExchangeFolders(superseded)))
+        RenameFilesIntoPlace(superseded);
     swapped_ = true;
     pavilo::archive::flushToDisk(dataFolder_);
     pavilo::archive::flushToDisk(QFileInfo(dataFolder_).absolutePath());
 }
 
-bool RestoreStaging::ExchangeFolders() {
+bool RestoreStaging::ExchangeFolders(const QStringList& superseded) {
     // Everything the archive did not bring goes along: files as hard links, other entries
     // (folders, links) are moved and moved back when the exchange cannot be done.
     const QDir data(dataFolder_);
@@ -73,7 +73,7 @@ bool RestoreStaging::ExchangeFolders() {
                      local(data.filePath(name)).constData());
     };
     for (const QString& name : AllEntries(dataFolder_)) {
-        if (QFileInfo::exists(staging.filePath(name)) ||
+        if (superseded.contains(name) || QFileInfo::exists(staging.filePath(name)) ||
             QFileInfo(staging.filePath(name)).isSymLink())
             continue;
         const QByteArray from = local(data.filePath(name));
@@ -103,7 +103,7 @@ bool RestoreStaging::ExchangeFolders() {
         QStringLiteral("%1 cannot be replaced: %2").arg(dataFolder_, systemError()));
 }
 
-void RestoreStaging::RenameFilesIntoPlace() {
+void RestoreStaging::RenameFilesIntoPlace(const QStringList& superseded) {
     const QDir data(dataFolder_);
     const QDir staging(staging_);
     const QString previousFolder = staging.filePath(QStringLiteral(".previous"));
@@ -124,6 +124,19 @@ void RestoreStaging::RenameFilesIntoPlace() {
                 ::unlink(target.constData());
         }
     };
+    for (const QString& name : superseded) {
+        const QFileInfo original(data.filePath(name));
+        if (!original.exists() && !original.isSymLink())
+            continue;
+        if (::rename(local(data.filePath(name)).constData(),
+                     local(previous.filePath(name)).constData()) != 0) {
+            const QString reason = systemError();
+            putBack();
+            throw EStagingError(
+                QStringLiteral("%1 cannot be replaced: %2").arg(data.filePath(name), reason));
+        }
+        replaced.append({name, true});
+    }
     for (const QString& name : AllEntries(staging_)) {
         if (name == QStringLiteral(".previous"))
             continue;

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 
 #include <QString>
+#include <QStringList>
 
 // Raised when the staging folder cannot be made or the swap cannot be done; the data folder
 // is then as it was.
@@ -26,12 +27,14 @@ public:
     // staging folder lacks are kept. With exchange, both folders swap places in one step
     // (files the staging lacks are hard-linked into it first); without, or where the file
     // system cannot exchange, each file is renamed into place and every one is put back
-    // when a rename fails. Raises EStagingError with the data folder as it was.
-    void SwapIn(bool exchange = true);
+    // when a rename fails. Files named in superseded (companions of a restored file, such
+    // as a database's write-ahead log) are not kept. Raises EStagingError with the data
+    // folder as it was.
+    void SwapIn(bool exchange = true, const QStringList& superseded = {});
 
 private:
-    bool ExchangeFolders();
-    void RenameFilesIntoPlace();
+    bool ExchangeFolders(const QStringList& superseded);
+    void RenameFilesIntoPlace(const QStringList& superseded);
 
     QString dataFolder_; // without the trailing "/"
     QString staging_;

@@ -392,3 +392,39 @@ TEST_F(OpenBriefcaseTable, ItsPostedRowsAreArchivedAndARestoreIsNotWrittenOver) 
 }
 
 } // namespace
+
+namespace {
+
+// A write-ahead log or rollback journal of the SQLite store belongs to the store as it is: it
+// is not archived beside the snapshot, and an old one does not stay beside a restored store.
+class SqliteCompanions : public ::testing::TestWithParam<bool /*file by file*/> {};
+
+TEST_P(SqliteCompanions, StayOutOfTheArchiveAndGoOnRestore) {
+    BackupEngineFixture fixture(BackupStore::Sqlite);
+    fixture.engine().TestFileByFileSwap = GetParam();
+    const QStringList companions{QStringLiteral("PAVILO.jds-wal"),
+                                 QStringLiteral("PAVILO.jds-journal")};
+    const auto writeCompanions = [&] {
+        for (const QString& name : companions) {
+            QFile file(fixture.dataFolder() + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'w'));
+        }
+    };
+    writeCompanions();
+    ASSERT_EQ(fixture.backup(0), Success)
+        << fixture.traceLines().filter("AtFile").join("|").toStdString();
+    for (const QString& name : companions)
+        EXPECT_FALSE(fixture.unzipNames().contains(name));
+    fixture.addMember(QStringLiteral("Hedy"));
+    writeCompanions();
+    ASSERT_EQ(fixture.restore(), Success);
+    for (const QString& name : companions)
+        EXPECT_FALSE(QFile::exists(fixture.dataFolder() + name)) << name.toStdString();
+    EXPECT_EQ(fixture.memberNames(), (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SqliteCompanions, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FileByFile" : "Exchange"; });
+
+} // namespace

@@ -33,7 +33,9 @@ constexpr int BusyWaitMs = 10000;
 
 void snapshotSqliteDatabase(const QString& source, const QString& target) {
     QString problem;
-    const DatabaseHandle from = openDatabase(source, SQLITE_OPEN_READONLY, problem);
+    // Opened as the program opens its store, so that the engine can first recover it from
+    // a journal or log left by a crash; a read-only connection would refuse that.
+    const DatabaseHandle from = openDatabase(source, SQLITE_OPEN_READWRITE, problem);
     if (!from)
         throw EServiceError(problem);
     const DatabaseHandle to =
