@@ -3,6 +3,7 @@
 // system, and the badge rows and sizes.
 #include "../platform/report/PdfPages.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Units.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
@@ -25,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -430,6 +432,37 @@ TEST_F(LabelScreens, NameSizesFollowTheirLength) {
     EXPECT_TRUE(system().document()->texts().contains(
         u"Name Tags formatted for Avery or equivalent item number 5390"));
     EXPECT_EQ(system().document()->title, u"Name Tags");
+}
+
+// Pictures of both screens and of a printed label sheet and badge sheet (with the preview's
+// outlines), for a person to look at; taken only when PAVILO_SCREENSHOT_DIR names a folder.
+TEST_F(LabelScreens, PicturesOfTheScreensAndSheets) {
+    const QString folder = qEnvironmentVariable("PAVILO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PAVILO_SCREENSHOT_DIR is not set";
+    for (int kind = 0; kind < 2; ++kind) {
+        if (kind == 0)
+            open<TForm_ReportSelectMailingLabels>();
+        else
+            open<TForm_ReportSelectNameTags>();
+        QApplication::processEvents();
+        const QString name =
+            kind == 0 ? QStringLiteral("mailing-labels") : QStringLiteral("name-tags");
+        EXPECT_TRUE(screen->grab().save(folder + '/' + name + "-screen.png"));
+        select({0, 1, 2, 3, 4, 5, 6});
+        QTest::mouseClick(labels().fcButtonGroup_LabelSheet->Button(2), Qt::LeftButton);
+        print(name);
+        const pr::Page& page = system().document()->pages.at(0);
+        QImage picture(850, 1100, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            pr::paintPage(painter, page, 100, 1.0, pr::PaintTarget::Preview);
+        }
+        EXPECT_TRUE(picture.save(folder + '/' + name + "-sheet.png"));
+        delete screen;
+        screen = nullptr;
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pw = pavilo::widgets;
@@ -193,7 +195,7 @@ void LabelScreen::BuildControls() {
     wwRadioGroup_PrintDirection->setItemIndex(0);
     options_->addWidget(wwRadioGroup_PrintDirection);
     auto* right = new QWidget(this);
-    right->setFixedWidth(250);
+    right->setFixedWidth(224);
     right->setLayout(options_);
     options_->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(right);
@@ -278,7 +280,7 @@ void LabelScreen::CreateCommon() {
     sortDirection_ = 1;
     toggle_ = 0;
     AlterGridWidth(wwDBGrid_Customer, 0, true, GroupBox_CustomerList->contentsRect().width(), 1);
-    wwDBGrid_Customer->setFixedWidth(wwDBGrid_Customer->width());
+    fittedGridWidth_ = wwDBGrid_Customer->width();
     SetComponents();
     SetIncrementalLookupPositions();
     BitBtn_ClearDebugWindow->setVisible(Trace::WindowShown());
@@ -305,6 +307,37 @@ void LabelScreen::SetIncrementalLookupPositions() {
         boxes[k]->setGeometry(left, 0, std::max(10, width - 1), SearchHeight);
         left += width + 2;
     }
+}
+
+void LabelScreen::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitListToItsBox();
+}
+
+// The grid keeps the width of its columns while the box holds it; in a narrower box the
+// business name column gives up what is missing, so every column stays whole.
+void LabelScreen::FitListToItsBox() {
+    if (fittedGridWidth_ <= 0)
+        return;
+    const QMargins margins = GroupBox_CustomerList->layout()->contentsMargins();
+    const int available =
+        GroupBox_CustomerList->contentsRect().width() - margins.left() - margins.right();
+    const int width = std::min(fittedGridWidth_, available);
+    QHeaderView* header = wwDBGrid_Customer->horizontalHeader();
+    const int business = wwDBGrid_Customer->columnOfField(QStringLiteral("cstmr_business_name"));
+    if (business >= 0) {
+        if (businessWidth_ <= 0)
+            businessWidth_ = header->sectionSize(business);
+        header->resizeSection(business, businessWidth_);
+        const int viewport = width - 2 * wwDBGrid_Customer->frameWidth() -
+                             wwDBGrid_Customer->verticalHeader()->width() -
+                             wwDBGrid_Customer->verticalScrollBar()->sizeHint().width();
+        const int overflow = header->length() - viewport;
+        if (overflow > 0)
+            header->resizeSection(business, std::max(40, businessWidth_ - overflow - 1));
+    }
+    wwDBGrid_Customer->setFixedWidth(width);
+    SetIncrementalLookupPositions();
 }
 
 void LabelScreen::done(int result) {

@@ -86,6 +86,9 @@ public:
     void done(int result) override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+protected:
     // Most routines are traced as the short label + the name; the others as the class label
     // + the name.
     LabelScreen(const QString& shortLabel, const QString& classLabel,
@@ -127,6 +130,7 @@ protected:
 
 private:
     void BuildControls();
+    void FitListToItsBox();
 
     QVBoxLayout* options_ = nullptr;
     QVBoxLayout* bottom_ = nullptr;
@@ -134,4 +138,6 @@ private:
     int sortDirection_ = 1;
     int toggle_ = 0;
     bool closed_ = false;
+    int fittedGridWidth_ = 0;
+    int businessWidth_ = 0;
 };
