@@ -1,0 +1,203 @@
+// The mailing labels on 10,000 members: the session filter of the member list, and 3,000
+// labels printed to a PDF file.
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/report/OutputSystem.h"
+#include "platform/report/PdfRenderer.h"
+#include "platform/widgets/DBGrid.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
+#include "reports/labels/ReportModuleMailingLabels.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+namespace pd = pavilo::data;
+namespace pr = pavilo::report;
+
+namespace {
+
+constexpr int Members = 10000;
+const QString Session = QStringLiteral("Spring Show");
+
+struct Column {
+    const char* name;
+    pd::FieldType type;
+    int size;
+};
+
+void writeTable(const QString& table, const std::vector<Column>& columns, int rows,
+                const std::function<void(pd::ClientDataSet&, int)>& fill = {}) {
+    pd::ClientDataSet data;
+    for (const Column& c : columns)
+        data.fieldDefs().add(QString::fromLatin1(c.name), c.type, c.size);
+    data.createDataSet();
+    for (int i = 0; i < rows; ++i) {
+        data.append();
+        fill(data, i);
+        data.post();
+    }
+    data.saveToFile(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
+}
+
+// 10,000 members with a mailing address each; every third is registered for the session.
+class LabelsOn10000 {
+public:
+    LabelsOn10000() {
+        ProgramDataPath = folder_.path() + QStringLiteral("/");
+        using T = pd::FieldType;
+        writeTable(
+            "CUSTOMER",
+            {{"cstmr_key", T::Integer, 0},
+             {"cstmr_business_name", T::String, 60},
+             {"cstmr_last_name", T::String, 40},
+             {"cstmr_first_name", T::String, 30},
+             {"cstmr_date_entry", T::TimeStamp, 0},
+             {"cstmr_date_modify", T::TimeStamp, 0},
+             {"cstmr_blob", T::Memo, 0},
+             {"cstmr_balance_outstanding", T::Float, 0}},
+            Members, [](pd::ClientDataSet& d, int i) {
+                d.fieldByName("cstmr_key").setAsInteger(i + 1);
+                if (i % 5 == 0)
+                    d.fieldByName("cstmr_business_name")
+                        .setAsString(QStringLiteral("Quilt Shop %1").arg(i));
+                d.fieldByName("cstmr_last_name").setAsString(QStringLiteral("Last%1").arg(i));
+                d.fieldByName("cstmr_first_name").setAsString(QStringLiteral("First%1").arg(i));
+            });
+        writeTable("CUSTOMER_ADDRESS",
+                   {{"cstmr_key", T::Integer, 0},
+                    {"cstmr_address_id_key", T::Integer, 0},
+                    {"cstmr_address_1", T::String, 60},
+                    {"cstmr_address_2", T::String, 60},
+                    {"cstmr_address_city", T::String, 40},
+                    {"cstmr_address_state", T::String, 30},
+                    {"cstmr_address_zip", T::String, 15},
+                    {"cstmr_address_country", T::String, 40},
+                    {"cstmr_address_use", T::Integer, 0}},
+                   Members, [](pd::ClientDataSet& d, int i) {
+                       d.fieldByName("cstmr_key").setAsInteger(i + 1);
+                       d.fieldByName("cstmr_address_id_key").setAsInteger(0);
+                       d.fieldByName("cstmr_address_1")
+                           .setAsString(QStringLiteral("%1 Main Street").arg(i));
+                       d.fieldByName("cstmr_address_city").setAsString(QStringLiteral("Holland"));
+                       d.fieldByName("cstmr_address_state").setAsString(QStringLiteral("MI"));
+                       d.fieldByName("cstmr_address_zip").setAsString(QStringLiteral("49423"));
+                       d.fieldByName("cstmr_address_country").setAsString(QStringLiteral("USA"));
+                   });
+        writeTable("CUSTOMER_ORDER",
+                   {{"cstmr_key", T::Integer, 0},
+                    {"cstmr_ord_key", T::Integer, 0},
+                    {"cstmr_ord_session", T::String, 60}},
+                   Members / 3, [](pd::ClientDataSet& d, int i) {
+                       d.fieldByName("cstmr_key").setAsInteger(3 * i + 1);
+                       d.fieldByName("cstmr_ord_key").setAsInteger(i + 1);
+                       d.fieldByName("cstmr_ord_session").setAsString(Session);
+                   });
+        for (const char* table : {"CUSTOMER_USER", "CUSTOMER_USER_NAME"})
+            writeTable(QString::fromLatin1(table),
+                       {{"cstmr_key", T::Integer, 0},
+                        {"cstmr_user_id_key", T::String, 40},
+                        {"cstmr_user_value_key", T::String, 128},
+                        {"cstmr_user_value_name_last", T::String, 128},
+                        {"cstmr_user_value_name_first", T::String, 128},
+                        {"cstmr_user_sort_key", T::Integer, 0}},
+                       0);
+        writeTable("APPLICATION_FIELDS",
+                   {{"application_section_key", T::String, 40},
+                    {"application_field_sequence_key", T::Integer, 0},
+                    {"application_field_key", T::String, 40},
+                    {"application_field_required", T::Integer, 0},
+                    {"application_field_data_type", T::String, 20},
+                    {"application_field_data_mask", T::String, 60}},
+                   0);
+        database_ = std::make_unique<TDataModule_Database>();
+        DataModule_Database = database_.get();
+        fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
+        DataModule_APPLICATIONFIELDS = fields_.get();
+        members_ = std::make_unique<TDataModule_CUSTOMER>();
+        DataModule_CUSTOMER = members_.get();
+        user_ = std::make_unique<TDataModule_CUSTOMERUSER>();
+        DataModule_CUSTOMERUSER = user_.get();
+        userName_ = std::make_unique<TDataModule_CUSTOMERUSERNAME>();
+        DataModule_CUSTOMERUSERNAME = userName_.get();
+        address_ = std::make_unique<TDataModule_CUSTOMERADDRESS>();
+        DataModule_CUSTOMERADDRESS = address_.get();
+        labels = std::make_unique<TReportModule_MailingLabels>();
+        system.setSilent(true);
+        system.addRenderer(&pdf);
+        system.settings().destination = pr::Destination::File;
+        system.settings().fileName = folder_.path() + QStringLiteral("/labels.pdf");
+    }
+    ~LabelsOn10000() {
+        labels.reset();
+        address_.reset();
+        userName_.reset();
+        user_.reset();
+        members_.reset();
+        fields_.reset();
+        DataModule_Database = nullptr;
+        database_.reset();
+    }
+
+    std::unique_ptr<TReportModule_MailingLabels> labels;
+    pr::OutputSystem system;
+    pr::PdfRenderer pdf;
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<TDataModule_Database> database_;
+    std::unique_ptr<TDataModule_APPLICATIONFIELDS> fields_;
+    std::unique_ptr<TDataModule_CUSTOMER> members_;
+    std::unique_ptr<TDataModule_CUSTOMERUSER> user_;
+    std::unique_ptr<TDataModule_CUSTOMERUSERNAME> userName_;
+    std::unique_ptr<TDataModule_CUSTOMERADDRESS> address_;
+};
+
+void BM_SessionFilterOf10000Members(benchmark::State& state) {
+    LabelsOn10000 bench;
+    int listed = 0;
+    for (auto _ : state) {
+        bench.labels->PopulateCustomerList(Session);
+        listed = bench.labels->ClientDataSet_ReportSelection.recordCount();
+    }
+    state.counters["listed"] = listed;
+}
+BENCHMARK(BM_SessionFilterOf10000Members)->Unit(benchmark::kMillisecond);
+
+void BM_3000LabelsToPdf(benchmark::State& state) {
+    LabelsOn10000 bench;
+    pavilo::widgets::DBGrid grid;
+    grid.setDataSource(&bench.labels->DataSource_ReportSelection);
+    grid.setMultiSelect(true);
+    pd::DataSet& list = bench.labels->ClientDataSet_ReportSelection;
+    for (int row = 1; row <= 3000; ++row) {
+        list.setRecNo(row);
+        grid.selectRecord();
+    }
+    bench.labels->PopulateSelectedCustomerList(grid);
+    bench.labels->PopulateSelectedRowColumn(0);
+    for (auto _ : state) {
+        bench.labels->SetSelectedIndx(0);
+        bench.labels->Run(bench.system);
+    }
+    state.counters["pages"] = bench.system.document()->pageCount();
+}
+BENCHMARK(BM_3000LabelsToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
