@@ -5,7 +5,8 @@
 #
 #   tools/fuzz.sh [seconds per harness, default 600] [harness ...]
 #
-# Harnesses: fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot (all
+# Harnesses: fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot
+# fuzz_archive (all
 # when none is named). JOBS harnesses run at once (default 3), BUILD_JOBS compile jobs
 # (default 4), FUZZ_BUILD_DIR the build folder (default build-fuzz). The corpus grows in
 # <build>/fuzz-corpus/<harness>; an input that fails is kept in
@@ -17,7 +18,7 @@ seconds="${1:-600}"
 [ $# -gt 0 ] && shift
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] &&
-  harnesses=(fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot)
+  harnesses=(fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot fuzz_archive)
 
 # The fuzzing compiler is needed here only, so the shared package list does not carry it.
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null |

@@ -428,3 +428,21 @@ INSTANTIATE_TEST_SUITE_P(Swaps, SqliteCompanions, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "FileByFile" : "Exchange"; });
 
 } // namespace
+
+namespace {
+
+TEST(BackupChecks, TheArchivedDatabaseBackupRestoresWithGbak) {
+    BackupEngineFixture fixture(BackupStore::Firebird);
+    ASSERT_EQ(fixture.backup(1), Success);
+    QTemporaryDir out(pavilo::test::sandboxPath() + QStringLiteral("/gbak-XXXXXX"));
+    pavilo::archive::extractArchive(fixture.archiveFile(), out.path(), {});
+    EXPECT_TRUE(BackupEngineFixture::readAll(out.filePath(QStringLiteral("GBK Backup Results.txt")))
+                    .contains("closing file, committing, and finishing"));
+    const QString rebuilt = out.filePath(QStringLiteral("rebuilt.fdb"));
+    runProgram(QStringLiteral("gbak"),
+               {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                out.filePath(QStringLiteral("PV.gbk")), rebuilt});
+    EXPECT_GT(QFileInfo(rebuilt).size(), 0);
+}
+
+} // namespace
