@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +38,11 @@ RestoreStaging::RestoreStaging(const QString& dataFolder)
         throw EStagingError(QStringLiteral("The staging folder beside %1 cannot be made: %2")
                                 .arg(dataFolder_, systemError()));
     staging_ = QString::fromLocal8Bit(pattern);
+    // The folder becomes the data folder: it takes the data folder's permissions, not the
+    // private ones it was made with.
+    struct stat status {};
+    if (::stat(local(dataFolder_).constData(), &status) == 0)
+        ::chmod(pattern.constData(), status.st_mode & 07777);
 }
 
 RestoreStaging::~RestoreStaging() {

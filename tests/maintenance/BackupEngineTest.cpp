@@ -91,11 +91,16 @@ TEST_P(BackupRoundTrip, RestoreBringsBackTheBackedUpStore) {
 
     fixture.addMember(QStringLiteral("Hedy"));
     ASSERT_EQ(fixture.memberNames().size(), 3);
+    QFile::setPermissions(fixture.dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ExeGroup);
+    const auto folderPermissions = QFileInfo(fixture.dataFolder()).permissions();
     const QString hidden = fixture.dataFolder() + QStringLiteral(".hidden");
     const QByteArray hiddenBefore = BackupEngineFixture::readAll(hidden);
 
     ASSERT_EQ(fixture.restore(), Success);
     EXPECT_EQ(fixture.memberNames(), before);
+    EXPECT_EQ(QFileInfo(fixture.dataFolder()).permissions(), folderPermissions);
     // Files the archive does not hold stay.
     EXPECT_EQ(BackupEngineFixture::readAll(hidden), hiddenBefore);
     EXPECT_TRUE(QFile::exists(fixture.dataFolder() + QStringLiteral("sub/inner.txt")));
