@@ -43,12 +43,12 @@ bool haveTool(const char* name) {
     return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
 }
 
-// The demonstration show on briefcase files with the report module writing PDF files.
-class LabelScreens : public ::testing::Test {
+// The demonstration show on briefcase files or SQLite with the report module writing PDF files.
+class LabelScreens : public ::testing::TestWithParam<MemberStoreKind> {
 protected:
     void SetUp() override {
-        store = std::make_unique<MemberStore>(MemberStoreKind::Briefcase,
-                                              MemberStoreContent::Demonstration);
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
         ReportModule_Application = new TReportModule_Application(
             QCoreApplication::instance(), sandboxPath() + "/bin/REPORT/",
             QStringLiteral("/opt/pavilo/pavilo"));
@@ -103,7 +103,7 @@ protected:
     QWidget* screen = nullptr;
 };
 
-TEST_F(LabelScreens, StartOffsetsFollowTheSheetAndTheDirection) {
+TEST_P(LabelScreens, StartOffsetsFollowTheSheetAndTheDirection) {
     struct Case {
         int tag;
         int byRow;
@@ -145,7 +145,7 @@ TEST_F(LabelScreens, StartOffsetsFollowTheSheetAndTheDirection) {
 
 // Each printed member lies inside the label its place in the fill order gives; the heading
 // above the first row; a second sheet when the labels run out.
-TEST_F(LabelScreens, PrintedLabelsLieWhereTheFillOrderPutsThem) {
+TEST_P(LabelScreens, PrintedLabelsLieWhereTheFillOrderPutsThem) {
     if (!haveTool("pdftotext") || !haveTool("pdftoppm"))
         GTEST_SKIP() << "poppler-utils are not installed";
     struct Case {
@@ -253,7 +253,7 @@ TEST_F(LabelScreens, PrintedLabelsLieWhereTheFillOrderPutsThem) {
     }
 }
 
-TEST_F(LabelScreens, NoSelectionWarnsAndPrintsNothing) {
+TEST_P(LabelScreens, NoSelectionWarnsAndPrintsNothing) {
     open<TForm_ReportSelectMailingLabels>();
     pavilo::dialogs::ScriptedAnswers answers;
     const QString pdf = print(QStringLiteral("none"));
@@ -261,7 +261,7 @@ TEST_F(LabelScreens, NoSelectionWarnsAndPrintsNothing) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-TEST_F(LabelScreens, SortingFilteringAndSearchingClearTheSelection) {
+TEST_P(LabelScreens, SortingFilteringAndSearchingClearTheSelection) {
     open<TForm_ReportSelectMailingLabels>();
     pavilo::widgets::DBGrid* grid = labels().wwDBGrid_Customer;
     const int members = list().recordCount();
@@ -309,7 +309,7 @@ TEST_F(LabelScreens, SortingFilteringAndSearchingClearTheSelection) {
 
 // A label of the shipping kind for a member who has only a mailing address carries the
 // names and the city line, never the mailing address.
-TEST_F(LabelScreens, NoAddressOfTheChosenKindPrintsNoAddress) {
+TEST_P(LabelScreens, NoAddressOfTheChosenKindPrintsNoAddress) {
     pd::DataSet& addresses = DataModule_CUSTOMERADDRESS->ClientDataSet_CustomerAddress;
     DataModule_CUSTOMER->DataSetOpen();
     DataModule_CUSTOMERADDRESS->DataSetOpen();
@@ -337,7 +337,7 @@ TEST_F(LabelScreens, NoAddressOfTheChosenKindPrintsNoAddress) {
 
 // A run that fails while drawing still closes the modules it opened, puts the output
 // system's bindings back and enables the list again; later runs use the resting bindings.
-TEST_F(LabelScreens, AFailedRunClosesItsModulesAndRestoresTheBindings) {
+TEST_P(LabelScreens, AFailedRunClosesItsModulesAndRestoresTheBindings) {
     open<TForm_ReportSelectMailingLabels>();
     select({0});
     ReportModule_MailingLabels->LabelShell1.OnLabelPrint = [](pr::LabelSheet&) {
@@ -368,7 +368,7 @@ TEST_F(LabelScreens, AFailedRunClosesItsModulesAndRestoresTheBindings) {
         << trace.join('\n').toStdString();
 }
 
-TEST_F(LabelScreens, NameTagsListQualifyingExtraPersons) {
+TEST_P(LabelScreens, NameTagsListQualifyingExtraPersons) {
     // Member 1's extra names become SPOUSE 1 Mary Smith, CHILD 1 without names, GUEST Tom
     // Smith.
     DataModule_CUSTOMER->DataSetOpen();
@@ -406,7 +406,7 @@ TEST_F(LabelScreens, NameTagsListQualifyingExtraPersons) {
     EXPECT_EQ(badges[1], u"Mary Smith");
 }
 
-TEST_F(LabelScreens, NameSizesFollowTheirLength) {
+TEST_P(LabelScreens, NameSizesFollowTheirLength) {
     open<TForm_ReportSelectNameTags>();
     EXPECT_EQ(ReportModule_NameTags->AveryStock(), u"5390");
     list().first();
@@ -436,7 +436,7 @@ TEST_F(LabelScreens, NameSizesFollowTheirLength) {
 
 // Pictures of both screens and of a printed label sheet and badge sheet (with the preview's
 // outlines), for a person to look at; taken only when PAVILO_SCREENSHOT_DIR names a folder.
-TEST_F(LabelScreens, PicturesOfTheScreensAndSheets) {
+TEST_P(LabelScreens, PicturesOfTheScreensAndSheets) {
     const QString folder = qEnvironmentVariable("PAVILO_SCREENSHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "PAVILO_SCREENSHOT_DIR is not set";
@@ -464,5 +464,9 @@ TEST_F(LabelScreens, PicturesOfTheScreensAndSheets) {
         screen = nullptr;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, LabelScreens,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
 
 } // namespace

@@ -1,6 +1,10 @@
 // The main window's actions, its error handler and the end of a run.
 #include "MainWindowFixture.h"
 #include "common/SettingsFile.h"
+#include "platform/widgets/DBGrid.h"
+#include "reports/ReportModuleApplication.h"
+#include "reports/labels/FormReportSelectMailingLabels.h"
+#include "reports/labels/FormReportSelectNameTags.h"
 #include "shell/AppStartActivity.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
@@ -64,6 +68,45 @@ private:
     QString folder_;
     QByteArray oldPath_;
 };
+
+// The label actions open their screens, which print through the program's output system and
+// leave nothing behind when they close.
+TEST_F(MainWindowActions, TheLabelActionsOpenTheirScreensThatPrint) {
+    installDemonstrationData();
+    start();
+    ASSERT_TRUE(activate());
+    const struct {
+        QAction* action;
+        int screenCode;
+        const char* file;
+    } runs[] = {{mainWindow().Action_ReportMailingLabels, 8100, "labels.pdf"},
+                {mainWindow().Action_ReportNameTags, 8104, "badges.pdf"}};
+    for (const auto& run : runs) {
+        ASSERT_TRUE(run.action->isEnabled());
+        const QString pdf = pavilo::test::sandboxPath() + '/' + QString::fromLatin1(run.file);
+        bool opened = false;
+        whenModalOpens([&](QWidget* modal) {
+            auto* screen = qobject_cast<LabelScreen*>(modal);
+            ASSERT_NE(screen, nullptr);
+            opened = true;
+            EXPECT_EQ(ActiveScreenCode, run.screenCode);
+            pavilo::report::OutputSystem& system = *ReportModule_Application->RvSystem_Application;
+            system.setSilent(true);
+            system.settings().destination = pavilo::report::Destination::File;
+            system.settings().fileFormat = 0;
+            system.settings().fileName = pdf;
+            screen->wwDBGrid_Customer->selectAll();
+            QTest::mouseClick(screen->BitBtn_Print, Qt::LeftButton);
+            QTest::mouseClick(screen->BitBtn_Close, Qt::LeftButton);
+        });
+        run.action->trigger();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        EXPECT_EQ(ActiveScreenCode, 0);
+        EXPECT_EQ(Form_ReportSelectMailingLabels, nullptr);
+        EXPECT_EQ(Form_ReportSelectNameTags, nullptr);
+    }
+}
 
 } // namespace
 
