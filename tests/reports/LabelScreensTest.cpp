@@ -382,7 +382,10 @@ TEST_P(LabelScreens, NameTagsListQualifyingExtraPersons) {
         const char* id;
         const char* last;
         const char* first;
-    } rows[] = {{"SPOUSE 1", "Smith", "Mary"}, {"CHILD 1", "", ""}, {"GUEST", "Smith", "Tom"}};
+    } rows[] = {{"SPOUSE 1", "Smith", "Mary"},
+                {"CHILD 1", "", ""},
+                {"GUEST", "Smith", "Tom"},
+                {"COMPETITOR", "Albers", "Margaret"}}; // the member's own names: no badge
     int sort = 0;
     for (const auto& row : rows) {
         names.append();
@@ -463,6 +466,46 @@ TEST_P(LabelScreens, PicturesOfTheScreensAndSheets) {
         delete screen;
         screen = nullptr;
     }
+}
+
+// Six lines print at 8 points, fewer at 10; a first name without a last name gives no name
+// line.
+TEST_P(LabelScreens, LabelLinesAndTheirSize) {
+    // Member 6 has a business name, both names, one address line, the city and a country.
+    DataModule_CUSTOMER->DataSetOpen();
+    DataModule_CUSTOMERADDRESS->DataSetOpen();
+    ASSERT_TRUE(DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", 6));
+    pd::DataSet& addresses = DataModule_CUSTOMERADDRESS->ClientDataSet_CustomerAddress;
+    ASSERT_TRUE(addresses.locate("cstmr_address_id_key", 0));
+    addresses.edit();
+    addresses.fieldByName("cstmr_address_2").setValue(QStringLiteral("Suite 2"));
+    addresses.post();
+    pd::DataSet& members = DataModule_CUSTOMER->ClientDataSet_Customer;
+    ASSERT_TRUE(members.locate("cstmr_key", 7));
+    members.edit();
+    members.fieldByName("cstmr_last_name").setValue(QVariant());
+    members.post();
+    DataModule_CUSTOMERADDRESS->DataSetClose();
+    DataModule_CUSTOMER->DataSetClose();
+
+    open<TForm_ReportSelectMailingLabels>();
+    struct Case {
+        int key;
+        int lines;
+        double size;
+    } cases[] = {{6, 6, 8}, {2, 4, 10}, {7, 3, 10}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list().locate("cstmr_key", c.key));
+        labels().wwDBGrid_Customer->unselectAll();
+        labels().wwDBGrid_Customer->selectRecord();
+        print(QStringLiteral("lines%1").arg(c.key));
+        const QStringList lines = ReportModule_MailingLabels->LabelLines();
+        EXPECT_EQ(lines.size(), c.lines) << lines.join('|').toStdString();
+        const auto texts = system().document()->pages.at(0).findTexts(lines.value(0));
+        ASSERT_FALSE(texts.empty()) << lines.join('|').toStdString();
+        EXPECT_EQ(texts.back()->font.size, c.size) << c.key;
+    }
+    EXPECT_FALSE(ReportModule_MailingLabels->LabelLines().join('|').contains(u"Patricia"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LabelScreens,
