@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -264,6 +265,11 @@ TEST_P(LabelScreens, NoSelectionWarnsAndPrintsNothing) {
 TEST_P(LabelScreens, SortingFilteringAndSearchingClearTheSelection) {
     open<TForm_ReportSelectMailingLabels>();
     pavilo::widgets::DBGrid* grid = labels().wwDBGrid_Customer;
+    // At its own size the screen fits 1024x768 and shows every column whole.
+    QApplication::processEvents();
+    EXPECT_LE(screen->width(), 1024);
+    EXPECT_LE(screen->height(), 768);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
     const int members = list().recordCount();
     list().last();
     const int highestKey = list().fieldByName("cstmr_key").asInteger();

@@ -73,7 +73,7 @@ void LabelStartButtons::Build(int columns, int rows) {
         button->setCheckable(true);
         button->setProperty("Tag", tag);
         setHint(button, StartHint);
-        button->setMinimumHeight(rows > 4 ? 20 : 40);
+        button->setMinimumHeight(rows > 4 ? 19 : 40);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         group_->addButton(button, tag);
         // Numbered down the columns, like the labels of the sheet.
