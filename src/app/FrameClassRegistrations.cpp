@@ -2,6 +2,7 @@
 
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameClassRegistry.h"
+#include "maintenance/BackupAndRestorePages.h"
 #include "records/preferences/PreferencePages.h"
 #include "shell/update/CheckForUpdatePages.h"
 
@@ -9,5 +10,6 @@ void RegisterFrameClasses() {
     FrameClassRegistry::RegisterClass<TFrame_ApplicationAddress>(
         QStringLiteral("TFrame_ApplicationAddress"));
     RegisterCheckForUpdatePages();
+    RegisterBackupAndRestorePages();
     RegisterPreferencePageClasses();
 }

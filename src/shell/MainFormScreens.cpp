@@ -1,5 +1,6 @@
 #include "shell/MainFormScreens.h"
 
+#include "maintenance/FormBackupAndRestore.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
@@ -16,6 +17,23 @@
 #include <QHash>
 #include <QTimer>
 
+namespace {
+
+void ClearTraceWindow() {
+    if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
+        DataModule_Debug->zrvDebugBox1->Clear();
+}
+
+// The backup screen set to back up (0) or to restore (1).
+void RunBackupAndRestore(int opType) {
+    ClearTraceWindow();
+    RunModalScreen<TForm_BackupAndRestore>(
+        Form_BackupAndRestore, ScreenDisposal::Free,
+        [opType](TForm_BackupAndRestore& screen) { screen.SetOperation(opType); });
+}
+
+} // namespace
+
 // Each entry opens one screen. A screen joins the program by its line here:
 //   {"Action_FormCustomer",
 //    [] { RunModalScreen<TForm_Customer>(Form_Customer, ScreenDisposal::Release); }},
@@ -29,8 +47,7 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
         {QStringLiteral("Action_FormVendor"), ScreenOpener()},
         {QStringLiteral("Action_FormPreferences"),
          [] {
-             if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
-                 DataModule_Debug->zrvDebugBox1->Clear();
+             ClearTraceWindow();
              RunModalScreen<TForm_Preferences>(Form_Preferences, ScreenDisposal::Free);
          }},
         {QStringLiteral("Action_ReportMailingLabels"),
@@ -50,8 +67,8 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
         {QStringLiteral("Action_ReportAuctionItemList"), ScreenOpener()},
         {QStringLiteral("Action_ReportAuctionPercentReturnList"), ScreenOpener()},
         {QStringLiteral("Action_ReportExpenseList"), ScreenOpener()},
-        {QStringLiteral("Action_FormBackup"), ScreenOpener()},
-        {QStringLiteral("Action_FormRestore"), ScreenOpener()},
+        {QStringLiteral("Action_FormBackup"), [] { RunBackupAndRestore(0); }},
+        {QStringLiteral("Action_FormRestore"), [] { RunBackupAndRestore(1); }},
         {QStringLiteral("Action_CheckForUpdate"),
          [] { RunModalScreen<TForm_CheckForUpdate>(Form_CheckForUpdate, ScreenDisposal::Free); }},
         {QStringLiteral("Action_HelpAbout"),

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <functional>
 
 // How a screen goes when it closes: freed at once, or released (freed once the pending
 // window messages are handled, for screens whose handlers may still be running).
@@ -9,8 +10,10 @@ enum class ScreenDisposal { Free, Release };
 
 // Creates a screen owned by the application object into its global, shows it modally and
 // destroys it when it closes, also when showing it fails; the global is emptied after.
+// prepare, when given, sets the screen up between its creation and its showing.
 template <typename TScreen, typename TGlobal>
-void RunModalScreen(TGlobal*& global, ScreenDisposal disposal) {
+void RunModalScreen(TGlobal*& global, ScreenDisposal disposal,
+                    const std::function<void(TScreen&)>& prepare = {}) {
     QPointer<TScreen> screen = new TScreen();
     global = screen.data();
     auto dispose = [&] {
@@ -23,6 +26,8 @@ void RunModalScreen(TGlobal*& global, ScreenDisposal disposal) {
         global = nullptr;
     };
     try {
+        if (prepare)
+            prepare(*screen);
         screen->exec();
     } catch (...) {
         dispose();

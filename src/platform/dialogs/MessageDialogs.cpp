@@ -120,11 +120,19 @@ QString Presenter::openFile(const OpenFileRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
+QString Presenter::openFolder(const OpenFolderRequest& request) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.caption,
+                                             request.directory);
+}
+
 Button show(const Message& message) {
     return active().present(message);
 }
 QString chooseExistingFile(const OpenFileRequest& request) {
     return active().openFile(request);
+}
+QString chooseExistingFolder(const OpenFolderRequest& request) {
+    return active().openFolder(request);
 }
 int choose(const Choice& choice) {
     return active().choose(choice);
@@ -181,13 +189,31 @@ ScriptedAnswers& ScriptedAnswers::answerFile(const QString& path) {
     return *this;
 }
 
+namespace {
+
+QString takeFirstOrEmpty(std::deque<QString>& answers) {
+    if (answers.empty())
+        return QString();
+    QString path = answers.front();
+    answers.pop_front();
+    return path;
+}
+
+} // namespace
+
 QString ScriptedAnswers::openFile(const OpenFileRequest& request) {
     fileRequests_.push_back(request);
-    if (fileAnswers_.empty())
-        return QString();
-    QString path = fileAnswers_.front();
-    fileAnswers_.pop_front();
-    return path;
+    return takeFirstOrEmpty(fileAnswers_);
+}
+
+ScriptedAnswers& ScriptedAnswers::answerFolder(const QString& path) {
+    folderAnswers_.push_back(path);
+    return *this;
+}
+
+QString ScriptedAnswers::openFolder(const OpenFolderRequest& request) {
+    folderRequests_.push_back(request);
+    return takeFirstOrEmpty(folderAnswers_);
 }
 
 int ScriptedAnswers::choose(const Choice& choice) {

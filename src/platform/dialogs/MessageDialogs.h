@@ -40,6 +40,13 @@ struct OpenFileRequest {
     QStringList filters;
 };
 
+// A folder to choose: the caption and the folder the dialog starts in. Only an existing
+// folder can be chosen.
+struct OpenFolderRequest {
+    QString caption;
+    QString directory;
+};
+
 // Shows messages; the default one uses modal Qt message boxes and file dialogs.
 class Presenter {
 public:
@@ -48,6 +55,8 @@ public:
     virtual int choose(const Choice& choice) = 0;
     // The chosen file's path; empty when the dialog was cancelled.
     virtual QString openFile(const OpenFileRequest& request);
+    // The chosen folder's path; empty when the dialog was cancelled.
+    virtual QString openFolder(const OpenFolderRequest& request);
 };
 
 Button show(const Message& message);
@@ -58,6 +67,8 @@ void warning(const QString& text, const QString& caption = QString());
 void error(const QString& text, const QString& caption = QString());
 // An existing file chosen by the user; empty when cancelled.
 QString chooseExistingFile(const OpenFileRequest& request);
+// An existing folder chosen by the user; empty when cancelled.
+QString chooseExistingFolder(const OpenFolderRequest& request);
 // Yes/No question; true for Yes.
 bool askYesNo(const QString& text, const QString& caption = QString(),
               Button defaultButton = Button::Yes);
@@ -92,9 +103,13 @@ public:
     // The next file dialog returns this path (an empty path: the dialog is cancelled).
     ScriptedAnswers& answerFile(const QString& path);
     QString openFile(const OpenFileRequest& request) override;
+    // The next folder dialog returns this path (an empty path: the dialog is cancelled).
+    ScriptedAnswers& answerFolder(const QString& path);
+    QString openFolder(const OpenFolderRequest& request) override;
 
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<OpenFileRequest>& fileRequests() const { return fileRequests_; }
+    const std::vector<OpenFolderRequest>& folderRequests() const { return folderRequests_; }
     const std::vector<Choice>& choices() const { return choices_; }
     QStringList texts() const;
     void clear();
@@ -106,6 +121,8 @@ private:
     std::vector<Choice> choices_;
     std::deque<QString> fileAnswers_;
     std::vector<OpenFileRequest> fileRequests_;
+    std::deque<QString> folderAnswers_;
+    std::vector<OpenFolderRequest> folderRequests_;
     PresenterScope scope_;
 };
 

@@ -2,12 +2,10 @@
 // entry.
 #include "shell/update/FormCheckForUpdate.h"
 
-#include "common/FrameClassRegistry.h"
-#include "common/ResourcePicture.h"
+#include "common/WizardWindow.h"
 #include "platform/cipher/SignatureCheck.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/http/HttpGetFile.h"
-#include "records/ToolScreenParts.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/VersionInformation.h"
 #include "shell/update/AutostartEntry.h"
@@ -18,9 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -32,16 +28,11 @@ const QString ClassLabel = QStringLiteral("TForm_CheckForUpdate.");
 const QString ProductInitials = QStringLiteral("PV");
 const QString RunOnceName = ProductTitle + QStringLiteral(" Update");
 
-QPushButton* wizardButton(QWidget* parent, const char* name, const QString& caption, int x) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(x, 305, 75, 27);
-    return button;
-}
-
 } // namespace
 
-TForm_CheckForUpdate::TForm_CheckForUpdate(QWidget* parent) : QDialog(parent) {
+TForm_CheckForUpdate::TForm_CheckForUpdate(QWidget* parent)
+    : TWizardDialog(parent, QStringLiteral("Form_CheckForUpdate"),
+                    QStringLiteral("Check For Update")) {
     CreateControls();
     FormCreate();
 }
@@ -51,32 +42,6 @@ TForm_CheckForUpdate::~TForm_CheckForUpdate() {
 }
 
 void TForm_CheckForUpdate::CreateControls() {
-    setObjectName(QStringLiteral("Form_CheckForUpdate"));
-    setWindowTitle(QStringLiteral("Check For Update"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(492, 342);
-    Bevel_Container = new QFrame(this);
-    Bevel_Container->setObjectName(QStringLiteral("Bevel_Container"));
-    Bevel_Container->setFrameShape(QFrame::StyledPanel);
-    Bevel_Container->setFrameShadow(QFrame::Sunken);
-    Bevel_Container->setGeometry(10, 8, 472, 289);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(20, 23, 120, 257);
-    Image1->setScaledContents(true);
-
-    BitBtn_ClearDebugWindow =
-        wizardButton(this, "BitBtn_ClearDebugWindow", QStringLiteral("C"), 10);
-    BitBtn_ClearDebugWindow->resize(27, 27);
-    BitBtn_ClearDebugWindow->setToolTip(QStringLiteral("Clear Debug Window"));
-    BitBtn_Help = wizardButton(this, "BitBtn_Help", QStringLiteral("Help"), 70);
-    BitBtn_Back = wizardButton(this, "BitBtn_Back", QStringLiteral("< &Back"), 207);
-    BitBtn_Next = wizardButton(this, "BitBtn_Next", QStringLiteral("&Next >"), 287);
-    BitBtn_Cancel = wizardButton(this, "BitBtn_Cancel", QStringLiteral("Cancel"), 397);
-    for (QPushButton* button : {BitBtn_ClearDebugWindow, BitBtn_Help, BitBtn_Back, BitBtn_Cancel})
-        button->setAutoDefault(false);
-
     HTTPGetFile = new pavilo::http::HttpGetFile(this);
     HTTPGetFile->setObjectName(QStringLiteral("HTTPGetFile"));
 
@@ -84,8 +49,6 @@ void TForm_CheckForUpdate::CreateControls() {
     connect(BitBtn_Back, &QPushButton::clicked, this, &TForm_CheckForUpdate::BitBtn_BackClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &TForm_CheckForUpdate::BitBtn_CancelClick);
     connect(BitBtn_Help, &QPushButton::clicked, this, &TForm_CheckForUpdate::BitBtn_HelpClick);
-    connect(BitBtn_ClearDebugWindow, &QPushButton::clicked, this,
-            &TForm_CheckForUpdate::BitBtn_ClearDebugWindowClick);
     connect(HTTPGetFile, &pavilo::http::HttpGetFile::progress, this,
             &TForm_CheckForUpdate::HTTPGetFileProgress);
     connect(HTTPGetFile, &pavilo::http::HttpGetFile::doneFile, this,
@@ -104,8 +67,6 @@ void TForm_CheckForUpdate::FormCreate() {
     currentFrameName_.clear();
     frameList_.clear();
     currentFrame_ = nullptr;
-    BitBtn_Back->setEnabled(false);
-    BitBtn_Next->setDefault(true);
     QString base = UpdateSettings::BaseAddress();
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
@@ -114,29 +75,10 @@ void TForm_CheckForUpdate::FormCreate() {
     installerName_.clear();
     installerAddress_.clear();
     downloadFolder_ = UpdateSettings::DownloadFolder();
-    BitBtn_ClearDebugWindow->setVisible(ToolScreenParts::TraceWindowShown());
-    // The wizard works without its picture.
-    Image1->setPixmap(ResourcePicture(QStringLiteral("AppBitmapImage")));
     Trace::Leave();
 }
 
-bool TForm_CheckForUpdate::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Tag == 0)
-        FormActivate();
-    return QDialog::event(event);
-}
-
-void TForm_CheckForUpdate::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Offscreen a shown window may never be activated.
-    if (Tag == 0)
-        FormActivate();
-}
-
 void TForm_CheckForUpdate::FormActivate() {
-    if (Tag != 0)
-        return;
-    Tag = 1;
     Trace::Enter(ClassLabel + QStringLiteral("FormActivate"));
     FrameController();
     Trace::Leave();
@@ -181,13 +123,7 @@ void TForm_CheckForUpdate::FrameController() {
 
 void TForm_CheckForUpdate::HideFrame(const QString& componentName) {
     Trace::Enter(ClassLabel + QStringLiteral("HideFrame"));
-    if (!componentName.isEmpty()) {
-        if (auto* frame = findChild<QWidget*>(componentName, Qt::FindDirectChildrenOnly)) {
-            frame->lower();
-            frame->hide();
-            Trace::Write(QStringLiteral(" *** Frame Hidden *** ") + componentName);
-        }
-    }
+    HidePage(componentName);
     Trace::Leave();
 }
 
@@ -197,20 +133,7 @@ void TForm_CheckForUpdate::ShowFrame(const QString& pageName) {
     const QString componentName = pageName + QStringLiteral("1");
     auto* frame = findChild<TFrame_CheckForUpdate_Page*>(componentName, Qt::FindDirectChildrenOnly);
     if (!frame) {
-        QWidget* created = FrameClassRegistry::CreateFrame(QStringLiteral("T") + pageName, this);
-        frame = qobject_cast<TFrame_CheckForUpdate_Page*>(created);
-        if (!frame) {
-            delete created;
-            throw pavilo::Exception(QStringLiteral("Class T%1 is no wizard page").arg(pageName));
-        }
-        const int pictureLeft = Image1->x();
-        frame->setGeometry(Image1->width() + 2 * pictureLeft, Image1->y(),
-                           Bevel_Container->width() - Image1->width() - 2 * pictureLeft,
-                           Image1->height());
-        frame->setVisible(true);
-        frame->setObjectName(componentName);
-        frameList_ << pageName;
-        Trace::Write(QStringLiteral(" *** Frame Created *** ") + componentName);
+        frame = CreatePage<TFrame_CheckForUpdate_Page>(pageName, frameList_);
         frame->WriteHeading(ProductTitle);
     }
     currentFrameName_ = frame->objectName();
@@ -260,10 +183,6 @@ void TForm_CheckForUpdate::reject() {
 void TForm_CheckForUpdate::BitBtn_HelpClick() {
     Trace::Enter(ClassLabel + QStringLiteral("BitBtn_HelpClick"));
     Trace::Leave();
-}
-
-void TForm_CheckForUpdate::BitBtn_ClearDebugWindowClick() {
-    ToolScreenParts::ClearTraceWindow();
 }
 
 // ---- requests -------------------------------------------------------------------------------

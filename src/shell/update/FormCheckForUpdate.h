@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "common/WizardWindow.h"
+
 #include <QStringList>
 
-class QFrame;
-class QLabel;
-class QPushButton;
 class TFrame_CheckForUpdate_Page;
 
 namespace pavilo::http {
@@ -17,22 +15,14 @@ class HttpGetFile;
 // signature against the maker's certificate and registers the installer to run once at the
 // user's next login. Five pages, created by class name on first show and kept until the
 // wizard closes.
-class TForm_CheckForUpdate : public QDialog {
+class TForm_CheckForUpdate : public TWizardDialog {
     Q_OBJECT
 public:
     explicit TForm_CheckForUpdate(QWidget* parent = nullptr);
     ~TForm_CheckForUpdate() override;
 
-    QFrame* Bevel_Container;
-    QLabel* Image1;
-    QPushButton* BitBtn_Back;
-    QPushButton* BitBtn_Next;
-    QPushButton* BitBtn_Cancel;
-    QPushButton* BitBtn_Help;
-    QPushButton* BitBtn_ClearDebugWindow;
     pavilo::http::HttpGetFile* HTTPGetFile;
 
-    int Tag = 0;
     int PageIndex() const { return pageIndex_; }
     int UpdateFinished() const { return updateFinished_; }
     const QString& CurrentFrameName() const { return currentFrameName_; }
@@ -45,13 +35,11 @@ public:
     void reject() override;
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormActivate() override;
 
 private:
     void CreateControls();
     void FormCreate();
-    void FormActivate();
     void FormDestroy();
     void FrameController();
     void HideFrame(const QString& componentName);
@@ -60,7 +48,6 @@ private:
     void BitBtn_BackClick();
     void BitBtn_CancelClick();
     void BitBtn_HelpClick();
-    void BitBtn_ClearDebugWindowClick();
     void SearchForUpdates();
     void RetrieveUpdates();
     void RetrieveSignature();

@@ -1,0 +1,47 @@
+#pragma once
+
+// The backup and restore wizard opened through the main window's actions in a whole program
+// run, on the briefcase files, an SQLite store or an embedded Firebird store in a fresh data
+// folder. Folders are chosen through the wizard's folder list and the scripted folder dialog.
+
+#include "../shell/MainWindowFixture.h"
+
+#include <QString>
+#include <functional>
+
+class QAction;
+class TForm_BackupAndRestore;
+class TFrame_BackupAndRestore_0_Page;
+class TFrame_BackupAndRestore_1_Page;
+class TFrame_BackupAndRestore_2_Page;
+
+namespace pavilo::test {
+
+enum class WizardStore { Briefcase, Sqlite, Firebird };
+const char* wizardStoreName(WizardStore store);
+
+class BackupWizardTest : public MainWindowTest {
+protected:
+    // Puts the store into the data folder and starts the program on it.
+    void startOn(WizardStore store);
+
+    // Triggers the action and calls act with the wizard once it shows; the wizard is closed
+    // afterwards if act left it open. False when no wizard showed.
+    bool runWizard(QAction* action, const std::function<void(TForm_BackupAndRestore&)>& act);
+    bool runBackup(const std::function<void(TForm_BackupAndRestore&)>& act);
+    bool runRestore(const std::function<void(TForm_BackupAndRestore&)>& act);
+
+    // Chooses a folder through the list's last entry and the folder dialog.
+    void chooseFolder(TForm_BackupAndRestore& wizard, const QString& folder);
+    // Chooses the folder and clicks Next (the run, when it starts, ends inside the click).
+    void chooseFolderAndRun(TForm_BackupAndRestore& wizard, const QString& folder);
+
+    static TFrame_BackupAndRestore_0_Page* optionsPage(TForm_BackupAndRestore& wizard);
+    static TFrame_BackupAndRestore_1_Page* progressPage(TForm_BackupAndRestore& wizard);
+    static TFrame_BackupAndRestore_2_Page* resultPage(TForm_BackupAndRestore& wizard);
+
+    // A new folder outside the data folder, ending in "/".
+    QString newFolder(const QString& name) const;
+};
+
+} // namespace pavilo::test
