@@ -18,6 +18,9 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/notes/screen/FormApplicationNotes.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "reports/ReportModuleApplication.h"
@@ -95,6 +98,9 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_CUSTOMERADDRESS", DataModule_CUSTOMERADDRESS),
         moduleStep("DataModule_BUSINESS", DataModule_BUSINESS),
         moduleStep("DataModule_BUSINESSUSER", DataModule_BUSINESSUSER),
+        moduleStep("DataModule_CUSTOMERORDER", DataModule_CUSTOMERORDER),
+        moduleStep("DataModule_CUSTOMERORDERDETAIL", DataModule_CUSTOMERORDERDETAIL),
+        moduleStep("DataModule_CUSTOMERORDERUSER", DataModule_CUSTOMERORDERUSER),
         moduleStep("DataModule_SESSION", DataModule_SESSION),
         moduleStep("DataModule_SESSIONPACKAGE", DataModule_SESSIONPACKAGE),
         moduleStep("ReportModule_Application", ReportModule_Application),

@@ -12,6 +12,9 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "trace/TraceCalls.h"
@@ -178,12 +181,13 @@ const QList<TableEntry>& tableEntries() {
          [] { return entityModule(DataModule_CUSTOMERUSER); }},
         {{QStringLiteral("CUSTOMER_USER_NAME"), QStringLiteral("DataModule_CUSTOMERUSERNAME")},
          [] { return entityModule(DataModule_CUSTOMERUSERNAME); }},
-        {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")}, {}},
+        {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")},
+         [] { return entityModule(DataModule_CUSTOMERORDER); }},
         {{QStringLiteral("CUSTOMER_ORDER_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERORDERDETAIL")},
-         {}},
+         [] { return entityModule(DataModule_CUSTOMERORDERDETAIL); }},
         {{QStringLiteral("CUSTOMER_ORDER_USER"), QStringLiteral("DataModule_CUSTOMERORDERUSER")},
-         {}},
+         [] { return entityModule(DataModule_CUSTOMERORDERUSER); }},
         {{QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("DataModule_CUSTOMERAUCTION")}, {}},
         {{QStringLiteral("CUSTOMER_AUCTION_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONDETAIL")},

@@ -196,8 +196,11 @@ protected:
     virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
                                pavilo::data::UpdateKind kind);
 
-private:
+    // Runs a step on the module's table, opening it for the step when it is closed; a table
+    // opened here is closed again afterwards, also when the step fails.
     void WithTableOpen(const std::function<void()>& step);
+
+private:
     bool OwnsStoreTransaction() const;
     // Inside the store transaction a refusal is kept for the report; true when it was.
     bool DeferRefusal(const pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind);

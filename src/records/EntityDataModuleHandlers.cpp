@@ -251,7 +251,8 @@ void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
         const QList<EntityDataModule*> copies = Details(definition_.editingCopyDetails);
         // A copy with a pending edit keeps what is being typed.
         for (EntityDataModule* detail : copies) {
-            if (detail->definition_.editingCopyRole == EditingCopyRole::UserFields &&
+            const EditingCopyRole role = detail->definition_.editingCopyRole;
+            if ((role == EditingCopyRole::UserFields || role == EditingCopyRole::Lines) &&
                 detail->EditingCopyBrowsing())
                 detail->PopulateProxy();
         }

@@ -75,8 +75,6 @@ void EntityDataModule::PopulateReportingProxy() {
     Trace::Leave();
 }
 
-// Runs a step on the module's table, opening it for the step when it is closed; a table
-// opened here is closed again afterwards, also when the step fails.
 void EntityDataModule::WithTableOpen(const std::function<void()>& step) {
     const bool openedHere = !clientDataSet_.active();
     if (openedHere)

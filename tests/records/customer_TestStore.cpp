@@ -16,6 +16,9 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "shell/ApplicationGlobal.h"
@@ -153,6 +156,9 @@ void MemberStore::createModules() {
     DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
     DataModule_BUSINESS = new TDataModule_BUSINESS();
     DataModule_BUSINESSUSER = new TDataModule_BUSINESSUSER();
+    DataModule_CUSTOMERORDER = new TDataModule_CUSTOMERORDER();
+    DataModule_CUSTOMERORDERDETAIL = new TDataModule_CUSTOMERORDERDETAIL();
+    DataModule_CUSTOMERORDERUSER = new TDataModule_CUSTOMERORDERUSER();
     DataModule_SESSION = new TDataModule_SESSION();
     DataModule_SESSIONPACKAGE = new TDataModule_SESSIONPACKAGE();
 }
@@ -160,6 +166,9 @@ void MemberStore::createModules() {
 void MemberStore::releaseModules() {
     delete DataModule_SESSIONPACKAGE;
     delete DataModule_SESSION;
+    delete DataModule_CUSTOMERORDERUSER;
+    delete DataModule_CUSTOMERORDERDETAIL;
+    delete DataModule_CUSTOMERORDER;
     delete DataModule_BUSINESSUSER;
     delete DataModule_BUSINESS;
     delete DataModule_CUSTOMERADDRESS;

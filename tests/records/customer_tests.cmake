@@ -53,3 +53,9 @@ pavilo_add_test(customer_shared_keys_tests
 target_compile_definitions(customer_shared_keys_tests PRIVATE ${member_store_dirs}
     PAVILO_MEMBER_POST_DRIVER="$<TARGET_FILE:pavilo_member_post_driver>")
 add_dependencies(customer_shared_keys_tests pavilo_member_post_driver)
+
+# The registration modules on every store.
+pavilo_add_test(registration_modules_tests
+    SOURCES ${member_store_support} registration_ModulesTest.cpp
+    LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
+target_compile_definitions(registration_modules_tests PRIVATE ${member_store_dirs})
