@@ -134,6 +134,9 @@ TEST_P(Registrations, TheWorkedExampleIsComputedExactlyStoredInDescriptionOrderA
         ScriptedAnswers answers;
         typeWorkedExample();
         EXPECT_EQ(DataModule_CUSTOMERORDERDETAIL->GetWorkingAmountSumAsStr(), "38.00");
+        EXPECT_EQ(failureOf([] { addLine(QStringLiteral("Banquet"), "1.00", 1); }),
+                  "Duplicate index value. Operation aborted.");
+        lineCopy().cancel();
         EXPECT_EQ(amount("cstmr_ord_discnt_amt"), money("3.8000"));
         EXPECT_EQ(amount("cstmr_ord_sale_tax_amt"), money("2.7360"));
         EXPECT_EQ(amount("cstmr_ord_total_amt"), money("41.94"));
@@ -300,6 +303,31 @@ TEST_P(Registrations, ARefusedDeleteOnAServerKeepsTheLinesAndUserFields) {
     EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1).size(), 2);
 }
 
+// The registration's post and the rewrite of its lines are one write: when the server
+// refuses the registration (changed behind the module), no stored line is lost and the copy
+// keeps what was typed.
+TEST_P(Registrations, ARefusedPostOnAServerKeepsTheStoredLinesAndTheTypedCopy) {
+    if (!store->serverWork())
+        GTEST_SKIP() << "the briefcase files have no second writer";
+    const QList<QVariantMap> linesBefore = storedLines(*store, 1);
+    {
+        RegistrationScreen screen(6);
+        ASSERT_TRUE(registrations().locate("cstmr_ord_key", 1));
+        store->execute(QStringLiteral(
+            "update CUSTOMER_ORDER set cstmr_ord_terms = 'Net 30' where cstmr_ord_key = 1"));
+        addLine(QStringLiteral("Raffle Tickets"), "1.00", 5);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok); // the pay total now differs from the total
+        EXPECT_EQ(failureOf([] { registrations().post(); }), "(aborted)");
+        EXPECT_EQ(lineCopy().recordCount(), 3) << "the copy keeps what was typed";
+    }
+    const QList<QVariantMap> linesAfter = storedLines(*store, 1);
+    ASSERT_EQ(linesAfter.size(), linesBefore.size());
+    for (int i = 0; i < linesAfter.size(); ++i)
+        EXPECT_EQ(linesAfter[i].value("cstmr_ord_det_description"),
+                  linesBefore[i].value("cstmr_ord_det_description"));
+}
+
 TEST_P(Registrations, AmountsBeyondTheLargestTheStoresKeepAreRefusedNamingTheField) {
     RegistrationScreen screen(2);
     registrations().append();
@@ -355,6 +383,15 @@ TEST_P(Registrations, TheSessionWiseFillCopiesOneSessionsRegistrationsAndTheirLi
     DataModule_CUSTOMERORDER->EmptyReportingProxy();
     DataModule_CUSTOMERORDER->PopulateReportingProxySpecial(session.toUpper());
     EXPECT_EQ(DataModule_CUSTOMERORDER->kbmMemTable_CustomerOrderRpt.recordCount(), 0);
+    DataModule_CUSTOMERORDER->EmptyReportingProxy();
+
+    // Mode 0: the current registration; mode 1: from the current one to the end.
+    const int all = store->storedRows("CUSTOMER_ORDER").size();
+    DataModule_CUSTOMERORDER->PopulateReportingProxy(0);
+    EXPECT_EQ(DataModule_CUSTOMERORDER->kbmMemTable_CustomerOrderRpt.recordCount(), 1);
+    DataModule_CUSTOMERORDER->EmptyReportingProxy();
+    DataModule_CUSTOMERORDER->PopulateReportingProxy(1);
+    EXPECT_EQ(DataModule_CUSTOMERORDER->kbmMemTable_CustomerOrderRpt.recordCount(), all);
     DataModule_CUSTOMERORDER->EmptyReportingProxy();
 
     DataModule_CUSTOMERORDER->PopulateReportingProxySpecial(session);
