@@ -251,6 +251,8 @@ void TDataModule_BackupAndRestore::BeginDatabaseProcess(int OpType, const QStrin
     resultMessage_.clear();
     refusal_.clear();
     logLines_.clear();
+    verifying_ = false;
+    overallPercent_ = 0;
     started_ = true;
     Trace::Write(QStringLiteral("OpType = %1").arg(opType_));
     Trace::Write(QStringLiteral("DriveStr = ") + driveStr_);
@@ -418,6 +420,7 @@ void TDataModule_BackupAndRestore::FilesBackup() {
         const QList<pavilo::archive::Entry> entries =
             pavilo::archive::writeArchive(temporary.path(), files, compression, comment, callbacks);
         WriteStep(6, QStringLiteral("%1 files written").arg(entries.size()));
+        verifying_ = true;
         pavilo::archive::verifyArchive(temporary.path(), entries, callbacks);
         WriteStep(7, QStringLiteral("verified"));
         pavilo::archive::flushToDisk(temporary.path());
@@ -430,7 +433,8 @@ void TDataModule_BackupAndRestore::FilesBackup() {
                              .arg(entry.name)
                              .arg(entry.size)
                              .arg(entry.crc, 8, 16, QLatin1Char('0'));
-        SetBar("fcProgressBar_OverallProgress", 100);
+        overallPercent_ = 100;
+        SetBar("fcProgressBar_OverallProgress", overallPercent_);
         returnCode_ = 0;
     } catch (const ArchiveError& error) {
         ArchiveFailed(error, false);
@@ -603,7 +607,7 @@ bool TDataModule_BackupAndRestore::UBackPro1ExtStatistic(
         Trace::Write(QStringLiteral("------- FileAtWork = ") + statistic.fileAtWork);
         Trace::Write(QStringLiteral("------- CurrentFileSize = %1").arg(statistic.currentFileSize));
         bytesRead_ = static_cast<std::uint64_t>(statistic.bytesRead);
-        SetBar("fcProgressBar_OverallProgress", statistic.percentDone);
+        SetOverallBar(statistic.percentDone);
         ShowFileName(statistic.fileAtWork);
     }
     ProcessMessages();
@@ -626,8 +630,7 @@ bool TDataModule_BackupAndRestore::UBackPro1NextBlock(const pavilo::archive::Blo
         Trace::Write(QStringLiteral("AccumulatedBytes = %1").arg(accumulatedBytes_));
         Trace::Write(QStringLiteral("FileSizeSum = %1").arg(fileSizeSum_));
         if (fileSizeSum_ > 0)
-            SetBar("fcProgressBar_OverallProgress",
-                   std::min(100, Percent(accumulatedBytes_, fileSizeSum_)));
+            SetOverallBar(std::min(100, Percent(accumulatedBytes_, fileSizeSum_)));
     }
     ProcessMessages();
     return !terminated_;
@@ -656,6 +659,17 @@ void TDataModule_BackupAndRestore::ShowFileName(const QString& path) {
     label->adjustSize();
     if (const auto* panel = progressPage_->findChild<QWidget*>(QStringLiteral("Panel1")))
         label->move(panel->width() / 2 - label->width() / 2, label->y());
+}
+
+void TDataModule_BackupAndRestore::SetOverallBar(int percent) {
+    // A backup reads every file twice, once to write and once to verify: each pass fills
+    // half of the bar, so that it never runs back.
+    // The two ways of counting (per file, per block) round differently: the bar keeps its
+    // highest value.
+    if (opType_ == 0)
+        percent = (verifying_ ? 50 : 0) + percent / 2;
+    overallPercent_ = std::max(overallPercent_, percent);
+    SetBar("fcProgressBar_OverallProgress", overallPercent_);
 }
 
 void TDataModule_BackupAndRestore::SetBar(const char* name, int percent) {

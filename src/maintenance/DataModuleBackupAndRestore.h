@@ -111,6 +111,7 @@ private:
     void SaveRunLog();
     void ProcessMessages();
     void ShowFileName(const QString& path);
+    void SetOverallBar(int percent);
     void SetBar(const char* name, int percent);
 
     int opType_ = 0;
@@ -119,6 +120,8 @@ private:
     bool terminated_ = false;
     bool done_ = false;
     bool started_ = false;
+    bool verifying_ = false;
+    int overallPercent_ = 0;
     int returnCode_ = 0;
     QString resultMessage_;
     QString refusal_;

@@ -451,3 +451,19 @@ TEST(BackupChecks, TheArchivedDatabaseBackupRestoresWithGbak) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackupChecks, TheOverallBarOnlyMovesForwardThroughWritingAndVerifying) {
+    BackupEngineFixture fixture(BackupStore::Briefcase);
+    addLargeFile(fixture.dataFolder() + QStringLiteral("photos.bin"), 2);
+    QList<int> values;
+    QObject::connect(fixture.progress().overallBar, &QProgressBar::valueChanged,
+                     [&](int value) { values << value; });
+    ASSERT_EQ(fixture.backup(1), Success);
+    ASSERT_GT(values.size(), 4);
+    EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));
+    EXPECT_EQ(values.last(), 100);
+}
+
+} // namespace
