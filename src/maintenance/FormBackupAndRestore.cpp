@@ -2,6 +2,7 @@
 #include "maintenance/FormBackupAndRestore.h"
 
 #include "maintenance/BackupAndRestorePages.h"
+#include "maintenance/BackupMail.h"
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/AppStartActivity.h"
@@ -279,4 +280,6 @@ void TForm_BackupAndRestore::BeginProcess() {
 
 void TForm_BackupAndRestore::MailBackupFile() {
     const Trace::Scope trace(ClassLabel + QStringLiteral("MailBackupFile"));
+    // The composer shows the prepared mail; the user checks and sends it.
+    MailBackupArchive(DataModule_BackupAndRestore->GetBackupFileName());
 }

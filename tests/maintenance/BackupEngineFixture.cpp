@@ -269,4 +269,21 @@ QByteArray runProgram(const QString& program, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+// A few megabytes that do not compress, so that a run takes many blocks.
+void addLargeFile(const QString& path, int megabytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    quint64 state = 88172645463325252ull;
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    for (int m = 0; m < megabytes; ++m) {
+        for (char& byte : block) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            byte = static_cast<char>(state);
+        }
+        file.write(block);
+    }
+}
+
 } // namespace pavilo::test

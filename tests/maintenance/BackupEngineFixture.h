@@ -79,6 +79,9 @@ private:
     std::unique_ptr<TDataModule_BackupAndRestore> engine_;
 };
 
+// A few megabytes that do not compress, so that a run takes many blocks.
+void addLargeFile(const QString& path, int megabytes = 4);
+
 // Runs a program and returns its standard output; fails the test when it does not end well.
 QByteArray runProgram(const QString& program, const QStringList& arguments);
 

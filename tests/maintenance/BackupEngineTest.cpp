@@ -31,23 +31,6 @@ QStringList archivableNames(const QString& folder) {
     return names;
 }
 
-// A few megabytes that do not compress, so that a run takes many blocks.
-void addLargeFile(const QString& path, int megabytes = 4) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    quint64 state = 88172645463325252ull;
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    for (int m = 0; m < megabytes; ++m) {
-        for (char& byte : block) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            byte = static_cast<char>(state);
-        }
-        file.write(block);
-    }
-}
-
 // The data folder's files; the Firebird database file is left out, since the embedded
 // engine writes its header at every attach (its rows are compared instead).
 QMap<QString, QByteArray> dataFiles(const QString& folder) {

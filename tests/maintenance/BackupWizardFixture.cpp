@@ -1,9 +1,14 @@
 #include "BackupWizardFixture.h"
 
 #include "app/FrameClassRegistrations.h"
+#include "datastore/DataModuleSysUse.h"
 #include "datastore/StoreCreation.h"
 #include "maintenance/BackupAndRestorePages.h"
 #include "maintenance/FormBackupAndRestore.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/sql/SqlScript.h"
+#include "platform/sql/SqlTableGateway.h"
+#include "shell/ApplicationGlobal.h"
 #include "shell/MainForm.h"
 #include "support/TestDatabases.h"
 #include "support/TestSandbox.h"
@@ -39,6 +44,7 @@ const char* wizardStoreName(WizardStore store) {
 }
 
 void BackupWizardTest::startOn(WizardStore store) {
+    store_ = store;
     RegisterFrameClasses();
     switch (store) {
     case WizardStore::Briefcase:
@@ -113,6 +119,94 @@ QString BackupWizardTest::newFolder(const QString& name) const {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return folder;
+}
+
+void BackupWizardTest::configureStore(pavilo::sql::SqlConnection& connection) const {
+    if (store_ == WizardStore::Firebird) {
+        connection.driverName = QStringLiteral("Interbase");
+        connection.setParam(QStringLiteral("DATABASE"), dataFolder() + QStringLiteral("PAVILO.IB"));
+        connection.setParam(QStringLiteral("USER_NAME"), QStringLiteral("SYSDBA"));
+    } else {
+        connection.driverName = QStringLiteral("BlackfishSQL");
+        connection.setParam(QStringLiteral("DATABASE"),
+                            dataFolder() + QStringLiteral("PAVILO.jds"));
+    }
+}
+
+QStringList BackupWizardTest::memberNames() const {
+    QStringList names;
+    if (store_ == WizardStore::Briefcase) {
+        pavilo::data::ClientDataSet file;
+        file.readOnly = true;
+        file.setFileName(dataFolder() + QStringLiteral("cdsCUSTOMER.xml"));
+        file.open();
+        for (file.first(); !file.eof(); file.next())
+            names << file.fieldByName(QStringLiteral("cstmr_last_name")).asString();
+        file.close();
+    } else {
+        pavilo::sql::SqlConnection connection(QStringLiteral("wizard-test-reader"));
+        configureStore(connection);
+        connection.setConnected(true);
+        pavilo::sql::SqlTableGateway gateway(connection, QStringLiteral("CUSTOMER"));
+        const QList<pavilo::sql::ColumnInfo> columns = gateway.columns();
+        int lastName = 0;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).name.compare(QLatin1String("cstmr_last_name"), Qt::CaseInsensitive) ==
+                0)
+                lastName = i;
+        gateway.fetchAll(
+            [&](const QVariantList& values) { names << values.at(lastName).toString(); });
+    }
+    names.sort();
+    return names;
+}
+
+void BackupWizardTest::addMember(const QString& lastName) const {
+    static int nextKey = 90000;
+    ++nextKey;
+    if (store_ == WizardStore::Briefcase) {
+        pavilo::data::ClientDataSet file;
+        file.setFileName(dataFolder() + QStringLiteral("cdsCUSTOMER.xml"));
+        file.open();
+        file.append();
+        file.fieldByName(QStringLiteral("cstmr_key")).setAsInteger(nextKey);
+        file.fieldByName(QStringLiteral("cstmr_last_name")).setAsString(lastName);
+        file.post();
+        file.mergeChangeLog();
+        file.close();
+        return;
+    }
+    pavilo::sql::SqlConnection connection(QStringLiteral("wizard-test-writer"));
+    configureStore(connection);
+    connection.setConnected(true);
+    pavilo::sql::executeScript(connection,
+                               QStringLiteral("INSERT INTO CUSTOMER (cstmr_key, cstmr_last_name) "
+                                              "VALUES (%1, '%2')")
+                                   .arg(nextKey)
+                                   .arg(lastName));
+}
+
+QDateTime BackupWizardTest::lastBackup() const {
+    DataModule_SYSUSE->DataSetOpen(QStringLiteral("LastBackup"));
+    const QDateTime value =
+        DataModule_SYSUSE->ClientDataSet_SysUse.fieldByName(QStringLiteral("sys_use_date1"))
+            .asDateTime();
+    DataModule_SYSUSE->DataSetClose();
+    return value;
+}
+
+QMap<QString, QByteArray> BackupWizardTest::dataFiles() const {
+    QMap<QString, QByteArray> files;
+    const QDir folder(dataFolder());
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (name == QLatin1String("PAVILO.IB"))
+            continue;
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, file.readAll());
+    }
+    return files;
 }
 
 } // namespace pavilo::test

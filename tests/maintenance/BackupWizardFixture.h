@@ -6,10 +6,16 @@
 
 #include "../shell/MainWindowFixture.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <functional>
 
 class QAction;
+namespace pavilo::sql {
+class SqlConnection;
+}
 class TForm_BackupAndRestore;
 class TFrame_BackupAndRestore_0_Page;
 class TFrame_BackupAndRestore_1_Page;
@@ -42,6 +48,19 @@ protected:
 
     // A new folder outside the data folder, ending in "/".
     QString newFolder(const QString& name) const;
+
+    // Last names of the members in the store, sorted (through the member module).
+    QStringList memberNames() const;
+    void addMember(const QString& lastName) const;
+    // sys_use_date1 of the "LastBackup" row.
+    QDateTime lastBackup() const;
+    // The data folder's files and contents (the Firebird database file left out: the
+    // embedded engine writes its header at every attach; its rows are compared instead).
+    QMap<QString, QByteArray> dataFiles() const;
+
+private:
+    void configureStore(pavilo::sql::SqlConnection& connection) const;
+    WizardStore store_ = WizardStore::Briefcase;
 };
 
 } // namespace pavilo::test

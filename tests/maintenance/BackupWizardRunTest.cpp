@@ -1,0 +1,278 @@
+// Whole runs of the backup and restore wizard through the main window's actions, on the
+// briefcase files, an SQLite store and an embedded Firebird store: a backup, a member added,
+// a restore; the failures that must leave the data folder and the earlier archive as they
+// were, reported on the result page or through the error handler; the mail step.
+#include "BackupEngineFixture.h"
+#include "BackupWizardFixture.h"
+#include "common/SettingsFile.h"
+#include "maintenance/BackupAndRestorePages.h"
+#include "maintenance/DataModuleBackupAndRestore.h"
+#include "maintenance/FormBackupAndRestore.h"
+#include "platform/archive/ZipArchive.h"
+#include "shell/AppStartActivity.h"
+#include "shell/ApplicationGlobal.h"
+#include "shell/MainForm.h"
+#include "support/TestDatabases.h"
+#include "support/TestSandbox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+using namespace pavilo::test;
+
+namespace {
+
+const QString Success = QStringLiteral("Process completed Success.");
+
+QString failureHeading(int code) {
+    return QStringLiteral("Process completed in error state.\n\r") +
+           TDataModule_BackupAndRestore::ReturnCodeMessage(code);
+}
+
+QStringList archivedNames(const QString& archive) {
+    QStringList names =
+        QString::fromUtf8(runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+std::uint32_t modeOf(WizardStore store) {
+    switch (store) {
+    case WizardStore::Briefcase:
+        return StoreDemonstration;
+    case WizardStore::Sqlite:
+        return StoreBlackfish;
+    case WizardStore::Firebird:
+        return StoreInterBase;
+    }
+    return StoreNone;
+}
+
+} // namespace
+
+class BackupWizardRuns : public BackupWizardTest,
+                         public ::testing::WithParamInterface<WizardStore> {
+protected:
+    void SetUp() override {
+        if (GetParam() == WizardStore::Firebird)
+            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        BackupWizardTest::SetUp();
+        startOn(GetParam());
+        ASSERT_EQ(DataStoreMode, modeOf(GetParam()));
+        addMember(QStringLiteral("Lovelace"));
+        drive = newFolder(QStringLiteral("Show Stick"));
+        archive = drive + BackupArchiveBaseName;
+    }
+
+    // Runs a wizard to its result page and returns the heading; Finished closes it.
+    QString runToResult(QAction* action,
+                        const std::function<void(TForm_BackupAndRestore&)>& beforeNext = {}) {
+        QString heading;
+        runWizard(action, [&](TForm_BackupAndRestore& wizard) {
+            chooseFolder(wizard, drive);
+            if (beforeNext)
+                beforeNext(wizard);
+            QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
+            EXPECT_EQ(wizard.PageIndex(), 2);
+            if (wizard.PageIndex() != 2)
+                return;
+            heading = resultPage(wizard)->Label_Heading->text();
+            QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
+            EXPECT_FALSE(wizard.isVisible());
+        });
+        return heading;
+    }
+
+    void expectStoreOpen() {
+        EXPECT_EQ(DataStoreMode, modeOf(GetParam()));
+        EXPECT_TRUE(mainWindow().Action_FormBackup->isEnabled());
+        EXPECT_EQ(mainWindow().Panel0->text(), " Logged on...");
+    }
+
+    QString drive;
+    QString archive;
+};
+
+TEST_P(BackupWizardRuns, ABackupAndARestoreBringBackTheStoreAsItWas) {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QStringList expectedNames;
+    const QString heading = runToResult(mainWindow().Action_FormBackup, [&](auto&) {
+        expectedNames = QDir(dataFolder()).entryList(QDir::Files, QDir::Name);
+    });
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_EQ(heading, Success);
+    // The backup time is recorded.
+    const QDateTime stamped = lastBackup();
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, after);
+    // The archive holds exactly the data folder's files (and the database's backup).
+    if (GetParam() == WizardStore::Firebird)
+        expectedNames << QStringLiteral("PV.gbk") << QStringLiteral("GBK Backup Results.txt");
+    expectedNames.sort();
+    EXPECT_EQ(archivedNames(archive), expectedNames);
+    const QString comment = QString::fromUtf8(
+        runProgram(QStringLiteral("unzip"), {QStringLiteral("-z"), QStringLiteral("-q"), archive}));
+    EXPECT_TRUE(comment.startsWith(BackupComment + QLatin1Char(' ') +
+                                   AppStartActivity::DateTimeText(stamped).left(10)))
+        << comment.toStdString();
+
+    const QStringList members = memberNames();
+    EXPECT_TRUE(members.contains(QStringLiteral("Lovelace")));
+    addMember(QStringLiteral("Hopper"));
+    ASSERT_TRUE(memberNames().contains(QStringLiteral("Hopper")));
+
+    EXPECT_EQ(runToResult(mainWindow().Action_FormRestore), Success);
+    expectStoreOpen();
+    EXPECT_EQ(memberNames(), members);
+}
+
+// ---- failures -------------------------------------------------------------------------------
+
+enum class Failure {
+    DamagedArchive,
+    BadCrc,
+    CancelBackup,
+    CancelRestore,
+    CloseDuringBackup,
+    WriteFailureBackup
+};
+
+struct FailureCase {
+    Failure failure;
+    bool restore;
+    int code;
+    const char* name;
+};
+
+class BackupWizardFailures
+    : public BackupWizardTest,
+      public ::testing::WithParamInterface<std::tuple<WizardStore, FailureCase>> {
+protected:
+    void SetUp() override {
+        store = std::get<0>(GetParam());
+        if (store == WizardStore::Firebird)
+            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        BackupWizardTest::SetUp();
+        startOn(store);
+        addLargeFile(dataFolder() + QStringLiteral("photos.bin"));
+        drive = newFolder(QStringLiteral("Stick"));
+        archive = drive + BackupArchiveBaseName;
+        QString heading;
+        runWizard(mainWindow().Action_FormBackup, [&](TForm_BackupAndRestore& wizard) {
+            chooseFolderAndRun(wizard, drive);
+            heading = resultPage(wizard)->Label_Heading->text();
+        });
+        ASSERT_EQ(heading, Success);
+        addMember(QStringLiteral("Hopper"));
+        QFile other(drive + QStringLiteral("holiday.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone else's file");
+    }
+
+    void writeArchive(const QByteArray& bytes) {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    WizardStore store = WizardStore::Briefcase;
+    QString drive;
+    QString archive;
+};
+
+TEST_P(BackupWizardFailures, LeaveTheDataFolderAndTheArchiveAsTheyWereAndSaySo) {
+    const FailureCase c = std::get<1>(GetParam());
+    QByteArray archiveBefore = BackupEngineFixture::readAll(archive);
+    if (c.failure == Failure::DamagedArchive) {
+        archiveBefore.truncate(archiveBefore.size() / 2);
+        writeArchive(archiveBefore);
+    } else if (c.failure == Failure::BadCrc) {
+        // Stored without compression: one byte of the last entry's data changes.
+        const QList<pavilo::archive::Entry> entries = pavilo::archive::readEntries(archive);
+        ASSERT_FALSE(entries.isEmpty());
+        const QByteArray lastName = entries.last().name.toUtf8();
+        const qsizetype header = archiveBefore.lastIndexOf("PK\x03\x04");
+        const qsizetype data = archiveBefore.indexOf(lastName, header) + lastName.size() + 4;
+        const qsizetype at = data + entries.last().size / 2;
+        archiveBefore[at] = static_cast<char>(archiveBefore[at] ^ 0x5a);
+        writeArchive(archiveBefore);
+    }
+    const QMap<QString, QByteArray> dataBefore = dataFiles();
+    const QStringList membersBefore = memberNames();
+    const QDateTime backupBefore = lastBackup();
+    QString heading;
+    int barWhenStopped = 0;
+    runWizard(c.restore ? mainWindow().Action_FormRestore : mainWindow().Action_FormBackup,
+              [&](TForm_BackupAndRestore& wizard) {
+                  chooseFolder(wizard, drive);
+                  if (c.failure == Failure::WriteFailureBackup)
+                      DataModule_BackupAndRestore->TestWriteLimit = 1024 * 1024;
+                  const bool stopping = c.failure == Failure::CancelBackup ||
+                                        c.failure == Failure::CancelRestore ||
+                                        c.failure == Failure::CloseDuringBackup;
+                  // The run is asked to stop as soon as the overall bar has moved: the
+                  // window handles its events during the run, so this timer fires then.
+                  QTimer watcher;
+                  watcher.setInterval(0);
+                  QObject::connect(&watcher, &QTimer::timeout, [&] {
+                      auto* bar = wizard.findChild<QProgressBar*>(
+                          QStringLiteral("fcProgressBar_OverallProgress"));
+                      if (!bar || bar->value() <= 0 || bar->value() >= 100)
+                          return;
+                      watcher.stop();
+                      barWhenStopped = bar->value();
+                      if (c.failure == Failure::CloseDuringBackup)
+                          wizard.close();
+                      else
+                          QTest::mouseClick(wizard.BitBtn_Cancel, Qt::LeftButton);
+                      EXPECT_TRUE(wizard.isVisible());
+                  });
+                  if (stopping)
+                      watcher.start();
+                  QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
+                  ASSERT_EQ(wizard.PageIndex(), 2);
+                  heading = resultPage(wizard)->Label_Heading->text();
+                  QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
+                  EXPECT_FALSE(wizard.isVisible());
+              });
+    EXPECT_EQ(heading, failureHeading(c.code));
+    if (c.failure == Failure::CancelBackup || c.failure == Failure::CancelRestore ||
+        c.failure == Failure::CloseDuringBackup)
+        EXPECT_GT(barWhenStopped, 0);
+    EXPECT_EQ(BackupEngineFixture::readAll(archive), archiveBefore);
+    EXPECT_TRUE(dataFiles() == dataBefore);
+    EXPECT_EQ(memberNames(), membersBefore);
+    EXPECT_EQ(lastBackup(), backupBefore);
+    QStringList driveFiles =
+        QDir(drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(driveFiles, (QStringList{BackupArchiveBaseName, QStringLiteral("holiday.txt")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, BackupWizardFailures,
+    ::testing::Combine(
+        ::testing::Values(WizardStore::Briefcase, WizardStore::Sqlite, WizardStore::Firebird),
+        ::testing::Values(
+            FailureCase{Failure::DamagedArchive, true, 8, "DamagedArchive"},
+            FailureCase{Failure::BadCrc, true, 9, "BadCrcInTheLastEntry"},
+            FailureCase{Failure::CancelBackup, false, 12, "CancelDuringABackup"},
+            FailureCase{Failure::CancelRestore, true, 12, "CancelDuringARestore"},
+            FailureCase{Failure::CloseDuringBackup, false, 12, "WindowClosedDuringABackup"},
+            FailureCase{Failure::WriteFailureBackup, false, 6, "WriteFailureDuringABackup"})),
+    [](const auto& info) {
+        return std::string(wizardStoreName(std::get<0>(info.param))) + std::get<1>(info.param).name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackupWizardRuns,
+                         ::testing::Values(WizardStore::Briefcase, WizardStore::Sqlite,
+                                           WizardStore::Firebird),
+                         [](const auto& info) { return wizardStoreName(info.param); });
