@@ -276,3 +276,39 @@ INSTANTIATE_TEST_SUITE_P(Stores, BackupWizardRuns,
                          ::testing::Values(WizardStore::Briefcase, WizardStore::Sqlite,
                                            WizardStore::Firebird),
                          [](const auto& info) { return wizardStoreName(info.param); });
+
+// ---- the mail step --------------------------------------------------------------------------
+
+TEST_F(BackupWizardTest, ATickedMailBoxHandsTheArchiveToTheComposerAfterAGoodBackup) {
+    startOn(WizardStore::Briefcase);
+    const QString bin = sandboxPath() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    const QString recordFile = sandboxPath() + QStringLiteral("/mail-arguments");
+    // A stand-in composer that records each argument on a line of its own.
+    QFile script(bin + QStringLiteral("/xdg-email"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                 recordFile.toUtf8() + "\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray previousPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + previousPath);
+    const QString drive = newFolder(QStringLiteral("Mail Stick"));
+    int level = -1;
+    runBackup([&](TForm_BackupAndRestore& wizard) {
+        chooseFolder(wizard, drive);
+        QTest::mouseClick(optionsPage(wizard)->CheckBox_Email, Qt::LeftButton);
+        QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
+        level = wizard.CompressionLevel();
+        EXPECT_EQ(wizard.PageIndex(), 2);
+    });
+    qputenv("PATH", previousPath);
+    EXPECT_EQ(level, 2);
+    QFile recorded(recordFile);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QStringList arguments =
+        QString::fromUtf8(recorded.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(arguments, (QStringList{"--subject", "Customer Backup File", "--body",
+                                      "Just press send to email the backup file to CVNX.",
+                                      "--attach", drive + BackupArchiveBaseName}));
+}
