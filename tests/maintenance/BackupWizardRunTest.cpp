@@ -312,3 +312,30 @@ TEST_F(BackupWizardTest, ATickedMailBoxHandsTheArchiveToTheComposerAfterAGoodBac
                                       "Just press send to email the backup file to CVNX.",
                                       "--attach", drive + BackupArchiveBaseName}));
 }
+
+TEST_F(BackupWizardTest, AnInterBaseRestoreWithoutTheDatabaseBackupGoesToTheErrorHandler) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+    startOn(WizardStore::Firebird);
+    // An archive of the data folder alone, without "PV.gbk".
+    const QString drive = newFolder(QStringLiteral("Old Stick"));
+    const QString zipped = drive + QStringLiteral("old.zip");
+    QStringList arguments{QStringLiteral("-j"), QStringLiteral("-q"), zipped};
+    for (const QString& name : QDir(dataFolder()).entryList(QDir::Files))
+        arguments << dataFolder() + name;
+    runProgram(QStringLiteral("zip"), arguments);
+    ASSERT_TRUE(QFile::rename(zipped, drive + BackupArchiveBaseName));
+    const QMap<QString, QByteArray> dataBefore = dataFiles();
+    const QStringList membersBefore = memberNames();
+    runRestore([&](TForm_BackupAndRestore& wizard) {
+        chooseFolderAndRun(wizard, drive);
+        // The wizard stays on the progress page; Cancel closes it.
+        EXPECT_EQ(wizard.PageIndex(), 1);
+        EXPECT_FALSE(answers.messages().empty());
+        EXPECT_FALSE(traceLines().filter(QStringLiteral("*** ERROR *** ")).isEmpty());
+        QTest::mouseClick(wizard.BitBtn_Cancel, Qt::LeftButton);
+        EXPECT_FALSE(wizard.isVisible());
+    });
+    EXPECT_TRUE(dataFiles() == dataBefore);
+    EXPECT_EQ(memberNames(), membersBefore);
+    EXPECT_EQ(DataStoreMode, StoreInterBase);
+}
