@@ -1,5 +1,6 @@
 // The member screen on 10,000 members: a title click that sorts the list, and one keystroke
 // in a search box that moves to the first match.
+#include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -25,35 +26,9 @@ namespace {
 
 constexpr int Members = 10000;
 
-struct Column {
-    const char* name;
-    pd::FieldType type;
-    int size;
-};
-
-void writeTable(const QString& table, const std::vector<Column>& columns, int rows,
-                const std::function<void(pd::ClientDataSet&, int)>& fill = {}) {
-    pd::ClientDataSet data;
-    for (const Column& c : columns)
-        data.fieldDefs().add(QString::fromLatin1(c.name), c.type, c.size);
-    data.createDataSet();
-    for (int i = 0; i < rows; ++i) {
-        data.append();
-        fill(data, i);
-        data.post();
-    }
-    data.saveToFile(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
-}
-
-// Member names that sort differently by each column.
-QString syllables(int n) {
-    static const char* parts[] = {"al", "ber", "cor", "dan", "el", "fen", "gar", "hol"};
-    QString text;
-    for (int i = 0; i < 4; ++i, n /= 8)
-        text += QString::fromLatin1(parts[n % 8]);
-    text[0] = text[0].toUpper();
-    return text;
-}
+using bench_tables::Column;
+using bench_tables::syllables;
+using bench_tables::writeTable;
 
 class MemberScreenOn10000 {
 public:

@@ -23,6 +23,9 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
@@ -92,6 +95,9 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_APPLICATIONFIELDS", DataModule_APPLICATIONFIELDS),
         moduleStep("DataModule_SYSUSE", DataModule_SYSUSE),
         moduleStep("DataModule_BRIEFCASECONTAINER", DataModule_BRIEFCASECONTAINER),
+        moduleStep("DataModule_VENDOR", DataModule_VENDOR),
+        moduleStep("DataModule_VENDORUSER", DataModule_VENDORUSER),
+        moduleStep("DataModule_VENDORADDRESS", DataModule_VENDORADDRESS),
         moduleStep("DataModule_CUSTOMER", DataModule_CUSTOMER),
         moduleStep("DataModule_CUSTOMERUSER", DataModule_CUSTOMERUSER),
         moduleStep("DataModule_CUSTOMERUSERNAME", DataModule_CUSTOMERUSERNAME),

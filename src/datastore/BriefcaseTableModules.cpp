@@ -17,6 +17,9 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
 #include "trace/TraceCalls.h"
 
 #include <functional>
@@ -201,9 +204,12 @@ const QList<TableEntry>& tableEntries() {
                  return nullptr;
              return std::make_unique<SystemUseModule>(*DataModule_SYSUSE);
          }},
-        {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")}, {}},
-        {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")}, {}},
-        {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")}, {}},
+        {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")},
+         [] { return entityModule(DataModule_VENDOR); }},
+        {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")},
+         [] { return entityModule(DataModule_VENDORADDRESS); }},
+        {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")},
+         [] { return entityModule(DataModule_VENDORUSER); }},
         {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")}, {}},
         {{QStringLiteral("VENDOR_AUCTION_USER"), QStringLiteral("DataModule_VENDORAUCTIONUSER")},
          {}},

@@ -174,6 +174,10 @@ protected:
     virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
     virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting) {}
     virtual void ResetAddressTab();
+    // The delete question (the definition's, filled with the entity word) and the text that
+    // replaces a key violation at post (the definition's); a module may name the row in them.
+    virtual QString DeleteQuestionText(pavilo::data::DataSet& dataSet) const;
+    virtual QString DuplicateKeyText(pavilo::data::DataSet& dataSet) const;
 
     // Trace label of a routine: class name + "." + routine.
     QString Label(const QString& routine) const;

@@ -6,6 +6,7 @@
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/EntityDataModule.h"
+#include "records/TableDependants.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
@@ -190,8 +191,13 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
     const QString keyField = definition_.newKeyField;
     const int key = keyField.isEmpty() ? 0 : dataSet.fieldByName(keyField).asInteger();
-    for (EntityDataModule* detail : Details(definition_.deleteBlockingDetails)) {
-        if (detail->CheckForDependants(key)) {
+    // Each dependant table in turn: through its module, or read directly while its module is
+    // not part of the program.
+    for (const QString& table : definition_.deleteBlockingDetails) {
+        EntityDataModule* detail = Detail(table);
+        const bool found =
+            detail ? detail->CheckForDependants(key) : TableHoldsValue(table, keyField, key);
+        if (found) {
             pavilo::dialogs::information(
                 definition_.deleteBlockedText.arg(definition_.entityWord, QString::number(key)));
             FocusFieldControl(keyField);
@@ -199,7 +205,7 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
         }
     }
     if (!definition_.deleteQuestion.isEmpty() &&
-        !pavilo::dialogs::askOkCancel(definition_.deleteQuestion.arg(definition_.entityWord)))
+        !pavilo::dialogs::askOkCancel(DeleteQuestionText(dataSet)))
         pd::abortOperation();
     // The cascade and the owner's own delete (applied in AfterDelete) are one write.
     const QList<EntityDataModule*> cascade = Details(definition_.cascadeDetails);
@@ -270,14 +276,22 @@ void EntityDataModule::AfterScrollHandler(pd::DataSet& dataSet) {
     Trace::Leave();
 }
 
-void EntityDataModule::PostErrorHandler(pd::DataSet&, const pavilo::Exception& error,
+QString EntityDataModule::DeleteQuestionText(pd::DataSet&) const {
+    return definition_.deleteQuestion.arg(definition_.entityWord);
+}
+
+QString EntityDataModule::DuplicateKeyText(pd::DataSet&) const {
+    return definition_.duplicateKeyText;
+}
+
+void EntityDataModule::PostErrorHandler(pd::DataSet& dataSet, const pavilo::Exception& error,
                                         pd::DataAction&) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
     Trace::Write(QStringLiteral("e.message ******************") + error.message());
     if (!definition_.duplicateKeyText.isEmpty() &&
         error.message().toUpper().contains(QStringLiteral("KEY VIOLATION"))) {
         GridSetFocus();
-        throw pd::KeyViolation(definition_.duplicateKeyText);
+        throw pd::KeyViolation(DuplicateKeyText(dataSet));
     }
     Trace::Leave();
 }

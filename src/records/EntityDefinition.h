@@ -128,10 +128,12 @@ struct EntityDefinition {
     QStringList updateOnlyFields;     // written by updates, not used to find a row
 
     // Dependants and cascades (tables of registered detail modules, in order).
-    QStringList editingCopyDetails;    // EvaluateProxyState, UpdatePhysicalFromProxy, refills
-    QStringList cascadeDetails;        // emptied before a delete (not on InterBase)
-    QStringList deleteBlockingDetails; // a row in any of them refuses the delete
-    QString dependantKeyField;         // the master key field CheckForDependants searches
+    QStringList editingCopyDetails; // EvaluateProxyState, UpdatePhysicalFromProxy, refills
+    QStringList cascadeDetails;     // emptied before a delete (not on InterBase)
+    // A row in any of them refuses the delete, asked in this order; a table whose module is
+    // not part of the program is read directly.
+    QStringList deleteBlockingDetails;
+    QString dependantKeyField; // the master key field CheckForDependants searches
 
     // Texts.
     QString entityWord;              // "Member": fills the delete texts

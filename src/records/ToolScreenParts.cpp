@@ -1,7 +1,7 @@
 #include "records/ToolScreenParts.h"
 
 #include "common/FrameApplicationStatusBar.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"

@@ -7,6 +7,8 @@
 #include "records/preferences/FormPreferences.h"
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/screen/FormVendor.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
@@ -44,7 +46,8 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
     static const QHash<QString, ScreenOpener> openers{
         {QStringLiteral("Action_FormCustomer"),
          [] { RunModalScreen<TForm_Customer>(Form_Customer, ScreenDisposal::Release); }},
-        {QStringLiteral("Action_FormVendor"), ScreenOpener()},
+        {QStringLiteral("Action_FormVendor"),
+         [] { RunModalScreen<TForm_Vendor>(Form_Vendor, ScreenDisposal::Release); }},
         {QStringLiteral("Action_FormPreferences"),
          [] {
              ClearTraceWindow();

@@ -29,9 +29,11 @@ TEST_F(Body, CreatesTheModulesInTheirFixedOrder) {
     EXPECT_EQ(order.first(), "DataModule_Debug");
     EXPECT_LT(order.indexOf("DataModule_Debug"), order.indexOf("DataModule_ApplicationStartup"));
     EXPECT_EQ(order.last(), "Form_Main");
-    // The member modules of the order, as far as they are part of the program.
-    const QStringList members{"DataModule_CUSTOMER", "DataModule_CUSTOMERUSER",
-                              "DataModule_CUSTOMERUSERNAME", "DataModule_CUSTOMERADDRESS"};
+    // The vendor and member modules of the order, as far as they are part of the program.
+    const QStringList members{"DataModule_VENDOR",         "DataModule_VENDORUSER",
+                              "DataModule_VENDORADDRESS",  "DataModule_CUSTOMER",
+                              "DataModule_CUSTOMERUSER",   "DataModule_CUSTOMERUSERNAME",
+                              "DataModule_CUSTOMERADDRESS"};
     QStringList seen;
     for (const QString& name : order)
         if (members.contains(name))

@@ -74,33 +74,33 @@ TEST(MemberTrace, OpenPostAndDeleteWriteTheirLinesInOrder) {
              enterLeave(member("ClientDataSet_CustomerAfterPost"),
                         apply("ClientDataSet_Customer"))},
         {"delete", [](MemberModules& mm) { mm.customer->ClientDataSet_Customer.deleteRecord(); },
-         // The bids have no module here: their briefcase file is read for the member first.
-         enterLeave(QStringLiteral("TDataModule_Database.SetBriefcaseFileName")) +
+         // The bids have no module here: their briefcase file is read after the
+         // registrations are asked.
+         enterLeave(
+             member("ClientDataSet_CustomerBeforeDelete"),
              enterLeave(
-                 member("ClientDataSet_CustomerBeforeDelete"),
+                 QStringLiteral("TDataModule_CUSTOMERORDER.CheckForDependants"),
                  enterLeave(
-                     QStringLiteral("TDataModule_CUSTOMERORDER.CheckForDependants"),
-                     enterLeave(QStringLiteral("TDataModule_CUSTOMERORDER.DataSetOpen"),
-                                enterLeave(QStringLiteral("TDataModule_Database.OpenClientDataSet"),
-                                           QStringList{QStringLiteral("------ 1"),
-                                                       QStringLiteral("       DataSet "
-                                                                      "Name=>ClientDataSet_"
-                                                                      "CustomerOrder<"),
-                                                       QStringLiteral("------ 2")} +
-                                               enterLeave(QStringLiteral(
-                                                   "TDataModule_Database.SetBriefcaseFileName")) +
-                                               QStringList{QStringLiteral("------ 3"),
-                                                           QStringLiteral("------ 4")} +
-                                               enterLeave(QStringLiteral(
-                                                   "TDataModule_CUSTOMERORDER.ClientDataSet_"
-                                                   "CustomerOrderAfterOpen")) +
-                                               QStringList{QStringLiteral("------ 5")})) +
-                         enterLeave(QStringLiteral("TDataModule_CUSTOMERORDER.DataSetClose"))) +
+                     QStringLiteral("TDataModule_CUSTOMERORDER.DataSetOpen"),
                      enterLeave(
-                         QStringLiteral("TDataModule_Database.NonInterbaseVersionCascadeDelete"),
-                         QStringList{QStringLiteral(
-                             "       DataSet Name=>ClientDataSet_CustomerAddress<")} +
-                             enterLeave(QStringLiteral("TDataModule_Database.RemoveRecords")))) +
+                         QStringLiteral("TDataModule_Database.OpenClientDataSet"),
+                         QStringList{QStringLiteral("------ 1"),
+                                     QStringLiteral("       DataSet "
+                                                    "Name=>ClientDataSet_"
+                                                    "CustomerOrder<"),
+                                     QStringLiteral("------ 2")} +
+                             enterLeave(
+                                 QStringLiteral("TDataModule_Database.SetBriefcaseFileName")) +
+                             QStringList{QStringLiteral("------ 3"), QStringLiteral("------ 4")} +
+                             enterLeave(QStringLiteral("TDataModule_CUSTOMERORDER.ClientDataSet_"
+                                                       "CustomerOrderAfterOpen")) +
+                             QStringList{QStringLiteral("------ 5")})) +
+                     enterLeave(QStringLiteral("TDataModule_CUSTOMERORDER.DataSetClose"))) +
+                 enterLeave(QStringLiteral("TDataModule_Database.SetBriefcaseFileName")) +
+                 enterLeave(QStringLiteral("TDataModule_Database.NonInterbaseVersionCascadeDelete"),
+                            QStringList{QStringLiteral(
+                                "       DataSet Name=>ClientDataSet_CustomerAddress<")} +
+                                enterLeave(QStringLiteral("TDataModule_Database.RemoveRecords")))) +
              enterLeave(member("ClientDataSet_CustomerBeforeScroll")) +
              enterLeave(member("ClientDataSet_CustomerAfterDelete"),
                         apply("ClientDataSet_Customer") + enterLeave(member("SetCommonSettings")) +

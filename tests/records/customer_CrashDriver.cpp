@@ -21,7 +21,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/FormCustomer.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer_TestStore.h"
 #include "shell/MainFormScreens.h"
 

@@ -13,7 +13,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/screen/FormCustomer.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer_ScreenSession.h"
 #include "records/customer_TestStore.h"
 #include "shell/ApplicationGlobal.h"

@@ -21,6 +21,9 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
@@ -150,6 +153,9 @@ void MemberStore::createModules() {
     DataModule_APPLICATIONFIELDS = new TDataModule_APPLICATIONFIELDS();
     DataModule_SYSUSE = new TDataModule_SYSUSE();
     DataModule_BRIEFCASECONTAINER = new TDataModule_BRIEFCASECONTAINER();
+    DataModule_VENDOR = new TDataModule_VENDOR();
+    DataModule_VENDORUSER = new TDataModule_VENDORUSER();
+    DataModule_VENDORADDRESS = new TDataModule_VENDORADDRESS();
     DataModule_CUSTOMER = new TDataModule_CUSTOMER();
     DataModule_CUSTOMERUSER = new TDataModule_CUSTOMERUSER();
     DataModule_CUSTOMERUSERNAME = new TDataModule_CUSTOMERUSERNAME();
@@ -175,6 +181,9 @@ void MemberStore::releaseModules() {
     delete DataModule_CUSTOMERUSERNAME;
     delete DataModule_CUSTOMERUSER;
     delete DataModule_CUSTOMER;
+    delete DataModule_VENDORADDRESS;
+    delete DataModule_VENDORUSER;
+    delete DataModule_VENDOR;
     delete DataModule_BRIEFCASECONTAINER;
     DataModule_BRIEFCASECONTAINER = nullptr;
     delete DataModule_SYSUSE;

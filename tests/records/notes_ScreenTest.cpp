@@ -14,7 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/notes/screen/FormApplicationNotes.h"
 #include "shell/ApplicationGlobal.h"

@@ -16,7 +16,7 @@
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer_TestStore.h"
 #include "records/preferences/FormPreferences.h"
 #include "records/preferences/FrameControlBusiness.h"

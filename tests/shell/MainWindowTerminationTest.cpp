@@ -7,7 +7,7 @@
 #include "platform/widgets/DBEdit.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"

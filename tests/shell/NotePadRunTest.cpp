@@ -6,7 +6,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/notes/screen/FormApplicationNotes.h"
 #include "shell/ApplicationGlobal.h"

@@ -5,7 +5,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/widgets/MonthView.h"
 #include "records/ToolScreenParts.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 

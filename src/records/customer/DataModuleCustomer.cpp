@@ -1,8 +1,7 @@
 #include "records/customer/DataModuleCustomer.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "platform/dialogs/MessageDialogs.h"
-#include "records/customer/TableDependants.h"
+#include "records/PartyDefinitions.h"
 #include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
@@ -25,25 +24,7 @@ const QString BusinessNameLabel = QStringLiteral("Business Name");
 const QString LastNameLabel = QStringLiteral("Last Name");
 const QString FirstNameLabel = QStringLiteral("First Name");
 
-// "X" + "1" or "-1" + the field in capitals, ascending and descending for each of the four
-// list columns; only the key is unique.
-QList<pd::IndexDef> memberIndexes() {
-    QList<pd::IndexDef> indexes;
-    for (const QString& field : {KeyField, BusinessNameField, LastNameField, FirstNameField}) {
-        const pd::IndexOptions unique =
-            field == KeyField ? pd::IndexOptions(pd::IndexOption::Unique) : pd::IndexOptions();
-        pd::IndexDef ascending;
-        ascending.name = QStringLiteral("X1") + field.toUpper();
-        ascending.fields = field;
-        ascending.options = unique;
-        pd::IndexDef descending;
-        descending.name = QStringLiteral("X-1") + field.toUpper();
-        descending.fields = field;
-        descending.options = unique | pd::IndexOption::Descending;
-        indexes << ascending << descending;
-    }
-    return indexes;
-}
+const PartyNameFields NameFields{KeyField, BusinessNameField, LastNameField, FirstNameField};
 
 } // namespace
 
@@ -69,7 +50,7 @@ EntityDefinition TDataModule_CUSTOMER::MemberDefinition() {
     d.widths = {{KeyField, 10}, {BusinessNameField, 24}, {LastNameField, 18}, {FirstNameField, 11}};
     d.decimals = {{QStringLiteral("cstmr_balance_outstanding"), 2, 0}};
 
-    d.indexes = memberIndexes();
+    d.indexes = PartyListIndexes(NameFields);
     d.activeIndex = QStringLiteral("X1CSTMR_KEY");
     d.selectIndexAtOpen = true;
 
@@ -120,24 +101,6 @@ TDataModule_CUSTOMER::TDataModule_CUSTOMER(QObject* owner)
       DataSource_Customer(DataSource()), ClientDataSet_CustomerRpt(*ReportingClientDataSet()),
       DataSource_CustomerRpt(*ReportingSource()) {
     DataModuleCreate();
-    pd::DataSet::Event familyStep = ClientDataSet().BeforeDelete;
-    ClientDataSet().BeforeDelete = [this, familyStep](pd::DataSet& dataSet) {
-        RefuseDeleteForUnlistedDependants(dataSet);
-        if (familyStep)
-            familyStep(dataSet);
-    };
-}
-
-void TDataModule_CUSTOMER::RefuseDeleteForUnlistedDependants(pd::DataSet& dataSet) {
-    const EntityDefinition& d = Definition();
-    const int key = dataSet.fieldByName(KeyField).asInteger();
-    for (const QString& table : d.deleteBlockingDetails) {
-        if (Detail(table) || !TableHoldsValue(table, KeyField, key))
-            continue;
-        pavilo::dialogs::information(d.deleteBlockedText.arg(d.entityWord, QString::number(key)));
-        FocusFieldControl(KeyField);
-        pd::abortOperation();
-    }
 }
 
 TDataModule_CUSTOMER::~TDataModule_CUSTOMER() {
@@ -154,13 +117,6 @@ QWidget* TDataModule_CUSTOMER::Screen() const {
     return Form_Customer;
 }
 
-// One name of the three is enough; with none the business name takes the focus.
 void TDataModule_CUSTOMER::CheckRequiredFields(pd::DataSet& dataSet) {
-    if (dataSet.fieldByName(BusinessNameField).asString().isEmpty() &&
-        dataSet.fieldByName(LastNameField).asString().isEmpty() &&
-        dataSet.fieldByName(FirstNameField).asString().isEmpty())
-        DataModule_Database->BeforePostBlankError(Screen(), BusinessNameField, dataSet,
-                                                  QStringLiteral("Together, ") + BusinessNameLabel +
-                                                      QStringLiteral(", ") + LastNameLabel +
-                                                      QStringLiteral(" and ") + FirstNameLabel);
+    CheckOnePartyName(Screen(), dataSet, NameFields);
 }

@@ -44,9 +44,6 @@ protected:
 
 private:
     static EntityDefinition MemberDefinition();
-    // Registrations and bids refuse a member's delete also while their own modules are not
-    // part of the program: their tables are read directly then.
-    void RefuseDeleteForUnlistedDependants(pavilo::data::DataSet& dataSet);
 };
 
 // Created by the program body after the vendor modules; empty before and after.

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "records/applicationfields/UserFieldDataModule.h"
+#include "records/AddressDataModule.h"
 
 class TDataModule_CUSTOMER;
 
 // The members' addresses: table CUSTOMER_ADDRESS, one row per member and address kind
-// (0 mailing, 1 shipping, 2 other), a detail of the members. The member screen edits a copy
-// that always holds the three kinds, one per address tab; after each applied post of the
-// member the member's address rows are rewritten from it.
-class TDataModule_CUSTOMERADDRESS : public UserFieldDataModule {
+// (0 mailing, 1 shipping, 2 other), a detail of the members, edited on the member screen
+// through the address copy.
+class TDataModule_CUSTOMERADDRESS : public AddressDataModule {
     Q_OBJECT
 public:
     explicit TDataModule_CUSTOMERADDRESS(QObject* owner = nullptr);
@@ -24,20 +23,8 @@ public:
     pavilo::data::MemTable& kbmMemTable_CustomerAddressRpt;
     pavilo::data::DataSource& DataSource_CustomerAddressRpt;
 
-    void PopulateProxy() override;
-    void UpdatePhysicalFromProxy() override;
-    // Positions the copy on the address of the kind.
-    void NavigateRecord(int addressKind);
     // While the member screen is open: the copy follows the address tab shown.
-    void SyncronizeCustomerFormAddressTab();
-
-protected:
-    void LayoutFields(pavilo::data::DataSet& dataSet) override;
-    void CreateCopyStructure(pavilo::data::MemTable& copy) override;
-    void FillCopy(pavilo::data::MemTable& copy) override;
-    void WriteCopyRow(const pavilo::data::MemTable& copy, pavilo::data::DataSet& table) override;
-    QString TraceName(const pavilo::data::DataSet& table) const override;
-    QString InsertTraceText(const pavilo::data::MemTable& copy) const override;
+    void SyncronizeCustomerFormAddressTab() { SyncronizeAddressTab(); }
 };
 
 extern TDataModule_CUSTOMERADDRESS* DataModule_CUSTOMERADDRESS;

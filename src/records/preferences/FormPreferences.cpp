@@ -18,7 +18,7 @@
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/preferences/FrameControlBusiness.h"
 #include "records/preferences/FrameControlSessionPackage.h"
 #include "records/preferences/PreferencePages.h"

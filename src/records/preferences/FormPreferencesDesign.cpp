@@ -3,7 +3,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/NamedWidget.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/preferences/FormPreferences.h"
 #include "records/preferences/PreferencePages.h"
 

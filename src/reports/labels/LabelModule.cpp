@@ -3,7 +3,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "records/customer/TableDependants.h"
+#include "records/TableDependants.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceScope.h"
 

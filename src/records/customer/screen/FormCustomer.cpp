@@ -11,13 +11,14 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/SortImages.h"
+#include "records/PartyScreenDesign.h"
 #include "records/ScreenModuleClosing.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/MemberSearchBoxes.h"
-#include "records/customer/screen/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
@@ -314,16 +315,8 @@ void TForm_Customer::wwDBGrid_CustomerCalcTitleAttributes(const QString&, QColor
 int TForm_Customer::wwDBGrid_CustomerCalcTitleImage(const QString& fieldName) const {
     if (!isActiveWindow() || !DataModule_CUSTOMER)
         return -1;
-    const QString index = DataModule_CUSTOMER->ClientDataSet_Customer.indexName();
-    const QString field = fieldName.toUpper();
-    int image = -1;
-    if (index == QStringLiteral("X1") + field)
-        image = 0;
-    else if (index == QStringLiteral("X-1") + field)
-        image = 2;
-    if (image >= 0 && MemberEditing())
-        ++image;
-    return image;
+    return PartyScreenDesign::sortImage(DataModule_CUSTOMER->ClientDataSet_Customer.indexName(),
+                                        fieldName.toUpper(), MemberEditing());
 }
 
 void TForm_Customer::wwIncrementalSearch_AfterSearch(pw::IncrementalSearch& search) {

@@ -1,7 +1,6 @@
 // The member screen's design: its controls with their names, captions, hints and places,
 // the bindings made at creation, the fitting of the grids and searches, and the resize rule.
 #include "common/AlterGrid.h"
-#include "common/AlterIncrementalSearch.h"
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/widgets/DBEdit.h"
@@ -9,27 +8,26 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
-#include "records/AddressFrameBinding.h"
+#include "records/PartyScreenDesign.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/customer/screen/MemberSearchBoxes.h"
-#include "records/customer/screen/ScreenNavigator.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace pw = pavilo::widgets;
 using pavilo::widgets::named;
+using namespace PartyScreenDesign;
 
 namespace {
 
@@ -38,73 +36,7 @@ constexpr int DesignWidth = 782;
 constexpr int DesignHeight = 556;
 constexpr int PanelHeight = 62;
 constexpr int Margin = 8;
-constexpr int SearchHeight = 22;
 constexpr int AddressTabsHeight = 134;
-
-void setHint(QWidget* widget, const QString& hint) {
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* l = named(new QLabel(text, parent), name);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-pw::DBEdit* nameEdit(QWidget* parent, const char* name, int x, int y, int width) {
-    auto* edit = named(new pw::DBEdit(parent), name);
-    edit->setGeometry(x, y, width, 21);
-    return edit;
-}
-
-// The grid of a user-field copy: a fixed name column, no titles, editing with the editor
-// shown, Tab between cells, no insert or delete by keyboard.
-pw::DBGrid* userFieldGrid(QGroupBox* box, const char* name) {
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 4, 6, 6);
-    auto* grid = named(new pw::DBGrid(box), name);
-    grid->setTitlesVisible(false);
-    grid->setIndicatorVisible(false);
-    grid->setFixedColumns(1);
-    grid->setAlwaysShowEditor(true);
-    grid->setTabMovesBetweenCells(true);
-    grid->setConfirmDelete(true);
-    grid->setCancelOnExit(true);
-    grid->setWordWrap(true);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    layout->addWidget(grid);
-    return grid;
-}
-
-pw::IncrementalSearch* search(QWidget* parent, const char* name, const QString& hint) {
-    auto* box = named(new pw::IncrementalSearch(parent), name);
-    box->setProperty(AlterIncrementalSearch::IncrementalSearchProperty, true);
-    box->setCaseSensitive(false);
-    setHint(box, hint);
-    box->resize(60, SearchHeight);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                    const QRect& place) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    setHint(b, hint);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// The application's style with narrower tab padding.
-class CompactTabStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        const int base = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? base / 2 : base;
-    }
-};
 
 } // namespace
 
@@ -142,15 +74,7 @@ void TForm_Customer::CreateControls() {
     GroupBox_CustomerList =
         named(new QGroupBox(QStringLiteral("Customer List"), Bevel1), "GroupBox_CustomerList");
     GroupBox_CustomerList->setGeometry(Margin, 46, 460, 322);
-    wwDBGrid_Customer = named(new pw::DBGrid(GroupBox_CustomerList), "wwDBGrid_Customer");
-    wwDBGrid_Customer->setReadOnly(true);
-    wwDBGrid_Customer->setRowSelect(true);
-    wwDBGrid_Customer->setIndicatorVisible(false);
-    wwDBGrid_Customer->setTitleButtons(true);
-    wwDBGrid_Customer->setWordWrap(true);
-    wwDBGrid_Customer->setTextElideMode(Qt::ElideRight);
-    wwDBGrid_Customer->verticalHeader()->setDefaultSectionSize(20);
-    wwDBGrid_Customer->move(6, 16);
+    wwDBGrid_Customer = listGrid(GroupBox_CustomerList, "wwDBGrid_Customer");
     wwIncrementalSearch_CustomerId =
         search(GroupBox_CustomerList, "wwIncrementalSearch_CustomerId",
                QStringLiteral("Customer Number Lookup - type here to search"));
@@ -164,22 +88,7 @@ void TForm_Customer::CreateControls() {
         search(GroupBox_CustomerList, "wwIncrementalSearch_CustomerNameFirst",
                QStringLiteral("Customer First Name Lookup - type here to search"));
 
-    TabControl_Address = named(new QTabWidget(Bevel1), "TabControl_Address");
-    TabControl_Address->setUsesScrollButtons(false);
-    // The three captions share the column's width: the tabs take less padding than the
-    // style gives, so "Other Address" shows whole. The screen owns the style, which so
-    // outlives the tab bar made before it.
-    auto* compactTabs = new CompactTabStyle();
-    compactTabs->setParent(this);
-    TabControl_Address->tabBar()->setStyle(compactTabs);
-    for (const QString& caption :
-         {QStringLiteral("Mailing Address"), QStringLiteral("Shipping Address"),
-          QStringLiteral("Other Address")}) {
-        // One shared page area: the address frame stands over it for every tab.
-        auto* page = new QWidget(TabControl_Address);
-        TabControl_Address->addTab(page, caption);
-    }
-    TabControl_Address->setCurrentIndex(0);
+    TabControl_Address = addressTabs(Bevel1, this);
 
     GroupBox_UserDefined =
         named(new QGroupBox(QStringLiteral("User Defined Fields"), Bevel1), "GroupBox_UserDefined");
@@ -203,14 +112,7 @@ void TForm_Customer::CreateControls() {
     Panel1->setFixedHeight(PanelHeight);
     Panel1->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(Panel1);
-    DBNavigator1 = named(new TScreenNavigator(Panel1), "DBNavigator1");
-    DBNavigator1->setVisibleButtons(
-        pw::NavigateButtons(pw::navigateFlag(pw::NavigateButton::Insert)) |
-        pw::navigateFlag(pw::NavigateButton::Delete) | pw::navigateFlag(pw::NavigateButton::Edit) |
-        pw::navigateFlag(pw::NavigateButton::Post) | pw::navigateFlag(pw::NavigateButton::Cancel));
-    DBNavigator1->setConfirmDelete(false);
-    DBNavigator1->adjustSize();
-    DBNavigator1->move(0, (PanelHeight - DBNavigator1->height()) / 2);
+    DBNavigator1 = navigator(Panel1, PanelHeight);
 
     // The detail-screen buttons stand in a box that stays disabled while their screens are
     // not part of the program; the member module still sets each button's own state.
@@ -257,30 +159,8 @@ void TForm_Customer::DataSourceAssignment() {
     wwDBGrid_CustomerUserNameFields->setDataSource(
         &DataModule_CUSTOMERUSERNAME->DataSource_CustomerUserNameProxy);
 
-    // The address frame goes with the screen through its parent, the tab control.
-    addressFrame_ = new TFrame_ApplicationAddress();
-    addressFrame_->setParent(TabControl_Address);
-    addressFrame_->move(10, 28);
-    addressFrame_->setVisible(true);
-    addressFrame_->raise();
-    // The frame's boxes become data-aware edits with the same names, hints and places.
-    BindAddressFrame(*addressFrame_, &DataModule_CUSTOMERADDRESS->DataSource_CustomerAddressProxy,
-                     {QStringLiteral("proxy_address_1"), QStringLiteral("proxy_address_2"),
-                      QStringLiteral("proxy_address_city"), QStringLiteral("proxy_address_state"),
-                      QStringLiteral("proxy_address_zip"),
-                      QStringLiteral("proxy_address_country")});
-    // Each edit names its field in messages as the address table's captions do.
-    const std::pair<QLineEdit*, const char*> captions[] = {
-        {addressFrame_->DBEdit_AddressLine1, "Address Line 1"},
-        {addressFrame_->DBEdit_AddressLine2, "Address Line 2"},
-        {addressFrame_->DBEdit_City, "City"},
-        {addressFrame_->DBEdit_State, "State"},
-        {addressFrame_->DBEdit_Zip, "Zip"},
-        {addressFrame_->DBEdit_Country, "Country"}};
-    for (const auto& [box, caption] : captions)
-        if (auto* edit = qobject_cast<pw::DBEdit*>(box))
-            edit->setFieldCaption(QString::fromLatin1(caption));
-    QWidget::setTabOrder(TabControl_Address, addressFrame_->DBEdit_AddressLine1);
+    addressFrame_ = addressFrame(TabControl_Address,
+                                 &DataModule_CUSTOMERADDRESS->DataSource_CustomerAddressProxy);
 }
 
 void TForm_Customer::FormPositioning() {

@@ -12,7 +12,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
 #include "records/ToolScreenParts.h"
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"

@@ -1,4 +1,4 @@
-#include "records/customer/screen/ScreenNavigator.h"
+#include "records/ScreenNavigator.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "records/customer/TableDependants.h"
+#include "records/TableDependants.h"
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"

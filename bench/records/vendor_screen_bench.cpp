@@ -1,0 +1,159 @@
+// The vendor screen on 10,000 vendors: a title click that sorts the list, and one keystroke
+// in a search box that moves to the first match.
+#include "BenchTables.h"
+#include "datastore/DataModuleDatabase.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/IncrementalSearch.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
+#include "records/vendor/screen/FormVendor.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace pd = pavilo::data;
+using bench_tables::syllables;
+using bench_tables::writeTable;
+
+namespace {
+
+constexpr int Vendors = 10000;
+
+class VendorScreenOn10000 {
+public:
+    VendorScreenOn10000() {
+        ProgramDataPath = folder_.path() + QStringLiteral("/");
+        using T = pd::FieldType;
+        writeTable("VENDOR",
+                   {{"vndr_key", T::Integer, 0},
+                    {"vndr_business_name", T::String, 60},
+                    {"vndr_last_name", T::String, 40},
+                    {"vndr_first_name", T::String, 30},
+                    {"vndr_date_entry", T::TimeStamp, 0},
+                    {"vndr_date_modify", T::TimeStamp, 0},
+                    {"vndr_blob", T::Memo, 0},
+                    {"vndr_balance_outstanding", T::Float, 0}},
+                   Vendors, [](pd::ClientDataSet& d, int i) {
+                       d.fieldByName("vndr_key").setAsInteger(i + 1);
+                       d.fieldByName("vndr_business_name").setAsString(syllables(i * 7919));
+                       d.fieldByName("vndr_last_name").setAsString(syllables(i * 104729));
+                       d.fieldByName("vndr_first_name").setAsString(syllables(i * 31));
+                   });
+        writeTable("VENDOR_ADDRESS",
+                   {{"vndr_key", T::Integer, 0},
+                    {"vndr_address_id_key", T::Integer, 0},
+                    {"vndr_address_1", T::String, 60},
+                    {"vndr_address_2", T::String, 60},
+                    {"vndr_address_city", T::String, 40},
+                    {"vndr_address_state", T::String, 30},
+                    {"vndr_address_zip", T::String, 15},
+                    {"vndr_address_country", T::String, 40},
+                    {"vndr_address_use", T::Integer, 0}},
+                   0);
+        writeTable("VENDOR_USER",
+                   {{"vndr_key", T::Integer, 0},
+                    {"vndr_user_id_key", T::String, 40},
+                    {"vndr_user_value_key", T::String, 128}},
+                   0);
+        writeTable("APPLICATION_FIELDS",
+                   {{"application_section_key", T::String, 40},
+                    {"application_field_sequence_key", T::Integer, 0},
+                    {"application_field_key", T::String, 40},
+                    {"application_field_required", T::Integer, 0},
+                    {"application_field_data_type", T::String, 20},
+                    {"application_field_data_mask", T::String, 60}},
+                   0);
+        dbpwUserFieldId = 41;
+        dbpwUserFieldValue = 129;
+        for (int* size : {&dbpwAddress, &dbpwAddressCity, &dbpwAddressState, &dbpwAddressZip,
+                          &dbpwAddressCountry})
+            *size = 61;
+        database_ = std::make_unique<TDataModule_Database>();
+        DataModule_Database = database_.get();
+        fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
+        DataModule_APPLICATIONFIELDS = fields_.get();
+        vendors_ = std::make_unique<TDataModule_VENDOR>();
+        DataModule_VENDOR = vendors_.get();
+        user_ = std::make_unique<TDataModule_VENDORUSER>();
+        DataModule_VENDORUSER = user_.get();
+        address_ = std::make_unique<TDataModule_VENDORADDRESS>();
+        DataModule_VENDORADDRESS = address_.get();
+        screen = std::make_unique<TForm_Vendor>();
+        Form_Vendor = screen.get();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        QApplication::processEvents();
+    }
+    ~VendorScreenOn10000() {
+        screen->reject();
+        Form_Vendor = nullptr;
+        screen.reset();
+        address_.reset();
+        user_.reset();
+        vendors_.reset();
+        fields_.reset();
+        DataModule_Database = nullptr;
+        database_.reset();
+    }
+
+    void clickTitle(const QString& fieldName) {
+        QHeaderView* header = screen->wwDBGrid_Vendor->horizontalHeader();
+        const int section = screen->wwDBGrid_Vendor->columnOfField(fieldName);
+        const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TForm_Vendor> screen;
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<TDataModule_Database> database_;
+    std::unique_ptr<TDataModule_APPLICATIONFIELDS> fields_;
+    std::unique_ptr<TDataModule_VENDOR> vendors_;
+    std::unique_ptr<TDataModule_VENDORUSER> user_;
+    std::unique_ptr<TDataModule_VENDORADDRESS> address_;
+};
+
+void BM_TitleClickSorts10000Vendors(benchmark::State& state) {
+    VendorScreenOn10000 bench;
+    const QStringList fields{"vndr_business_name", "vndr_last_name", "vndr_first_name", "vndr_key"};
+    int next = 0;
+    for (auto _ : state)
+        bench.clickTitle(fields.at(next++ % fields.size()));
+}
+BENCHMARK(BM_TitleClickSorts10000Vendors)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystrokeOn10000Vendors(benchmark::State& state) {
+    VendorScreenOn10000 bench;
+    bench.clickTitle("vndr_last_name");
+    pavilo::widgets::IncrementalSearch* box = bench.screen->wwIncrementalSearch_VendorNameLast;
+    box->setFocus();
+    const QString letters = QStringLiteral("hgfedcba");
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        state.ResumeTiming();
+        QTest::keyClick(box, letters.at(next++ % letters.size()).toLatin1());
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SearchKeystrokeOn10000Vendors)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

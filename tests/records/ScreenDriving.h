@@ -1,0 +1,70 @@
+#pragma once
+
+// The steps a person takes on an entry screen, offscreen: navigator clicks, typing into edits
+// and grid cells, clicks on list titles and tabs.
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace pavilo::test {
+
+template <typename T> inline T* child(QWidget* screen, const char* name) {
+    T* widget = screen->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+inline void clickNavigator(pavilo::widgets::DBNavigator* navigator,
+                           pavilo::widgets::NavigateButton which) {
+    QToolButton* b = navigator->button(which);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << int(which);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline void typeInto(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+}
+
+// Types a value into a cell of a grid and leaves the cell with Enter.
+inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const QString& text) {
+    ASSERT_GE(row, 0);
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    // Keys go where the focus is, as a keyboard sends them: the cell's editor may be made
+    // anew once the row goes into edit.
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+inline int rowOf(pavilo::widgets::DBGrid* grid, const QString& fieldName, const QString& value) {
+    const int column = grid->columnOfField(fieldName);
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->model()->index(row, column).data().toString() == value)
+            return row;
+    }
+    return -1;
+}
+
+inline void clickTitle(pavilo::widgets::DBGrid* grid, const QString& fieldName) {
+    QHeaderView* header = grid->horizontalHeader();
+    const int section = grid->columnOfField(fieldName);
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+inline void clickTab(QTabBar* tabs, int index) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+} // namespace pavilo::test
