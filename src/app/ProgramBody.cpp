@@ -16,6 +16,9 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/notes/screen/FormApplicationNotes.h"
 #include "records/registration/DataModuleCustomerOrder.h"
@@ -107,6 +110,9 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_CUSTOMERORDER", DataModule_CUSTOMERORDER),
         moduleStep("DataModule_CUSTOMERORDERDETAIL", DataModule_CUSTOMERORDERDETAIL),
         moduleStep("DataModule_CUSTOMERORDERUSER", DataModule_CUSTOMERORDERUSER),
+        moduleStep("DataModule_VENDOREXPENSE", DataModule_VENDOREXPENSE),
+        moduleStep("DataModule_VENDOREXPENSEDETAIL", DataModule_VENDOREXPENSEDETAIL),
+        moduleStep("DataModule_VENDOREXPENSEUSER", DataModule_VENDOREXPENSEUSER),
         moduleStep("DataModule_SESSION", DataModule_SESSION),
         moduleStep("DataModule_SESSIONPACKAGE", DataModule_SESSIONPACKAGE),
         moduleStep("ReportModule_Application", ReportModule_Application),

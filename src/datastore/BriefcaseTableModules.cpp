@@ -12,6 +12,9 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
@@ -215,12 +218,13 @@ const QList<TableEntry>& tableEntries() {
          {}},
         {{QStringLiteral("VENDOR_AUCTION_ITEM"), QStringLiteral("DataModule_VENDORAUCTIONITEM")},
          {}},
-        {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")}, {}},
+        {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")},
+         [] { return entityModule(DataModule_VENDOREXPENSE); }},
         {{QStringLiteral("VENDOR_EXPENSE_USER"), QStringLiteral("DataModule_VENDOREXPENSEUSER")},
-         {}},
+         [] { return entityModule(DataModule_VENDOREXPENSEUSER); }},
         {{QStringLiteral("VENDOR_EXPENSE_DETAIL"),
           QStringLiteral("DataModule_VENDOREXPENSEDETAIL")},
-         {}},
+         [] { return entityModule(DataModule_VENDOREXPENSEDETAIL); }},
         {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")},
          [] { return entityModule(DataModule_SESSION); }},
         {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")},

@@ -16,6 +16,9 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
@@ -165,6 +168,9 @@ void MemberStore::createModules() {
     DataModule_CUSTOMERORDER = new TDataModule_CUSTOMERORDER();
     DataModule_CUSTOMERORDERDETAIL = new TDataModule_CUSTOMERORDERDETAIL();
     DataModule_CUSTOMERORDERUSER = new TDataModule_CUSTOMERORDERUSER();
+    DataModule_VENDOREXPENSE = new TDataModule_VENDOREXPENSE();
+    DataModule_VENDOREXPENSEDETAIL = new TDataModule_VENDOREXPENSEDETAIL();
+    DataModule_VENDOREXPENSEUSER = new TDataModule_VENDOREXPENSEUSER();
     DataModule_SESSION = new TDataModule_SESSION();
     DataModule_SESSIONPACKAGE = new TDataModule_SESSIONPACKAGE();
 }
@@ -172,6 +178,9 @@ void MemberStore::createModules() {
 void MemberStore::releaseModules() {
     delete DataModule_SESSIONPACKAGE;
     delete DataModule_SESSION;
+    delete DataModule_VENDOREXPENSEUSER;
+    delete DataModule_VENDOREXPENSEDETAIL;
+    delete DataModule_VENDOREXPENSE;
     delete DataModule_CUSTOMERORDERUSER;
     delete DataModule_CUSTOMERORDERDETAIL;
     delete DataModule_CUSTOMERORDER;

@@ -63,6 +63,7 @@ target_compile_definitions(registration_modules_tests PRIVATE ${member_store_dir
 # The vendor and expense records on every store.
 pavilo_add_test(vendor_records_tests
     SOURCES ${member_store_support} vendor_TestModules.h vendor_RecordsTest.cpp
+            expense_TestModules.h expense_RecordsTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(vendor_records_tests PRIVATE ${member_store_dirs})
 
@@ -71,3 +72,10 @@ pavilo_add_test(vendor_screen_tests
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(vendor_screen_tests PRIVATE ${member_store_dirs})
+
+pavilo_add_test(expense_screen_tests
+    SOURCES ${member_store_support} ScreenDriving.h expense_ScreenTest.cpp
+    LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
+         Qt6::Test)
+target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
+    PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")

@@ -14,6 +14,8 @@
 #include "records/PartyScreenDesign.h"
 #include "records/ScreenModuleClosing.h"
 #include "records/ScreenNavigator.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/screen/FormVendorExpense.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
@@ -24,6 +26,7 @@
 #include "trace/ZrvDebugBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -319,7 +322,29 @@ void TForm_Vendor::BitBtn_Need_Define_1Click() {
     clearTraceWindow();
     {
         Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
-        // The expense screen of the current vendor opens here, modally.
+        // The hourglass while the screen is made; the screen is released and its global
+        // emptied also when it fails.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bool waiting = true;
+        TForm_VendorExpense* screen = nullptr;
+        auto release = [&] {
+            Form_VendorExpense = nullptr;
+            if (screen)
+                screen->deleteLater();
+            if (waiting)
+                QApplication::restoreOverrideCursor();
+        };
+        try {
+            screen = new TForm_VendorExpense(this);
+            Form_VendorExpense = screen;
+            QApplication::restoreOverrideCursor();
+            waiting = false;
+            screen->exec();
+        } catch (...) {
+            release();
+            throw;
+        }
+        release();
     }
     if (DataModule_Debug)
         DataModule_Debug->SaveTraceLog(QStringLiteral("Vendor Form Debug Log File.txt"));

@@ -1,0 +1,72 @@
+#include "records/expense/screen/ExpenseReceipt.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
+#include "reports/ReportRoad.h"
+#include "reports/modules/ReportModuleBusiness.h"
+#include "reports/modules/ReportModuleVendor.h"
+#include "reports/modules/ReportModuleVendorExpense.h"
+#include "trace/TraceCalls.h"
+
+namespace {
+
+// A filling step and the emptying that undoes it.
+template <class Module, class Fill>
+TReportRoadStep copyStep(Module* module, const char* globalName, Fill fill) {
+    return {[module, globalName, fill] { fill(RequireEntityModule(module, globalName)); },
+            [module] {
+                if (module)
+                    module->EmptyReportingProxy();
+            }};
+}
+
+} // namespace
+
+void PrintExpenseReceipt() {
+    TDataModule_VENDOREXPENSE& expenses = ProgramExpenseModule();
+    const pavilo::data::ClientDataSet& expense = expenses.ClientDataSet_VendorExpense;
+    // A vendor without expenses: nothing to print.
+    if (!expense.active() || expense.isEmpty()) {
+        Trace::Write(QStringLiteral("No expense to print"));
+        return;
+    }
+    TReportRoad road;
+    road.ReportName = QStringLiteral("Report_VendorExpenseReceipt");
+    road.Parameters = {{QStringLiteral("ReportName"), QStringLiteral("Expense Receipt")},
+                       {QStringLiteral("ReportSession"),
+                        expense.fieldByName(QStringLiteral("vndr_exp_session")).asString()}};
+    road.Fills = {
+        copyStep(DataModule_BUSINESS, "DataModule_BUSINESS",
+                 [](TDataModule_BUSINESS& m) { m.PopulateReportingProxy(); }),
+        copyStep(DataModule_BUSINESSUSER, "DataModule_BUSINESSUSER",
+                 [](TDataModule_BUSINESSUSER& m) { m.PopulateReportingProxy(); }),
+        copyStep(DataModule_VENDOR, "DataModule_VENDOR",
+                 [](TDataModule_VENDOR& m) { m.PopulateReportingProxy(0); }),
+        copyStep(DataModule_VENDORUSER, "DataModule_VENDORUSER",
+                 [](TDataModule_VENDORUSER& m) { m.PopulateReportingProxy(); }),
+        copyStep(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS",
+                 [](TDataModule_VENDORADDRESS& m) { m.PopulateReportingProxy(); }),
+        copyStep(DataModule_VENDOREXPENSE, "DataModule_VENDOREXPENSE",
+                 [](TDataModule_VENDOREXPENSE& m) { m.PopulateReportingProxy(0, QString()); }),
+        copyStep(DataModule_VENDOREXPENSEDETAIL, "DataModule_VENDOREXPENSEDETAIL",
+                 [](TDataModule_VENDOREXPENSEDETAIL& m) {
+                     m.PopulateReportingProxy(QStringLiteral("vndr_exp_det_key"));
+                 }),
+    };
+    road.Modules = {
+        ReportModuleStep(ReportModule_BUSINESS),
+        ReportModuleStep(ReportModule_BUSINESSUSER),
+        ReportModuleStep(ReportModule_VENDOR),
+        ReportModuleStep(ReportModule_VENDORUSER),
+        ReportModuleStep(ReportModule_VENDORADDRESS),
+        ReportModuleStep(ReportModule_VENDOREXPENSE),
+        ReportModuleStep(ReportModule_VENDOREXPENSEDETAIL),
+    };
+    RunReportRoad(road);
+}

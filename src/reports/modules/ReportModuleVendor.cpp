@@ -1,0 +1,72 @@
+#include "reports/modules/ReportModuleVendor.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemTable.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
+
+namespace pd = pavilo::data;
+namespace pr = pavilo::report;
+
+TReportModule_VENDOR* ReportModule_VENDOR = nullptr;
+TReportModule_VENDORUSER* ReportModule_VENDORUSER = nullptr;
+TReportModule_VENDORADDRESS* ReportModule_VENDORADDRESS = nullptr;
+
+TReportModule_VENDOR::TReportModule_VENDOR(QObject* owner)
+    : ReportModule(QStringLiteral("TReportModule_VENDOR"), owner),
+      RvDataSetConnection_Vendor(AddConnection(
+          QStringLiteral("RvDataSetConnection_Vendor"),
+          &RequireEntityModule(DataModule_VENDOR, "DataModule_VENDOR").ClientDataSet_VendorRpt)) {
+    ComputedColumn name{QStringLiteral("VNDR_CALCULATED_NAME"), pr::ColumnType::Text, 84,
+                        [](pd::DataSet& row) { return CalculatedName(row); }};
+    name.traceRows = false;
+    AddComputedColumn(RvDataSetConnection_Vendor, std::move(name));
+}
+
+QString TReportModule_VENDOR::CalculatedName(pd::DataSet& row) {
+    const QString business = row.fieldByName(QStringLiteral("vndr_business_name")).asString();
+    if (!business.trimmed().isEmpty())
+        return business;
+    // Joined as values: a name part never set leaves the whole name empty.
+    const pd::Field& last = row.fieldByName(QStringLiteral("vndr_last_name"));
+    const pd::Field& first = row.fieldByName(QStringLiteral("vndr_first_name"));
+    if (last.isNull() || first.isNull())
+        return QString();
+    return last.asString() + QStringLiteral(", ") + first.asString();
+}
+
+TReportModule_VENDORUSER::TReportModule_VENDORUSER(QObject* owner)
+    : ReportModule(QStringLiteral("TReportModule_VENDORUSER"), owner),
+      RvDataSetConnection_VendorUser(
+          AddConnection(QStringLiteral("RvDataSetConnection_VendorUser"),
+                        &RequireEntityModule(DataModule_VENDORUSER, "DataModule_VENDORUSER")
+                             .kbmMemTable_VendorUserRpt)) {}
+
+TReportModule_VENDORADDRESS::TReportModule_VENDORADDRESS(QObject* owner)
+    : ReportModule(QStringLiteral("TReportModule_VENDORADDRESS"), owner),
+      RvDataSetConnection_VendorAddress(
+          AddConnection(QStringLiteral("RvDataSetConnection_VendorAddress"),
+                        &RequireEntityModule(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS")
+                             .kbmMemTable_VendorAddressRpt)),
+      RvDataSetConnection_VendorAddressMailing(
+          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressMailing"), 0)),
+      RvDataSetConnection_VendorAddressShipping(
+          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressShipping"), 1)),
+      RvDataSetConnection_VendorAddressOther(
+          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressOther"), 2)) {}
+
+pr::DataSetConnection& TReportModule_VENDORADDRESS::AddressKindConnection(const QString& name,
+                                                                          int kind) {
+    pr::DataSetConnection& connection =
+        AddConnection(name, RvDataSetConnection_VendorAddress.dataSet());
+    // The kind is read through the all-rows connection, which stands on the same table.
+    AddRowFilter(connection, [this, kind](pd::DataSet&) {
+        return RvDataSetConnection_VendorAddress.dataSet()
+                   ->fieldByName(QStringLiteral("vndr_address_id_key"))
+                   .asInteger() == kind;
+    });
+    return connection;
+}

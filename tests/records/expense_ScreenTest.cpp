@@ -1,0 +1,262 @@
+// The expense screen driven through its widgets, offscreen, opened by the vendor screen's
+// expense button on the demonstration show: the caption, the payments and their total, the
+// lines and their footer, the posted expense, and the receipt written as a PDF file and read
+// back; and the receipt of a vendor without expenses.
+#include "common/FrameApplicationStatusBar.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/report/OutputSystem.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "records/ScreenDriving.h"
+#include "records/ScreenNavigator.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer_TestStore.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/expense/screen/FormVendorExpense.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
+#include "records/vendor/screen/FormVendor.h"
+#include "reports/ReportModuleApplication.h"
+#include "shell/ApplicationGlobal.h"
+#include "shell/MainFormScreens.h"
+#include "support/TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+pd::ClientDataSet& vendors() {
+    return DataModule_VENDOR->ClientDataSet_Vendor;
+}
+pd::ClientDataSet& expenses() {
+    return DataModule_VENDOREXPENSE->ClientDataSet_VendorExpense;
+}
+
+// Runs the steps on the screen that the current modal loop shows, then closes it.
+template <class Screen>
+void whileShown(QWidget*& global, const std::function<void()>& open,
+                const std::function<void(Screen&)>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<Screen*>(global);
+        ASSERT_NE(screen, nullptr);
+        QApplication::setActiveWindow(screen);
+        ran = true;
+        steps(*screen);
+        if (screen->isVisible()) {
+            ScriptedAnswers discard;
+            discard.answer(Button::Ok);
+            screen->reject();
+        }
+    });
+    open();
+    EXPECT_TRUE(ran);
+}
+
+// The vendor screen through the main window's action, then the expense screen of the vendor
+// with the key through its expense button.
+void onTheExpenseScreen(int vendorKey, const std::function<void(TForm_VendorExpense&)>& steps) {
+    whileShown<TForm_Vendor>(
+        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
+        [&](TForm_Vendor& vendorScreen) {
+            ASSERT_TRUE(vendors().locate("vndr_key", vendorKey));
+            ASSERT_TRUE(vendorScreen.BitBtn_Need_Define_1->isEnabled());
+            whileShown<TForm_VendorExpense>(
+                Form_VendorExpense,
+                [&] { QTest::mouseClick(vendorScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
+                steps);
+            EXPECT_EQ(Form_VendorExpense, nullptr);
+        });
+    EXPECT_EQ(Form_Vendor, nullptr);
+}
+
+class ExpenseScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReportModule_Application = new TReportModule_Application(
+            QCoreApplication::instance(), QStringLiteral(PAVILO_REPORT_DIR),
+            QStringLiteral("/opt/pavilo/pavilo"));
+        pavilo::report::OutputSystem& output = *ReportModule_Application->RvSystem_Application;
+        output.setSilent(true);
+        output.settings().destination = pavilo::report::Destination::File;
+        const auto& renderers = output.renderers();
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i] == &ReportModule_Application->RvRenderPDF1)
+                output.settings().fileFormat = int(i);
+        output.settings().fileName = pdfFile;
+        QFile::remove(pdfFile);
+    }
+    void TearDown() override {
+        delete ReportModule_Application;
+        ReportModule_Application = nullptr;
+    }
+    void expectEveryReportingCopyEmpty() {
+        const std::pair<const char*, pd::DataSet*> copies[] = {
+            {"business", DataModule_BUSINESS->ReportingMemTable()},
+            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
+            {"vendor", &DataModule_VENDOR->ClientDataSet_VendorRpt},
+            {"vendor user", &DataModule_VENDORUSER->kbmMemTable_VendorUserRpt},
+            {"vendor address", &DataModule_VENDORADDRESS->kbmMemTable_VendorAddressRpt},
+            {"expense", &DataModule_VENDOREXPENSE->kbmMemTable_VendorExpenseRpt},
+            {"lines", &DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailRpt}};
+        for (const auto& [name, copy] : copies) {
+            ASSERT_NE(copy, nullptr) << name;
+            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
+        }
+    }
+
+    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    const QString pdfFile = sandboxPath() + QStringLiteral("/expense-receipt.pdf");
+};
+
+TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
+    // Vendors with the business name only, and with the contact's names only.
+    whileShown<TForm_Vendor>(
+        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
+        [](TForm_Vendor&) {
+            for (const auto& [business, last, first] :
+                 {std::tuple{" Bright Lights ", "", ""}, std::tuple{"", " Lark ", "Flo "}}) {
+                vendors().insert();
+                vendors().fieldByName("vndr_business_name").setAsString(business);
+                vendors().fieldByName("vndr_last_name").setAsString(last);
+                vendors().fieldByName("vndr_first_name").setAsString(first);
+                vendors().post();
+            }
+        });
+    const std::pair<int, const char*> captions[] = {
+        {6, "Expense    (Vendor 6;  Jim Hollis of Copper Kettle Catering)"},
+        {9, "Expense    (Vendor 9;  Bright Lights)"},
+        {10, "Expense    (Vendor 10;  Flo Lark)"}};
+    for (const auto& [key, caption] : captions)
+        onTheExpenseScreen(key, [&](TForm_VendorExpense& screen) {
+            EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
+            EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(), "Expense Information");
+            EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);
+            EXPECT_EQ(screen.property("HelpContext").toInt(), 1720);
+        });
+}
+
+TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        ScriptedAnswers answers;
+        // The newest session first; its line total in the footer from the start.
+        EXPECT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        EXPECT_EQ(screen.wwDBGrid_Order->model()->headerData(0, Qt::Horizontal).toString(),
+                  "Session");
+
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsInsert);
+        expenses().fieldByName("vndr_exp_key").setAsString("CK-1204");
+        expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
+        expenses().fieldByName("vndr_exp_date").setAsDateTime(QDate(2024, 12, 4).startOfDay());
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        lines.fieldByName("proxy_item_description").setAsString("Table linens");
+        lines.fieldByName("proxy_item_count").setAsFloat(1);
+        // Add without a price refuses and keeps the line.
+        try {
+            screen.BitBtn_Add->click();
+            ADD_FAILURE() << "a line without a price was posted";
+        } catch (const pavilo::Exception& error) {
+            EXPECT_EQ(error.message(), "Price cannot be blank.");
+        }
+        EXPECT_EQ(lines.state(), pd::DataSetState::dsInsert);
+        lines.fieldByName("proxy_item_price").setAsFloat(12.50);
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("PROXY_CALC_EXTENDED"), "12.50");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        // Delete on the new, empty line drops only that line.
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines.recordCount(), 1);
+
+        typeInto(screen.wwDBEdit_PayCash, "10");
+        typeInto(screen.wwDBEdit_PayOther, "2.50");
+        screen.wwDBEdit_PayCash->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.wwDBEdit_PayTotalAmt->text(), "12.50");
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_FALSE(screen.fcLabel_ModifiedStamp->text().isEmpty());
+
+        // The receipt of the new expense.
+        ASSERT_TRUE(screen.BitBtn_ExpenseReceipt->isEnabled());
+        QTest::mouseClick(screen.BitBtn_ExpenseReceipt, Qt::LeftButton);
+        expectEveryReportingCopyEmpty();
+    });
+    const auto stored = store.storedRows("VENDOR_EXPENSE", "vndr_exp_key", "CK-1204");
+    ASSERT_EQ(stored.size(), 1);
+    const auto money = [&](const char* field) {
+        return stored.first().value(QLatin1String(field)).value<pavilo::Currency>();
+    };
+    EXPECT_EQ(money("vndr_exp_paid_credit_amt"), pavilo::Currency());
+    EXPECT_FALSE(stored.first().value("vndr_exp_paid_credit_amt").isNull());
+    EXPECT_EQ(money("vndr_exp_paid_amt"), *pavilo::Currency::fromString("12.50"));
+
+    ASSERT_TRUE(QFile::exists(pdfFile));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected :
+         {"Expense Receipt", "Session: Autumn Fiber Festival 2024", "Expense No. CK-1204",
+          "Vendor:", "Copper Kettle Catering", "118 West Exchange Street", "Spring Lake MI",
+          "Table linens", "12.50", "10.00", "2.50"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                  << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Sold to:")));
+    // The page as a picture: something is drawn on it.
+    QProcess picture;
+    const QString prefix = sandboxPath() + QStringLiteral("/expense-receipt");
+    picture.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                   QStringLiteral("-singlefile"), pdfFile, prefix});
+    ASSERT_TRUE(picture.waitForFinished(30000));
+    const QImage image(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}
+
+TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
+    whileShown<TForm_Vendor>(
+        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
+        [](TForm_Vendor&) {
+            vendors().insert();
+            vendors().fieldByName("vndr_business_name").setAsString("Bright Lights");
+            vendors().post();
+        });
+    onTheExpenseScreen(9, [&](TForm_VendorExpense& screen) {
+        EXPECT_TRUE(expenses().isEmpty());
+        ASSERT_TRUE(screen.BitBtn_ExpenseReceipt->isEnabled());
+        QTest::mouseClick(screen.BitBtn_ExpenseReceipt, Qt::LeftButton);
+        expectEveryReportingCopyEmpty();
+        // After an insert cancelled back to the empty list the button is disabled.
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+        EXPECT_FALSE(screen.BitBtn_ExpenseReceipt->isEnabled());
+    });
+    EXPECT_FALSE(QFile::exists(pdfFile));
+}
+
+} // namespace
