@@ -5,10 +5,12 @@
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
 #include "records/preferences/FormPreferences.h"
-#include "reports/labels/FormReportSelectMailingLabels.h"
-#include "reports/labels/FormReportSelectNameTags.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/screen/FormVendor.h"
+#include "reports/labels/FormReportSelectMailingLabels.h"
+#include "reports/labels/FormReportSelectNameTags.h"
+#include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
+#include "reports/lists/FormReportSelectCustomerRegistrationList.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
@@ -65,8 +67,16 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
          }},
         {QStringLiteral("Action_ReportAuctionBidList"), ScreenOpener()},
         {QStringLiteral("Action_ReportCompetitorList"), ScreenOpener()},
-        {QStringLiteral("Action_ReportRegistrationCountList"), ScreenOpener()},
-        {QStringLiteral("Action_ReportRegistrationList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportRegistrationCountList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectCustomerRegistrationCountList>(
+                 Form_ReportSelectCustomerRegistrationCountList, ScreenDisposal::Free);
+         }},
+        {QStringLiteral("Action_ReportRegistrationList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectCustomerRegistrationList>(
+                 Form_ReportSelectCustomerRegistrationList, ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_ReportAuctionItemList"), ScreenOpener()},
         {QStringLiteral("Action_ReportAuctionPercentReturnList"), ScreenOpener()},
         {QStringLiteral("Action_ReportExpenseList"), ScreenOpener()},

@@ -1,10 +1,16 @@
 // The main window's actions, its error handler and the end of a run.
 #include "MainWindowFixture.h"
 #include "common/SettingsFile.h"
+#include "platform/report/ReportProject.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/DBNavigator.h"
 #include "reports/ReportModuleApplication.h"
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
+#include "reports/lists/DataModuleReportRegistrationCount.h"
+#include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
+#include "reports/lists/FormReportSelectCustomerRegistrationList.h"
 #include "shell/AppStartActivity.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
@@ -69,35 +75,71 @@ private:
     QByteArray oldPath_;
 };
 
-// The label actions open their screens, which print through the program's output system and
-// leave nothing behind when they close.
-TEST_F(MainWindowActions, TheLabelActionsOpenTheirScreensThatPrint) {
+void chooseInLookup(pavilo::widgets::DBLookupCombo* combo, const QString& text) {
+    combo->showPopup();
+    const int index = combo->findText(text);
+    combo->hidePopup();
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// The label and registration list actions open their screens, which print through the
+// program's output system and leave no screen, selection module or screen code behind.
+TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
     installDemonstrationData();
     start();
     ASSERT_TRUE(activate());
+    const QString session = QStringLiteral("Spring Quilt Show 2024");
+    // Each screen's choices before Print; returns its Print and Close buttons.
+    using Prepare = std::function<std::pair<QPushButton*, QPushButton*>(QWidget*)>;
+    const Prepare labels = [](QWidget* modal) -> std::pair<QPushButton*, QPushButton*> {
+        auto* screen = qobject_cast<LabelScreen*>(modal);
+        if (!screen)
+            return {};
+        screen->wwDBGrid_Customer->selectAll();
+        return {screen->BitBtn_Print, screen->BitBtn_Close};
+    };
+    const Prepare lists = [&session](QWidget* modal) -> std::pair<QPushButton*, QPushButton*> {
+        auto* screen = qobject_cast<ListReportScreen*>(modal);
+        if (!screen)
+            return {};
+        // The test program's name has no project file of its own beside it.
+        ReportModule_Application->RvProject_Application->setProjectFile(
+            QStringLiteral(PAVILO_DDL_SOURCE_DIR "/../PAVILO.rav"));
+        chooseInLookup(screen->wwDBLookupCombo_Session, session);
+        if (auto* count = qobject_cast<TForm_ReportSelectCustomerRegistrationCountList*>(screen)) {
+            count->DBNavigator1->click(pavilo::widgets::NavigateButton::Insert);
+            chooseInLookup(count->wwDBLookupCombo_Description,
+                           QStringLiteral("Show Admission - 3 Day"));
+        }
+        return {screen->BitBtn_Print, screen->CloseBtn};
+    };
     const struct {
         QAction* action;
         int screenCode;
         const char* file;
-    } runs[] = {{mainWindow().Action_ReportMailingLabels, 8100, "labels.pdf"},
-                {mainWindow().Action_ReportNameTags, 8104, "badges.pdf"}};
+        const Prepare& prepare;
+    } runs[] = {{mainWindow().Action_ReportMailingLabels, 8100, "labels.pdf", labels},
+                {mainWindow().Action_ReportNameTags, 8104, "badges.pdf", labels},
+                {mainWindow().Action_ReportRegistrationList, 8115, "registrations.pdf", lists},
+                {mainWindow().Action_ReportRegistrationCountList, 8117, "counts.pdf", lists}};
     for (const auto& run : runs) {
         ASSERT_TRUE(run.action->isEnabled());
         const QString pdf = pavilo::test::sandboxPath() + '/' + QString::fromLatin1(run.file);
         bool opened = false;
         whenModalOpens([&](QWidget* modal) {
-            auto* screen = qobject_cast<LabelScreen*>(modal);
-            ASSERT_NE(screen, nullptr);
-            opened = true;
             EXPECT_EQ(ActiveScreenCode, run.screenCode);
             pavilo::report::OutputSystem& system = *ReportModule_Application->RvSystem_Application;
             system.setSilent(true);
             system.settings().destination = pavilo::report::Destination::File;
             system.settings().fileFormat = 0;
             system.settings().fileName = pdf;
-            screen->wwDBGrid_Customer->selectAll();
-            QTest::mouseClick(screen->BitBtn_Print, Qt::LeftButton);
-            QTest::mouseClick(screen->BitBtn_Close, Qt::LeftButton);
+            const auto [print, close] = run.prepare(modal);
+            ASSERT_NE(print, nullptr) << run.file;
+            opened = true;
+            QTest::mouseClick(print, Qt::LeftButton);
+            QTest::mouseClick(close, Qt::LeftButton);
         });
         run.action->trigger();
         EXPECT_TRUE(opened);
@@ -105,6 +147,9 @@ TEST_F(MainWindowActions, TheLabelActionsOpenTheirScreensThatPrint) {
         EXPECT_EQ(ActiveScreenCode, 0);
         EXPECT_EQ(Form_ReportSelectMailingLabels, nullptr);
         EXPECT_EQ(Form_ReportSelectNameTags, nullptr);
+        EXPECT_EQ(Form_ReportSelectCustomerRegistrationList, nullptr);
+        EXPECT_EQ(Form_ReportSelectCustomerRegistrationCountList, nullptr);
+        EXPECT_EQ(DataModule_ReportRegistrationCount, nullptr);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "reports/labels/FormReportSelectNameTags.h"
 
 #include "platform/widgets/NamedWidget.h"
+#include "reports/ScreenStatusBar.h"
 #include "reports/labels/ReportModuleNameTags.h"
 #include "trace/TraceScope.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -34,20 +34,12 @@ TForm_ReportSelectNameTags::TForm_ReportSelectNameTags(QWidget* parent)
     Label1->setBuddy(ComboBox_PredefinedList);
     OptionsColumn()->insertWidget(0, Label1);
     OptionsColumn()->insertWidget(1, ComboBox_PredefinedList);
-    fcStatusBar1 = named(new QStatusBar(this), "fcStatusBar1");
-    fcStatusBar1->setSizeGripEnabled(false);
-    Panel_Status_MainText = named(new QLabel(QStringLiteral("Main Text")), "Panel_Status_MainText");
-    Panel_Status_SecondaryText =
-        named(new QLabel(QStringLiteral("Secondary Text")), "Panel_Status_SecondaryText");
-    Panel_Status_kbdOverWrite =
-        named(new QLabel(QStringLiteral("INS")), "Panel_Status_kbdOverWrite");
-    Panel_Status_DateTime =
-        named(new QLabel(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)),
-              "Panel_Status_DateTime");
-    fcStatusBar1->addWidget(Panel_Status_MainText, 3);
-    fcStatusBar1->addWidget(Panel_Status_SecondaryText, 1);
-    fcStatusBar1->addPermanentWidget(Panel_Status_kbdOverWrite);
-    fcStatusBar1->addPermanentWidget(Panel_Status_DateTime);
+    const ScreenStatusBar status = MakeScreenStatusBar(this);
+    fcStatusBar1 = status.fcStatusBar1;
+    Panel_Status_MainText = status.Panel_Status_MainText;
+    Panel_Status_SecondaryText = status.Panel_Status_SecondaryText;
+    Panel_Status_kbdOverWrite = status.Panel_Status_kbdOverWrite;
+    Panel_Status_DateTime = status.Panel_Status_DateTime;
     BottomArea()->addWidget(fcStatusBar1);
     sheetColumns_ = 2;
     sheetRows_ = 4;

@@ -1,0 +1,23 @@
+#include "reports/lists/FormReportSelectCustomerRegistrationList.h"
+
+#include "reports/lists/RegistrationListRoads.h"
+#include "shell/ApplicationGlobal.h"
+
+TForm_ReportSelectCustomerRegistrationList* Form_ReportSelectCustomerRegistrationList = nullptr;
+
+TForm_ReportSelectCustomerRegistrationList::TForm_ReportSelectCustomerRegistrationList(
+    QWidget* parent)
+    : ListReportScreen(QStringLiteral("TForm_ReportSelectCustomerRegistrationList"),
+                       QStringLiteral("Registration List Report"), ScreenCodeReportRegistrationList,
+                       2220) {
+    setParent(parent, windowFlags());
+    FormCreate();
+}
+
+TForm_ReportSelectCustomerRegistrationList::~TForm_ReportSelectCustomerRegistrationList() {
+    FormDestroy();
+}
+
+void TForm_ReportSelectCustomerRegistrationList::Print() {
+    RunRegistrationList(Session());
+}
