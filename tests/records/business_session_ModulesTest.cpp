@@ -16,6 +16,7 @@
 #include "shell/ApplicationGlobal.h"
 
 #include <QDate>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -263,6 +264,23 @@ TEST_P(Records, TheSessionChooserStopsOnTheNewestMatchOrEndsOnTheLastRow) {
     }
     DataModule_SESSIONPACKAGE->DataSetClose();
     DataModule_SESSION->DataSetClose();
+}
+
+// The trace window lets pending messages run when it first meets the chooser's block; a
+// message that closes the sessions (a screen closed while it opens) ends the walk quietly.
+TEST_P(Records, TheSessionChooserLeavesATableClosedByAPendingMessageClosed) {
+    open(MemberStoreContent::Demonstration);
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    bool closedByMessage = false;
+    QTimer::singleShot(0, [&] {
+        DataModule_SESSION->DataSetClose();
+        closedByMessage = true;
+    });
+    EXPECT_NO_THROW(DataModule_SESSION->SessionRegisterFilter("Spring Quilt Show 2024"));
+    EXPECT_TRUE(closedByMessage);
+    EXPECT_FALSE(sessions().active());
+    DataModule_SESSIONPACKAGE->DataSetClose();
 }
 
 TEST_P(Records, TheCascadeDeletesTheSessionsPackagesWhereTheStoreDoesNot) {

@@ -136,6 +136,12 @@ void TDataModule_SESSION::SessionRegisterFilter(const QString& sessionName) {
     Trace::Enter(QStringLiteral("BLUE") + Label(QStringLiteral("SessionRegisterFilter")));
     Trace::Write(QStringLiteral("       SessionStr=>") + sessionName + QStringLiteral("<"));
     pd::ClientDataSet& cds = ClientDataSet();
+    // The trace window may have let pending messages run, and one of them may have closed
+    // the table (a screen closed while it opens): there is nothing left to choose from.
+    if (!cds.active()) {
+        Trace::Leave();
+        return;
+    }
     cds.first();
     while (!cds.eof()) {
         if (cds.fieldByName(NameField).asString() == sessionName)

@@ -22,7 +22,8 @@ public:
     // Navigator and status text of the preferences screen, while it shows the session page.
     void SetCommonSettings(pavilo::data::DataSet* dataSet) override;
     // Moves to the first session (newest start first) named exactly so; with none, the walk
-    // ends on the last row.
+    // ends on the last row. A table closed meanwhile (by messages the trace window let run)
+    // is left closed.
     void SessionRegisterFilter(const QString& sessionName);
 
     QWidget* Screen() const override;

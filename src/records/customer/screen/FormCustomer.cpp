@@ -19,6 +19,8 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/screen/MemberSearchBoxes.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/screen/FormCustomerRegistration.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
@@ -30,9 +32,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace pd = pavilo::data;
 namespace pw = pavilo::widgets;
@@ -330,7 +334,12 @@ void TForm_Customer::BitBtn_Need_Define_1Click() {
         DataModule_Debug->zrvDebugBox1->Clear();
     {
         Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
-        // The registration screen of the current member opens here, modally.
+        // The global is set only once the creation has returned, and emptied after release.
+        auto screen = std::make_unique<TForm_CustomerRegistration>(this);
+        Form_CustomerRegistration = screen.get();
+        const auto release = qScopeGuard([] { Form_CustomerRegistration = nullptr; });
+        screen->exec();
+        screen.reset();
     }
     if (DataModule_Debug)
         DataModule_Debug->SaveTraceLog(QStringLiteral("Order Form Debug Log File.txt"));

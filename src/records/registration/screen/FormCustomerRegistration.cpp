@@ -1,0 +1,397 @@
+// The registration screen's handlers: creation, first activation, resize, close, navigator
+// flag, line buttons, the two lookups with their refusals, payments and the receipt.
+#include "records/registration/screen/FormCustomerRegistration.h"
+
+#include "common/CommonFormPlacement.h"
+#include "common/FrameApplicationStatusBar.h"
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/DBRichEdit.h"
+#include "records/ScreenModuleClosing.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/ScreenNavigator.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "reports/modules/RegistrationReceipt.h"
+#include "shell/ApplicationGlobal.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/TraceCalls.h"
+#include "trace/TraceScope.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+
+namespace {
+
+const QString OrderLabel = QStringLiteral("TForm_Order.");
+const QString ScreenLabel = QStringLiteral("TForm_CustomerRegistration.");
+constexpr int HelpContext = 1110;
+
+TDataModule_CUSTOMERORDER& registrations() {
+    if (!DataModule_CUSTOMERORDER)
+        throw pd::DataSetError(QStringLiteral("The registration module does not exist"));
+    return *DataModule_CUSTOMERORDER;
+}
+
+pd::ClientDataSet& registrationTable() {
+    return registrations().ClientDataSet_CustomerOrder;
+}
+
+pd::MemTable& lineCopy() {
+    if (!DataModule_CUSTOMERORDERDETAIL)
+        throw pd::DataSetError(QStringLiteral("The registration line module does not exist"));
+    return DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy;
+}
+
+bool editingOrInserting(const pd::DataSet& dataSet) {
+    return dataSet.state() == pd::DataSetState::dsEdit ||
+           dataSet.state() == pd::DataSetState::dsInsert;
+}
+
+void focusSessionField(QWidget* screen) {
+    if (QWidget* control = FindFieldControl(screen, QStringLiteral("cstmr_ord_session")))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+TForm_CustomerRegistration::TForm_CustomerRegistration(QWidget* parent) : QDialog(parent) {
+    CreateControls();
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs after a failed constructor: the opened modules close here.
+        CloseModules(true);
+        throw;
+    }
+}
+
+TForm_CustomerRegistration::~TForm_CustomerRegistration() {
+    if (!closing_)
+        CloseModules(true);
+}
+
+// ---- creation and activation ------------------------------------------------------------
+
+void TForm_CustomerRegistration::FormCreate() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("FormCreate"));
+    created_ = false;
+    ActiveScreenCode = ScreenCodeCustomerRegistration;
+    setProperty("HelpContext", HelpContext);
+    BitBtn_Help->setProperty("HelpContext", HelpContext);
+    CommonFormPlacement::ReadFormParameters(this);
+    wwDBGrid_OrderUserFields->setKeyInsertEnabled(false);
+    wwDBGrid_OrderUserFields->setKeyDeleteEnabled(false);
+
+    WriteKeptScreenModules(
+        {DataModule_CUSTOMERORDER, DataModule_CUSTOMERORDERDETAIL, DataModule_CUSTOMERORDERUSER});
+    registrations().DataSetOpen();
+    DataModule_CUSTOMERORDERDETAIL->DataSetOpen();
+    DataModule_CUSTOMERORDERUSER->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+
+    DataSourceAssignment();
+    FormPositioning();
+
+    connect(CloseBtn, &QPushButton::clicked, this, &TForm_CustomerRegistration::reject);
+    connect(BitBtn_Help, &QPushButton::clicked, this,
+            &TForm_CustomerRegistration::BitBtn_HelpClick);
+    connect(BitBtn_Add, &QPushButton::clicked, this, &TForm_CustomerRegistration::BitBtn_AddClick);
+    connect(BitBtn_Delete, &QPushButton::clicked, this,
+            &TForm_CustomerRegistration::BitBtn_DeleteClick);
+    connect(BitBtn_Need_Define_1, &QPushButton::clicked, this,
+            &TForm_CustomerRegistration::BitBtn_Need_Define_1Click);
+    connect(BitBtn_ClearDebugWindow, &QPushButton::clicked, this,
+            &TForm_CustomerRegistration::BitBtn_ClearDebugWindowClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm_CustomerRegistration::BitBtn1Click);
+    for (pw::DBEdit* pay : {wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther})
+        connect(pay, &QLineEdit::textEdited, this, &TForm_CustomerRegistration::PayAmountChange);
+    connect(DBNavigator1, &pw::DBNavigator::entered, this,
+            &TForm_CustomerRegistration::DBNavigator1Enter);
+    DBNavigator1->OnClick = [this](pw::DBNavigator&, pw::NavigateButton) { DBNavigator1Click(); };
+    wwDBLookupCombo_Session->OnDropDown = [this](pw::DBLookupCombo&) {
+        if (!wwDBLookupCombo_SessionDropDown())
+            throw pd::Abort();
+    };
+    wwDBLookupCombo_Session->OnCloseUp = [this](pw::DBLookupCombo&, bool modified) {
+        wwDBLookupCombo_SessionCloseUp(modified);
+    };
+    wwDBLookupCombo_Description->OnDropDown = [this](pw::DBLookupCombo&) {
+        if (!wwDBLookupCombo_DescriptionDropDown())
+            throw pd::Abort();
+    };
+    wwDBLookupCombo_Description->OnCloseUp = [this](pw::DBLookupCombo&, bool modified) {
+        wwDBLookupCombo_DescriptionCloseUp(modified);
+    };
+
+    created_ = true;
+    const bool traceShown = Trace::WindowShown();
+    BitBtn_ClearDebugWindow->setVisible(traceShown);
+    BitBtn1->setVisible(traceShown);
+}
+
+bool TForm_CustomerRegistration::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && Tag == 0)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TForm_CustomerRegistration::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Offscreen a shown window may never be activated; the first showing completes it.
+    if (Tag == 0)
+        FormActivate();
+}
+
+void TForm_CustomerRegistration::FormActivate() {
+    // A screen closed before it was ever activated has its modules closed already.
+    if (Tag != 0 || closing_)
+        return;
+    Tag = 1;
+    Trace::Scope trace(ScreenLabel + QStringLiteral("FormActivate"));
+    fcStatusBar1->Panel_Status_MainText->setText(windowTitle() + QStringLiteral(" Information"));
+    setWindowTitle(windowTitle() + AddInformationToCaption());
+    // The trace window lets pending window messages run when it meets a new block: a close
+    // among them shuts the modules, and activation must stop there.
+    TDataModule_CUSTOMERORDER& module = registrations();
+    module.SetCommonSettings(&module.ClientDataSet_CustomerOrder);
+    if (closing_)
+        return;
+    wwDBGrid_Order->setFocus(Qt::OtherFocusReason);
+    module.FormButtonEvaluation();
+    if (closing_)
+        return;
+    wwDBGrid_OrderItems->setColumnFooter(
+        QStringLiteral("proxy_calc_extended"),
+        DataModule_CUSTOMERORDERDETAIL->GetWorkingAmountSumAsStr());
+    if (closing_)
+        return;
+    if (DataModule_SESSION->ClientDataSet().active())
+        DataModule_SESSION->SessionRegisterFilter(
+            registrationTable().fieldByName(QStringLiteral("cstmr_ord_session")).asString());
+    activated_ = !closing_;
+}
+
+QString TForm_CustomerRegistration::AddInformationToCaption() {
+    Trace::Scope trace(ScreenLabel + QStringLiteral("AddInformationToCaption"));
+    if (!DataModule_CUSTOMER)
+        return {};
+    const pd::ClientDataSet& member = DataModule_CUSTOMER->ClientDataSet_Customer;
+    const auto text = [&member](const char* field) {
+        return member.fieldByName(QLatin1String(field)).asString().trimmed();
+    };
+    const QString key = member.fieldByName(QStringLiteral("cstmr_key")).asString();
+    const QString business = text("cstmr_business_name");
+    const QString first = text("cstmr_first_name");
+    const QString last = text("cstmr_last_name");
+    if (business.isEmpty())
+        return QStringLiteral("    (Member %1;  %2 %3)").arg(key, first, last);
+    if (first.isEmpty() && last.isEmpty())
+        return QStringLiteral("    (Member %1;  %2)").arg(key, business);
+    return QStringLiteral("    (Member %1;  %2 %3 of %4)").arg(key, first, last, business);
+}
+
+void TForm_CustomerRegistration::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Trace::Scope trace(OrderLabel + QStringLiteral("FormResize"));
+    FormResize();
+}
+
+void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void TForm_CustomerRegistration::reject() {
+    if (closing_)
+        return;
+    if (!FormCloseQuery())
+        return;
+    closing_ = true;
+    FormClose();
+    QDialog::reject();
+}
+
+bool TForm_CustomerRegistration::FormCloseQuery() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("FormCloseQuery"));
+    // Text still being typed reaches the registration before the question.
+    if (auto* edit = qobject_cast<pw::DBEdit*>(QApplication::focusWidget()))
+        edit->updateRecord();
+    return registrations().QueryForActiveRecord();
+}
+
+void TForm_CustomerRegistration::FormClose() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("FormClose"));
+    try {
+        // A registration still being edited is discarded with its table. The sessions close
+        // last: the registration's last steps still choose the packages of its session.
+        if (editingOrInserting(registrationTable()))
+            registrations().CancelUnpostedEdit();
+        CloseScreenModules({DataModule_CUSTOMERORDER, DataModule_CUSTOMERORDERUSER,
+                            DataModule_CUSTOMERORDERDETAIL});
+        DataModule_SESSION->DataSetClose();
+        DataModule_SESSIONPACKAGE->DataSetClose();
+        CommonFormPlacement::WriteFormParameters(this);
+    } catch (...) {
+        CloseModules(true);
+        pavilo::dialogs::information(QStringLiteral("Database Close Error"));
+    }
+}
+
+// Closes whatever is still open of the screen's modules, errors swallowed: after a failed
+// creation or close nothing of the screen stays open behind it.
+void TForm_CustomerRegistration::CloseModules(bool quietly) {
+    for (EntityDataModule* module : std::initializer_list<EntityDataModule*>{
+             DataModule_CUSTOMERORDER, DataModule_CUSTOMERORDERUSER, DataModule_CUSTOMERORDERDETAIL,
+             DataModule_SESSION, DataModule_SESSIONPACKAGE}) {
+        try {
+            if (module && module->ClientDataSet().active())
+                module->DataSetClose();
+        } catch (...) {
+            if (!quietly)
+                throw;
+        }
+    }
+}
+
+// ---- navigator and lines -----------------------------------------------------------------
+
+void TForm_CustomerRegistration::DBNavigator1Enter() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("DBNavigator1Enter"));
+    registrations().NavigatorEnteredFlag = true;
+}
+
+void TForm_CustomerRegistration::DBNavigator1Click() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("DBNavigator1Click"));
+    registrations().NavigatorEnteredFlag = false;
+}
+
+void TForm_CustomerRegistration::BitBtn_AddClick() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_AddClick"));
+    pd::MemTable& copy = lineCopy();
+    if (editingOrInserting(copy))
+        copy.post();
+    copy.insert();
+    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm_CustomerRegistration::BitBtn_DeleteClick() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_DeleteClick"));
+    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
+    pd::MemTable& copy = lineCopy();
+    if (copy.state() == pd::DataSetState::dsInsert) {
+        copy.cancel(); // a line still being inserted goes; nothing stored is deleted
+        return;
+    }
+    if (copy.state() == pd::DataSetState::dsEdit)
+        copy.cancel();
+    if (!copy.isEmpty())
+        copy.deleteRecord();
+}
+
+// ---- lookups -----------------------------------------------------------------------------
+
+bool TForm_CustomerRegistration::CheckProxyDetail() {
+    Trace::Scope trace(ScreenLabel + QStringLiteral("CheckProxyDetail"));
+    pd::MemTable& copy = lineCopy();
+    if (copy.recordCount() > 0)
+        return true;
+    return editingOrInserting(copy) &&
+           !copy.fieldByName(QStringLiteral("proxy_description")).asString().isEmpty();
+}
+
+bool TForm_CustomerRegistration::wwDBLookupCombo_SessionDropDown() {
+    Trace::Scope trace(ScreenLabel + QStringLiteral("wwDBLookupCombo_SessionDropDown"));
+    if (!CheckProxyDetail())
+        return true;
+    focusSessionField(this);
+    pavilo::dialogs::information(
+        QStringLiteral("The Session field cannot be changed when there are entries based on the "
+                       "original session value..."));
+    return false;
+}
+
+void TForm_CustomerRegistration::wwDBLookupCombo_SessionCloseUp(bool modified) {
+    Trace::Scope trace(ScreenLabel + QStringLiteral("wwDBLookupCombo_SessionCloseUp"));
+    wwDBLookupCombo_Session->update();
+    wwDBGrid_Order->viewport()->update();
+    if (modified)
+        DataModule_SESSION->SessionRegisterFilter(
+            DataModule_SESSION->ClientDataSet_Session.fieldByName(QStringLiteral("ssn_session"))
+                .asString());
+}
+
+bool TForm_CustomerRegistration::wwDBLookupCombo_DescriptionDropDown() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("wwDBLookupCombo_DescriptionDropDown"));
+    if (!registrationTable()
+             .fieldByName(QStringLiteral("cstmr_ord_session"))
+             .asString()
+             .trimmed()
+             .isEmpty())
+        return true;
+    focusSessionField(this);
+    pavilo::dialogs::information(QStringLiteral(
+        "The Session field must be populated before a description can be determined..."));
+    return false;
+}
+
+void TForm_CustomerRegistration::wwDBLookupCombo_DescriptionCloseUp(bool modified) {
+    Trace::Scope trace(OrderLabel + QStringLiteral("wwDBLookupCombo_DescriptionCloseUp"));
+    if (!modified)
+        return;
+    pd::MemTable& copy = lineCopy();
+    if (!editingOrInserting(copy))
+        copy.edit();
+    copy.fieldByName(QStringLiteral("proxy_price"))
+        .setValue(DataModule_SESSIONPACKAGE->ClientDataSet_SessionPackage
+                      .fieldByName(QStringLiteral("ssnp_price"))
+                      .value());
+}
+
+// ---- payments, receipt and trace buttons -------------------------------------------------
+
+void TForm_CustomerRegistration::PayAmountChange() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("PayAmountChange"));
+    if (editingOrInserting(registrationTable()))
+        registrations().SetTotalPay();
+}
+
+void TForm_CustomerRegistration::BitBtn_Need_Define_1Click() {
+    Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
+    RunRegistrationReceipt();
+}
+
+void TForm_CustomerRegistration::BitBtn_ClearDebugWindowClick() {
+    if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
+        DataModule_Debug->zrvDebugBox1->Clear();
+}
+
+void TForm_CustomerRegistration::BitBtn1Click() {
+    for (int i = 0; i < 5; ++i)
+        Trace::Write(QString(18, u' '));
+}
+
+void TForm_CustomerRegistration::BitBtn_HelpClick() {
+    QUrl page = QUrl::fromLocalFile(ProgramHelpPath + QStringLiteral("index.html"));
+    page.setFragment(QStringLiteral("context-%1").arg(HelpContext));
+    QDesktopServices::openUrl(page);
+}
