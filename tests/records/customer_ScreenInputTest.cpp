@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -163,6 +164,56 @@ TEST_F(MemberScreenInput, PastingIntoAGridCellWorksAndRefusesAControlCharacter) 
         members().cancel();
         QApplication::processEvents();
     }
+}
+
+// A value that reaches the member table without passing an edit (from code, or another
+// store) and that the files cannot hold: the post is refused where the change would be kept,
+// naming the member's row in the file by its place and key; the row waits in memory until it
+// is mended, and then reaches the file with its addresses.
+TEST_F(MemberScreenInput, AValueTheFileCannotHoldIsRefusedAtThePostNamingTheMembersRow) {
+    int rowNamed = 0;
+    {
+        ScreenSession s;
+        s.click(pw::NavigateButton::Insert);
+        s.type(s.screen->DBEdit_LastName, "Ostrander");
+        s.click(pw::NavigateButton::Post);
+        s.click(pw::NavigateButton::Insert);
+        s.type(s.screen->DBEdit_LastName, "Vanderwall");
+        s.type(child<pw::DBEdit>(s.screen, "DBEdit_City"), "Zeeland");
+        s.screen->DBEdit_LastName->updateRecord();
+        members().fieldByName("cstmr_last_name").setAsString("Vander\x01wall");
+        QString refusal;
+        try {
+            members().post();
+        } catch (const pavilo::Exception& error) {
+            refusal = error.message();
+        }
+        EXPECT_TRUE(refusal.contains("cdsCUSTOMER.xml")) << refusal.toStdString();
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("'cstmr_last_name' of row (\\d+) \\(cstmr_key 42\\)"))
+                .match(refusal);
+        ASSERT_TRUE(named.hasMatch()) << refusal.toStdString();
+        rowNamed = named.captured(1).toInt();
+        EXPECT_TRUE(refusal.contains("control character 1")) << refusal.toStdString();
+        // Kept in memory, posted, until it is mended.
+        ASSERT_TRUE(members().locate("cstmr_key", 42));
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+        members().edit();
+        members().fieldByName("cstmr_last_name").setAsString("Vanderwall");
+        members().post();
+        s.close();
+    }
+    store->restart();
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER");
+    EXPECT_EQ(stored.size(), 42);
+    EXPECT_EQ(store->storedRows("CUSTOMER", "cstmr_key", 42).value(0).value("cstmr_last_name"),
+              "Vanderwall");
+    // The row named is where the file lists the member (a member inserted before the
+    // current one is listed before it).
+    ASSERT_GT(rowNamed, 0);
+    ASSERT_LE(rowNamed, stored.size());
+    EXPECT_EQ(stored.at(rowNamed - 1).value("cstmr_key").toInt(), 42);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", 42).size(), 3);
 }
 
 // ---- field lengths ------------------------------------------------------------------------

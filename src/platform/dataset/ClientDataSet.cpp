@@ -136,6 +136,22 @@ void ClientDataSet::createDataSet() {
     dataChanged_ = true;
 }
 
+namespace {
+
+// A value refused before anything is written: the message names the file as well.
+template <typename Write> void namingTheFile(const QString& path, Write write) {
+    try {
+        write();
+    } catch (const DataPacketError& refused) {
+        if (refused.message().contains(path))
+            throw;
+        throw DataPacketError(
+            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, refused.message()));
+    }
+}
+
+} // namespace
+
 void ClientDataSet::saveToFile(const QString& fileName) {
     checkActive();
     const QString path = fileName.isEmpty() ? fileName_ : fileName;
@@ -148,15 +164,7 @@ void ClientDataSet::saveToFile(const QString& fileName) {
     std::vector<const DataRow*> deletedList;
     for (const auto& r : deleted_)
         deletedList.push_back(r.get());
-    try {
-        writeDataPacketFile(path, columns(), rowList, deletedList);
-    } catch (const DataPacketError& refused) {
-        // A value refused before anything is written: the message names the file as well.
-        if (refused.message().contains(path))
-            throw;
-        throw DataPacketError(
-            QStringLiteral("Cannot write data file \"%1\": %2").arg(path, refused.message()));
-    }
+    namingTheFile(path, [&] { writeDataPacketFile(path, columns(), rowList, deletedList); });
     if (path == fileName_) {
         dataChanged_ = false;
         if (journal_)
@@ -312,6 +320,15 @@ void ClientDataSet::revert(DataRow* row) {
     }
 }
 
+int ClientDataSet::placeInFile(const DataRow& row) const {
+    const auto same = [&row](const DataRowPtr& p) { return p.get() == &row; };
+    const auto& kept = rows();
+    if (const auto it = std::find_if(kept.begin(), kept.end(), same); it != kept.end())
+        return static_cast<int>(it - kept.begin()) + 1;
+    const auto it = std::find_if(deleted_.begin(), deleted_.end(), same);
+    return static_cast<int>(kept.size() + static_cast<size_t>(it - deleted_.begin())) + 1;
+}
+
 void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
@@ -325,7 +342,13 @@ void ClientDataSet::mergeChangeLog() {
         std::vector<const DataRow*> deleted;
         for (const auto& r : deleted_)
             deleted.push_back(r.get());
-        journal_->append(encodeDataPacket(columns(), changed, deleted));
+        // A refused value is named by its row in the file, not in the journal's entry.
+        const QString journalPath = ChangeJournal::pathFor(fileName_);
+        namingTheFile(journalPath, [&] {
+            journal_->append(
+                encodeDataPacket(columns(), changed, deleted,
+                                 [this](const DataRow& row) { return placeInFile(row); }));
+        });
     }
     for (DataRow* row : changes)
         acceptChange(row);

@@ -100,6 +100,8 @@ private:
     void acceptChange(DataRow* row);
     bool fileExists() const;
     void openFile();
+    // The row's place as the file lists its rows (rows, then deleted rows), counted from 1.
+    int placeInFile(const DataRow& row) const;
 
     QString fileName_;
     Provider* provider_ = nullptr;

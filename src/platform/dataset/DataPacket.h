@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // The client datasets' XML data packet ("briefcase file"):
@@ -27,10 +28,20 @@ struct DataPacket {
 DataPacket readDataPacketFile(const QString& path);
 DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
 
+// A row as a refused value names it: its place among its dataset's rows as the file lists
+// them (rows, then deleted rows, counted from 1) and its first field's value, so that the
+// person can find it ("row 42 (cstmr_key 42)").
+QString describeRow(int place, const FieldDefs& fields, const std::vector<QVariant>& values);
+
+// A row's place in its dataset, when the packet holds only some of its rows.
+using RowPlace = std::function<int(const DataRow& row)>;
+
 // The bytes of a packet; only the first fields.count() values of each row are written.
-// Raises DataPacketError when a value cannot be stored in XML.
+// Raises DataPacketError when a value cannot be stored in XML, naming the row by describeRow
+// (its place from `placeOf`, or counted as the rows are written).
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
-                            const std::vector<const DataRow*>& deleted);
+                            const std::vector<const DataRow*>& deleted,
+                            const RowPlace& placeOf = {});
 // Writes the packet of encodeDataPacket as the whole file, through a temporary file in the
 // same folder that replaces the old one only when complete; the old file is untouched when
 // anything fails, a value that cannot be stored included.

@@ -226,7 +226,8 @@ bool isPlainDecimal(QStringView text) {
 
 class Writer {
 public:
-    Writer(const FieldDefs& fields, ByteOut& out) : fields_(fields), out_(out) {}
+    Writer(const FieldDefs& fields, ByteOut& out, const RowPlace& placeOf = {})
+        : fields_(fields), out_(out), placeOf_(placeOf) {}
 
     void encode(const std::vector<const DataRow*>& rows,
                 const std::vector<const DataRow*>& deleted) {
@@ -235,6 +236,7 @@ public:
             attributeStarts_.push_back(' ' + def.name.toUtf8() + "=\"");
         out_.append("</FIELDS><PARAMS/></METADATA>\n<ROWDATA>");
         for (const DataRow* row : rows) {
+            startRow(row);
             switch (row->status) {
             case RowStatus::Modified:
                 writeRow(row->original, 1);
@@ -248,8 +250,10 @@ public:
                 break;
             }
         }
-        for (const DataRow* row : deleted)
+        for (const DataRow* row : deleted) {
+            startRow(row);
             writeRow(row->values, 2);
+        }
         out_.append("</ROWDATA></DATAPACKET>\n");
     }
 
@@ -292,8 +296,18 @@ private:
         return out;
     }
 
+    // The original and the new values of a modified row are one row of the dataset.
+    void startRow(const DataRow* row) {
+        ++rowsWritten_;
+        row_ = row;
+    }
+
+    QString currentRow() const {
+        const int place = placeOf_ ? placeOf_(*row_) : rowsWritten_;
+        return describeRow(place, fields_, row_->values);
+    }
+
     void writeRow(const std::vector<QVariant>& values, int rowState) {
-        ++rowNumber_;
         out_.append("\n<ROW");
         if (rowState != 0) {
             out_.append(" RowState=\"");
@@ -384,12 +398,10 @@ private:
     }
 
     [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {
-        throw DataPacketError(
-            QStringLiteral("Cannot write field '%1' of row %2: it holds the control "
-                           "character %3, which an XML file cannot store")
-                .arg(def.name)
-                .arg(rowNumber_)
-                .arg(static_cast<int>(c)));
+        throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: it holds the control "
+                                             "character %3, which an XML file cannot store")
+                                  .arg(def.name, currentRow())
+                                  .arg(static_cast<int>(c)));
     }
 
     void appendText(const FieldDef& def, const QVariant& v) {
@@ -420,9 +432,8 @@ private:
             const double d = v.toDouble();
             if (!std::isfinite(d))
                 throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1' of row %2: %3 is not a finite number")
-                        .arg(def.name)
-                        .arg(rowNumber_)
+                    QStringLiteral("Cannot write field '%1' of %2: %3 is not a finite number")
+                        .arg(def.name, currentRow())
                         .arg(d));
             appendDouble(out_, d);
             return;
@@ -467,17 +478,35 @@ private:
 
     const FieldDefs& fields_;
     ByteOut& out_;
+    const RowPlace& placeOf_;
     std::vector<QByteArray> attributeStarts_;
-    int rowNumber_ = 0;
+    int rowsWritten_ = 0;
+    const DataRow* row_ = nullptr;
 };
 
 } // namespace
 
+QString describeRow(int place, const FieldDefs& fields, const std::vector<QVariant>& values) {
+    QString text = QStringLiteral("row %1").arg(place);
+    if (fields.isEmpty() || values.empty() || values.front().isNull())
+        return text;
+    // The value is shown as far as a message can show it: control characters as "?".
+    constexpr qsizetype shown = 40;
+    QString first = values.front().toString();
+    if (first.size() > shown)
+        first = first.left(shown) + QStringLiteral("...");
+    for (QChar& c : first) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0xFFFE)
+            c = QLatin1Char('?');
+    }
+    return text + QStringLiteral(" (%1 %2)").arg(fields[0].name, first);
+}
+
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
-                            const std::vector<const DataRow*>& deleted) {
+                            const std::vector<const DataRow*>& deleted, const RowPlace& placeOf) {
     ByteOut out(static_cast<qsizetype>(512 + (rows.size() + deleted.size()) * 24 *
                                                  static_cast<size_t>(std::max(1, fields.count()))));
-    Writer(fields, out).encode(rows, deleted);
+    Writer(fields, out, placeOf).encode(rows, deleted);
     return out.take();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 #include <csignal>
@@ -349,6 +350,81 @@ TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
     EXPECT_EQ(readAll(path), before);
     const QStringList leftovers = QDir::current().entryList({"cdsKEEP.xml.*"}, QDir::Files);
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A refused value is named by its row's place as the file lists its rows (whether the row was
+// read from the file or added since, whatever order the dataset shows) and by its first
+// field, both where the change is kept in the journal and where the whole file is written.
+TEST(DataPacket, ARefusedValueNamesItsRowInTheFileAndTheFile) {
+    const QString path = QDir::current().filePath("cdsROWS.xml");
+    {
+        ClientDataSet ds(QStringLiteral("rows"));
+        ds.fieldDefs().add("k", FieldType::Integer);
+        ds.fieldDefs().add("name", FieldType::String, 30);
+        ds.createDataSet();
+        for (int k = 1; k <= 42; ++k) {
+            ds.append();
+            ds.fieldByName("k").setAsInteger(k);
+            ds.fieldByName("name").setAsString(QStringLiteral("Member %1").arg(k));
+            ds.post();
+        }
+        ds.mergeChangeLog();
+        ds.saveToFile(path);
+    }
+    const QByteArray before = readAll(path);
+    enum class Refused { KeptInTheJournal, WrittenToTheFile };
+    const struct {
+        const char* what;
+        Refused where;
+        int key;
+    } cases[] = {
+        {"journal, a row read from the file", Refused::KeptInTheJournal, 17},
+        {"journal, a row added since", Refused::KeptInTheJournal, 43},
+        {"whole file, a row read from the file", Refused::WrittenToTheFile, 17},
+        {"whole file, a row added since", Refused::WrittenToTheFile, 43},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientDataSet ds(QStringLiteral("rows"));
+        if (c.where == Refused::KeptInTheJournal) {
+            ds.setFileName(path);
+            ds.open();
+        } else {
+            ds.loadFromFile(path); // rows from the file, written only when asked
+        }
+        ds.setIndexFieldNames("name"); // shown in another order than the file's
+        if (c.key > ds.recordCount()) {
+            ds.append();
+            ds.fieldByName("k").setAsInteger(c.key);
+        } else {
+            ASSERT_TRUE(ds.locate("k", c.key));
+            ds.edit();
+        }
+        ds.fieldByName("name").setAsString(QStringLiteral("Bad\x01Name"));
+        ds.post();
+        QString message;
+        try {
+            if (c.where == Refused::KeptInTheJournal)
+                ds.mergeChangeLog();
+            else
+                ds.saveToFile(path);
+        } catch (const DataPacketError& e) {
+            message = e.message();
+        }
+        const QString row = QStringLiteral("of row %1 (k %1):").arg(c.key);
+        EXPECT_TRUE(message.contains(row)) << message.toStdString();
+        EXPECT_TRUE(message.contains("'name'")) << message.toStdString();
+        EXPECT_TRUE(message.contains("cdsROWS.xml")) << message.toStdString();
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + ".journal")) << "nothing kept of a refused change";
+        ds.cancelUpdates();
+        ds.setFileName(QString()); // closes without another try at the file
+        ds.close();
+    }
 }
 
 } // namespace
