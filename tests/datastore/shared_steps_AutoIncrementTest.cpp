@@ -14,8 +14,7 @@ namespace {
 class KeyGenerator : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == StoreKind::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
         store = std::make_unique<StoreFixture>(GetParam());
     }
     // The stored counter of a table; -1 when it has none.
@@ -150,7 +149,7 @@ TEST_P(KeyGenerator, ACounterThatNeverHoldsStillFailsThePostWithoutAKey) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, KeyGenerator,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
-                                           StoreKind::Briefcase),
+                                           StoreKind::Briefcase, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -39,8 +39,7 @@ void addCustomer(pd::DataSet& data, int key, const QString& lastName) {
 class SharedStepsOnStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == StoreKind::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
         store = std::make_unique<StoreFixture>(GetParam());
     }
     std::unique_ptr<StoreFixture> store;
@@ -114,7 +113,7 @@ TEST_P(SharedStepsOnStore, CascadeDeletesDependentRowsUnlessTheInterbaseConnecti
     DataModule_Database->ApplyUpdateToDataset(addresses.data);
 
     DataModule_Database->NonInterbaseVersionCascadeDelete(addresses.data);
-    const bool databaseCascades = GetParam() == StoreKind::Firebird;
+    const bool databaseCascades = isInterBaseStore(GetParam());
     EXPECT_EQ(deletes, databaseCascades ? 0 : 3);
     EXPECT_EQ(addresses.data.recordCount(), databaseCascades ? 3 : 0);
     customers.data.deleteRecord();
@@ -169,7 +168,7 @@ TEST_P(SharedStepsOnStore, ServerCopyPostsEveryBriefcaseRowAndKeepsTheServerRows
 
 INSTANTIATE_TEST_SUITE_P(Stores, SharedStepsOnStore,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
-                                           StoreKind::Briefcase),
+                                           StoreKind::Briefcase, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
 
 class SharedSteps : public ::testing::Test {

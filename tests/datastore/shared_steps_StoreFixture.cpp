@@ -75,12 +75,31 @@ const char* storeKindName(StoreKind kind) {
         return "Firebird";
     case StoreKind::Briefcase:
         return "Briefcase";
+    case StoreKind::FirebirdServer:
+        return "FirebirdServer";
     }
     return "";
 }
 
+TestEngine storeKindEngine(StoreKind kind) {
+    switch (kind) {
+    case StoreKind::Firebird:
+        return TestEngine::Firebird;
+    case StoreKind::FirebirdServer:
+        return TestEngine::FirebirdServer;
+    case StoreKind::Sqlite:
+    case StoreKind::Briefcase:
+        break;
+    }
+    return TestEngine::Sqlite;
+}
+
+bool isInterBaseStore(StoreKind kind) {
+    return kind == StoreKind::Firebird || kind == StoreKind::FirebirdServer;
+}
+
 QString storeTestDdl(StoreKind kind) {
-    return ddlFor(kind == StoreKind::Firebird);
+    return ddlFor(isInterBaseStore(kind));
 }
 
 StoreFixture::StoreFixture(StoreKind kind) : kind_(kind) {
@@ -92,17 +111,10 @@ StoreFixture::StoreFixture(StoreKind kind) : kind_(kind) {
     debug_ = std::make_unique<TDataModule_Debug>(
         nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
     DataModule_Debug = debug_.get();
-    switch (kind_) {
-    case StoreKind::Sqlite:
-        database_ = TestDatabase::create(TestEngine::Sqlite, storeTestDdl(kind_));
-        break;
-    case StoreKind::Firebird:
-        database_ = TestDatabase::create(TestEngine::Firebird, storeTestDdl(kind_));
-        break;
-    case StoreKind::Briefcase:
+    if (kind_ == StoreKind::Briefcase)
         writeEmptyBriefcaseFiles();
-        break;
-    }
+    else
+        database_ = TestDatabase::create(storeKindEngine(kind_), storeTestDdl(kind_));
     createModules();
 }
 
@@ -134,9 +146,8 @@ void StoreFixture::createModules() {
     if (database_) {
         pavilo::sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
         database_->configure(app);
-        app.connectionName = kind_ == StoreKind::Firebird
-                                 ? QStringLiteral("InterbaseConnection")
-                                 : QStringLiteral("BlackfishSQLCONNECTION");
+        app.connectionName = isInterBaseStore(kind_) ? QStringLiteral("InterbaseConnection")
+                                                     : QStringLiteral("BlackfishSQLCONNECTION");
         app.setConnected(true);
     }
     DataModule_AUTOINCREMENT = new TDataModule_AUTOINCREMENT();

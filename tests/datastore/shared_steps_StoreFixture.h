@@ -2,8 +2,9 @@
 
 // A store for the data-store and record module tests: the trace module (its window shown, so
 // that lines are written and can be read back), the data-store module with the data folder
-// in the test's sandbox, and one of three stores made by the test from a small DDL of its
-// own: an SQLite file, an embedded Firebird file, or the briefcase files.
+// in the test's sandbox, and one of the stores made by the test from a small DDL of its own:
+// an SQLite file, an embedded Firebird file, the briefcase files, or a database on the
+// Firebird server that ./test.sh starts (the InterBase store in its "host/port:path" form).
 
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
@@ -18,15 +19,19 @@
 
 namespace pavilo::test {
 
-enum class StoreKind { Sqlite, Firebird, Briefcase };
+enum class StoreKind { Sqlite, Firebird, Briefcase, FirebirdServer };
 
 const char* storeKindName(StoreKind kind);
+// The engine a store kind needs (the briefcase files none: SQLite stands in).
+TestEngine storeKindEngine(StoreKind kind);
+// The InterBase store: an embedded Firebird file or the Firebird server.
+bool isInterBaseStore(StoreKind kind);
 
 // CUSTOMER, CUSTOMER_ADDRESS, CUSTOMER_ORDER, CUSTOMER_AUCTION, CUSTOMER_HOLD and
-// AUTO_INCREMENT. On Firebird the address and order rows go with their member by the
-// database's own cascade, while a CUSTOMER_HOLD row (a table the program does not know)
-// refuses its member's delete by a foreign key without cascade; on SQLite there are no
-// foreign keys (the program deletes dependent rows itself there).
+// AUTO_INCREMENT. On Firebird (file or server) the address and order rows go with their member by
+// the database's own cascade, while a CUSTOMER_HOLD row (a table the program does not know) refuses
+// its member's delete by a foreign key without cascade; on SQLite there are no foreign keys (the
+// program deletes dependent rows itself there).
 QString storeTestDdl(StoreKind kind);
 
 class StoreFixture {

@@ -294,12 +294,13 @@ TEST_P(BrokenCopyTest, LeavesTheServerEmptyAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, BrokenCopyTest,
-    ::testing::Combine(
-        ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite, TestEngine::MariaDb),
-        ::testing::Values(BrokenCopy{"LastTableRefusesARow", "SESSION_PACKAGE", true, ""},
-                          BrokenCopy{"MemberRefusesARow", "CUSTOMER", true, ""},
-                          BrokenCopy{"FileLacksAField", "VENDOR_ADDRESS", false,
-                                     "vndr_address_city"})),
+    ::testing::Combine(::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
+                                         TestEngine::MariaDb, TestEngine::FirebirdServer),
+                       ::testing::Values(BrokenCopy{"LastTableRefusesARow", "SESSION_PACKAGE", true,
+                                                    ""},
+                                         BrokenCopy{"MemberRefusesARow", "CUSTOMER", true, ""},
+                                         BrokenCopy{"FileLacksAField", "VENDOR_ADDRESS", false,
+                                                    "vndr_address_city"})),
     [](const ::testing::TestParamInfo<std::tuple<TestEngine, BrokenCopy>>& info) {
         return std::string(engineName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
@@ -367,7 +368,7 @@ TEST_F(StoreChoiceTest, FieldSizesComeFromTheBriefcaseFilesWithoutServer) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerBriefcaseTest,
                          ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
+                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
                          engineTestName);
 
 } // namespace

@@ -155,6 +155,7 @@ void StoreChoiceTest::SetUp() {
 void StoreChoiceTest::TearDown() {
     releaseModules();
     mariaDb_.reset();
+    firebirdServer_.reset();
     DataModule_Debug = nullptr;
     debug_.reset();
     TraceLabelStack().Clear();
@@ -195,16 +196,34 @@ void StoreChoiceTest::releaseModules() {
 }
 
 QString StoreChoiceTest::definitions(TestEngine engine) {
-    const char* file = engine == TestEngine::Firebird ? "firebird.sql"
-                       : engine == TestEngine::Sqlite ? "sqlite.sql"
-                                                      : "mariadb.sql";
+    const char* file = "mariadb.sql";
+    switch (engine) {
+    case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
+        file = "firebird.sql";
+        break;
+    case TestEngine::Sqlite:
+        file = "sqlite.sql";
+        break;
+    case TestEngine::MariaDb:
+        break;
+    }
     return readText(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") + QString::fromLatin1(file));
 }
 
 std::uint32_t StoreChoiceTest::serverMode(TestEngine engine, bool toConvert) {
-    const std::uint32_t connected = engine == TestEngine::Firebird ? StoreInterBase
-                                    : engine == TestEngine::Sqlite ? StoreBlackfish
-                                                                   : StoreMySQL;
+    std::uint32_t connected = StoreMySQL;
+    switch (engine) {
+    case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
+        connected = StoreInterBase;
+        break;
+    case TestEngine::Sqlite:
+        connected = StoreBlackfish;
+        break;
+    case TestEngine::MariaDb:
+        break;
+    }
     return toConvert ? connected + 4 : connected;
 }
 
@@ -225,12 +244,19 @@ void StoreChoiceTest::createStore(TestEngine engine) {
         writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
                          qEnvironmentVariable("PAVILO_TEST_MYSQL_PASSWORD"));
         break;
+    case TestEngine::FirebirdServer:
+        firebirdServer_ = createFirebirdServerTestDatabase(definitions(engine));
+        writeCredentials(QStringLiteral("InterBase"),
+                         qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
+                         qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD"));
+        break;
     }
 }
 
 namespace {
 
 void configureStoreConnection(TestEngine engine, const TestDatabase* mariaDb,
+                              const TestDatabase* firebirdServer,
                               pavilo::sql::SqlConnection& connection) {
     switch (engine) {
     case TestEngine::Firebird:
@@ -247,6 +273,9 @@ void configureStoreConnection(TestEngine engine, const TestDatabase* mariaDb,
     case TestEngine::MariaDb:
         mariaDb->configure(connection);
         break;
+    case TestEngine::FirebirdServer:
+        firebirdServer->configure(connection);
+        break;
     }
 }
 
@@ -254,14 +283,14 @@ void configureStoreConnection(TestEngine engine, const TestDatabase* mariaDb,
 
 void StoreChoiceTest::executeOnStore(TestEngine engine, const QString& statements) {
     pavilo::sql::SqlConnection connection;
-    configureStoreConnection(engine, mariaDb_.get(), connection);
+    configureStoreConnection(engine, mariaDb_.get(), firebirdServer_.get(), connection);
     connection.setConnected(true);
     pavilo::sql::executeScript(connection, statements);
 }
 
 int StoreChoiceTest::storeRowCount(TestEngine engine, const QString& table) {
     pavilo::sql::SqlConnection connection;
-    configureStoreConnection(engine, mariaDb_.get(), connection);
+    configureStoreConnection(engine, mariaDb_.get(), firebirdServer_.get(), connection);
     connection.setConnected(true);
     pavilo::sql::SqlTableGateway gateway(connection, table);
     int count = 0;
@@ -271,6 +300,11 @@ int StoreChoiceTest::storeRowCount(TestEngine engine, const QString& table) {
 
 void StoreChoiceTest::setConnectionParameters() {
     database().SetInterBaseConnectionParameters(QStringLiteral("PAVILO.IB"));
+    // No setting names a Firebird host: the server is reached through the connection's
+    // DATABASE in its "host/port:path" form.
+    if (firebirdServer_)
+        database().SQLConnection_Interbase.setParam(QStringLiteral("DATABASE"),
+                                                    firebirdServer_->location());
     database().SetMySQLConnectionParameters(mySqlDatabaseName_);
     database().SetBlackfishConnectionParameters(QStringLiteral("PAVILO.jds"));
 }

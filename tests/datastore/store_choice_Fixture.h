@@ -5,7 +5,8 @@
 // module, the key generator, the system-use record, the user-field definitions, the briefcase
 // container and the member modules. Stores are made from the program's own definitions:
 // "PAVILO.IB" (embedded Firebird) and "PAVILO.jds" (SQLite) in the data folder, or a
-// database of its own on the test MariaDB server.
+// database of its own on the test MariaDB server or the test Firebird server (which the
+// InterBase connection reaches in its "host/port:path" form).
 
 #include "datastore/DataModuleDatabase.h"
 #include "support/TestDatabases.h"
@@ -36,7 +37,8 @@ protected:
     static std::uint32_t serverMode(TestEngine engine, bool toConvert);
 
     // Makes the engine's empty store where the program looks for it; for MariaDB also points
-    // the "MySQL" host setting and credentials at the test server.
+    // the "MySQL" host setting and credentials at the test server, for the Firebird server the
+    // "InterBase" credentials (and, in setConnectionParameters, the InterBase connection).
     void createStore(TestEngine engine);
     // Runs statements on the store made by createStore, through a connection of its own.
     void executeOnStore(TestEngine engine, const QString& statements);
@@ -65,6 +67,7 @@ protected:
     QString folder_;
     std::unique_ptr<TDataModule_Debug> debug_;
     std::unique_ptr<TestDatabase> mariaDb_;
+    std::unique_ptr<TestDatabase> firebirdServer_;
     QString mySqlDatabaseName_ = QStringLiteral("PAVILO");
 
     // Frees and creates the modules again, as the next start of the program does.

@@ -127,7 +127,7 @@ TEST_P(ServerChoiceTest, EmptyServerAndAMissingFileWorksOnTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerChoiceTest,
                          ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
+                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
                          engineTestName);
 
 // Each master table alone makes the server count as in use (SQLite, where stores are cheap).

@@ -25,7 +25,7 @@ namespace dialogs = pavilo::dialogs;
 
 namespace {
 
-enum class Store { Sqlite, Firebird, Briefcase };
+enum class Store { Sqlite, Firebird, Briefcase, FirebirdServer };
 
 const char* storeName(Store store) {
     switch (store) {
@@ -35,6 +35,8 @@ const char* storeName(Store store) {
         return "Firebird";
     case Store::Briefcase:
         return "Briefcase";
+    case Store::FirebirdServer:
+        return "FirebirdServer";
     }
     return "";
 }
@@ -58,6 +60,8 @@ protected:
     void SetUp() override {
         if (GetParam() == Store::Firebird)
             PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        if (GetParam() == Store::FirebirdServer)
+            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::FirebirdServer);
         ProgramDataPath = dataHome() + QStringLiteral("/sysuse-") +
                           QString::number(++folderNumber) + QStringLiteral("/");
         QDir().mkpath(ProgramDataPath);
@@ -69,6 +73,8 @@ protected:
             server = TestDatabase::create(TestEngine::Sqlite, SysUseDdl);
         else if (GetParam() == Store::Firebird)
             server = TestDatabase::create(TestEngine::Firebird, SysUseDdl);
+        else if (GetParam() == Store::FirebirdServer)
+            server = TestDatabase::create(TestEngine::FirebirdServer, SysUseDdl);
         else
             writeEmptyBriefcaseFile();
         createModules();
@@ -287,7 +293,8 @@ TEST_P(SysUse, ANewRowNeedsAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SysUse,
-                         ::testing::Values(Store::Sqlite, Store::Firebird, Store::Briefcase),
+                         ::testing::Values(Store::Sqlite, Store::Firebird, Store::Briefcase,
+                                           Store::FirebirdServer),
                          [](const auto& info) { return storeName(info.param); });
 
 // ---- without a parameterised store ---------------------------------------------------------

@@ -31,8 +31,7 @@ QList<int> keysOf(const QList<QVariantMap>& rows, const char* field = "cstmr_key
 class MemberOnStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == StoreKind::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
         m = std::make_unique<MemberModules>(GetParam());
     }
     bool server() const { return m->store.serverWork(); }
@@ -107,7 +106,7 @@ TEST_P(MemberOnStore, DeleteRemovesTheMemberAndItsAddresses) {
     // InterBase connection's database cascades by itself.
     const int addressDeletes = m->store.traceLines().count(QStringLiteral(
         "BEG    TDataModule_CUSTOMERADDRESS.ClientDataSet_CustomerAddressAfterDelete"));
-    EXPECT_EQ(addressDeletes, GetParam() == StoreKind::Firebird ? 0 : 3);
+    EXPECT_EQ(addressDeletes, isInterBaseStore(GetParam()) ? 0 : 3);
     if (server()) {
         EXPECT_EQ(keysOf(members()), QList<int>{1});
         EXPECT_EQ(keysOf(m->store.storedRows(QStringLiteral("CUSTOMER_ADDRESS"))), QList<int>{1});
@@ -188,7 +187,7 @@ TEST_P(MemberOnStore, SaveLocalAndSaveServerCopyTheWholeTable) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemberOnStore,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
-                                           StoreKind::Briefcase),
+                                           StoreKind::Briefcase, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -151,7 +151,8 @@ TEST_P(Definitions, NewDefinitionsAreCompletedAndDuplicatesRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, Definitions,
                          ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase),
+                                           MemberStoreKind::Briefcase,
+                                           MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
 // ---- filling an editing copy --------------------------------------------------------------

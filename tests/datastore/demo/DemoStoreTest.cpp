@@ -15,9 +15,9 @@ using pavilo::test::TestEngine;
 namespace {
 
 QString definitions(TestEngine engine) {
-    const char* name = engine == TestEngine::Firebird ? "firebird.sql"
-                       : engine == TestEngine::Sqlite ? "sqlite.sql"
-                                                      : "mariadb.sql";
+    const char* name = engine == TestEngine::Sqlite    ? "sqlite.sql"
+                       : engine == TestEngine::MariaDb ? "mariadb.sql"
+                                                       : "firebird.sql";
     QFile file(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -71,7 +71,7 @@ TEST_P(DemoStore, EveryFileLoadsIntoTheStoreAndReadsBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoStore,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Firebird,
-                                           TestEngine::MariaDb),
+                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
                          [](const auto& info) {
                              return std::string(pavilo::test::engineName(info.param));
                          });

@@ -101,7 +101,7 @@ TEST_P(ExecuteScript, RefusesAClosedConnection) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExecuteScript,
                          ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
+                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
                          [](const auto& info) { return pavilo::test::engineName(info.param); });
 
 } // namespace
