@@ -196,6 +196,15 @@ protected:
     bool BeginStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies);
     void CommitStoreTransaction();
     [[noreturn]] void FailStoreTransaction(std::exception_ptr error);
+    // The two writes of the family that span several rows, for a module with handlers of its
+    // own. ApplyWithWriteBack (in AfterPost): the posted row and the rewrite of the details'
+    // editing copies, one transaction (the copies keep what was typed when it fails); returns
+    // the refused changes of the row (0: all written). BeginDeleteWithCascade (in
+    // BeforeDelete, after the question): runs the cascade as the start of one transaction
+    // that the family's AfterDelete commits after the owner's own delete is applied.
+    int ApplyWithWriteBack(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
+    void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
+                                const std::function<void()>& cascadeSteps);
     // Shows a refusal of the store after its transaction was rolled back.
     virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
                                pavilo::data::UpdateKind kind);

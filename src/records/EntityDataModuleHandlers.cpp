@@ -145,23 +145,10 @@ void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
         definition_.sets.testFlag(EntitySet::Screen) && ScreenOpen()
             ? Details(definition_.editingCopyDetails)
             : QList<EntityDataModule*>();
-    if (copies.isEmpty()) {
+    if (copies.isEmpty())
         ApplyToStore(dataSet);
-    } else {
-        // The row and the rewrite of its details are one write: a refusal anywhere takes
-        // it all back, and the copies keep what was typed.
-        int refused = 0;
-        RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, [&] {
-            refused = ApplyToStore(dataSet);
-            // A refused post leaves the detail tables as they were.
-            if (refused == 0) {
-                for (EntityDataModule* detail : copies)
-                    detail->UpdatePhysicalFromProxy();
-            }
-        });
-        if (refused == 0)
-            GridSetFocus();
-    }
+    else if (ApplyWithWriteBack(dataSet, copies) == 0)
+        GridSetFocus();
     Trace::Leave();
 }
 
@@ -207,19 +194,11 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
     if (!definition_.deleteQuestion.isEmpty() &&
         !pavilo::dialogs::askOkCancel(DeleteQuestionText(dataSet)))
         pd::abortOperation();
-    // The cascade and the owner's own delete (applied in AfterDelete) are one write.
     const QList<EntityDataModule*> cascade = Details(definition_.cascadeDetails);
-    const bool began =
-        !cascade.isEmpty() &&
-        BeginStoreTransaction(QList<EntityDataModule*>{this} + cascade, KeepCopies::No);
-    try {
+    BeginDeleteWithCascade(cascade, [&] {
         for (EntityDataModule* detail : cascade)
             RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
-    } catch (...) {
-        if (!began)
-            throw;
-        FailStoreTransaction(std::current_exception());
-    }
+    });
     Trace::Leave();
 }
 

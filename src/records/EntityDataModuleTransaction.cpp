@@ -165,6 +165,37 @@ void EntityDataModule::RunInStoreTransaction(const QList<EntityDataModule*>& mod
     CommitStoreTransaction();
 }
 
+int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
+                                         const QList<EntityDataModule*>& copies) {
+    // The row and the rewrite of its details are one write: a refusal anywhere takes it all
+    // back, and the copies keep what was typed.
+    int refused = 0;
+    RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, [&] {
+        refused = ApplyToStore(dataSet);
+        // A refused post leaves the detail tables as they were.
+        if (refused == 0) {
+            for (EntityDataModule* detail : copies)
+                detail->UpdatePhysicalFromProxy();
+        }
+    });
+    return refused;
+}
+
+void EntityDataModule::BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
+                                              const std::function<void()>& cascadeSteps) {
+    // The cascade and the owner's own delete (applied in AfterDelete) are one write.
+    const bool began =
+        !cascade.isEmpty() &&
+        BeginStoreTransaction(QList<EntityDataModule*>{this} + cascade, KeepCopies::No);
+    try {
+        cascadeSteps();
+    } catch (...) {
+        if (!began)
+            throw;
+        FailStoreTransaction(std::current_exception());
+    }
+}
+
 int EntityDataModule::ApplyToStore(pd::DataSet& dataSet) {
     const size_t recorded = openTransaction ? openTransaction->refusals.size() : 0;
     const int refused = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);

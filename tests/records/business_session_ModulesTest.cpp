@@ -7,6 +7,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/DialogsOutsideTransactions.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
@@ -293,7 +294,8 @@ TEST_P(Records, TheCascadeDeletesTheSessionsPackagesWhereTheStoreDoesNot) {
     EXPECT_FALSE(packages().active()) << "closed again: the cascade opened it";
     DataModule_SESSION->DataSetClose();
     // The InterBase store deletes them with their session itself.
-    const bool storeCascades = GetParam() == MemberStoreKind::Firebird;
+    const bool storeCascades = GetParam() == MemberStoreKind::Firebird ||
+                               GetParam() == MemberStoreKind::FirebirdServer;
     EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssn_key", 3).isEmpty(), !storeCascades);
     EXPECT_FALSE(store->storedRows("SESSION_PACKAGE", "ssn_key", 1).isEmpty());
 }
@@ -397,7 +399,116 @@ TEST_P(Records, AnEditedDefinitionIsTrimmedAndMayNotBecomeBlank) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, Records,
                          ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb),
+                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- refused writes on a server (one transaction) -------------------------------------------
+
+// A write of several rows on a server is one transaction: at a refusal the server keeps what
+// it held, the tables show it again, and what was typed stays in the editing copy.
+class RefusedWrites : public Records {
+protected:
+    QMap<QString, QList<QVariantMap>> storedRows(const QStringList& tables) const {
+        QMap<QString, QList<QVariantMap>> rows;
+        for (const QString& table : tables)
+            rows.insert(table, store->storedRows(table));
+        return rows;
+    }
+};
+
+void setCopyValue(pd::MemTable& copy, const QString& field, const QString& value) {
+    ASSERT_TRUE(copy.locate("fieldid", field)) << field.toStdString();
+    copy.edit();
+    copy.fieldByName("fieldvalue").setAsString(value);
+    copy.post();
+}
+
+TEST_P(RefusedWrites, ARefusedUserFieldInsertTakesTheBusinessPostBackAndKeepsWhatWasTyped) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    ASSERT_TRUE(fields.DataSetOpen("UserBusiness"));
+    fields.ClientDataSet_ApplicationFields.insert();
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_key").setAsString("Fax");
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_sequence_key")
+        .setAsInteger(5);
+    fields.ClientDataSet_ApplicationFields.post();
+    fields.DataSetClose();
+    DataModule_BUSINESSUSER->DataSetOpen();
+    DataModule_BUSINESS->DataSetOpen();
+    // Another desktop stored a fax number meanwhile: the rewrite's insert of "Fax" meets it.
+    store->execute("INSERT INTO BUSINESS_USER (business_key, business_user_id_key, "
+                   "business_user_value) VALUES (1, 'Fax', '555-0002')");
+    const QStringList tables{"BUSINESS", "BUSINESS_USER"};
+    const auto before = storedRows(tables);
+    ASSERT_EQ(before.value("BUSINESS_USER").size(), 5);
+
+    pd::MemTable& copy = DataModule_BUSINESSUSER->kbmMemTable_BusinessUserProxy;
+    business().edit();
+    business().fieldByName("business_name").setAsString("Typed Guild");
+    setCopyValue(copy, "Phone", "555-0199");
+    setCopyValue(copy, "Fax", "555-0001");
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    EXPECT_THROW(business().post(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains("Table: BUSINESS_USER"))
+        << answers.texts().first().toStdString();
+    EXPECT_TRUE(answers.texts().first().contains("Update type: Insert"))
+        << answers.texts().first().toStdString();
+
+    // Nothing of the write reached the server: not the record, not the deleted user fields.
+    EXPECT_EQ(storedRows(tables), before);
+    // The table shows the stored record; the copy keeps what was typed.
+    EXPECT_EQ(business().state(), pd::DataSetState::dsBrowse);
+    EXPECT_EQ(business().fieldByName("business_name").asString(), "Lakeshore Quilters Guild");
+    EXPECT_EQ(DataModule_BUSINESSUSER->ClientDataSet().changeCount(), 0);
+    ASSERT_TRUE(copy.locate("fieldid", "Phone"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "555-0199");
+    ASSERT_TRUE(copy.locate("fieldid", "Fax"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "555-0001");
+    DataModule_BUSINESSUSER->DataSetClose();
+    DataModule_BUSINESS->DataSetClose();
+}
+
+TEST_P(RefusedWrites, ARefusedSessionDeleteLeavesTheSessionAndItsPackagesAsStored) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession("Open Day", QDate(2025, 3, 3));
+    const int key = sessions().fieldByName("ssn_key").asInteger();
+    // Another desktop renamed the session behind this one.
+    store->execute(
+        QStringLiteral("UPDATE SESSION SET ssn_session = 'Open House' WHERE ssn_key = %1")
+            .arg(key));
+    const QStringList tables{"SESSION", "SESSION_PACKAGE"};
+    const auto before = storedRows(tables);
+    const int shown = sessions().recordCount();
+
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    answers.answer(Button::Ok);
+    EXPECT_THROW(sessions().deleteRecord(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts().first(), "Delete Session Open Day?");
+    EXPECT_TRUE(answers.texts().at(1).contains("Update type: Delete"))
+        << answers.texts().at(1).toStdString();
+
+    EXPECT_EQ(storedRows(tables), before);
+    // The table shows the stored rows again, on the session that was to go.
+    EXPECT_EQ(sessions().recordCount(), shown);
+    EXPECT_EQ(sessions().fieldByName("ssn_key").asInteger(), key);
+    EXPECT_EQ(sessions().fieldByName("ssn_session").asString(), "Open House");
+    DataModule_SESSION->DataSetClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedWrites,
+                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
+                                           MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
 } // namespace

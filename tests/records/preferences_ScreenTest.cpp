@@ -5,6 +5,8 @@
 // the business page's options and picture; a damaged file of a page's table; the pop-up
 // tools.
 #include "app/FrameClassRegistrations.h"
+#include "calculator/CalcSettings.h"
+#include "calculator/ui/CalculatorRegistration.h"
 #include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dataset/DataSetError.h"
@@ -13,11 +15,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
+#include "records/ScreenNavigator.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
-#include "records/ScreenNavigator.h"
+#include "records/calendar/FormApplicationCalendar.h"
 #include "records/customer_TestStore.h"
+#include "records/notes/DataModuleApplicationNotes.h"
+#include "records/notes/screen/FormApplicationNotes.h"
 #include "records/preferences/FormPreferences.h"
 #include "records/preferences/FrameControlBusiness.h"
 #include "records/preferences/FrameControlSessionPackage.h"
@@ -29,6 +34,7 @@
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -591,6 +597,68 @@ TEST_P(PreferencesOnFiles, ThePopupToolsAreOfferedOnlyOnceRegistered) {
     EXPECT_NE(shown, nullptr);
     EXPECT_EQ(global, nullptr) << "released after it closed";
     CommonPopupDisplay::RegisterNotePad({}, {});
+}
+
+// The real note pad, calendar and calculator, registered as the program registers them at
+// start, are offered by the pop-up and open from its items: the two screens modally (each
+// closed with its Close button, its global emptied after), the calculator as a window.
+TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheNotePadTheCalendarAndTheCalculator) {
+    TDataModule_APPLICATIONNOTES notes;
+    DataModule_APPLICATIONNOTES = &notes;
+    RegisterApplicationNotesScreen();
+    RegisterApplicationCalendarScreen();
+    RegisterTapeCalculator([](TMainZezaVoveulatorForm&) {
+        CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
+    });
+    {
+        ScreenSession s;
+        emit s.screen->PopupMenu1->aboutToShow();
+        for (QAction* action : s.screen->PopupMenu1->actions())
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        const struct {
+            QAction* item;
+            std::function<QWidget*()> global;
+            const char* className;
+        } screens[] = {
+            {s.screen->NotePad1, [] { return Form_ApplicationNotes; }, "TForm_ApplicationNotes"},
+            {s.screen->Calendar1, [] { return Form_ApplicationCalendar; },
+             "TForm_ApplicationCalendar"},
+        };
+        for (const auto& tool : screens) {
+            SCOPED_TRACE(tool.className);
+            QString shown;
+            bool modal = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* open = tool.global();
+                if (!open)
+                    return;
+                shown = QString::fromLatin1(open->metaObject()->className());
+                modal = open->isModal() && open->isVisible();
+                auto* close = open->findChild<QAbstractButton*>("CloseBtn");
+                ASSERT_NE(close, nullptr);
+                QTest::mouseClick(close, Qt::LeftButton);
+            });
+            tool.item->trigger();
+            EXPECT_EQ(shown, tool.className);
+            EXPECT_TRUE(modal);
+            EXPECT_EQ(tool.global(), nullptr) << "released after it closed";
+            EXPECT_EQ(ActiveScreenCode, ScreenCodePreferences) << "the screen code restored";
+        }
+        s.screen->Calculator1->trigger();
+        QWidget* calculator = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
+                calculator = window;
+        }
+        ASSERT_NE(calculator, nullptr);
+        EXPECT_STREQ(calculator->metaObject()->className(), "TMainZezaVoveulatorForm");
+        CommonPopupDisplay::ReleaseCalculator();
+        s.close();
+    }
+    CommonPopupDisplay::RegisterNotePad({}, {});
+    CommonPopupDisplay::RegisterCalendar({}, {});
+    CommonPopupDisplay::RegisterCalculator({});
+    DataModule_APPLICATIONNOTES = nullptr;
 }
 
 // Pictures of each kind of page on the demonstration show, for a person to look at; taken

@@ -10,7 +10,9 @@
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +131,34 @@ TEST_F(ConnectionInformation, HostSettingsAreEmptyUntilStoredAndAreStoredAsTyped
     open();
     EXPECT_EQ(screen->LabeledEdit_MySQLHost->text(), mysqlHost);
     EXPECT_EQ(screen->LabeledEdit_BlackfishHostFileName->text(), fileName);
+}
+
+// A host or file name is one line: the line breaks of pasted text do not reach the box, and
+// so can never reach the settings file.
+TEST_F(ConnectionInformation, PastedLineBreaksDoNotReachTheHostBoxes) {
+    open();
+    screen->show();
+    const struct {
+        const char* pasted;
+        const char* kept;
+    } pastes[] = {
+        {"db.example.org\n[MySQL]\nHostAddress=evil", "db.example.org[MySQL]HostAddress=evil"},
+        {"server-2\r\n", "server-2"},
+        {"\rsrv\r", "srv"},
+    };
+    for (QLineEdit* box : {screen->LabeledEdit_MySQLHost, screen->LabeledEdit_BlackfishHost,
+                           screen->LabeledEdit_BlackfishHostFileName}) {
+        for (const auto& p : pastes) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + p.pasted);
+            box->clear();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), QString::fromLatin1(p.kept));
+        }
+    }
+    QTest::mouseClick(screen->BitBtn_MySQLHostApply, Qt::LeftButton);
+    EXPECT_EQ(CommonAppPropertiesStorage::ReadStringParameter("MySQL", "HostAddress"), "srv");
 }
 
 TEST_F(ConnectionInformation, TheFileButtonProposesTheDataFoldersStore) {

@@ -120,13 +120,12 @@ void TDataModule_BUSINESS::AfterInsertOrEdit(const QString& event) {
 
 void TDataModule_BUSINESS::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
-    const int refused = RequireDataModuleDatabase().ApplyUpdateToDataset(dataSet);
-    // A refused row leaves the stored user fields as they were.
-    if (refused == 0 && ScreenOpen()) {
-        if (EntityDataModule* userFields = Detail(QStringLiteral("BUSINESS_USER")))
-            userFields->UpdatePhysicalFromProxy();
+    // The record and the rewrite of its user fields are one write on a server.
+    EntityDataModule* userFields = ScreenOpen() ? Detail(QStringLiteral("BUSINESS_USER")) : nullptr;
+    const int refused =
+        userFields ? ApplyWithWriteBack(dataSet, {userFields}) : ApplyToStore(dataSet);
+    if (refused == 0 && ScreenOpen())
         FieldSetFocus();
-    }
     Trace::Leave();
 }
 

@@ -117,8 +117,9 @@ void TDataModule_SESSION::BeforeDeleteHandler(pd::DataSet& dataSet) {
     if (!pavilo::dialogs::askOkCancel(
             QStringLiteral("Delete Session %1?").arg(dataSet.fieldByName(NameField).asString())))
         pd::abortOperation();
+    // The packages' deletes and the session's own are one write on a server.
     if (packages)
-        packages->CascadeDelete(key);
+        BeginDeleteWithCascade({packages}, [&] { packages->CascadeDelete(key); });
     Trace::Leave();
 }
 
