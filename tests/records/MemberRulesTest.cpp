@@ -256,9 +256,12 @@ TEST_F(MemberRules, ReportingCopyTakesTheCurrentOrTheFollowingMembers) {
     m.customer->EmptyReportingProxy();
 }
 
-TEST(MemberOnInterbase, ADeleteRefusedForAForeignKeyShowsTheWarning) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
-    MemberModules m(StoreKind::Firebird);
+// The embedded file and the Firebird server: the InterBase store's own foreign keys.
+class MemberOnInterbase : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(MemberOnInterbase, ADeleteRefusedForAForeignKeyShowsTheWarning) {
+    PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
+    MemberModules m(GetParam());
     m.openScreen();
     m.postMember(QStringLiteral("Bidder"), QString(), QString());
     // A row the program does not know of holds the member on the server.
@@ -276,5 +279,9 @@ TEST(MemberOnInterbase, ADeleteRefusedForAForeignKeyShowsTheWarning) {
     EXPECT_EQ(answers.messages().at(1).kind, pavilo::dialogs::Kind::Warning);
     EXPECT_EQ(m.store.storedRows(QStringLiteral("CUSTOMER")).size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, MemberOnInterbase,
+                         ::testing::Values(StoreKind::Firebird, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
