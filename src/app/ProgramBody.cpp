@@ -9,6 +9,10 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/auction/DataModuleCustomerAuction.h"
+#include "records/auction/DataModuleCustomerAuctionDetail.h"
+#include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/calendar/FormApplicationCalendar.h"
@@ -107,9 +111,13 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_CUSTOMERADDRESS", DataModule_CUSTOMERADDRESS),
         moduleStep("DataModule_BUSINESS", DataModule_BUSINESS),
         moduleStep("DataModule_BUSINESSUSER", DataModule_BUSINESSUSER),
+        moduleStep("DataModule_CUSTOMERAUCTION", DataModule_CUSTOMERAUCTION),
+        moduleStep("DataModule_CUSTOMERAUCTIONDETAIL", DataModule_CUSTOMERAUCTIONDETAIL),
+        moduleStep("DataModule_CUSTOMERAUCTIONUSER", DataModule_CUSTOMERAUCTIONUSER),
         moduleStep("DataModule_CUSTOMERORDER", DataModule_CUSTOMERORDER),
         moduleStep("DataModule_CUSTOMERORDERDETAIL", DataModule_CUSTOMERORDERDETAIL),
         moduleStep("DataModule_CUSTOMERORDERUSER", DataModule_CUSTOMERORDERUSER),
+        moduleStep("DataModule_VENDORAUCTIONITEM", DataModule_VENDORAUCTIONITEM),
         moduleStep("DataModule_VENDOREXPENSE", DataModule_VENDOREXPENSE),
         moduleStep("DataModule_VENDOREXPENSEDETAIL", DataModule_VENDOREXPENSEDETAIL),
         moduleStep("DataModule_VENDOREXPENSEUSER", DataModule_VENDOREXPENSEUSER),

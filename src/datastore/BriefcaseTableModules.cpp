@@ -6,6 +6,10 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/auction/DataModuleCustomerAuction.h"
+#include "records/auction/DataModuleCustomerAuctionDetail.h"
+#include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -194,13 +198,14 @@ const QList<TableEntry>& tableEntries() {
          [] { return entityModule(DataModule_CUSTOMERORDERDETAIL); }},
         {{QStringLiteral("CUSTOMER_ORDER_USER"), QStringLiteral("DataModule_CUSTOMERORDERUSER")},
          [] { return entityModule(DataModule_CUSTOMERORDERUSER); }},
-        {{QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("DataModule_CUSTOMERAUCTION")}, {}},
+        {{QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("DataModule_CUSTOMERAUCTION")},
+         [] { return entityModule(DataModule_CUSTOMERAUCTION); }},
         {{QStringLiteral("CUSTOMER_AUCTION_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONDETAIL")},
-         {}},
+         [] { return entityModule(DataModule_CUSTOMERAUCTIONDETAIL); }},
         {{QStringLiteral("CUSTOMER_AUCTION_USER"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONUSER")},
-         {}},
+         [] { return entityModule(DataModule_CUSTOMERAUCTIONUSER); }},
         {{QStringLiteral("SYS_USE"), QStringLiteral("DataModule_SYSUSE")},
          []() -> std::unique_ptr<BriefcaseTableModule> {
              if (!DataModule_SYSUSE)
@@ -217,7 +222,7 @@ const QList<TableEntry>& tableEntries() {
         {{QStringLiteral("VENDOR_AUCTION_USER"), QStringLiteral("DataModule_VENDORAUCTIONUSER")},
          {}},
         {{QStringLiteral("VENDOR_AUCTION_ITEM"), QStringLiteral("DataModule_VENDORAUCTIONITEM")},
-         {}},
+         [] { return entityModule(DataModule_VENDORAUCTIONITEM); }},
         {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")},
          [] { return entityModule(DataModule_VENDOREXPENSE); }},
         {{QStringLiteral("VENDOR_EXPENSE_USER"), QStringLiteral("DataModule_VENDOREXPENSEUSER")},

@@ -208,6 +208,8 @@ protected:
     // Shows a refusal of the store after its transaction was rolled back.
     virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
                                pavilo::data::UpdateKind kind);
+    // True while the tables are read again after a rollback that keeps the editing copies.
+    static bool KeepingCopies();
 
     // Runs a step on the module's table, opening it for the step when it is closed; a table
     // opened here is closed again afterwards, also when the step fails.
@@ -219,8 +221,6 @@ private:
     bool DeferRefusal(const pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind);
     bool IsForeignKeyDeleteRefusal(const pavilo::data::ReconcileError& error,
                                    pavilo::data::UpdateKind kind) const;
-    // True while the tables are read again after a rollback that keeps the editing copies.
-    static bool KeepingCopies();
     // Cancels the edit or insert with the cancel-in-progress flag raised.
     void cancelWithFlag();
     void BindHandlers();

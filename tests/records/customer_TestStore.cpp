@@ -10,6 +10,10 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/auction/DataModuleCustomerAuction.h"
+#include "records/auction/DataModuleCustomerAuctionDetail.h"
+#include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -165,9 +169,13 @@ void MemberStore::createModules() {
     DataModule_CUSTOMERADDRESS = new TDataModule_CUSTOMERADDRESS();
     DataModule_BUSINESS = new TDataModule_BUSINESS();
     DataModule_BUSINESSUSER = new TDataModule_BUSINESSUSER();
+    DataModule_CUSTOMERAUCTION = new TDataModule_CUSTOMERAUCTION();
+    DataModule_CUSTOMERAUCTIONDETAIL = new TDataModule_CUSTOMERAUCTIONDETAIL();
+    DataModule_CUSTOMERAUCTIONUSER = new TDataModule_CUSTOMERAUCTIONUSER();
     DataModule_CUSTOMERORDER = new TDataModule_CUSTOMERORDER();
     DataModule_CUSTOMERORDERDETAIL = new TDataModule_CUSTOMERORDERDETAIL();
     DataModule_CUSTOMERORDERUSER = new TDataModule_CUSTOMERORDERUSER();
+    DataModule_VENDORAUCTIONITEM = new TDataModule_VENDORAUCTIONITEM();
     DataModule_VENDOREXPENSE = new TDataModule_VENDOREXPENSE();
     DataModule_VENDOREXPENSEDETAIL = new TDataModule_VENDOREXPENSEDETAIL();
     DataModule_VENDOREXPENSEUSER = new TDataModule_VENDOREXPENSEUSER();
@@ -181,9 +189,13 @@ void MemberStore::releaseModules() {
     delete DataModule_VENDOREXPENSEUSER;
     delete DataModule_VENDOREXPENSEDETAIL;
     delete DataModule_VENDOREXPENSE;
+    delete DataModule_VENDORAUCTIONITEM;
     delete DataModule_CUSTOMERORDERUSER;
     delete DataModule_CUSTOMERORDERDETAIL;
     delete DataModule_CUSTOMERORDER;
+    delete DataModule_CUSTOMERAUCTIONUSER;
+    delete DataModule_CUSTOMERAUCTIONDETAIL;
+    delete DataModule_CUSTOMERAUCTION;
     delete DataModule_BUSINESSUSER;
     delete DataModule_BUSINESS;
     delete DataModule_CUSTOMERADDRESS;
