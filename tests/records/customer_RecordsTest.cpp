@@ -8,6 +8,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
+#include "records/customer_RecordHelpers.h"
 #include "records/customer_TestStore.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -50,33 +51,6 @@ public:
 private:
     QWidget screen_;
 };
-
-void defineField(const QString& section, const QString& name, int sequence) {
-    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
-    ASSERT_TRUE(fields.DataSetOpen(section));
-    fields.ClientDataSet_ApplicationFields.insert();
-    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_key").setAsString(name);
-    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_sequence_key")
-        .setAsInteger(sequence);
-    fields.ClientDataSet_ApplicationFields.post();
-    fields.DataSetClose();
-}
-
-void setCopyValue(pd::MemTable& copy, const QString& keyField, const QVariant& key,
-                  const QString& field, const QString& value) {
-    ASSERT_TRUE(copy.locate(keyField, key)) << key.toString().toStdString();
-    copy.edit();
-    copy.fieldByName(field).setAsString(value);
-    copy.post();
-}
-
-QMap<QString, QString> valuesOf(const QList<QVariantMap>& rows, const char* key,
-                                const char* value) {
-    QMap<QString, QString> map;
-    for (const QVariantMap& row : rows)
-        map.insert(row.value(key).toString(), row.value(value).toString());
-    return map;
-}
 
 class MemberRecords : public ::testing::TestWithParam<MemberStoreKind> {
 protected:

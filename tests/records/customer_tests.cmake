@@ -9,7 +9,7 @@ pavilo_add_test(application_fields_tests
 target_compile_definitions(application_fields_tests PRIVATE ${member_store_dirs})
 
 pavilo_add_test(customer_records_tests
-    SOURCES ${member_store_support} customer_RecordsTest.cpp
+    SOURCES ${member_store_support} customer_RecordHelpers.h customer_RecordsTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(customer_records_tests PRIVATE ${member_store_dirs})
 
@@ -62,7 +62,7 @@ target_compile_definitions(registration_modules_tests PRIVATE ${member_store_dir
 
 # The vendor and expense records on every store.
 pavilo_add_test(vendor_records_tests
-    SOURCES ${member_store_support} vendor_TestModules.h vendor_RecordsTest.cpp
+    SOURCES ${member_store_support} customer_RecordHelpers.h vendor_TestModules.h vendor_RecordsTest.cpp
             expense_TestModules.h expense_RecordsTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(vendor_records_tests PRIVATE ${member_store_dirs})

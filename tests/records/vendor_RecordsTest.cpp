@@ -4,6 +4,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/customer_RecordHelpers.h"
 #include "records/customer_TestStore.h"
 #include "records/vendor_TestModules.h"
 
@@ -15,33 +16,6 @@ using pavilo::dialogs::Button;
 using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
-
-void defineField(const QString& section, const QString& name, int sequence) {
-    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
-    ASSERT_TRUE(fields.DataSetOpen(section));
-    fields.ClientDataSet_ApplicationFields.insert();
-    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_key").setAsString(name);
-    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_sequence_key")
-        .setAsInteger(sequence);
-    fields.ClientDataSet_ApplicationFields.post();
-    fields.DataSetClose();
-}
-
-void setCopyValue(pd::MemTable& copy, const QString& keyField, const QVariant& key,
-                  const QString& field, const QString& value) {
-    ASSERT_TRUE(copy.locate(keyField, key)) << key.toString().toStdString();
-    copy.edit();
-    copy.fieldByName(field).setAsString(value);
-    copy.post();
-}
-
-QMap<QString, QString> valuesOf(const QList<QVariantMap>& rows, const char* key,
-                                const char* value) {
-    QMap<QString, QString> map;
-    for (const QVariantMap& row : rows)
-        map.insert(row.value(key).toString(), row.value(value).toString());
-    return map;
-}
 
 class VendorRecords : public ::testing::TestWithParam<MemberStoreKind> {
 protected:
