@@ -14,7 +14,6 @@
 #include "shell/ApplicationGlobal.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -26,8 +25,6 @@ namespace {
 
 constexpr int Members = 10000;
 
-using bench_tables::Column;
-using bench_tables::syllables;
 using bench_tables::writeTable;
 
 class MemberScreenOn10000 {
@@ -35,37 +32,7 @@ public:
     MemberScreenOn10000() {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
         using T = pd::FieldType;
-        writeTable("CUSTOMER",
-                   {{"cstmr_key", T::Integer, 0},
-                    {"cstmr_business_name", T::String, 60},
-                    {"cstmr_last_name", T::String, 40},
-                    {"cstmr_first_name", T::String, 30},
-                    {"cstmr_date_entry", T::TimeStamp, 0},
-                    {"cstmr_date_modify", T::TimeStamp, 0},
-                    {"cstmr_blob", T::Memo, 0},
-                    {"cstmr_balance_outstanding", T::Float, 0}},
-                   Members, [](pd::ClientDataSet& d, int i) {
-                       d.fieldByName("cstmr_key").setAsInteger(i + 1);
-                       d.fieldByName("cstmr_business_name").setAsString(syllables(i * 7919));
-                       d.fieldByName("cstmr_last_name").setAsString(syllables(i * 104729));
-                       d.fieldByName("cstmr_first_name").setAsString(syllables(i * 31));
-                   });
-        writeTable("CUSTOMER_ADDRESS",
-                   {{"cstmr_key", T::Integer, 0},
-                    {"cstmr_address_id_key", T::Integer, 0},
-                    {"cstmr_address_1", T::String, 60},
-                    {"cstmr_address_2", T::String, 60},
-                    {"cstmr_address_city", T::String, 40},
-                    {"cstmr_address_state", T::String, 30},
-                    {"cstmr_address_zip", T::String, 15},
-                    {"cstmr_address_country", T::String, 40},
-                    {"cstmr_address_use", T::Integer, 0}},
-                   0);
-        writeTable("CUSTOMER_USER",
-                   {{"cstmr_key", T::Integer, 0},
-                    {"cstmr_user_id_key", T::String, 40},
-                    {"cstmr_user_value_key", T::String, 128}},
-                   0);
+        bench_tables::writePartyTables("CUSTOMER", "cstmr", Members);
         writeTable("CUSTOMER_USER_NAME",
                    {{"cstmr_key", T::Integer, 0},
                     {"cstmr_user_id_key", T::String, 40},
@@ -73,19 +40,6 @@ public:
                     {"cstmr_user_value_name_first", T::String, 128},
                     {"cstmr_user_sort_key", T::Integer, 0}},
                    0);
-        writeTable("APPLICATION_FIELDS",
-                   {{"application_section_key", T::String, 40},
-                    {"application_field_sequence_key", T::Integer, 0},
-                    {"application_field_key", T::String, 40},
-                    {"application_field_required", T::Integer, 0},
-                    {"application_field_data_type", T::String, 20},
-                    {"application_field_data_mask", T::String, 60}},
-                   0);
-        dbpwUserFieldId = 41;
-        dbpwUserFieldValue = 129;
-        for (int* size : {&dbpwAddress, &dbpwAddressCity, &dbpwAddressState, &dbpwAddressZip,
-                          &dbpwAddressCountry})
-            *size = 61;
         database_ = std::make_unique<TDataModule_Database>();
         DataModule_Database = database_.get();
         fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
@@ -117,11 +71,7 @@ public:
     }
 
     void clickTitle(const QString& fieldName) {
-        QHeaderView* header = screen->wwDBGrid_Customer->horizontalHeader();
-        const int section = screen->wwDBGrid_Customer->columnOfField(fieldName);
-        const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
+        bench_tables::clickTitle(screen->wwDBGrid_Customer, fieldName);
     }
 
     std::unique_ptr<TForm_Customer> screen;

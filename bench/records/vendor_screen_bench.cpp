@@ -11,15 +11,10 @@
 #include "records/vendor/screen/FormVendor.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
-
-namespace pd = pavilo::data;
-using bench_tables::syllables;
-using bench_tables::writeTable;
 
 namespace {
 
@@ -29,51 +24,7 @@ class VendorScreenOn10000 {
 public:
     VendorScreenOn10000() {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
-        using T = pd::FieldType;
-        writeTable("VENDOR",
-                   {{"vndr_key", T::Integer, 0},
-                    {"vndr_business_name", T::String, 60},
-                    {"vndr_last_name", T::String, 40},
-                    {"vndr_first_name", T::String, 30},
-                    {"vndr_date_entry", T::TimeStamp, 0},
-                    {"vndr_date_modify", T::TimeStamp, 0},
-                    {"vndr_blob", T::Memo, 0},
-                    {"vndr_balance_outstanding", T::Float, 0}},
-                   Vendors, [](pd::ClientDataSet& d, int i) {
-                       d.fieldByName("vndr_key").setAsInteger(i + 1);
-                       d.fieldByName("vndr_business_name").setAsString(syllables(i * 7919));
-                       d.fieldByName("vndr_last_name").setAsString(syllables(i * 104729));
-                       d.fieldByName("vndr_first_name").setAsString(syllables(i * 31));
-                   });
-        writeTable("VENDOR_ADDRESS",
-                   {{"vndr_key", T::Integer, 0},
-                    {"vndr_address_id_key", T::Integer, 0},
-                    {"vndr_address_1", T::String, 60},
-                    {"vndr_address_2", T::String, 60},
-                    {"vndr_address_city", T::String, 40},
-                    {"vndr_address_state", T::String, 30},
-                    {"vndr_address_zip", T::String, 15},
-                    {"vndr_address_country", T::String, 40},
-                    {"vndr_address_use", T::Integer, 0}},
-                   0);
-        writeTable("VENDOR_USER",
-                   {{"vndr_key", T::Integer, 0},
-                    {"vndr_user_id_key", T::String, 40},
-                    {"vndr_user_value_key", T::String, 128}},
-                   0);
-        writeTable("APPLICATION_FIELDS",
-                   {{"application_section_key", T::String, 40},
-                    {"application_field_sequence_key", T::Integer, 0},
-                    {"application_field_key", T::String, 40},
-                    {"application_field_required", T::Integer, 0},
-                    {"application_field_data_type", T::String, 20},
-                    {"application_field_data_mask", T::String, 60}},
-                   0);
-        dbpwUserFieldId = 41;
-        dbpwUserFieldValue = 129;
-        for (int* size : {&dbpwAddress, &dbpwAddressCity, &dbpwAddressState, &dbpwAddressZip,
-                          &dbpwAddressCountry})
-            *size = 61;
+        bench_tables::writePartyTables("VENDOR", "vndr", Vendors);
         database_ = std::make_unique<TDataModule_Database>();
         DataModule_Database = database_.get();
         fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
@@ -103,11 +54,7 @@ public:
     }
 
     void clickTitle(const QString& fieldName) {
-        QHeaderView* header = screen->wwDBGrid_Vendor->horizontalHeader();
-        const int section = screen->wwDBGrid_Vendor->columnOfField(fieldName);
-        const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
+        bench_tables::clickTitle(screen->wwDBGrid_Vendor, fieldName);
     }
 
     std::unique_ptr<TForm_Vendor> screen;
