@@ -47,9 +47,28 @@ _pavilo_show_log() {
   fi
 }
 
+# Waits until a server this script started answers (the command after the limit succeeds):
+# fails at once when its process ended, or after the limit (in tenths of a second).
+_pavilo_wait_until_answering() {
+  local pid="$1" limit="$2" waited=0
+  shift 2
+  while [ "$waited" -lt "$limit" ]; do
+    if "$@"; then return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then return 1; fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  return 1
+}
+
+_pavilo_mysqld_answers() {
+  "$1" --no-defaults --socket="$_pavilo_mysql_dir/mysqld.sock" --user="$2" \
+    --connect-timeout=2 ping >/dev/null 2>&1
+}
+
 # One attempt to start the server on a free port; waits (bounded) until it answers.
 _pavilo_try_start_mysqld() {
-  local mysqld="$1" admin="$2" port="$3" os_user="$4" waited=0
+  local mysqld="$1" admin="$2" port="$3" os_user="$4"
   "$mysqld" --no-defaults \
     --datadir="$_pavilo_mysql_dir/data" \
     --socket="$_pavilo_mysql_dir/mysqld.sock" \
@@ -64,20 +83,8 @@ _pavilo_try_start_mysqld() {
     --max-connections=500 \
     --user="$os_user" >/dev/null 2>&1 &
   _pavilo_mysql_pid=$!
-  while [ "$waited" -lt 600 ]; do   # at most 60 s
-    if "$admin" --no-defaults --socket="$_pavilo_mysql_dir/mysqld.sock" --user="$os_user" \
-         --connect-timeout=2 ping >/dev/null 2>&1; then
-      return 0
-    fi
-    if ! kill -0 "$_pavilo_mysql_pid" 2>/dev/null; then
-      wait "$_pavilo_mysql_pid" 2>/dev/null || true
-      _pavilo_mysql_pid=""
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  return 1
+  # at most 60 s
+  _pavilo_wait_until_answering "$_pavilo_mysql_pid" 600 _pavilo_mysqld_answers "$admin" "$os_user"
 }
 
 start_test_services() {
@@ -184,24 +191,15 @@ _pavilo_show_firebird_log() {
 }
 
 _pavilo_try_start_firebird() {
-  local server="$1" port="$2" waited=0
+  local server="$1" port="$2"
   sed -i "s/^RemoteServicePort = .*/RemoteServicePort = $port/" \
     "$_pavilo_firebird_dir/root/firebird.conf"
-  # -d keeps the server in the foreground, so that its process is the one to stop.
-  env FIREBIRD="$_pavilo_firebird_dir/root" FIREBIRD_LOCK="$_pavilo_firebird_dir/lock" \
-    FIREBIRD_TMP="$_pavilo_firebird_dir/tmp" "$server" -d >"$_pavilo_firebird_dir/server.out" 2>&1 &
+  # -d keeps the server in the foreground, so that its process is the one to stop (env
+  # replaces itself with the server).
+  _pavilo_firebird_env "$server" -d >"$_pavilo_firebird_dir/server.out" 2>&1 &
   _pavilo_firebird_pid=$!
-  while [ "$waited" -lt 300 ]; do   # at most 30 s
-    if _pavilo_port_in_use "$port"; then return 0; fi
-    if ! kill -0 "$_pavilo_firebird_pid" 2>/dev/null; then
-      wait "$_pavilo_firebird_pid" 2>/dev/null || true
-      _pavilo_firebird_pid=""
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  return 1
+  # at most 30 s
+  _pavilo_wait_until_answering "$_pavilo_firebird_pid" 300 _pavilo_port_in_use "$port"
 }
 
 start_firebird_test_server() {
