@@ -32,16 +32,7 @@ std::string joined(const QStringList& names) {
 }
 
 QString scriptFileName(TestEngine engine) {
-    switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
-        return QStringLiteral("firebird.sql");
-    case TestEngine::Sqlite:
-        return QStringLiteral("sqlite.sql");
-    case TestEngine::MariaDb:
-        return QStringLiteral("mariadb.sql");
-    }
-    return QString();
+    return QString::fromLatin1(pavilo::test::programDdlFileName(engine));
 }
 
 QList<ColumnInfo> columnsOf(SqlConnection& connection, const QString& table) {

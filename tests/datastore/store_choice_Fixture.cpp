@@ -196,19 +196,8 @@ void StoreChoiceTest::releaseModules() {
 }
 
 QString StoreChoiceTest::definitions(TestEngine engine) {
-    const char* file = "mariadb.sql";
-    switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
-        file = "firebird.sql";
-        break;
-    case TestEngine::Sqlite:
-        file = "sqlite.sql";
-        break;
-    case TestEngine::MariaDb:
-        break;
-    }
-    return readText(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") + QString::fromLatin1(file));
+    return readText(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") +
+                    QString::fromLatin1(programDdlFileName(engine)));
 }
 
 std::uint32_t StoreChoiceTest::serverMode(TestEngine engine, bool toConvert) {

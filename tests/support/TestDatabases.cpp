@@ -88,6 +88,19 @@ const char* engineName(TestEngine engine) {
     return "";
 }
 
+const char* programDdlFileName(TestEngine engine) {
+    switch (engine) {
+    case TestEngine::Firebird:
+    case TestEngine::FirebirdServer:
+        return "firebird.sql";
+    case TestEngine::Sqlite:
+        return "sqlite.sql";
+    case TestEngine::MariaDb:
+        return "mariadb.sql";
+    }
+    return "";
+}
+
 QString engineUnavailableReason(TestEngine engine) {
     if (engine == TestEngine::MariaDb && (qEnvironmentVariableIsEmpty("PAVILO_TEST_MYSQL_HOST") ||
                                           qEnvironmentVariableIsEmpty("PAVILO_TEST_MYSQL_PORT")))

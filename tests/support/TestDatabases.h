@@ -24,6 +24,10 @@ const char* engineName(TestEngine engine);
 // PAVILO_TEST_FIREBIRD_* ones).
 QString engineUnavailableReason(TestEngine engine);
 
+// The file of the program's own store definitions for an engine ("firebird.sql" for the
+// Firebird file and server, "sqlite.sql", "mariadb.sql").
+const char* programDdlFileName(TestEngine engine);
+
 class TestDatabase {
 public:
     // Creates the database, connects to it and runs the DDL script. Raises SqlError.

@@ -15,10 +15,8 @@ using pavilo::test::TestEngine;
 namespace {
 
 QString definitions(TestEngine engine) {
-    const char* name = engine == TestEngine::Sqlite    ? "sqlite.sql"
-                       : engine == TestEngine::MariaDb ? "mariadb.sql"
-                                                       : "firebird.sql";
-    QFile file(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") + QLatin1String(name));
+    QFile file(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") +
+               QLatin1String(pavilo::test::programDdlFileName(engine)));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
