@@ -14,7 +14,7 @@ pavilo_add_test(customer_records_tests
 target_compile_definitions(customer_records_tests PRIVATE ${member_store_dirs})
 
 pavilo_add_test(customer_screen_tests
-    SOURCES ${member_store_support} customer_ScreenSession.h customer_ScreenTest.cpp
+    SOURCES ${member_store_support} ScreenDriving.h customer_ScreenSession.h customer_ScreenTest.cpp
             customer_ScreenInputTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
@@ -82,7 +82,7 @@ target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
 
 # The registration screen from the member screen's Register button.
 pavilo_add_test(registration_screen_tests
-    SOURCES ${member_store_support} customer_ScreenSession.h registration_ScreenTest.cpp
+    SOURCES ${member_store_support} ScreenDriving.h customer_ScreenSession.h registration_ScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(registration_screen_tests PRIVATE ${member_store_dirs})
