@@ -1,6 +1,7 @@
 // The report modules of the business record and the members, read through their named
 // connections over the entity modules' reporting copies filled from the demonstration show:
 // the columns each announces, the computed columns and the address-kind filters.
+#include "ConnectionValues.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/report/DataConnection.h"
@@ -18,22 +19,14 @@
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
+using reports_test::columnValues;
+using reports_test::setValue;
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
 
 namespace {
 
 // The values of one column over every row the connection delivers.
-QStringList columnValues(const QString& connectionName, const QString& column) {
-    pr::DataConnection* connection = pr::DataConnection::find(connectionName);
-    if (!connection)
-        return {QStringLiteral("(no connection %1)").arg(connectionName)};
-    QStringList values;
-    for (connection->open(); !connection->eof(); connection->next())
-        values << connection->currentRow().value(column).toString();
-    return values;
-}
-
 QStringList columnNames(const QString& connectionName) {
     pr::DataConnection* connection = pr::DataConnection::find(connectionName);
     connection->open();
@@ -41,12 +34,6 @@ QStringList columnNames(const QString& connectionName) {
     for (const pr::Column& column : connection->columnSet()->columns())
         names << column.name;
     return names;
-}
-
-void setText(pd::DataSet& table, const char* field, const QVariant& value) {
-    table.edit();
-    table.fieldByName(QLatin1String(field)).setValue(value);
-    table.post();
 }
 
 // The demonstration show's reporting copies filled as a receipt fills them, and the five
@@ -122,15 +109,15 @@ TEST_F(MemberReportModules, ConnectionsDeliverTheirRowsAndComputedColumns) {
     const std::vector<ConnectionCase> cases{
         {"a business name of blanks gives last name, comma and empty first name",
          [&] {
-             setText(member, "cstmr_business_name", "   ");
-             setText(member, "cstmr_last_name", "Smith");
-             setText(member, "cstmr_first_name", QVariant());
+             setValue(member, "cstmr_business_name", "   ");
+             setValue(member, "cstmr_last_name", "Smith");
+             setValue(member, "cstmr_first_name", QVariant());
          },
          "RvDataSetConnection_Customer",
          "CSTMR_CALCULATED_NAME",
          {"Smith, "}},
         {"a business name is printed as stored",
-         [&] { setText(member, "cstmr_business_name", " Harbor Crafts "); },
+         [&] { setValue(member, "cstmr_business_name", " Harbor Crafts "); },
          "RvDataSetConnection_Customer",
          "CSTMR_CALCULATED_NAME",
          {" Harbor Crafts "}},
@@ -143,7 +130,7 @@ TEST_F(MemberReportModules, ConnectionsDeliverTheirRowsAndComputedColumns) {
          [&] {
              for (const char* field : {"business_address2", "business_city", "business_state",
                                        "business_zip", "business_country"})
-                 setText(business, field, QVariant());
+                 setValue(business, field, QVariant());
          },
          "RvDataSetConnection_Business",
          "BUSINESS_ADDRESS",

@@ -2,6 +2,7 @@
 // the entity modules' reporting copies filled from the demonstration show: the vendor name
 // from three parts, the four address connections, and the line amount computed from the
 // stored count and price.
+#include "ConnectionValues.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/report/DataConnection.h"
@@ -18,26 +19,12 @@
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
+using reports_test::columnValues;
+using reports_test::setValue;
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
 
 namespace {
-
-QStringList columnValues(const QString& connectionName, const QString& column) {
-    pr::DataConnection* connection = pr::DataConnection::find(connectionName);
-    if (!connection)
-        return {QStringLiteral("(no connection %1)").arg(connectionName)};
-    QStringList values;
-    for (connection->open(); !connection->eof(); connection->next())
-        values << connection->currentRow().value(column).toString();
-    return values;
-}
-
-void setValue(pd::DataSet& table, const char* field, const QVariant& value) {
-    table.edit();
-    table.fieldByName(QLatin1String(field)).setValue(value);
-    table.post();
-}
 
 // Every vendor, address, expense and line of the show copied as a list fills them, and the
 // five report modules made; all undone in reverse order at the end.

@@ -1,6 +1,7 @@
 #include "reports/modules/ReportModule.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "trace/TraceCalls.h"
 
 namespace pr = pavilo::report;
@@ -51,4 +52,17 @@ QString ReportModule::TextBlock(const QStringList& lines) {
     for (const QString& line : lines)
         block += line + QStringLiteral("\r\n");
     return block;
+}
+
+QString ReportModule::NameFromParts(pavilo::data::DataSet& row, const QString& businessField,
+                                    const QString& lastField, const QString& firstField) {
+    const QString business = row.fieldByName(businessField).asString();
+    if (!business.trimmed().isEmpty())
+        return business;
+    // Joined as values: a name part never set leaves the whole name empty.
+    const pavilo::data::Field& last = row.fieldByName(lastField);
+    const pavilo::data::Field& first = row.fieldByName(firstField);
+    if (last.isNull() || first.isNull())
+        return QString();
+    return last.asString() + QStringLiteral(", ") + first.asString();
 }

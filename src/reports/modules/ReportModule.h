@@ -60,6 +60,13 @@ protected:
     // feed.
     static QString TextBlock(const QStringList& lines);
 
+public:
+    // The name of a row for print from its three name fields: the business name when it
+    // holds more than blanks; otherwise "last, first", or empty text when either name was
+    // never set.
+    static QString NameFromParts(pavilo::data::DataSet& row, const QString& businessField,
+                                 const QString& lastField, const QString& firstField);
+
 private:
     QString className_;
 };

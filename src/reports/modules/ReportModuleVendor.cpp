@@ -2,7 +2,6 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
 #include "platform/dataset/MemTable.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
@@ -27,15 +26,8 @@ TReportModule_VENDOR::TReportModule_VENDOR(QObject* owner)
 }
 
 QString TReportModule_VENDOR::CalculatedName(pd::DataSet& row) {
-    const QString business = row.fieldByName(QStringLiteral("vndr_business_name")).asString();
-    if (!business.trimmed().isEmpty())
-        return business;
-    // Joined as values: a name part never set leaves the whole name empty.
-    const pd::Field& last = row.fieldByName(QStringLiteral("vndr_last_name"));
-    const pd::Field& first = row.fieldByName(QStringLiteral("vndr_first_name"));
-    if (last.isNull() || first.isNull())
-        return QString();
-    return last.asString() + QStringLiteral(", ") + first.asString();
+    return NameFromParts(row, QStringLiteral("vndr_business_name"),
+                         QStringLiteral("vndr_last_name"), QStringLiteral("vndr_first_name"));
 }
 
 TReportModule_VENDORUSER::TReportModule_VENDORUSER(QObject* owner)
