@@ -6,6 +6,7 @@
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/customer/DataModuleCustomer.h"
+#include "records/customer/MemberDetailDefinitions.h"
 #include "records/money/MoneyTotals.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
@@ -49,24 +50,12 @@ bool editing(pd::DataSetState state) {
     return state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert;
 }
 
-EntityDataModule& programMemberModule() {
-    if (!DataModule_CUSTOMER)
-        throw pd::DataSetError(QStringLiteral("The member module does not exist"));
-    return *DataModule_CUSTOMER;
-}
-
 // A money field as typed: none when its text is blank.
 std::optional<Currency> typedAmount(const pd::DataSet& dataSet, const QString& field) {
     const pd::Field& f = dataSet.fieldByName(field);
     if (f.asString().trimmed().isEmpty())
         return std::nullopt;
     return f.asCurrency();
-}
-
-TDataModule_VENDORAUCTIONITEM& itemModule() {
-    if (!DataModule_VENDORAUCTIONITEM)
-        throw pd::DataSetError(QStringLiteral("The auction item module does not exist"));
-    return *DataModule_VENDORAUCTIONITEM;
 }
 
 } // namespace
@@ -138,7 +127,7 @@ EntityDefinition TDataModule_CUSTOMERAUCTION::BidDefinition() {
 }
 
 TDataModule_CUSTOMERAUCTION::TDataModule_CUSTOMERAUCTION(QObject* owner)
-    : TDataModule_CUSTOMERAUCTION(programMemberModule(), owner) {}
+    : TDataModule_CUSTOMERAUCTION(ProgramMemberModule(), owner) {}
 
 TDataModule_CUSTOMERAUCTION::TDataModule_CUSTOMERAUCTION(EntityDataModule& members, QObject* owner)
     : EntityDataModule(BidDefinition(), owner), SQLDataSet_CustomerAuction(SQLDataSet()),
@@ -149,6 +138,12 @@ TDataModule_CUSTOMERAUCTION::TDataModule_CUSTOMERAUCTION(EntityDataModule& membe
     LinkToMaster(members);
     BindOwnHandlers();
     DataModuleCreate();
+}
+
+TDataModule_CUSTOMERAUCTION& ProgramBidModule() {
+    if (!DataModule_CUSTOMERAUCTION)
+        throw pd::DataSetError(QStringLiteral("The bid transaction module does not exist"));
+    return *DataModule_CUSTOMERAUCTION;
 }
 
 TDataModule_CUSTOMERAUCTION::~TDataModule_CUSTOMERAUCTION() {

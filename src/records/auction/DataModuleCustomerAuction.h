@@ -69,3 +69,6 @@ private:
 
 // Created by the program body after the business modules; empty before and after.
 extern TDataModule_CUSTOMERAUCTION* DataModule_CUSTOMERAUCTION;
+
+// DataModule_CUSTOMERAUCTION, which must exist (the master of the bid lines and user fields).
+TDataModule_CUSTOMERAUCTION& ProgramBidModule();

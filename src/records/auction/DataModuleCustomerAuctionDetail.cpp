@@ -33,12 +33,6 @@ const QString ProxyCalcExtended = QStringLiteral("proxy_calc_extended");
 
 const QString ReportIndex = QStringLiteral("RptIndx");
 
-EntityDataModule& programBidModule() {
-    if (!DataModule_CUSTOMERAUCTION)
-        throw pd::DataSetError(QStringLiteral("The bid transaction module does not exist"));
-    return *DataModule_CUSTOMERAUCTION;
-}
-
 } // namespace
 
 EntityDefinition TDataModule_CUSTOMERAUCTIONDETAIL::DetailDefinition() {
@@ -64,7 +58,7 @@ EntityDefinition TDataModule_CUSTOMERAUCTIONDETAIL::DetailDefinition() {
 }
 
 TDataModule_CUSTOMERAUCTIONDETAIL::TDataModule_CUSTOMERAUCTIONDETAIL(QObject* owner)
-    : TDataModule_CUSTOMERAUCTIONDETAIL(programBidModule(), owner) {}
+    : TDataModule_CUSTOMERAUCTIONDETAIL(ProgramBidModule(), owner) {}
 
 TDataModule_CUSTOMERAUCTIONDETAIL::TDataModule_CUSTOMERAUCTIONDETAIL(EntityDataModule& bids,
                                                                      QObject* owner)

@@ -1,6 +1,5 @@
 #include "records/auction/DataModuleCustomerAuctionUser.h"
 
-#include "platform/dataset/DataSetError.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -45,16 +44,10 @@ UserFieldDefinition userFields() {
     return u;
 }
 
-EntityDataModule& programBidModule() {
-    if (!DataModule_CUSTOMERAUCTION)
-        throw pd::DataSetError(QStringLiteral("The bid transaction module does not exist"));
-    return *DataModule_CUSTOMERAUCTION;
-}
-
 } // namespace
 
 TDataModule_CUSTOMERAUCTIONUSER::TDataModule_CUSTOMERAUCTIONUSER(QObject* owner)
-    : TDataModule_CUSTOMERAUCTIONUSER(programBidModule(), owner) {}
+    : TDataModule_CUSTOMERAUCTIONUSER(ProgramBidModule(), owner) {}
 
 TDataModule_CUSTOMERAUCTIONUSER::TDataModule_CUSTOMERAUCTIONUSER(EntityDataModule& bids,
                                                                  QObject* owner)
