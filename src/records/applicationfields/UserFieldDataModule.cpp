@@ -77,6 +77,8 @@ void UserFieldDataModule::EvaluateState() {
 }
 
 void UserFieldDataModule::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
+    for (const QString& key : userFields_.ownerKeyFields)
+        table.fieldByName(key).setValue(Master()->ClientDataSet().fieldByName(key).value());
     table.fieldByName(userFields_.idField)
         .setAsString(copy.fieldByName(QStringLiteral("fieldid")).asString());
     table.fieldByName(userFields_.valueField)

@@ -17,6 +17,8 @@ struct UserFieldDefinition {
     QList<FieldLabel> copyLabels;
     QList<FieldWidth> copyWidths;
     bool traceWriteBack = true; // "Delete = " and "Insert = " lines
+    // The owner's fields each written row carries besides those the master link fills.
+    QStringList ownerKeyFields;
 };
 
 // The user-field module family: a table of (owner key, field name, value) rows, a detail of

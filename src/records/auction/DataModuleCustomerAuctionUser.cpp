@@ -41,6 +41,7 @@ UserFieldDefinition userFields() {
                     {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
     u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
     u.traceWriteBack = false;
+    u.ownerKeyFields = {MemberKeyField, BidKeyField};
     return u;
 }
 
@@ -64,12 +65,4 @@ TDataModule_CUSTOMERAUCTIONUSER::TDataModule_CUSTOMERAUCTIONUSER(EntityDataModul
 TDataModule_CUSTOMERAUCTIONUSER::~TDataModule_CUSTOMERAUCTIONUSER() {
     if (DataModule_CUSTOMERAUCTIONUSER == this)
         DataModule_CUSTOMERAUCTIONUSER = nullptr;
-}
-
-// Each row names its bid transaction and that transaction's member.
-void TDataModule_CUSTOMERAUCTIONUSER::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
-    UserFieldDataModule::WriteCopyRow(copy, table);
-    const pd::ClientDataSet& bid = Master()->ClientDataSet();
-    for (const QString& key : {MemberKeyField, BidKeyField})
-        table.fieldByName(key).setValue(bid.fieldByName(key).value());
 }

@@ -20,9 +20,6 @@ public:
     pavilo::data::DataSource& DataSource_CustomerAuctionUser;
     pavilo::data::MemTable& kbmMemTable_CustomerAuctionUserProxy;
     pavilo::data::DataSource& DataSource_CustomerAuctionUserProxy;
-
-protected:
-    void WriteCopyRow(const pavilo::data::MemTable& copy, pavilo::data::DataSet& table) override;
 };
 
 // Created by the program body after the bid line module; empty before and after.

@@ -1,6 +1,5 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 
-#include "platform/dataset/DataSetError.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -42,6 +41,7 @@ UserFieldDefinition userFields() {
                     {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
     u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
     u.traceWriteBack = false;
+    u.ownerKeyFields = {MemberKeyField, RegistrationKeyField};
     return u;
 }
 
@@ -64,13 +64,4 @@ TDataModule_CUSTOMERORDERUSER::TDataModule_CUSTOMERORDERUSER(
 TDataModule_CUSTOMERORDERUSER::~TDataModule_CUSTOMERORDERUSER() {
     if (DataModule_CUSTOMERORDERUSER == this)
         DataModule_CUSTOMERORDERUSER = nullptr;
-}
-
-// Each row carries the registration it belongs to and that registration's member.
-void TDataModule_CUSTOMERORDERUSER::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
-    UserFieldDataModule::WriteCopyRow(copy, table);
-    const pd::ClientDataSet& registration = Master()->ClientDataSet();
-    table.fieldByName(MemberKeyField).setValue(registration.fieldByName(MemberKeyField).value());
-    table.fieldByName(RegistrationKeyField)
-        .setValue(registration.fieldByName(RegistrationKeyField).value());
 }

@@ -22,9 +22,6 @@ public:
     pavilo::data::DataSource& DataSource_CustomerOrderUser;
     pavilo::data::MemTable& kbmMemTable_CustomerOrderUserProxy;
     pavilo::data::DataSource& DataSource_CustomerOrderUserProxy;
-
-protected:
-    void WriteCopyRow(const pavilo::data::MemTable& copy, pavilo::data::DataSet& table) override;
 };
 
 // Created by the program body right after the line module; empty before and after.
