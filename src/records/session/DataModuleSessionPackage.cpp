@@ -156,33 +156,18 @@ void TDataModule_SESSIONPACKAGE::PostErrorHandler(const pavilo::Exception& error
     Trace::Leave();
 }
 
-template <typename Step> auto TDataModule_SESSIONPACKAGE::WithPackagesOpen(Step step) {
-    // A page that shows the packages keeps them shown.
-    const bool openedHere = !ClientDataSet().active();
-    if (openedHere)
-        DataSetOpen();
-    struct CloseAfter {
-        TDataModule_SESSIONPACKAGE& module;
-        bool close;
-        ~CloseAfter() {
-            if (close)
-                module.DataSetClose();
-        }
-    } closeAfter{*this, openedHere};
-    return step();
-}
-
 bool TDataModule_SESSIONPACKAGE::CheckForDependants(int sessionKey) {
     Trace::Enter(Label(QStringLiteral("CheckForDependants")));
-    const bool found = WithPackagesOpen(
-        [&] { return ClientDataSet().locate(SessionKeyField, QVariant(sessionKey)); });
+    // A page that shows the packages keeps them shown.
+    bool found = false;
+    WithTableOpen([&] { found = ClientDataSet().locate(SessionKeyField, QVariant(sessionKey)); });
     Trace::Leave();
     return found;
 }
 
 void TDataModule_SESSIONPACKAGE::CascadeDelete(int sessionKey) {
     Trace::Enter(Label(QStringLiteral("CascadeDelete")));
-    WithPackagesOpen([&] {
+    WithTableOpen([&] {
         if (ClientDataSet().locate(SessionKeyField, QVariant(sessionKey)))
             RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(ClientDataSet());
     });

@@ -39,8 +39,6 @@ private:
     void AfterInsertOrEdit(const QString& event);
     void BeforePostHandler(pavilo::data::DataSet& dataSet);
     void PostErrorHandler(const pavilo::Exception& error);
-    // Runs a step with the table open, closing it afterwards only when it opened it here.
-    template <typename Step> auto WithPackagesOpen(Step step);
 };
 
 // Created by the program body right after the session module; empty before and after.
