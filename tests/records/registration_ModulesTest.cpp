@@ -56,9 +56,6 @@ pd::ClientDataSet& registrations() {
 pd::MemTable& lineCopy() {
     return DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy;
 }
-pd::MemTable& userCopy() {
-    return DataModule_CUSTOMERORDERUSER->kbmMemTable_CustomerOrderUserProxy;
-}
 
 Currency money(const char* text) {
     return *Currency::fromString(QString::fromLatin1(text));
