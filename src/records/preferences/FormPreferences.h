@@ -100,7 +100,6 @@ private:
     // What the current page edits: its module and data set (null for none), and the field
     // the navigator focuses after a click.
     EntityDataModule* PageModule(const QString& pageName) const;
-    bool* PageNavigatorFlag(const QString& pageName) const;
     QString PageFirstField(const QString& pageName) const;
     void PlaceFrame(QWidget* frame) const;
 

@@ -104,7 +104,6 @@ private:
     void BitBtn_ClearDebugWindowClick();
     void BitBtn1Click();
     void PayAmountChange();
-    void ShowStamps();
     void ShowPopupMenu(const QPoint& at);
 
     bool resizeReady_ = false;
