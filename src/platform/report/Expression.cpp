@@ -271,7 +271,7 @@ public:
         if (n == u"format")
             return formatValue(arg(0, context), toText(arg(1, context)));
         if (n == u"picturereadable")
-            return !readPictureFile(toText(arg(0, context))).isNull();
+            return !context.picture(toText(arg(0, context))).isNull();
         if (n == u"round") {
             const QVariant v = arg(0, context);
             const int places = static_cast<int>(toNumber(arg(1, context)));
@@ -671,6 +671,10 @@ Expression Expression::parse(const QString& text) {
     ExpressionParser parser(text, e);
     e.root_ = parser.parseAll();
     return e;
+}
+
+QImage EvalContext::picture(const QString& fileName) const {
+    return readPictureFile(fileName);
 }
 
 QVariant Expression::evaluate(const EvalContext& context) const {

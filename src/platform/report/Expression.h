@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -18,6 +19,9 @@ public:
     virtual QVariant parameter(const QString& name) const = 0;
     virtual int pageNumber() const = 0;
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    // The picture in a file the data names (PictureReadable(), a picture item fed by a
+    // field); a context that prints rows keeps what it read, so that a file is read once.
+    virtual QImage picture(const QString& fileName) const;
 };
 
 // The text PageCount() yields while pages are generated; the generator replaces it by the

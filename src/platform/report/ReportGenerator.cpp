@@ -115,6 +115,13 @@ public:
         return it == parameters_.end() ? QVariant(QString()) : QVariant(it.value());
     }
     int pageNumber() const override { return canvas_.pageNumber(); }
+    // Each file is read once per report, whether a picture item or PictureReadable() asks.
+    QImage picture(const QString& fileName) const override {
+        auto it = pictures_.find(fileName);
+        if (it == pictures_.end())
+            it = pictures_.insert(fileName, readPictureFile(fileName));
+        return it.value();
+    }
 
 private:
     // ---- compiling --------------------------------------------------------------------------
@@ -482,7 +489,8 @@ private:
                     break;
                 }
                 // A picture the data names keeps its proportions, centred in its frame.
-                const QImage picture = pictureNamedBy(compiled);
+                const QImage picture =
+                    this->picture(compiled.expression->evaluate(*this).toString());
                 if (picture.isNull())
                     break;
                 const QSizeF fitted =
@@ -500,15 +508,6 @@ private:
 
     bool prints(const CompiledItem& item) const {
         return !item.condition || item.condition->isTrue(*this);
-    }
-
-    // The picture of the file the item's data names; each file is read once per report.
-    QImage pictureNamedBy(const CompiledItem& item) {
-        const QString fileName = item.expression->evaluate(*this).toString();
-        auto it = pictures_.find(fileName);
-        if (it == pictures_.end())
-            it = pictures_.insert(fileName, readPictureFile(fileName));
-        return it.value();
     }
 
     void fillInPageCount() {
@@ -538,7 +537,7 @@ private:
     mutable QHash<QString, std::optional<Row>> firstRows_;
     QString currentConnection_;
     std::vector<const CompiledBand*> repeatingHeaders_;
-    QHash<QString, QImage> pictures_;
+    mutable QHash<QString, QImage> pictures_;
     double y_ = 0;
     bool pageFresh_ = true;
 };
