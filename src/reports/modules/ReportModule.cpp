@@ -47,6 +47,17 @@ void ReportModule::AddRowFilter(pr::DataSetConnection& connection,
     };
 }
 
+pr::DataSetConnection& ReportModule::AddKindConnection(const QString& name,
+                                                       pr::DataSetConnection& all,
+                                                       const QString& kindField, int kind) {
+    pr::DataSetConnection& connection = AddConnection(name, all.dataSet());
+    // The kind is read through the all-rows connection, which stands on the same table.
+    AddRowFilter(connection, [&all, kindField, kind](pavilo::data::DataSet&) {
+        return all.dataSet()->fieldByName(kindField).asInteger() == kind;
+    });
+    return connection;
+}
+
 QString ReportModule::TextBlock(const QStringList& lines) {
     QString block;
     for (const QString& line : lines)

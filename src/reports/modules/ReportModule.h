@@ -53,6 +53,11 @@ protected:
     // connection stands on.
     void AddRowFilter(pavilo::report::DataSetConnection& connection,
                       std::function<bool(pavilo::data::DataSet& row)> keep);
+    // A connection over the table of `all` that delivers only the rows whose integer field
+    // `kindField` holds `kind` (one connection per address kind).
+    pavilo::report::DataSetConnection& AddKindConnection(const QString& name,
+                                                         pavilo::report::DataSetConnection& all,
+                                                         const QString& kindField, int kind);
 
     QString Label(const QString& routine) const { return className_ + u'.' + routine; }
 

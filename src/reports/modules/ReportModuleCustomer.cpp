@@ -11,6 +11,13 @@
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
 
+namespace {
+
+// The address kind: 0 mailing, 1 shipping, 2 other.
+const QString KindField = QStringLiteral("cstmr_address_id_key");
+
+} // namespace
+
 TReportModule_CUSTOMER* ReportModule_CUSTOMER = nullptr;
 TReportModule_CUSTOMERUSER* ReportModule_CUSTOMERUSER = nullptr;
 TReportModule_CUSTOMERADDRESS* ReportModule_CUSTOMERADDRESS = nullptr;
@@ -49,21 +56,11 @@ TReportModule_CUSTOMERADDRESS::TReportModule_CUSTOMERADDRESS(QObject* owner)
           &RequireEntityModule(DataModule_CUSTOMERADDRESS, "DataModule_CUSTOMERADDRESS")
                .kbmMemTable_CustomerAddressRpt)),
       RvDataSetConnection_CustomerAddressMailing(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressMailing"), 0)),
+          AddKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressMailing"),
+                            RvDataSetConnection_CustomerAddress, KindField, 0)),
       RvDataSetConnection_CustomerAddressShipping(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressShipping"), 1)),
+          AddKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressShipping"),
+                            RvDataSetConnection_CustomerAddress, KindField, 1)),
       RvDataSetConnection_CustomerAddressOther(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressOther"), 2)) {}
-
-pr::DataSetConnection& TReportModule_CUSTOMERADDRESS::AddressKindConnection(const QString& name,
-                                                                            int kind) {
-    pr::DataSetConnection& connection =
-        AddConnection(name, RvDataSetConnection_CustomerAddress.dataSet());
-    // The kind is read through the all-rows connection, which stands on the same table.
-    AddRowFilter(connection, [this, kind](pd::DataSet&) {
-        return RvDataSetConnection_CustomerAddress.dataSet()
-                   ->fieldByName(QStringLiteral("cstmr_address_id_key"))
-                   .asInteger() == kind;
-    });
-    return connection;
-}
+          AddKindConnection(QStringLiteral("RvDataSetConnection_CustomerAddressOther"),
+                            RvDataSetConnection_CustomerAddress, KindField, 2)) {}

@@ -39,9 +39,6 @@ public:
     pavilo::report::DataSetConnection& RvDataSetConnection_CustomerAddressMailing;
     pavilo::report::DataSetConnection& RvDataSetConnection_CustomerAddressShipping;
     pavilo::report::DataSetConnection& RvDataSetConnection_CustomerAddressOther;
-
-private:
-    pavilo::report::DataSetConnection& AddressKindConnection(const QString& name, int kind);
 };
 
 extern TReportModule_CUSTOMER* ReportModule_CUSTOMER;

@@ -10,6 +10,13 @@
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
 
+namespace {
+
+// The address kind: 0 mailing, 1 shipping, 2 other.
+const QString KindField = QStringLiteral("vndr_address_id_key");
+
+} // namespace
+
 TReportModule_VENDOR* ReportModule_VENDOR = nullptr;
 TReportModule_VENDORUSER* ReportModule_VENDORUSER = nullptr;
 TReportModule_VENDORADDRESS* ReportModule_VENDORADDRESS = nullptr;
@@ -44,21 +51,11 @@ TReportModule_VENDORADDRESS::TReportModule_VENDORADDRESS(QObject* owner)
                         &RequireEntityModule(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS")
                              .kbmMemTable_VendorAddressRpt)),
       RvDataSetConnection_VendorAddressMailing(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressMailing"), 0)),
+          AddKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressMailing"),
+                            RvDataSetConnection_VendorAddress, KindField, 0)),
       RvDataSetConnection_VendorAddressShipping(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressShipping"), 1)),
+          AddKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressShipping"),
+                            RvDataSetConnection_VendorAddress, KindField, 1)),
       RvDataSetConnection_VendorAddressOther(
-          AddressKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressOther"), 2)) {}
-
-pr::DataSetConnection& TReportModule_VENDORADDRESS::AddressKindConnection(const QString& name,
-                                                                          int kind) {
-    pr::DataSetConnection& connection =
-        AddConnection(name, RvDataSetConnection_VendorAddress.dataSet());
-    // The kind is read through the all-rows connection, which stands on the same table.
-    AddRowFilter(connection, [this, kind](pd::DataSet&) {
-        return RvDataSetConnection_VendorAddress.dataSet()
-                   ->fieldByName(QStringLiteral("vndr_address_id_key"))
-                   .asInteger() == kind;
-    });
-    return connection;
-}
+          AddKindConnection(QStringLiteral("RvDataSetConnection_VendorAddressOther"),
+                            RvDataSetConnection_VendorAddress, KindField, 2)) {}

@@ -39,9 +39,6 @@ public:
     pavilo::report::DataSetConnection& RvDataSetConnection_VendorAddressMailing;
     pavilo::report::DataSetConnection& RvDataSetConnection_VendorAddressShipping;
     pavilo::report::DataSetConnection& RvDataSetConnection_VendorAddressOther;
-
-private:
-    pavilo::report::DataSetConnection& AddressKindConnection(const QString& name, int kind);
 };
 
 extern TReportModule_VENDOR* ReportModule_VENDOR;
