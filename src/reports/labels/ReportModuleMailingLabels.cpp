@@ -101,16 +101,16 @@ void TReportModule_MailingLabels::BuildLines() {
             return address.fieldByName(QString::fromLatin1(field)).asString();
         };
         for (const char* field : {"cstmr_address_1", "cstmr_address_2"})
-            if (!blank(text(field)))
-                lines_ << text(field);
+            if (const QString line = text(field); !blank(line))
+                lines_ << line;
         city = text("cstmr_address_city");
-        if (!blank(text("cstmr_address_state")))
-            city += ' ' + text("cstmr_address_state");
-        if (!blank(text("cstmr_address_zip")))
-            city += QStringLiteral("  ") + text("cstmr_address_zip");
+        if (const QString state = text("cstmr_address_state"); !blank(state))
+            city += ' ' + state;
+        if (const QString zip = text("cstmr_address_zip"); !blank(zip))
+            city += QStringLiteral("  ") + zip;
         lines_ << city;
-        if (!blank(text("cstmr_address_country")))
-            lines_ << text("cstmr_address_country").toUpper();
+        if (const QString country = text("cstmr_address_country"); !blank(country))
+            lines_ << country.toUpper();
     } else {
         lines_ << city;
     }
