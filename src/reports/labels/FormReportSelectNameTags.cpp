@@ -41,8 +41,6 @@ TForm_ReportSelectNameTags::TForm_ReportSelectNameTags(QWidget* parent)
     Panel_Status_kbdOverWrite = status.Panel_Status_kbdOverWrite;
     Panel_Status_DateTime = status.Panel_Status_DateTime;
     BottomArea()->addWidget(fcStatusBar1);
-    sheetColumns_ = 2;
-    sheetRows_ = 4;
     resize(782, 552);
     connect(ComboBox_PredefinedList, &QComboBox::currentIndexChanged, this,
             &TForm_ReportSelectNameTags::ComboBox_PredefinedListChange);
@@ -81,10 +79,7 @@ void TForm_ReportSelectNameTags::ComboBox_PredefinedListChange() {
     const QString stock = blank < 0 ? QString() : text.left(blank).trimmed();
     auto* module = static_cast<TReportModule_NameTags*>(module_);
     module->SetAveryStock(stock);
-    if (stock == QLatin1String("5390")) {
-        sheetColumns_ = 2;
-        sheetRows_ = 4;
+    if (stock == QLatin1String("5390"))
         module->LabelShell1.setBrand(pavilo::report::LabelBrand::Avery5390);
-    }
     SetComponents();
 }

@@ -288,7 +288,8 @@ void LabelScreen::CreateCommon() {
 
 void LabelScreen::SetComponents() {
     Trace::Scope trace(Label(QStringLiteral("SetComponents")));
-    fcButtonGroup_LabelSheet->Build(sheetColumns_, sheetRows_);
+    const pavilo::report::LabelLayout& sheet = module_->LabelShell1.layout();
+    fcButtonGroup_LabelSheet->Build(sheet.columns, sheet.rows);
 }
 
 void LabelScreen::SetIncrementalLookupPositions() {
@@ -388,8 +389,8 @@ void LabelScreen::LabelButtonClick(QAbstractButton* button) {
 int LabelScreen::CalculateLabelStartingLocation(int tag) {
     Trace::Scope trace(Label(QStringLiteral("CalculateLabelStartingLocation")));
     Trace::Write(QStringLiteral("       PrintLocationIndx=") + QString::number(tag));
-    const int rows = sheetRows_;
-    const int columns = sheetColumns_;
+    const int rows = module_->LabelShell1.layout().rows;
+    const int columns = module_->LabelShell1.layout().columns;
     if (wwRadioGroup_PrintDirection->itemIndex() != 0)
         return tag < 2 ? 0 : tag - 1;
     if (tag < 1 || tag > rows * columns)

@@ -125,8 +125,6 @@ protected:
     QSet<QString> shortRoutines_;
     int screenCode_;
     int helpContext_;
-    int sheetColumns_ = 3;
-    int sheetRows_ = 10;
 
 private:
     void BuildControls();
