@@ -1,5 +1,6 @@
 // The mailing labels on 10,000 members: the session filter of the member list, and 3,000
 // labels printed to a PDF file.
+#include "../records/BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/OutputSystem.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <functional>
 #include <memory>
 
 namespace pd = pavilo::data;
@@ -24,28 +24,10 @@ namespace pr = pavilo::report;
 
 namespace {
 
+using bench_tables::writeTable;
+
 constexpr int Members = 10000;
 const QString Session = QStringLiteral("Spring Show");
-
-struct Column {
-    const char* name;
-    pd::FieldType type;
-    int size;
-};
-
-void writeTable(const QString& table, const std::vector<Column>& columns, int rows,
-                const std::function<void(pd::ClientDataSet&, int)>& fill = {}) {
-    pd::ClientDataSet data;
-    for (const Column& c : columns)
-        data.fieldDefs().add(QString::fromLatin1(c.name), c.type, c.size);
-    data.createDataSet();
-    for (int i = 0; i < rows; ++i) {
-        data.append();
-        fill(data, i);
-        data.post();
-    }
-    data.saveToFile(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
-}
 
 // 10,000 members with a mailing address each; every third is registered for the session.
 class LabelsOn10000 {
