@@ -2,8 +2,9 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
-#include "records/customer/DataModuleCustomer.h"
 #include "records/TableDependants.h"
+#include "records/applicationfields/CommonPopulateProxy.h"
+#include "records/customer/DataModuleCustomer.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceScope.h"
 
@@ -125,11 +126,7 @@ void LabelModule::PopulateCustomerList(const QString& session) {
         return;
     OpenListModules();
     pd::ClientDataSet& list = ClientDataSet_ReportSelection;
-    struct Controls {
-        pd::DataSet& list;
-        ~Controls() { list.enableControls(); }
-    } controls{list};
-    list.disableControls();
+    const ControlsDisabled controls(list);
     const QString activeIndex = list.indexName();
     if (activeIndex != ListIndex)
         list.setIndexName(ListIndex);

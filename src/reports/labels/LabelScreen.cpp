@@ -10,6 +10,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
 #include "platform/widgets/SortImages.h"
+#include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/MemberSearchBoxes.h"
 #include "records/session/DataModuleSession.h"
@@ -413,11 +414,7 @@ void LabelScreen::BitBtn_PrintClick() {
         return;
     FindPrintLocation();
     pd::DataSet& list = module_->ClientDataSet_ReportSelection;
-    struct Controls {
-        pd::DataSet& list;
-        ~Controls() { list.enableControls(); }
-    } controls{list};
-    list.disableControls();
+    const ControlsDisabled controls(list);
     module_->PopulateSelectedCustomerList(*wwDBGrid_Customer);
     PrepareRun();
     module_->PopulateSelectedRowColumn(wwRadioGroup_PrintDirection->itemIndex());

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
+#include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "shell/ApplicationGlobal.h"
@@ -102,11 +103,7 @@ void TDataModule_ReportRegistrationCount::ClearOutRecords() {
     pd::DataSet& table = ClientDataSet_Selection;
     if (!table.active())
         return;
-    table.disableControls();
-    struct Controls {
-        pd::DataSet& table;
-        ~Controls() { table.enableControls(); }
-    } controls{table};
+    const ControlsDisabled controls(table);
     if (table.state() == pd::DataSetState::dsEdit || table.state() == pd::DataSetState::dsInsert)
         table.cancel();
     while (!table.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/NamedWidget.h"
+#include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
@@ -230,11 +231,7 @@ void TForm_ReportSelectCustomerRegistrationCountList::Print() {
     if (!DataModule_ReportRegistrationCount)
         return;
     pd::DataSet& selection = DataModule_ReportRegistrationCount->ClientDataSet_Selection;
-    selection.disableControls();
-    struct Controls {
-        pd::DataSet& table;
-        ~Controls() { table.enableControls(); }
-    } controls{selection};
+    const ControlsDisabled controls(selection);
     RunRegistrationCountList(LabeledEdit_ReportTitle->text(), Session());
 }
 
