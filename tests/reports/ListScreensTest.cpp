@@ -1,6 +1,7 @@
 // The registration list and count list screens on the demonstration show, on briefcase files
 // and SQLite: printed to PDF and read back with pdftotext against the stored lines, the count
 // screen's description list and its messages, and the clean-up after every run.
+#include "../platform/report/ReportTestSupport.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -29,7 +30,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -49,14 +49,7 @@ const QString Session = QStringLiteral("Spring Quilt Show 2024");
 const QString OtherSession = QStringLiteral("Summer Retreat 2024");
 const QString Admission = QStringLiteral("Show Admission - 3 Day");
 
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using pavilo::report::test::pdfText;
 
 double money(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<pavilo::Currency>())
