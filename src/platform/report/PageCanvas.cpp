@@ -9,11 +9,6 @@ namespace pavilo::report {
 
 namespace {
 
-QRectF toPoints(const QRectF& inches) {
-    return QRectF(inchesToPoints(inches.x()), inchesToPoints(inches.y()),
-                  inchesToPoints(inches.width()), inchesToPoints(inches.height()));
-}
-
 // Cuts a line to the rectangle (Liang-Barsky); false when nothing of it is inside.
 bool clipLine(LineOp& line, const QRectF& clip) {
     const QPointF d = line.to - line.from;
@@ -101,7 +96,7 @@ Page& PageCanvas::currentPage() {
 
 void PageCanvas::addOp(DrawOp op) {
     op.previewOnly = op.previewOnly || previewOnly_;
-    if (!clip_.isEmpty() && !std::visit(ClipToRect{toPoints(clip_)}, op.shape))
+    if (!clip_.isEmpty() && !std::visit(ClipToRect{inchesToPoints(clip_)}, op.shape))
         return;
     currentPage().ops.push_back(std::move(op));
 }
@@ -143,7 +138,7 @@ void PageCanvas::printCentered(const QString& text) {
 
 void PageCanvas::textAt(const QRectF& rect, const QString& text, HAlign align, bool wrap,
                         const QColor& color) {
-    addOp(DrawOp{TextOp{toPoints(rect), text, font_, color, align, wrap}});
+    addOp(DrawOp{TextOp{inchesToPoints(rect), text, font_, color, align, wrap}});
 }
 
 void PageCanvas::line(double x1, double y1, double x2, double y2, const PenSpec& pen) {
@@ -152,11 +147,11 @@ void PageCanvas::line(double x1, double y1, double x2, double y2, const PenSpec&
 }
 
 void PageCanvas::box(const QRectF& rect, const PenSpec& pen, const QColor& fill, bool outlined) {
-    addOp(DrawOp{BoxOp{toPoints(rect), pen, outlined, fill}});
+    addOp(DrawOp{BoxOp{inchesToPoints(rect), pen, outlined, fill}});
 }
 
 void PageCanvas::image(const QRectF& rect, const QImage& picture) {
-    addOp(DrawOp{ImageOp{toPoints(rect), picture}});
+    addOp(DrawOp{ImageOp{inchesToPoints(rect), picture}});
 }
 
 } // namespace pavilo::report

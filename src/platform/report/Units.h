@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRectF>
+
 namespace pavilo::report {
 
 // Layouts are written in inches; pages hold positions in points (1/72 inch).
@@ -10,6 +12,10 @@ constexpr double inchesToPoints(double inches) {
 }
 constexpr double pointsToInches(double points) {
     return points / PointsPerInch;
+}
+inline QRectF inchesToPoints(const QRectF& inches) {
+    return QRectF(inchesToPoints(inches.x()), inchesToPoints(inches.y()),
+                  inchesToPoints(inches.width()), inchesToPoints(inches.height()));
 }
 
 } // namespace pavilo::report

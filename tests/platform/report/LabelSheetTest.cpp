@@ -14,11 +14,6 @@ using namespace pavilo::report;
 
 namespace {
 
-QRectF toPoints(const QRectF& inches) {
-    return QRectF(inchesToPoints(inches.x()), inchesToPoints(inches.y()),
-                  inchesToPoints(inches.width()), inchesToPoints(inches.height()));
-}
-
 // A run of `count` labels after `blanks` empty ones; label n (from 1) prints "Label<n>" and
 // "Line<n>", after a heading in the top margin.
 struct LabelRun {
@@ -140,7 +135,7 @@ TEST(LabelSheet, EachLabelsDrawingIsCutToItsRectangle) {
         s.canvas().line(0, 0, 8.5, 11);
     };
     sheet.print(canvas);
-    const QRectF label = toPoints(sheet.labelRectAt(0, 0));
+    const QRectF label = inchesToPoints(sheet.labelRectAt(0, 0));
     ASSERT_EQ(document.pageCount(), 1);
     int texts = 0;
     for (const DrawOp& op : document.pages[0].ops) {
@@ -243,7 +238,7 @@ TEST(LabelSheet, PrintedWordsLieInTheirLabels) {
             const std::size_t place = static_cast<std::size_t>(c.blanks + n - 1);
             ASSERT_LT(place, run.rects.size());
             EXPECT_EQ(word.page, run.sheets[place]);
-            EXPECT_TRUE(toPoints(run.rects[place]).contains(word.box))
+            EXPECT_TRUE(inchesToPoints(run.rects[place]).contains(word.box))
                 << word.text.toStdString() << " at " << word.box.x() << "," << word.box.y();
             ++seen;
         }
