@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace pavilo::archive {
 
@@ -92,19 +91,18 @@ QList<Entry> checkedEntries(zip_t* archive, const QString& path) {
     return entries;
 }
 
-// Reads entry index to its end, handing each block to sink; returns the bytes read and
-// their CRC. A CRC or data error of the archive raises failureKind.
+// Reads entry index to its end, handing each block to sink; returns the bytes read. libzip
+// checks the bytes against the entry's CRC and size as it reads the whole entry: a mismatch
+// or data error of the archive raises failureKind.
 template <class Sink>
-std::pair<std::int64_t, std::uint32_t> readEntry(zip_t* archive, zip_uint64_t index,
-                                                 const QString& path, const QString& name,
-                                                 ArchiveErrorKind failureKind, Sink&& sink) {
+std::int64_t readEntry(zip_t* archive, zip_uint64_t index, const QString& path, const QString& name,
+                       ArchiveErrorKind failureKind, Sink&& sink) {
     EntryHandle file(zip_fopen_index(archive, index, 0));
     if (!file)
         throw ArchiveError(failureKind, path,
                            name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
     std::vector<char> block(static_cast<size_t>(BlockSize));
     std::int64_t done = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), block.data(), block.size());
         if (got < 0)
@@ -113,11 +111,10 @@ std::pair<std::int64_t, std::uint32_t> readEntry(zip_t* archive, zip_uint64_t in
                                    QString::fromUtf8(zip_file_strerror(file.get())));
         if (got == 0)
             break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(got));
         done += got;
         sink(block.data(), got, done);
     }
-    return {done, static_cast<std::uint32_t>(crc)};
+    return done;
 }
 
 void cancelled(const QString& path) {
@@ -196,7 +193,7 @@ void verifyArchive(const QString& path, const QList<Entry>& expected, const Call
             static_cast<std::int64_t>(stat.size) != wanted.size || stat.crc != wanted.crc)
             mismatch(wanted.name + QStringLiteral(" is not stored as read"));
         reportStatistic(callbacks, statistic, wanted.name, wanted.size, path);
-        const auto [size, crc] =
+        const std::int64_t size =
             readEntry(archive.get(), static_cast<zip_uint64_t>(index), path, wanted.name,
                       ArchiveErrorKind::Verification,
                       [&](const char*, std::int64_t length, std::int64_t done) {
@@ -206,7 +203,7 @@ void verifyArchive(const QString& path, const QList<Entry>& expected, const Call
                               !callbacks.nextBlock(BlockProgress{wanted.name, done, wanted.size}))
                               cancelled(path);
                       });
-        if (size != wanted.size || crc != wanted.crc)
+        if (size != wanted.size)
             mismatch(wanted.name + QStringLiteral(" reads back differently"));
     }
 }
@@ -227,7 +224,7 @@ QList<Entry> extractArchive(const QString& path, const QString& folder,
             throw ArchiveError(ArchiveErrorKind::WriteFile, target,
                                QString::fromLocal8Bit(strerror(errno)));
         const FileDescriptor closer{fd};
-        const auto [size, crc] =
+        const std::int64_t size =
             readEntry(archive.get(), static_cast<zip_uint64_t>(index), path, entry.name,
                       ArchiveErrorKind::ReadArchive,
                       [&](const char* data, std::int64_t length, std::int64_t done) {
@@ -238,9 +235,9 @@ QList<Entry> extractArchive(const QString& path, const QString& folder,
                               !callbacks.nextBlock(BlockProgress{target, done, entry.size}))
                               cancelled(path);
                       });
-        if (size != entry.size || crc != entry.crc)
+        if (size != entry.size)
             throw ArchiveError(ArchiveErrorKind::ReadArchive, path,
-                               entry.name + QStringLiteral(" does not match its CRC or size"));
+                               entry.name + QStringLiteral(" does not match its size"));
         if (::fsync(fd) != 0)
             throw ArchiveError(errno == ENOSPC ? ArchiveErrorKind::DiskFull
                                                : ArchiveErrorKind::WriteFile,
