@@ -174,6 +174,7 @@ void addFile(zip_t* archive, WriteRun& run, const SourceFile& file, Compression 
     const QFileInfo info(file.path);
     const int index = static_cast<int>(run.entries.size());
     run.entries.append(Entry{file.entryName, info.size(), 0});
+    run.bytesTotal += info.size();
     auto* state =
         new FileSource(run, file.path, index, info.size(), info.lastModified().toSecsSinceEpoch());
     zip_error_t error;
@@ -218,9 +219,8 @@ QList<Entry> writeArchive(const QString& path, const QList<SourceFile>& files,
         zip_error_fini(&error);
         throw failure;
     }
+    // Every file is added (and counted in bytesTotal) before zip_close reads the first one.
     WriteRun run(callbacks);
-    for (const SourceFile& file : files)
-        run.bytesTotal += QFileInfo(file.path).size();
     try {
         const QByteArray commentText = comment.toUtf8();
         if (zip_set_archive_comment(archive, commentText.constData(),
