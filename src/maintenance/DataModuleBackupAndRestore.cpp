@@ -244,7 +244,16 @@ void TDataModule_BackupAndRestore::BeginDatabaseProcess(int OpType, const QStrin
     compressionLevel_ = compressionLevel;
     opType_ = OpType;
     driveStr_ = WithTrailingSlash(drive);
-    progressPage_ = progressPage;
+    // The page's parts are looked up once, not at every block.
+    progress_ = ProgressWidgets{};
+    if (progressPage) {
+        progress_.fileName = progressPage->findChild<QLabel*>(QStringLiteral("Label_FileName"));
+        progress_.panel = progressPage->findChild<QWidget*>(QStringLiteral("Panel1"));
+        progress_.fileBar =
+            progressPage->findChild<QProgressBar*>(QStringLiteral("fcProgressBar_FileProgress"));
+        progress_.overallBar =
+            progressPage->findChild<QProgressBar*>(QStringLiteral("fcProgressBar_OverallProgress"));
+    }
     returnCode_ = 0;
     terminated_ = false;
     done_ = false;
@@ -312,7 +321,6 @@ void TDataModule_BackupAndRestore::StartRestore() {
 void TDataModule_BackupAndRestore::InterbaseBackup() {
     const Trace::Scope trace(ModuleLabel + QStringLiteral("InterbaseBackup"));
     fileSizeSum_ = 0;
-    accumulatedBytes_ = 0;
     bytesRead_ = 0;
     const DatabaseLocation database = LocateDatabase(ExtractParam(QStringLiteral("Database")));
     RunDatabaseService(false, database.host, database.path, workFolder_ + DatabaseBackupFileName,
@@ -368,11 +376,7 @@ void TDataModule_BackupAndRestore::FilesBackup() {
         compressionLevel_ == 2   ? pavilo::archive::Compression::Maximum
         : compressionLevel_ == 1 ? pavilo::archive::Compression::Quick
                                  : pavilo::archive::Compression::None;
-    pavilo::archive::Callbacks callbacks;
-    callbacks.statistic = [this](const auto& statistic) {
-        return UBackPro1ExtStatistic(statistic);
-    };
-    callbacks.nextBlock = [this](const auto& block) { return UBackPro1NextBlock(block); };
+    const pavilo::archive::Callbacks callbacks = ArchiveCallbacks();
     try {
         const QString dataFolder = ProgramDataPath;
         if (!UBackPro1StartFileScan(dataFolder))
@@ -428,13 +432,9 @@ void TDataModule_BackupAndRestore::FilesBackup() {
             throw ArchiveError(ArchiveErrorKind::Cancelled, archiveFile, QString());
         temporary.RenameOnto(archiveFile);
         pavilo::archive::flushToDisk(driveStr_);
-        for (const auto& entry : entries)
-            logLines_ << QStringLiteral("%1  %2 bytes  CRC %3")
-                             .arg(entry.name)
-                             .arg(entry.size)
-                             .arg(entry.crc, 8, 16, QLatin1Char('0'));
+        LogEntries(entries);
         overallPercent_ = 100;
-        SetBar("fcProgressBar_OverallProgress", overallPercent_);
+        SetBar(progress_.overallBar, overallPercent_);
         returnCode_ = 0;
     } catch (const ArchiveError& error) {
         ArchiveFailed(error, false);
@@ -447,11 +447,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
     logFileName_ = ProgramTempPath + QStringLiteral("Application Data Restore Log.txt");
     const QString archiveFile = driveStr_ + BackupArchiveBaseName;
     WriteStep(1, logFileName_);
-    pavilo::archive::Callbacks callbacks;
-    callbacks.statistic = [this](const auto& statistic) {
-        return UBackPro1ExtStatistic(statistic);
-    };
-    callbacks.nextBlock = [this](const auto& block) { return UBackPro1NextBlock(block); };
+    const pavilo::archive::Callbacks callbacks = ArchiveCallbacks();
     std::optional<RestoreStaging> staging;
     try {
         if (!UBackPro1StartFileScan(archiveFile))
@@ -472,11 +468,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
         WriteStep(3, staging->folder());
         const auto entries =
             pavilo::archive::extractArchive(archiveFile, staging->folder(), callbacks);
-        for (const auto& entry : entries)
-            logLines_ << QStringLiteral("%1  %2 bytes  CRC %3")
-                             .arg(entry.name)
-                             .arg(entry.size)
-                             .arg(entry.crc, 8, 16, QLatin1Char('0'));
+        LogEntries(entries);
         WriteStep(4, QStringLiteral("%1 files extracted and checked").arg(entries.size()));
         const QString store = staging->folder() + SqliteStoreFileName;
         QStringList superseded;
@@ -512,7 +504,6 @@ void TDataModule_BackupAndRestore::InterbaseRestore(const QString& stagingFolder
     const Trace::Scope trace(ModuleLabel + QStringLiteral("InterbaseRestore"));
     ShowFileName(QString());
     fileSizeSum_ = 0;
-    accumulatedBytes_ = 0;
     bytesRead_ = 0;
     const DatabaseLocation database = LocateDatabase(ExtractParam(QStringLiteral("Database")));
     // The database of the data folder is rebuilt in the staging folder and comes into place
@@ -567,11 +558,27 @@ void TDataModule_BackupAndRestore::WriteStep(int step, const QString& text) {
     Trace::Write(QStringLiteral("   %1    ").arg(step) + text);
 }
 
+pavilo::archive::Callbacks TDataModule_BackupAndRestore::ArchiveCallbacks() {
+    pavilo::archive::Callbacks callbacks;
+    callbacks.statistic = [this](const auto& statistic) {
+        return UBackPro1ExtStatistic(statistic);
+    };
+    callbacks.nextBlock = [this](const auto& block) { return UBackPro1NextBlock(block); };
+    return callbacks;
+}
+
+void TDataModule_BackupAndRestore::LogEntries(const QList<pavilo::archive::Entry>& entries) {
+    for (const auto& entry : entries)
+        logLines_ << QStringLiteral("%1  %2 bytes  CRC %3")
+                         .arg(entry.name)
+                         .arg(entry.size)
+                         .arg(entry.crc, 8, 16, QLatin1Char('0'));
+}
+
 // ---- the archive layer's callbacks -------------------------------------------------------
 
 bool TDataModule_BackupAndRestore::UBackPro1StartFileScan(const QString& folder) {
     Trace::Write(QStringLiteral("DirName = ") + folder);
-    currentScanFolder_ = folder;
     fileSizeSum_ = 0;
     ProcessMessages();
     return !terminated_;
@@ -623,14 +630,14 @@ bool TDataModule_BackupAndRestore::UBackPro1NextBlock(const pavilo::archive::Blo
                                                           static_cast<std::uint64_t>(block.total))
                                                 : 0;
         Trace::Write(QStringLiteral("Percent = %1").arg(filePercent));
-        accumulatedBytes_ = bytesRead_ + static_cast<std::uint64_t>(block.done);
+        const std::uint64_t accumulatedBytes = bytesRead_ + static_cast<std::uint64_t>(block.done);
         ShowFileName(block.name);
         if (block.total > 0)
-            SetBar("fcProgressBar_FileProgress", filePercent);
-        Trace::Write(QStringLiteral("AccumulatedBytes = %1").arg(accumulatedBytes_));
+            SetBar(progress_.fileBar, filePercent);
+        Trace::Write(QStringLiteral("AccumulatedBytes = %1").arg(accumulatedBytes));
         Trace::Write(QStringLiteral("FileSizeSum = %1").arg(fileSizeSum_));
         if (fileSizeSum_ > 0)
-            SetOverallBar(std::min(100, Percent(accumulatedBytes_, fileSizeSum_)));
+            SetOverallBar(std::min(100, Percent(accumulatedBytes, fileSizeSum_)));
     }
     ProcessMessages();
     return !terminated_;
@@ -647,9 +654,7 @@ void TDataModule_BackupAndRestore::ProcessMessages() {
 }
 
 void TDataModule_BackupAndRestore::ShowFileName(const QString& path) {
-    if (!progressPage_)
-        return;
-    auto* label = progressPage_->findChild<QLabel*>(QStringLiteral("Label_FileName"));
+    QLabel* label = progress_.fileName;
     if (!label)
         return;
     const QString name = QFileInfo(path).fileName();
@@ -657,7 +662,7 @@ void TDataModule_BackupAndRestore::ShowFileName(const QString& path) {
         return;
     label->setText(name);
     label->adjustSize();
-    if (const auto* panel = progressPage_->findChild<QWidget*>(QStringLiteral("Panel1")))
+    if (const QWidget* panel = progress_.panel)
         label->move(panel->width() / 2 - label->width() / 2, label->y());
 }
 
@@ -669,12 +674,10 @@ void TDataModule_BackupAndRestore::SetOverallBar(int percent) {
     if (opType_ == 0)
         percent = (verifying_ ? 50 : 0) + percent / 2;
     overallPercent_ = std::max(overallPercent_, percent);
-    SetBar("fcProgressBar_OverallProgress", overallPercent_);
+    SetBar(progress_.overallBar, overallPercent_);
 }
 
-void TDataModule_BackupAndRestore::SetBar(const char* name, int percent) {
-    if (!progressPage_)
-        return;
-    if (auto* bar = progressPage_->findChild<QProgressBar*>(QString::fromLatin1(name)))
+void TDataModule_BackupAndRestore::SetBar(QProgressBar* bar, int percent) {
+    if (bar)
         bar->setValue(std::clamp(percent, 0, 100));
 }

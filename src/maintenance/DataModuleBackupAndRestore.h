@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 
+class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace pavilo::archive {
 struct BlockProgress;
 struct OverallProgress;
+struct Callbacks;
+struct Entry;
 class ArchiveError;
 } // namespace pavilo::archive
 
@@ -106,17 +111,25 @@ private:
     void FilesRestore();
     void Finish();
 
+    pavilo::archive::Callbacks ArchiveCallbacks();
+    void LogEntries(const QList<pavilo::archive::Entry>& entries);
     void ArchiveFailed(const pavilo::archive::ArchiveError& failure, bool restore);
     void WriteStep(int step, const QString& text = QString());
     void SaveRunLog();
     void ProcessMessages();
     void ShowFileName(const QString& path);
     void SetOverallBar(int percent);
-    void SetBar(const char* name, int percent);
+    void SetBar(QProgressBar* bar, int percent);
 
     int opType_ = 0;
     QString driveStr_;
-    QWidget* progressPage_ = nullptr;
+    // The progress page's parts; a missing one stays empty.
+    struct ProgressWidgets {
+        QPointer<QLabel> fileName;
+        QPointer<QWidget> panel;
+        QPointer<QProgressBar> fileBar;
+        QPointer<QProgressBar> overallBar;
+    } progress_;
     bool terminated_ = false;
     bool done_ = false;
     bool started_ = false;
@@ -125,14 +138,12 @@ private:
     int returnCode_ = 0;
     QString resultMessage_;
     QString refusal_;
-    QString currentScanFolder_;
     int compressionLevel_ = 0;
     bool generateLog_ = false;
     QString logFileName_;
     QStringList logLines_;
     // 64-bit: the sums pass 4 GB on a large data folder.
     std::uint64_t fileSizeSum_ = 0;
-    std::uint64_t accumulatedBytes_ = 0;
     std::uint64_t bytesRead_ = 0;
     QString workFolder_; // the run's private temporary folder
 };
