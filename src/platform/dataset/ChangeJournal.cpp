@@ -159,12 +159,18 @@ ChangeJournal::~ChangeJournal() {
         ::close(fd_);
 }
 
+void ChangeJournal::beginsOn(QByteArrayView fileBytes) {
+    base_ = FileState{static_cast<quint64>(fileBytes.size()), hash(fileBytes)};
+}
+
 void ChangeJournal::begin() {
-    QFile file(dataFile_);
-    const QByteArray base = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!base_) {
+        QFile file(dataFile_);
+        beginsOn(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
     QByteArray header(kMagic, kMagicSize);
-    put<quint64>(header, static_cast<quint64>(base.size()));
-    put<quint64>(header, hash(base));
+    put<quint64>(header, base_->size);
+    put<quint64>(header, base_->hash);
     // Made whole and locked under a name of its own, then put in place: whoever finds the
     // journal finds it complete and locked.
     const QByteArray target = QFile::encodeName(path_);
@@ -196,6 +202,7 @@ void ChangeJournal::append(const QByteArray& packet) {
 }
 
 void ChangeJournal::discard() {
+    base_.reset(); // the file was written anew
     if (fd_ < 0 && !QFileInfo::exists(path_))
         return;
     syncFolderOf(dataFile_); // the file's new content first, then the journal goes

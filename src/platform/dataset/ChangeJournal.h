@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The journal beside a briefcase file ("<file>.journal"): the changes merged into the
 // dataset since the file was last written, each flushed to the disk before the merge returns,
@@ -30,6 +31,9 @@ public:
     ChangeJournal(const ChangeJournal&) = delete;
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
+    // The file's bytes as the dataset read them, so that the journal's first append need not
+    // read the file again; until the next discard().
+    void beginsOn(QByteArrayView fileBytes);
     // Appends one entry and flushes it to the disk; the first append after discard() begins
     // the journal with the file's size and hash. Raises DataPacketError naming the journal.
     void append(const QByteArray& packet);
@@ -54,9 +58,15 @@ public:
 private:
     void begin();
 
+    struct FileState {
+        quint64 size = 0;
+        quint64 hash = 0;
+    };
+
     QString dataFile_;
     QString path_;
-    int fd_ = -1; // open, and locked, from the first append to discard()
+    std::optional<FileState> base_; // the file's state when known without reading it
+    int fd_ = -1;                   // open, and locked, from the first append to discard()
 };
 
 } // namespace pavilo::data

@@ -4,7 +4,6 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/FieldValues.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
@@ -94,18 +93,19 @@ void ClientDataSet::openData() {
 }
 
 void ClientDataSet::openFile() {
-    DataPacket packet = readDataPacketFile(fileName_);
-    if (QFileInfo::exists(ChangeJournal::pathFor(fileName_))) {
-        QFile file(fileName_);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
-        if (OnJournalNote) {
-            for (const QString& note : replayed.notes)
-                OnJournalNote(note);
-        }
+    // The file is read once: its rows, and its state that a journal was begun on.
+    const QByteArray bytes = readDataPacketBytes(fileName_);
+    DataPacket packet = parseDataPacket(bytes, fileName_);
+    const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
+    if (OnJournalNote) {
+        for (const QString& note : replayed.notes)
+            OnJournalNote(note);
     }
     adopt(std::move(packet));
+    // A replay wrote the file anew; otherwise the journal begins on the bytes just read.
     journal_ = std::make_unique<ChangeJournal>(fileName_);
+    if (!replayed.wrote)
+        journal_->beginsOn(bytes);
 }
 
 void ClientDataSet::prepareClose() {

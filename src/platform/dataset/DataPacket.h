@@ -26,6 +26,8 @@ struct DataPacket {
 
 // Reads a file in one pass. Raises DataPacketError naming the file and what is wrong.
 DataPacket readDataPacketFile(const QString& path);
+// The file's bytes as readDataPacketFile reads them, with its errors.
+QByteArray readDataPacketBytes(const QString& path);
 DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
 
 // A row as a refused value names it: its place among its dataset's rows as the file lists

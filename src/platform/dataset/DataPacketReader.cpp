@@ -386,7 +386,7 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName) {
     return Reader(bytes, sourceName).read();
 }
 
-DataPacket readDataPacketFile(const QString& path) {
+QByteArray readDataPacketBytes(const QString& path) {
     QFile file(path);
     if (!QFileInfo::exists(path))
         throw DataPacketError(
@@ -398,7 +398,11 @@ DataPacket readDataPacketFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw DataPacketError(
             QStringLiteral("Cannot read data file \"%1\": %2").arg(path, file.errorString()));
-    return parseDataPacket(bytes, path);
+    return bytes;
+}
+
+DataPacket readDataPacketFile(const QString& path) {
+    return parseDataPacket(readDataPacketBytes(path), path);
 }
 
 } // namespace pavilo::data
