@@ -1,6 +1,7 @@
 #include "datastore/StoreFallback.h"
 
 #include "common/CommonAppPropertiesStorage.h"
+#include "common/SettingsFile.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/ApplicationGlobal.h"
@@ -72,15 +73,21 @@ namespace StoreFallback {
 void RememberServerStore() {
     if (DataStoreMode < StoreInterBase || DataStoreMode > StoreBlackfish)
         return;
-    try {
-        CommonAppPropertiesStorage::WriteStringParameter(Section, LastModeKey,
-                                                         QString::number(DataStoreMode));
-        CommonAppPropertiesStorage::WriteStringParameter(Section, LastServerKey,
-                                                         serverName(DataStoreMode));
-    } catch (const EIniFileException& error) {
+    // Every start on a server comes here: the settings file is read once and written only
+    // when the store differs from the one it names.
+    const QString mode = QString::number(DataStoreMode);
+    const QString server = serverName(DataStoreMode);
+    pavilo::ini::IniFile settings = LoadSettingsFile();
+    if (settings.readString(Section, LastModeKey) == mode &&
+        settings.readString(Section, LastServerKey) == server)
+        return;
+    settings.writeString(Section, LastModeKey, mode);
+    settings.writeString(Section, LastServerKey, server);
+    if (!settings.save()) {
         // The run goes on; only the next start's warning is lost.
-        Trace::Write(QStringLiteral("The store in use could not be remembered: ") +
-                     error.message());
+        Trace::Write(QStringLiteral("The store in use could not be remembered: Unable to write "
+                                    "to %1: %2")
+                         .arg(settings.fileName(), settings.errorString()));
     }
 }
 
