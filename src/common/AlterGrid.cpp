@@ -89,3 +89,15 @@ void AlterGridWidth(QTableView* grid, int borderAllowance, bool centre, int cont
     }
     Trace::Leave();
 }
+
+void LimitGridWidth(QTableView* grid, int widest, int givingColumn) {
+    constexpr int NarrowestColumn = 40;
+    const int excess = grid->width() - widest;
+    if (excess <= 0)
+        return;
+    if (givingColumn >= 0) {
+        const int width = grid->columnWidth(givingColumn);
+        grid->setColumnWidth(givingColumn, std::max(NarrowestColumn, width - excess));
+    }
+    grid->resize(widest, grid->height());
+}

@@ -26,6 +26,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -260,3 +262,20 @@ TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNoth
 }
 
 } // namespace
+
+TEST_F(ExpenseScreen, EveryBoxAndEveryItemColumnLieInsideTheWindow) {
+    onTheExpenseScreen(6, [](TForm_VendorExpense& screen) {
+        const QRect inside = screen.Bevel1->contentsRect();
+        for (QGroupBox* box : {screen.GroupBox_Orders, screen.GroupBox_Items,
+                               screen.GroupBox_UserDefined, screen.GroupBox_Notes})
+            EXPECT_TRUE(inside.contains(box->geometry()))
+                << box->objectName().toStdString() << " lies outside the window";
+        for (pw::DBGrid* grid :
+             {screen.wwDBGrid_Order, screen.wwDBGrid_OrderItems, screen.wwDBGrid_OrderUserFields}) {
+            EXPECT_TRUE(grid->parentWidget()->rect().contains(grid->geometry()))
+                << grid->objectName().toStdString() << " runs past its box";
+            EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
+                << grid->objectName().toStdString() << " cuts its last column";
+        }
+    });
+}

@@ -137,15 +137,9 @@ void TForm_ReportSelectCustomerRegistrationCountList::FormPositioning() {
     const QMargins margins = GroupBox_CountSelection->layout()->contentsMargins();
     const int left = margins.left();
     // The screen is a fixed dialog: a grid wider than its box gives the item column up.
-    const int widest = minimumWidth() - 24 - 2 * left - 4;
-    int gridWidth = wwDBGrid_CountSelection->width();
-    if (gridWidth > widest) {
-        const int item = wwDBGrid_CountSelection->columnOfField(QStringLiteral("cdsItem"));
-        if (item >= 0)
-            wwDBGrid_CountSelection->setColumnWidth(
-                item, wwDBGrid_CountSelection->columnWidth(item) - (gridWidth - widest));
-        gridWidth = widest;
-    }
+    LimitGridWidth(wwDBGrid_CountSelection, minimumWidth() - 24 - 2 * left - 4,
+                   wwDBGrid_CountSelection->columnOfField(QStringLiteral("cdsItem")));
+    const int gridWidth = wwDBGrid_CountSelection->width();
     wwDBGrid_CountSelection->setFixedWidth(gridWidth);
     GroupBox_CountSelection->setFixedWidth(gridWidth + 2 * left + 4);
     ExtraArea()->setAlignment(GroupBox_CountSelection, Qt::AlignHCenter);

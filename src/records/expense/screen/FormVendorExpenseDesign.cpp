@@ -247,9 +247,15 @@ void TForm_VendorExpense::FormPositioning() {
         AlterGridWidth(grid, 0, false, containerWidth, 1);
     GroupBox_Orders->resize(wwDBGrid_Order->width() + 2 * wwDBGrid_Order->x(),
                             GroupBox_Orders->height());
-    GroupBox_Items->setGeometry(
-        GroupBox_Orders->x() + GroupBox_Orders->width() + Margin, GroupBox_Items->y(),
-        wwDBGrid_OrderItems->width() + 2 * wwDBGrid_OrderItems->x(), GroupBox_Items->height());
+    // The window keeps its width: the items box ends at its right margin, and the description
+    // column gives up what the items' columns would run past it.
+    const int itemsLeft = GroupBox_Orders->x() + GroupBox_Orders->width() + Margin;
+    const int itemsInset = 2 * wwDBGrid_OrderItems->x();
+    LimitGridWidth(wwDBGrid_OrderItems, containerWidth - Margin - itemsLeft - itemsInset,
+                   wwDBGrid_OrderItems->columnOfField(QStringLiteral("proxy_item_description")));
+    GroupBox_Items->setGeometry(itemsLeft, GroupBox_Items->y(),
+                                wwDBGrid_OrderItems->width() + itemsInset,
+                                GroupBox_Items->height());
     GroupBox_UserDefined->resize(wwDBGrid_OrderUserFields->width() + 12,
                                  GroupBox_UserDefined->height());
 
