@@ -9,9 +9,12 @@
 #include "shell/SplashForm.h"
 #include "support/TestSandbox.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,7 +73,19 @@ TEST_F(StartUpSteps, TheInstallationsKeyTextIsReadAndASplashThatCannotBeBuiltIsR
     settings.write("[Resources]\nKeyText=not the key of these resources\n");
     settings.close();
     pavilo::dialogs::ScriptedAnswers answers;
+    // A box shown past the dialog helper would wait for a person: it is noted and closed.
+    bool boxPastTheHelper = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            boxPastTheHelper = true;
+            box->reject();
+        }
+    });
+    watcher.start();
     EXPECT_FALSE(RunStartUpSteps());
+    EXPECT_FALSE(boxPastTheHelper) << "the error box did not go through the dialog helper";
     EXPECT_EQ(SplashDlg, nullptr);
     ASSERT_EQ(answers.messages().size(), 1u);
     EXPECT_EQ(answers.messages()[0].kind, pavilo::dialogs::Kind::Error);
