@@ -1,5 +1,6 @@
 // The real program in a process of its own: started on the demonstration data, ended by a
-// termination request, it closes its main window in the normal order.
+// termination request, it closes its main window in the normal order, also when the backup
+// reminder box is open.
 #include "support/TestSandbox.h"
 
 #include <QDateTime>
@@ -7,14 +8,18 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
-    const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-run");
+// Runs the program on the demonstration data, last backed up the given number of seconds
+// ago, sends it a termination request once it listens, and checks it ends in the normal
+// order. Returns the trace log it wrote.
+QString runEndedByRequest(const QString& root, qint64 backedUpSecondsAgo) {
     QDir(root).removeRecursively();
     for (const char* folder : {"/config", "/data", "/runtime", "/tmp", "/work"})
         QDir().mkpath(root + QString::fromLatin1(folder));
@@ -25,17 +30,17 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
     QDir().mkpath(data);
     const QDir demo(QStringLiteral(PAVILO_DEMO_SOURCE_DIR));
     for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(demo.filePath(name), data + name));
-    // Backed up an hour ago: no reminder box waits for an answer.
+        EXPECT_TRUE(QFile::copy(demo.filePath(name), data + name));
     QFile sysUse(data + QStringLiteral("cdsSYS_USE.xml"));
-    ASSERT_TRUE(sysUse.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sysUse.open(QIODevice::ReadOnly));
     QString packet = QString::fromUtf8(sysUse.readAll());
     sysUse.close();
     const qsizetype at = packet.indexOf(QStringLiteral("sys_use_date1=\"")) + 15;
-    packet.replace(
-        at, 18,
-        QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyyMMddThh:mm:ss")));
-    ASSERT_TRUE(sysUse.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    packet.replace(at, 18,
+                   QDateTime::currentDateTime()
+                       .addSecs(-backedUpSecondsAgo)
+                       .toString(QStringLiteral("yyyyMMddThh:mm:ss")));
+    EXPECT_TRUE(sysUse.open(QIODevice::WriteOnly | QIODevice::Truncate));
     sysUse.write(packet.toUtf8());
     sysUse.close();
 
@@ -49,9 +54,9 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root + QStringLiteral("/work"));
     program.start(QStringLiteral(PAVILO_TEST_PROGRAM), {QStringLiteral("/DEBUG")});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    EXPECT_TRUE(program.waitForStarted(5000));
     const QString socketPath = root + QStringLiteral("/runtime/Pavilo");
-    ASSERT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             QLocalSocket socket;
             socket.connectToServer(socketPath);
@@ -59,21 +64,50 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
         },
         10000));
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000)) << "the program did not end on request";
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the program did not end on request";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
-    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
     const QString settings = root + QStringLiteral("/config/Corvane PC Services/Pavilo/") +
                              QStringLiteral(PAVILO_TEST_PRODUCT_VERSION) +
                              QStringLiteral("/PAVILO.ini");
     QFile ini(settings);
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("[Form_Main]")));
+    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(log.readAll());
+}
+
+// The days since the last backup that the start's check traced; -1 when it traced none.
+int tracedDaysSinceBackup(const QString& lines) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral(" DayDiff = (\\d+)")).match(lines);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
+    struct Case {
+        const char* what;
+        qint64 backedUpSecondsAgo;
+        bool reminderShown; // the reminder comes after 29 days
+    };
+    const std::vector<Case> cases{
+        {"backed up an hour ago: no box waits", 3600, false},
+        // The request comes before or while the reminder box waits for its OK: either way
+        // the box is closed and the run ends.
+        {"not backed up for 40 days: the backup reminder is open", 40 * 24 * 3600, true},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString lines = runEndedByRequest(
+            pavilo::test::sandboxPath() + QStringLiteral("/stop-run-") + QString::number(++run),
+            c.backedUpSecondsAgo);
+        EXPECT_EQ(tracedDaysSinceBackup(lines) > 29, c.reminderShown) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+    }
 }
 
 } // namespace

@@ -5,19 +5,22 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/screen/FormCustomer.h"
-#include "records/ScreenNavigator.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <csignal>
+#include <memory>
 
 using namespace pavilo::test;
 namespace pw = pavilo::widgets;
@@ -36,6 +39,24 @@ protected:
         QFile file(CommonFormPlacement::SettingsFileName());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // Sends the termination request while the modal window is open. Were it left open, it
+    // would wait for a person: after a bounded wait it is closed so that the test ends, and
+    // leftOpen says so.
+    void requestTerminationWhileOpen(QWidget* modal) {
+        ::raise(SIGTERM);
+        QTimer::singleShot(StillOpenAfterMs, modal, [modal, noted = leftOpen] {
+            if (!modal->isVisible())
+                return;
+            *noted = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+    }
+    static constexpr int StillOpenAfterMs = 20000;
+    std::shared_ptr<bool> leftOpen = std::make_shared<bool>(false);
+
     QString briefcaseText(const QString& table) const {
         QFile file(dataFolder() + "cds" + table + ".xml");
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -49,12 +70,13 @@ TEST_F(MainWindowTermination, InModeNoneTheConnectionScreenIsClosedAndTheRunEnds
     bool connectionScreenOpen = false;
     whenModalOpens([&](QWidget* modal) {
         connectionScreenOpen = modal == Form_ConnectionMalfunction && modal->isVisible();
-        ::raise(SIGTERM);
+        requestTerminationWhileOpen(modal);
     });
     start();
     ASSERT_TRUE(activate());
     ASSERT_TRUE(mainWindowClosed());
     EXPECT_TRUE(connectionScreenOpen);
+    EXPECT_FALSE(*leftOpen) << "the request left the connection screen open";
     EXPECT_EQ(Form_ConnectionMalfunction, nullptr);
     EXPECT_EQ(ActiveScreenCode, 0);
     EXPECT_TRUE(traceLines().contains("BEG    TForm_Main.FormClose"));
@@ -87,11 +109,12 @@ TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAnd
         // A second member is being typed when the request comes.
         click(pw::NavigateButton::Insert);
         type(screen->DBEdit_BusinessName, "Typed But Never Posted");
-        ::raise(SIGTERM);
+        requestTerminationWhileOpen(screen);
     });
     mainWindow().Action_FormCustomer->trigger();
     ASSERT_TRUE(mainWindowClosed());
     EXPECT_TRUE(posted);
+    EXPECT_FALSE(*leftOpen) << "the request left the member screen open";
     EXPECT_EQ(Form_Customer, nullptr);
     // Nothing waited for a person: the only box was the start's, none came from the screen.
     for (const QString& text : answers.texts())
