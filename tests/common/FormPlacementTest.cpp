@@ -128,6 +128,12 @@ TEST_F(SettingsFixture, ASettingsFileWithLatin1TextKeepsEverySectionAfterAPlacem
     for (const char* line : {"[Resources]", "[MySQL]", "[Form_Main]", "(TForm)_Height=500",
                              "[Form_Customer]", "(TForm)_Width=400"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+    // The trace says how the file was read.
+    const QStringList lines = debug->zrvDebugBox1->Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains("read as Latin-1") &&
+               line.contains(CommonFormPlacement::SettingsFileName());
+    })) << lines.join('\n').toStdString();
 }
 
 TEST_F(SettingsFixture, ASettingsFileThatCannotBeReadIsKeptAsideNamedInABoxAndTheTrace) {
@@ -183,6 +189,50 @@ TEST_F(SettingsFixture, ASettingsFileThatCannotBeReadIsKeptAsideNamedInABoxAndTh
         EXPECT_EQ(answers.messages().size(), 1u);
         EXPECT_EQ(folder.entryList({keptPattern}, QDir::AllEntries), kept);
     }
+}
+
+TEST_F(SettingsFixture, ASettingsFileThatCanNeitherBeReadNorKeptAsideIsNeverWrittenOver) {
+    // The file cannot be renamed: its name with the date added would be longer than a path
+    // may be. (A folder without write permission does the same, but not for root.)
+    const QString configuration = ProgramConfigurationPath;
+    const QString fileName = QFileInfo(CommonFormPlacement::SettingsFileName()).fileName();
+    constexpr int PathMax = 4095;                     // characters, without the closing NUL
+    constexpr int LongestSettingsPath = PathMax - 10; // the date adds more than 10
+    static int run = 0; // a path of its own for each run, as the report is made once a run
+    const QString deep = configuration + "deep" + QString::number(++run);
+    QString folder = deep;
+    while (folder.size() + 1 + fileName.size() < LongestSettingsPath)
+        folder += (folder.size() % 200 == 0 ? "/" : "d");
+    ProgramConfigurationPath = folder + "/";
+    ASSERT_TRUE(QDir().mkpath(ProgramConfigurationPath));
+    QByteArray binary("[Form_Customer]\n(TForm)_Height=");
+    binary.append('\0').append("\xff\xfe");
+    writeSettings(binary);
+    pavilo::dialogs::ScriptedAnswers answers;
+
+    auto window = plainWindow();
+    CommonFormPlacement::ReadFormParameters(window.get());
+    CommonFormPlacement::WriteFormParameters(window.get());
+    CommonFormPlacement::ReadFormParameters(window.get());
+
+    EXPECT_EQ(settingsText(), binary);
+    EXPECT_EQ(QDir(ProgramConfigurationPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{fileName});
+    const QStringList texts = answers.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const QString& text) {
+                                return text.contains("could not be kept aside") &&
+                                       text.contains(CommonFormPlacement::SettingsFileName());
+                            }),
+              1)
+        << texts.join('\n').toStdString();
+    const QStringList lines = debug->zrvDebugBox1->Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith("Settings file could not be read") &&
+               line.contains(CommonFormPlacement::SettingsFileName());
+    })) << lines.join('\n').toStdString();
+    QDir(deep).removeRecursively();
+    ProgramConfigurationPath = configuration;
 }
 
 TEST_F(SettingsFixture, ALineBreakInAValueIsRefusedWithTheKeyNamedAndNothingWritten) {
