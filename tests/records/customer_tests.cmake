@@ -89,6 +89,14 @@ target_compile_definitions(registration_screen_tests PRIVATE ${member_store_dirs
 
 # The bid modules on every store.
 pavilo_add_test(auction_bid_tests
-    SOURCES ${member_store_support} auction_BidModulesTest.cpp
+    SOURCES ${member_store_support} auction_TestShow.h auction_BidModulesTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(auction_bid_tests PRIVATE ${member_store_dirs})
+
+# The bid screen from the member screen's Auction button.
+pavilo_add_test(auction_screen_tests
+    SOURCES ${member_store_support} ScreenDriving.h customer_ScreenSession.h auction_TestShow.h
+            auction_ScreenTest.cpp
+    LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
+         Qt6::Test)
+target_compile_definitions(auction_screen_tests PRIVATE ${member_store_dirs})

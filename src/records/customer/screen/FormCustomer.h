@@ -114,7 +114,6 @@ private:
     bool MemberEditing() const;
 
     TFrame_ApplicationAddress* addressFrame_ = nullptr;
-    QWidget* detailButtons_ = nullptr;
     bool resizeReady_ = false;
     bool closing_ = false;
     QString sortField_;

@@ -114,22 +114,17 @@ void TForm_Customer::CreateControls() {
     layout->addWidget(Panel1);
     DBNavigator1 = navigator(Panel1, PanelHeight);
 
-    // The bid screen's button stands in a box that stays disabled while that screen is not
-    // part of the program; the member module still sets each button's own state.
-    detailButtons_ = new QWidget(Panel1);
-    detailButtons_->setGeometry(Margin + 102, 17, 98, 28);
     QFont bold = font();
     bold.setBold(true);
     BitBtn_Need_Define_1 =
         button(Panel1, "BitBtn_Need_Define_1", QString(), QString(), {Margin, 17, 96, 28});
     BitBtn_Need_Define_2 =
-        button(detailButtons_, "BitBtn_Need_Define_2", QString(), QString(), {0, 0, 96, 28});
+        button(Panel1, "BitBtn_Need_Define_2", QString(), QString(), {Margin + 102, 17, 96, 28});
     for (QPushButton* b : {BitBtn_Need_Define_1, BitBtn_Need_Define_2}) {
         b->setFont(bold);
         b->setVisible(false);
         b->setEnabled(false);
     }
-    detailButtons_->setEnabled(false);
 
     BitBtn_ClearDebugWindow = button(Panel1, "BitBtn_ClearDebugWindow", QStringLiteral("C"),
                                      QStringLiteral("Clear Debug Window"), {564, 19, 24, 24});

@@ -12,8 +12,8 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "records/ScreenModuleClosing.h"
-#include "records/customer/DataModuleCustomer.h"
 #include "records/ScreenNavigator.h"
+#include "records/customer/DataModuleCustomer.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
@@ -21,19 +21,15 @@
 #include "records/session/DataModuleSessionPackage.h"
 #include "reports/modules/RegistrationReceipt.h"
 #include "shell/ApplicationGlobal.h"
-#include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
 #include "trace/TraceScope.h"
-#include "trace/ZrvDebugBox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QUrl>
 
 namespace pd = pavilo::data;
 namespace pw = pavilo::widgets;
@@ -65,15 +61,30 @@ bool editingOrInserting(const pd::DataSet& dataSet) {
            dataSet.state() == pd::DataSetState::dsInsert;
 }
 
-void focusSessionField(QWidget* screen) {
-    if (QWidget* control = FindFieldControl(screen, QStringLiteral("cstmr_ord_session")))
-        control->setFocus(Qt::OtherFocusReason);
+OrderScreenLayout registrationLayout() {
+    OrderScreenLayout layout;
+    layout.objectName = QStringLiteral("Form_CustomerRegistration");
+    layout.caption = QStringLiteral("Registration");
+    layout.fieldPrefix = QStringLiteral("cstmr_ord_");
+    layout.lineComboName = QStringLiteral("wwDBLookupCombo_Description");
+    layout.lineComboField = QStringLiteral("proxy_description");
+    layout.lineComboRows = 20;
+    layout.amountField = QStringLiteral("proxy_calc_extended");
+    layout.receiptCaption = QStringLiteral("Receipt");
+    layout.receiptHint = QStringLiteral("Print the receipt of this registration");
+    layout.entryLabelName = QStringLiteral("Label_EntryStamp");
+    layout.modifiedLabelName = QStringLiteral("Label_ModifiedStamp");
+    layout.helpHint = QStringLiteral("Help for this screen");
+    layout.closeHint = QStringLiteral("Close this screen");
+    layout.boxGap = 8;
+    layout.helpContext = HelpContext;
+    return layout;
 }
 
 } // namespace
 
-TForm_CustomerRegistration::TForm_CustomerRegistration(QWidget* parent) : QDialog(parent) {
-    CreateControls();
+TForm_CustomerRegistration::TForm_CustomerRegistration(QWidget* parent)
+    : TOrderScreen(registrationLayout(), parent), wwDBLookupCombo_Description(lineCombo_) {
     try {
         FormCreate();
     } catch (...) {
@@ -94,8 +105,6 @@ void TForm_CustomerRegistration::FormCreate() {
     Trace::Scope trace(OrderLabel + QStringLiteral("FormCreate"));
     created_ = false;
     ActiveScreenCode = ScreenCodeCustomerRegistration;
-    setProperty("HelpContext", HelpContext);
-    BitBtn_Help->setProperty("HelpContext", HelpContext);
     CommonFormPlacement::ReadFormParameters(this);
     wwDBGrid_OrderUserFields->setKeyInsertEnabled(false);
     wwDBGrid_OrderUserFields->setKeyDeleteEnabled(false);
@@ -112,16 +121,14 @@ void TForm_CustomerRegistration::FormCreate() {
     FormPositioning();
 
     connect(CloseBtn, &QPushButton::clicked, this, &TForm_CustomerRegistration::reject);
-    connect(BitBtn_Help, &QPushButton::clicked, this,
-            &TForm_CustomerRegistration::BitBtn_HelpClick);
+    connect(BitBtn_Help, &QPushButton::clicked, this, &TForm_CustomerRegistration::ShowHelp);
     connect(BitBtn_Add, &QPushButton::clicked, this, &TForm_CustomerRegistration::BitBtn_AddClick);
     connect(BitBtn_Delete, &QPushButton::clicked, this,
             &TForm_CustomerRegistration::BitBtn_DeleteClick);
     connect(BitBtn_Need_Define_1, &QPushButton::clicked, this,
             &TForm_CustomerRegistration::BitBtn_Need_Define_1Click);
-    connect(BitBtn_ClearDebugWindow, &QPushButton::clicked, this,
-            &TForm_CustomerRegistration::BitBtn_ClearDebugWindowClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm_CustomerRegistration::BitBtn1Click);
+    connect(BitBtn_ClearDebugWindow, &QPushButton::clicked, this, &TOrderScreen::ClearTraceWindow);
+    connect(BitBtn1, &QPushButton::clicked, this, &TOrderScreen::WriteBlankTraceLines);
     for (pw::DBEdit* pay : {wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther})
         connect(pay, &QLineEdit::textEdited, this, &TForm_CustomerRegistration::PayAmountChange);
     connect(DBNavigator1, &pw::DBNavigator::entered, this,
@@ -148,27 +155,9 @@ void TForm_CustomerRegistration::FormCreate() {
     BitBtn1->setVisible(traceShown);
 }
 
-bool TForm_CustomerRegistration::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Tag == 0)
-        FormActivate();
-    return QDialog::event(event);
-}
-
-void TForm_CustomerRegistration::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Offscreen a shown window may never be activated; the first showing completes it.
-    if (Tag == 0)
-        FormActivate();
-}
-
 void TForm_CustomerRegistration::FormActivate() {
-    // A screen closed before it was ever activated has its modules closed already.
-    if (Tag != 0 || closing_)
-        return;
-    Tag = 1;
     Trace::Scope trace(ScreenLabel + QStringLiteral("FormActivate"));
-    fcStatusBar1->Panel_Status_MainText->setText(windowTitle() + QStringLiteral(" Information"));
-    setWindowTitle(windowTitle() + AddInformationToCaption());
+    ShowMemberInCaption(AddInformationToCaption());
     // The trace window lets pending window messages run when it meets a new block: a close
     // among them shuts the modules, and activation must stop there.
     TDataModule_CUSTOMERORDER& module = registrations();
@@ -192,27 +181,7 @@ void TForm_CustomerRegistration::FormActivate() {
 
 QString TForm_CustomerRegistration::AddInformationToCaption() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("AddInformationToCaption"));
-    if (!DataModule_CUSTOMER)
-        return {};
-    const pd::ClientDataSet& member = DataModule_CUSTOMER->ClientDataSet_Customer;
-    const auto text = [&member](const char* field) {
-        return member.fieldByName(QLatin1String(field)).asString().trimmed();
-    };
-    const QString key = member.fieldByName(QStringLiteral("cstmr_key")).asString();
-    const QString business = text("cstmr_business_name");
-    const QString first = text("cstmr_first_name");
-    const QString last = text("cstmr_last_name");
-    if (business.isEmpty())
-        return QStringLiteral("    (Member %1;  %2 %3)").arg(key, first, last);
-    if (first.isEmpty() && last.isEmpty())
-        return QStringLiteral("    (Member %1;  %2)").arg(key, business);
-    return QStringLiteral("    (Member %1;  %2 %3 of %4)").arg(key, first, last, business);
-}
-
-void TForm_CustomerRegistration::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    Trace::Scope trace(OrderLabel + QStringLiteral("FormResize"));
-    FormResize();
+    return MemberCaption(QStringLiteral("Member"));
 }
 
 void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
@@ -221,21 +190,10 @@ void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- closing -----------------------------------------------------------------------------
 
-void TForm_CustomerRegistration::reject() {
-    if (closing_)
-        return;
-    if (!FormCloseQuery())
-        return;
-    closing_ = true;
-    FormClose();
-    QDialog::reject();
-}
-
 bool TForm_CustomerRegistration::FormCloseQuery() {
     Trace::Scope trace(OrderLabel + QStringLiteral("FormCloseQuery"));
     // Text still being typed reaches the registration before the question.
-    if (auto* edit = qobject_cast<pw::DBEdit*>(QApplication::focusWidget()))
-        edit->updateRecord();
+    CommitFocusedEdit();
     return registrations().QueryForActiveRecord();
 }
 
@@ -287,25 +245,12 @@ void TForm_CustomerRegistration::DBNavigator1Click() {
 
 void TForm_CustomerRegistration::BitBtn_AddClick() {
     Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_AddClick"));
-    pd::MemTable& copy = lineCopy();
-    if (editingOrInserting(copy))
-        copy.post();
-    copy.insert();
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
+    AddLine(lineCopy());
 }
 
 void TForm_CustomerRegistration::BitBtn_DeleteClick() {
     Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_DeleteClick"));
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
-    pd::MemTable& copy = lineCopy();
-    if (copy.state() == pd::DataSetState::dsInsert) {
-        copy.cancel(); // a line still being inserted goes; nothing stored is deleted
-        return;
-    }
-    if (copy.state() == pd::DataSetState::dsEdit)
-        copy.cancel();
-    if (!copy.isEmpty())
-        copy.deleteRecord();
+    DeleteLine(lineCopy());
 }
 
 // ---- lookups -----------------------------------------------------------------------------
@@ -323,7 +268,7 @@ bool TForm_CustomerRegistration::wwDBLookupCombo_SessionDropDown() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("wwDBLookupCombo_SessionDropDown"));
     if (!CheckProxyDetail())
         return true;
-    focusSessionField(this);
+    FocusSessionField();
     pavilo::dialogs::information(
         QStringLiteral("The Session field cannot be changed when there are entries based on the "
                        "original session value..."));
@@ -348,7 +293,7 @@ bool TForm_CustomerRegistration::wwDBLookupCombo_DescriptionDropDown() {
              .trimmed()
              .isEmpty())
         return true;
-    focusSessionField(this);
+    FocusSessionField();
     pavilo::dialogs::information(QStringLiteral(
         "The Session field must be populated before a description can be determined..."));
     return false;
@@ -378,20 +323,4 @@ void TForm_CustomerRegistration::PayAmountChange() {
 void TForm_CustomerRegistration::BitBtn_Need_Define_1Click() {
     Trace::Scope trace(OrderLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
     RunRegistrationReceipt();
-}
-
-void TForm_CustomerRegistration::BitBtn_ClearDebugWindowClick() {
-    if (DataModule_Debug && DataModule_Debug->zrvDebugBox1)
-        DataModule_Debug->zrvDebugBox1->Clear();
-}
-
-void TForm_CustomerRegistration::BitBtn1Click() {
-    for (int i = 0; i < 5; ++i)
-        Trace::Write(QString(18, u' '));
-}
-
-void TForm_CustomerRegistration::BitBtn_HelpClick() {
-    QUrl page = QUrl::fromLocalFile(ProgramHelpPath + QStringLiteral("index.html"));
-    page.setFragment(QStringLiteral("context-%1").arg(HelpContext));
-    QDesktopServices::openUrl(page);
 }

@@ -1,0 +1,315 @@
+// The bid screen opened from the member screen's Auction button on a small auction show:
+// the item list of a new bid before and after its session is chosen, items leaving and
+// coming back with posts and cancels, a stored line moved to another item, the session
+// refused while lines exist, the worked totals typed in, Alt+P and Alt+X, the delete
+// questions, and flags of a screen closed unposted that never reach the store.
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "records/DialogsOutsideTransactions.h"
+#include "records/auction/screen/FormCustomerAuctionItem.h"
+#include "records/auction_TestShow.h"
+#include "records/customer_ScreenSession.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+using pavilo::Currency;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+const QString NoSessionYet =
+    QStringLiteral("The Session field must be populated before an Item No. can be selected...");
+const QString SessionKept = QStringLiteral("The Session field cannot be changed when there are "
+                                           "item entries based on the original session value...");
+
+// Opens the list, reads the item numbers it offers, closes it again.
+QList<int> offeredIn(pw::DBLookupCombo* combo) {
+    combo->showPopup();
+    QList<int> numbers;
+    if (combo->view()->isVisible()) {
+        for (int i = 0; i < combo->count(); ++i)
+            numbers << combo->itemText(i).toInt();
+        combo->hidePopup();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+void choose(pw::DBLookupCombo* combo, const QString& text) {
+    combo->showPopup();
+    const int index = combo->findText(text);
+    combo->hidePopup();
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void typeInto(pw::DBEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    edit->updateRecord();
+}
+
+class BidScreenTest : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
+        seedShow();
+        session = std::make_unique<ScreenSession>();
+    }
+    void TearDown() override { session.reset(); }
+
+    // Presses Auction on member 1; `steps` run on the open bid screen, which is closed
+    // afterwards (a question about unposted data answered OK).
+    void onBidScreen(const std::function<void(TForm_CustomerAuctionItem&)>& steps) {
+        ASSERT_TRUE(members().locate("cstmr_key", 1));
+        bool ran = false;
+        int polls = 0;
+        std::function<void()> whenOpen = [&] {
+            auto* screen = qobject_cast<TForm_CustomerAuctionItem*>(Form_CustomerAuctionItem);
+            if ((!screen || !screen->Activated()) && ++polls < 10000) {
+                QTimer::singleShot(0, whenOpen);
+                return;
+            }
+            ASSERT_NE(screen, nullptr);
+            steps(*screen);
+            ran = true;
+            ScriptedAnswers closing;
+            closing.answer(Button::Ok);
+            screen->reject();
+        };
+        QTimer::singleShot(0, whenOpen);
+        QTest::mouseClick(session->screen->BitBtn_Need_Define_2, Qt::LeftButton);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Form_CustomerAuctionItem, nullptr);
+    }
+
+    // A new line on the item chosen from the list, with its bid; posted by the next Add or
+    // the transaction's post.
+    static void addLine(TForm_CustomerAuctionItem& screen, int item, const QString& bid) {
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        choose(screen.wwDBLookupCombo_Item, QString::number(item));
+        lines().fieldByName("proxy_bid").setAsString(bid);
+    }
+    static void newBid(TForm_CustomerAuctionItem& screen, const QString& show) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        choose(screen.wwDBLookupCombo_Session, show);
+    }
+    // The key as the keyboard sends it to the active screen.
+    static void altKey(TForm_CustomerAuctionItem& screen, Qt::Key key) {
+        QApplication::setActiveWindow(&screen);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, key,
+                        Qt::AltModifier);
+    }
+    // A stored bid of member 1 on item 12 of the spring show.
+    void storeBidOn12() {
+        onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+            newBid(screen, Spring);
+            addLine(screen, 12, "25");
+            ScriptedAnswers payQuestion;
+            payQuestion.answer(Button::Ok);
+            altKey(screen, Qt::Key_P);
+            ASSERT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+        });
+        ASSERT_EQ(storedLineItems(*store), QList<int>{12});
+    }
+
+    std::unique_ptr<MemberStore> store;
+    std::unique_ptr<ScreenSession> session;
+};
+
+TEST_P(BidScreenTest, ANewBidOffersNoItemUntilItsSessionThenOnlyItsOpenItems) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        EXPECT_EQ(screen.windowTitle(), "Auction Items Bid On    (Bidder 1;   Ives)");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        EXPECT_TRUE(offeredIn(screen.wwDBLookupCombo_Item).isEmpty());
+        EXPECT_EQ(answers.texts(), QStringList{NoSessionYet});
+        choose(screen.wwDBLookupCombo_Session, Spring);
+        // 14 is held by a stored bid; 16, stored with no flag, is open.
+        EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{12, 13, 15, 16}));
+        choose(screen.wwDBLookupCombo_Item, "16");
+        EXPECT_EQ(lines().fieldByName("proxy_description").asString(), "Item 16");
+    });
+}
+
+TEST_P(BidScreenTest, APostedLineLeavesEveryListOfTheSessionUntilTheCancel) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "25");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton); // posts the line
+        EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{13, 15, 16}));
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_X);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+        newBid(screen, Spring);
+        EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{12, 13, 15, 16}));
+    });
+    EXPECT_EQ(storedFlags(*store), flagsWith({}));
+
+    storeBidOn12();
+    EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}}));
+    // Another transaction of the session does not offer it either.
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{13, 15, 16}));
+    });
+}
+
+TEST_P(BidScreenTest, AStoredLineMovedFrom12To15MovesBothFlags) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        ASSERT_EQ(lines().recordCount(), 1);
+        lines().edit();
+        choose(screen.wwDBLookupCombo_Item, "15");
+        EXPECT_EQ(lines().fieldByName("proxy_description").asString(), "Item 15");
+        ScriptedAnswers payQuestion;
+        payQuestion.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+    });
+    EXPECT_EQ(storedFlags(*store), flagsWith({{15, 1}}));
+    EXPECT_EQ(storedLineItems(*store), QList<int>{15});
+}
+
+TEST_P(BidScreenTest, TheSessionListIsRefusedWhileLinesExist) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        screen.wwDBLookupCombo_Session->showPopup();
+        EXPECT_FALSE(screen.wwDBLookupCombo_Session->view()->isVisible());
+        EXPECT_EQ(answers.texts(), QStringList{SessionKept});
+        // A new line with its item chosen, not yet posted, blocks it as well.
+        newBid(screen, Spring);
+        addLine(screen, 13, "5");
+        answers.clear();
+        answers.answer(Button::Ok);
+        screen.wwDBLookupCombo_Session->showPopup();
+        EXPECT_EQ(answers.texts(), QStringList{SessionKept});
+    });
+}
+
+TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "60");
+        addLine(screen, 13, "40");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton); // the empty new line goes
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("PROXY_BID"), "100.00");
+        typeInto(screen.wwDBEdit_DiscountPrcnt, "10");
+        typeInto(screen.wwDBEdit_SalesTaxPrcnt, "8.25");
+        typeInto(screen.wwDBEdit_ShippingAmt, "5.00");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_discnt_amt").asCurrency(),
+                  Currency::fromRaw(100000));
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_sale_tax_amt").asCurrency(),
+                  Currency::fromRaw(74250));
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(1024200));
+        typeInto(screen.wwDBEdit_PayCash, "102.42");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_paid_amt").asCurrency(),
+                  Currency::fromRaw(1024200));
+        ScriptedAnswers none; // payments equal to the total: no question
+        altKey(screen, Qt::Key_P);
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+        EXPECT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
+    });
+    const QList<QVariantMap> bid = store->storedRows("CUSTOMER_AUCTION");
+    ASSERT_EQ(bid.size(), 1);
+    EXPECT_EQ(money(bid.first().value("cstmr_actn_total_amt")), Currency::fromRaw(1024200));
+    EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}, {13, 1}}));
+}
+
+TEST_P(BidScreenTest, TheDeleteAsksAndOnlyOkDeletesAndReleases) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Tran. Id 1?"});
+        EXPECT_EQ(bids().recordCount(), 1);
+        answers.clear();
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Tran. Id 1?"});
+        EXPECT_EQ(bids().recordCount(), 0);
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled());
+    });
+    EXPECT_EQ(storedFlags(*store), flagsWith({}));
+    EXPECT_TRUE(storedLineItems(*store).isEmpty());
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION").isEmpty());
+}
+
+TEST_P(BidScreenTest, FlagsOfABidClosedUnpostedNeverReachTheStore) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 13, "5");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        screen.reject();
+        EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
+        EXPECT_TRUE(screen.isVisible());
+    });
+    EXPECT_EQ(storedFlags(*store), flagsWith({}));
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BidScreenTest,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
+                                           MemberStoreKind::MariaDb),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- another desktop takes an item meanwhile ---------------------------------------------
+
+class SharedBidScreen : public BidScreenTest {};
+
+TEST_P(SharedBidScreen, ARefusedItemRollsThePostBackAndLeavesTheList) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        addLine(screen, 13, "5");
+        addLine(screen, 15, "7");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        store->execute("UPDATE VENDOR_AUCTION_ITEM SET vndr_actn_item_bid_upon = 1 "
+                       "WHERE vndr_actn_item_no = 15");
+        ScriptedAnswers answers;
+        DialogsOutsideTransactions watch(answers);
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(watch.shownInsideATransaction, 0);
+        ASSERT_FALSE(answers.texts().isEmpty());
+        EXPECT_TRUE(answers.texts().last().contains("VENDOR_AUCTION_ITEM"))
+            << answers.texts().join('|').toStdString();
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().recordCount(), 3);
+        EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{16}));
+    });
+    // Nothing of the post was stored.
+    EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}, {15, 1}}));
+    EXPECT_EQ(storedLineItems(*store), QList<int>{12});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SharedBidScreen,
+                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+} // namespace
