@@ -63,15 +63,12 @@ TEST_F(MemberScreen, OpensOnTheDemonstrationShowWithItsControlsNamedAndBound) {
     EXPECT_EQ(screen->wwDBGrid_CustomerUserFields->model()->rowCount(), 4);
     EXPECT_EQ(screen->wwDBGrid_CustomerUserNameFields->model()->rowCount(), 2);
     EXPECT_TRUE(screen->wwDBRichEdit_Note->toPlainText().contains("Past guild president"));
-    // The detail buttons are there, set by the member module; the bid screen's waits for
-    // its screen.
+    // The detail buttons are there, set by the member module.
     EXPECT_TRUE(screen->BitBtn_Need_Define_1->isVisible());
     EXPECT_EQ(screen->BitBtn_Need_Define_1->text(), "&Register");
     EXPECT_EQ(screen->BitBtn_Need_Define_2->text(), "&Auction");
     EXPECT_TRUE(screen->BitBtn_Need_Define_1->isEnabled());
-    EXPECT_FALSE(screen->BitBtn_Need_Define_2->isEnabled());
-    EXPECT_TRUE(
-        screen->BitBtn_Need_Define_2->isEnabledTo(screen->BitBtn_Need_Define_2->parentWidget()));
+    EXPECT_TRUE(screen->BitBtn_Need_Define_2->isEnabled());
     const QSet<QToolButton*> shown{screen->DBNavigator1->button(pw::NavigateButton::Insert),
                                    screen->DBNavigator1->button(pw::NavigateButton::Delete),
                                    screen->DBNavigator1->button(pw::NavigateButton::Edit)};
