@@ -48,6 +48,8 @@ void RunReportRoad(const TReportRoad& road) {
     UndoInReverse tables(road.Fills);
     for (std::size_t i = 0; i < road.Fills.size(); ++i)
         tables.doNext();
+    if (road.Proceed && !road.Proceed())
+        return;
     UndoInReverse modules(road.Modules);
     for (std::size_t i = 0; i < road.Modules.size(); ++i)
         modules.doNext();

@@ -19,7 +19,9 @@ struct TReportRoad {
     QString ReportName;
     // "ReportName", "ReportSession", "ReportTranId" in the order they are set.
     QList<QPair<QString, QString>> Parameters;
-    std::vector<TReportRoadStep> Fills;   // step 1, in order
+    std::vector<TReportRoadStep> Fills; // step 1, in order
+    // After the fills: false skips steps 2 to 5 (the tables are still emptied).
+    std::function<bool()> Proceed;
     std::vector<TReportRoadStep> Modules; // step 2, in creation order
     // After the modules exist: bind a connection to the caller's own report table.
     std::function<void()> BindConnections;

@@ -11,6 +11,7 @@
 #include "reports/labels/FormReportSelectNameTags.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
+#include "reports/lists/FormReportSelectVendorExpenseList.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
@@ -79,7 +80,11 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
          }},
         {QStringLiteral("Action_ReportAuctionItemList"), ScreenOpener()},
         {QStringLiteral("Action_ReportAuctionPercentReturnList"), ScreenOpener()},
-        {QStringLiteral("Action_ReportExpenseList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportExpenseList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectVendorExpenseList>(Form_ReportSelectVendorExpenseList,
+                                                                 ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_FormBackup"), [] { RunBackupAndRestore(0); }},
         {QStringLiteral("Action_FormRestore"), [] { RunBackupAndRestore(1); }},
         {QStringLiteral("Action_CheckForUpdate"),

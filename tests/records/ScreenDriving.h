@@ -3,6 +3,7 @@
 // The steps a person takes on an entry screen, offscreen: navigator clicks, typing into edits
 // and grid cells, clicks on list titles and tabs.
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 
 #include <QApplication>
@@ -61,6 +62,17 @@ inline void clickTitle(pavilo::widgets::DBGrid* grid, const QString& fieldName) 
     const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
                     header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Drops the lookup down, picks the entry with the text and closes it up, as a click on the
+// entry does.
+inline void chooseInLookup(pavilo::widgets::DBLookupCombo* combo, const QString& text) {
+    combo->showPopup();
+    const int index = combo->findText(text);
+    combo->hidePopup();
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
 }
 
 inline void clickTab(QTabBar* tabs, int index) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
+#include "records/ScreenDriving.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer_TestStore.h"
@@ -111,15 +112,6 @@ protected:
         Form_ReportSelectCustomerRegistrationCountList = nullptr;
     }
 
-    static void choose(pw::DBLookupCombo* combo, const QString& text) {
-        combo->showPopup();
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->hidePopup();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-
     QString print(ListReportScreen& list, const QString& name) {
         const QString file = sandboxPath() + '/' + name + QStringLiteral(".pdf");
         system().settings().fileName = file;
@@ -182,7 +174,7 @@ protected:
         // "&Add" opens the description list in the new row's item cell.
         EXPECT_EQ(selection().state(), pd::DataSetState::dsInsert);
         EXPECT_TRUE(countScreen().wwDBLookupCombo_Description->isVisible());
-        choose(countScreen().wwDBLookupCombo_Description, description);
+        chooseInLookup(countScreen().wwDBLookupCombo_Description, description);
     }
 
     std::unique_ptr<MemberStore> store;
@@ -195,7 +187,7 @@ TEST_P(ListScreens, RegistrationListPrintsEveryLineOfTheSession) {
     EXPECT_EQ(ActiveScreenCode, ScreenCodeReportRegistrationList);
     EXPECT_EQ(list->windowTitle(), u"Registration List Report");
     EXPECT_FALSE(list->BitBtn_Print->isEnabled()) << "no session yet";
-    choose(list->wwDBLookupCombo_Session, Session);
+    chooseInLookup(list->wwDBLookupCombo_Session, Session);
     const QString text = pdfText(print(*list, QStringLiteral("registrations")));
 
     EXPECT_TRUE(text.contains(u"Registration List")) << text.toStdString();
@@ -253,7 +245,7 @@ TEST_P(ListScreens, CountListWeighsEachLineByItsDescriptionsFactor) {
                           "determined..."});
     answers.clear();
 
-    choose(countScreen().wwDBLookupCombo_Session, Session);
+    chooseInLookup(countScreen().wwDBLookupCombo_Session, Session);
     EXPECT_TRUE(countScreen().DBNavigator1->isEnabled());
     EXPECT_FALSE(countScreen().BitBtn_Print->isEnabled()) << "a session but no description";
     addDescription(Admission);
@@ -299,7 +291,7 @@ TEST_P(ListScreens, CountListWeighsEachLineByItsDescriptionsFactor) {
 
 TEST_P(ListScreens, CountSelectionRefusesDuplicatesAndFollowsTheSession) {
     open(Form_ReportSelectCustomerRegistrationCountList);
-    choose(countScreen().wwDBLookupCombo_Session, Session);
+    chooseInLookup(countScreen().wwDBLookupCombo_Session, Session);
     addDescription(Admission);
     addDescription(QStringLiteral("Awards Luncheon"));
     ASSERT_EQ(selection().recordCount(), 2)
@@ -324,9 +316,9 @@ TEST_P(ListScreens, CountSelectionRefusesDuplicatesAndFollowsTheSession) {
     EXPECT_EQ(selection().recordCount(), 2);
 
     // The same session again keeps the list; another session empties it.
-    choose(countScreen().wwDBLookupCombo_Session, Session);
+    chooseInLookup(countScreen().wwDBLookupCombo_Session, Session);
     EXPECT_EQ(selection().recordCount(), 2);
-    choose(countScreen().wwDBLookupCombo_Session, OtherSession);
+    chooseInLookup(countScreen().wwDBLookupCombo_Session, OtherSession);
     EXPECT_EQ(selection().recordCount(), 0);
     EXPECT_FALSE(countScreen().BitBtn_Print->isEnabled());
 

@@ -5,6 +5,9 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/report/DataConnection.h"
+#include "platform/report/PageCanvas.h"
+#include "platform/report/ProjectFile.h"
+#include "platform/report/ReportGenerator.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -218,5 +221,72 @@ TEST_F(MemberReportModules, FreedModulesLeaveNoConnectionAndEmptyGlobals) {
     EXPECT_EQ(ReportModule_CUSTOMERADDRESS, nullptr);
     EXPECT_EQ(pr::DataConnection::find("RvDataSetConnection_CustomerAddressMailing"), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// The business contact lines as a layout reads them: a region over the connection, and the
+// memo in the page header.
+const QByteArray ContactsProject = R"X(<reportProject><report name="Contacts">
+  <pageHeader height="0.5">
+    <field x="0" y="0" width="4" height="0.4" source="RvDataSetConnection_BusinessUser.BUSINESS_USER_DEFINED"/>
+  </pageHeader>
+  <data connection="RvDataSetConnection_BusinessUser">
+    <detail height="0.2">
+      <field x="0" y="0" width="2" height="0.2" source="business_user_id_key"/>
+      <field x="2" y="0" width="4" height="0.2" source="BUSINESS_USER_DEFINED"/>
+    </detail>
+  </data>
+  <summary height="0.2"><text x="0" y="0" width="2" height="0.2">end</text></summary>
+</report></reportProject>)X";
+
+struct CopyCase {
+    const char* what;
+    bool filledBefore; // a receipt filled and emptied the copy before the list
+};
+
+class ReportModuleWithoutStructure : public ::testing::TestWithParam<CopyCase> {
+protected:
+    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+};
+
+// The list screens make the business user-field module without filling its copy: the copy
+// has no structure (never filled, or emptied by an earlier receipt). Its connection then
+// delivers no rows and a layout over it prints nothing of it, without an error.
+TEST_P(ReportModuleWithoutStructure, TheConnectionDeliversNoRowsAndALayoutPrintsNothingOfIt) {
+    if (GetParam().filledBefore) {
+        DataModule_BUSINESSUSER->PopulateReportingProxy();
+        ASSERT_FALSE(DataModule_BUSINESSUSER->kbmMemTable_BusinessUserRpt.isEmpty());
+        DataModule_BUSINESSUSER->EmptyReportingProxy();
+    }
+    EXPECT_EQ(DataModule_BUSINESSUSER->kbmMemTable_BusinessUserRpt.fieldCount(), 0);
+    TReportRoadStep module = ReportModuleStep(ReportModule_BUSINESSUSER);
+    module.Do();
+    EXPECT_EQ(columnValues("RvDataSetConnection_BusinessUser", "BUSINESS_USER_DEFINED"),
+              QStringList{});
+
+    const pr::ProjectDefinition project = pr::parseProject(ContactsProject, "contacts.rav");
+    pr::Document document;
+    pr::PageCanvas canvas(document);
+    EXPECT_NO_THROW(
+        pr::generateReport(*project.find("Contacts"), canvas,
+                           [](const QString& name) { return pr::DataConnection::find(name); }, {}));
+    ASSERT_EQ(document.pages.size(), 1u);
+    QStringList texts;
+    for (const pr::DrawOp& op : document.pages.front().ops)
+        if (const auto* text = std::get_if<pr::TextOp>(&op.shape))
+            if (!text->text.trimmed().isEmpty())
+                texts << text->text;
+    EXPECT_EQ(texts, QStringList{"end"});
+    module.Undo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ReportModuleWithoutStructure,
+                         ::testing::Values(CopyCase{"NeverFilled", false},
+                                           CopyCase{"EmptiedByAReceipt", true}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace

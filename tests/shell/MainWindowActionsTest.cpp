@@ -5,12 +5,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
+#include "records/ScreenDriving.h"
 #include "reports/ReportModuleApplication.h"
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
+#include "reports/lists/FormReportSelectVendorExpenseList.h"
 #include "shell/AppStartActivity.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
@@ -75,16 +77,7 @@ private:
     QByteArray oldPath_;
 };
 
-void chooseInLookup(pavilo::widgets::DBLookupCombo* combo, const QString& text) {
-    combo->showPopup();
-    const int index = combo->findText(text);
-    combo->hidePopup();
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-// The label and registration list actions open their screens, which print through the
+// The label, registration list and expense list actions open their screens, which print through the
 // program's output system and leave no screen, selection module or screen code behind.
 TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
     installDemonstrationData();
@@ -123,7 +116,8 @@ TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
     } runs[] = {{mainWindow().Action_ReportMailingLabels, 8100, "labels.pdf", labels},
                 {mainWindow().Action_ReportNameTags, 8104, "badges.pdf", labels},
                 {mainWindow().Action_ReportRegistrationList, 8115, "registrations.pdf", lists},
-                {mainWindow().Action_ReportRegistrationCountList, 8117, "counts.pdf", lists}};
+                {mainWindow().Action_ReportRegistrationCountList, 8117, "counts.pdf", lists},
+                {mainWindow().Action_ReportExpenseList, 8140, "expenses.pdf", lists}};
     for (const auto& run : runs) {
         ASSERT_TRUE(run.action->isEnabled());
         const QString pdf = pavilo::test::sandboxPath() + '/' + QString::fromLatin1(run.file);
@@ -149,6 +143,7 @@ TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
         EXPECT_EQ(Form_ReportSelectNameTags, nullptr);
         EXPECT_EQ(Form_ReportSelectCustomerRegistrationList, nullptr);
         EXPECT_EQ(Form_ReportSelectCustomerRegistrationCountList, nullptr);
+        EXPECT_EQ(Form_ReportSelectVendorExpenseList, nullptr);
         EXPECT_EQ(DataModule_ReportRegistrationCount, nullptr);
     }
 }

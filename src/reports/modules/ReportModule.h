@@ -84,6 +84,17 @@ EntityModule& RequireEntityModule(EntityModule* global, const char* globalName) 
     return *global;
 }
 
+// Step 1 of the report road for one entity module: fill fills its reporting copy (the module
+// must exist); the undo empties the copy.
+template <class EntityModule, class Fill>
+TReportRoadStep ReportCopyStep(EntityModule* module, const char* globalName, Fill fill) {
+    return {[module, globalName, fill] { fill(RequireEntityModule(module, globalName)); },
+            [module] {
+                if (module)
+                    module->EmptyReportingProxy();
+            }};
+}
+
 // Step 2 of the report road for one member: creates it owned by the application object and
 // keeps it in its global; the undo empties the global before the module goes.
 template <class Module> TReportRoadStep ReportModuleStep(Module*& global) {

@@ -14,20 +14,6 @@
 #include "reports/modules/ReportModuleVendorExpense.h"
 #include "trace/TraceCalls.h"
 
-namespace {
-
-// A filling step and the emptying that undoes it.
-template <class Module, class Fill>
-TReportRoadStep copyStep(Module* module, const char* globalName, Fill fill) {
-    return {[module, globalName, fill] { fill(RequireEntityModule(module, globalName)); },
-            [module] {
-                if (module)
-                    module->EmptyReportingProxy();
-            }};
-}
-
-} // namespace
-
 void PrintExpenseReceipt() {
     TDataModule_VENDOREXPENSE& expenses = ProgramExpenseModule();
     const pavilo::data::ClientDataSet& expense = expenses.ClientDataSet_VendorExpense;
@@ -42,22 +28,23 @@ void PrintExpenseReceipt() {
                        {QStringLiteral("ReportSession"),
                         expense.fieldByName(QStringLiteral("vndr_exp_session")).asString()}};
     road.Fills = {
-        copyStep(DataModule_BUSINESS, "DataModule_BUSINESS",
-                 [](TDataModule_BUSINESS& m) { m.PopulateReportingProxy(); }),
-        copyStep(DataModule_BUSINESSUSER, "DataModule_BUSINESSUSER",
-                 [](TDataModule_BUSINESSUSER& m) { m.PopulateReportingProxy(); }),
-        copyStep(DataModule_VENDOR, "DataModule_VENDOR",
-                 [](TDataModule_VENDOR& m) { m.PopulateReportingProxy(0); }),
-        copyStep(DataModule_VENDORUSER, "DataModule_VENDORUSER",
-                 [](TDataModule_VENDORUSER& m) { m.PopulateReportingProxy(); }),
-        copyStep(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS",
-                 [](TDataModule_VENDORADDRESS& m) { m.PopulateReportingProxy(); }),
-        copyStep(DataModule_VENDOREXPENSE, "DataModule_VENDOREXPENSE",
-                 [](TDataModule_VENDOREXPENSE& m) { m.PopulateReportingProxy(0, QString()); }),
-        copyStep(DataModule_VENDOREXPENSEDETAIL, "DataModule_VENDOREXPENSEDETAIL",
-                 [](TDataModule_VENDOREXPENSEDETAIL& m) {
-                     m.PopulateReportingProxy(QStringLiteral("vndr_exp_det_key"));
-                 }),
+        ReportCopyStep(DataModule_BUSINESS, "DataModule_BUSINESS",
+                       [](TDataModule_BUSINESS& m) { m.PopulateReportingProxy(); }),
+        ReportCopyStep(DataModule_BUSINESSUSER, "DataModule_BUSINESSUSER",
+                       [](TDataModule_BUSINESSUSER& m) { m.PopulateReportingProxy(); }),
+        ReportCopyStep(DataModule_VENDOR, "DataModule_VENDOR",
+                       [](TDataModule_VENDOR& m) { m.PopulateReportingProxy(0); }),
+        ReportCopyStep(DataModule_VENDORUSER, "DataModule_VENDORUSER",
+                       [](TDataModule_VENDORUSER& m) { m.PopulateReportingProxy(); }),
+        ReportCopyStep(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS",
+                       [](TDataModule_VENDORADDRESS& m) { m.PopulateReportingProxy(); }),
+        ReportCopyStep(
+            DataModule_VENDOREXPENSE, "DataModule_VENDOREXPENSE",
+            [](TDataModule_VENDOREXPENSE& m) { m.PopulateReportingProxy(0, QString()); }),
+        ReportCopyStep(DataModule_VENDOREXPENSEDETAIL, "DataModule_VENDOREXPENSEDETAIL",
+                       [](TDataModule_VENDOREXPENSEDETAIL& m) {
+                           m.PopulateReportingProxy(QStringLiteral("vndr_exp_det_key"));
+                       }),
     };
     road.Modules = {
         ReportModuleStep(ReportModule_BUSINESS),
