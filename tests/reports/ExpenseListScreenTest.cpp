@@ -227,6 +227,14 @@ TEST_P(ExpenseList, PrintsTheSessionsExpensesUnderTheirVendorsWithEveryLineAndTh
     ASSERT_TRUE(sum.hasMatch()) << text.toStdString();
     EXPECT_EQ(sum.captured(1), amountText(total));
     expectNothingLeft();
+
+    const QStringList trace = store->traceLines();
+    for (const char* label :
+         {"BEG    TForm_ReportSelectVendorExpenseList.FormCreate",
+          "BEG    TForm_ReportSelectVendorExpenseList.BitBtn_PrintClick",
+          "BEG    TReportModule_VENDOREXPENSEDETAIL.RvDataSetConnection_CustomerOrderDetailGetCols",
+          "BEG    TForm_ReportSelectVendorExpenseList.FormDestroy"})
+        EXPECT_TRUE(trace.contains(QLatin1String(label))) << label;
 }
 
 // A session without expenses: the box, no report, nothing left behind.

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
                                  : QString::fromLocal8Bit(base) + QStringLiteral("/run-XXXXXX"));
     if (!processDir.isValid())
         return 2;
+    // Kept on request, so that the files a run wrote (PDFs, logs) can be looked at afterwards.
+    if (!qEnvironmentVariableIsEmpty("PAVILO_KEEP_TEST_FOLDER"))
+        processDir.setAutoRemove(false);
     const QString root = processDir.path();
     QDir().mkpath(root + QStringLiteral("/data"));
     QDir().mkpath(root + QStringLiteral("/config"));
