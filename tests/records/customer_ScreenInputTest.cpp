@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
+#include <stdexcept>
 
 using namespace pavilo::test;
 namespace pd = pavilo::data;
@@ -426,6 +427,40 @@ TEST_P(MemberFileUnwritable, TheScreenClosesAndEveryPostedMemberReachesTheFile) 
         EXPECT_EQ(store->storedRows("CUSTOMER", "cstmr_key", key).size(), 1) << key;
         EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", key).size(), 3) << key;
     }
+}
+
+// A close that fails for any other reason (here the address table refuses once) leaves the
+// screen as it was: the next Close closes it and writes what was posted.
+TEST_F(MemberScreenInput, AFailedCloseLeavesTheScreenClosableAndTheNextCloseWritesThePosted) {
+    ScreenSession s;
+    s.click(pw::NavigateButton::Insert);
+    s.type(s.screen->DBEdit_LastName, "Quennell");
+    s.type(child<pw::DBEdit>(s.screen, "DBEdit_City"), "Zeeland");
+    s.click(pw::NavigateButton::Post);
+
+    pd::ClientDataSet& addresses = DataModule_CUSTOMERADDRESS->ClientDataSet();
+    const pd::DataSet::Event before = addresses.BeforeClose;
+    bool refused = false;
+    addresses.BeforeClose = [&](pd::DataSet& data) {
+        if (!refused) {
+            refused = true;
+            throw std::runtime_error("the address table refuses to close");
+        }
+        if (before)
+            before(data);
+    };
+    EXPECT_THROW(s.screen->reject(), std::runtime_error);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(s.screen->isVisible());
+    EXPECT_EQ(ActiveScreenCode, ScreenCodeCustomer);
+
+    QTest::mouseClick(s.screen->BitBtn_Close, Qt::LeftButton);
+    EXPECT_FALSE(s.screen->isVisible()) << "the screen stayed stuck after a failed close";
+    addresses.BeforeClose = before;
+    s.close();
+    EXPECT_EQ(ActiveScreenCode, 0);
+    EXPECT_EQ(store->storedRows("CUSTOMER").size(), 41);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", 41).size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MemberFileUnwritable,
