@@ -7,6 +7,8 @@
 #include "platform/report/PdfRenderer.h"
 #include "platform/report/ProjectFile.h"
 #include "platform/report/ReportGenerator.h"
+#include "platform/report/TextMeasure.h"
+#include "platform/report/Units.h"
 #include "support/TestSandbox.h"
 
 #include <QDate>
@@ -226,5 +228,43 @@ TEST_F(ShippedProject, ReceiptHeadFollowsTheBusinessPrintoutOption) {
         EXPECT_EQ(pictures, c.picturePrinted ? 1 : 0);
         for (const char* label : {"Paid cash", "Paid credit", "Paid other", "Paid", "Balance due"})
             EXPECT_TRUE(texts.contains(label)) << label;
+    }
+}
+
+namespace {
+
+// Every band of a region and of its details, groups included.
+void collectBands(const DataRegion& region, std::vector<const Band*>& bands) {
+    for (const std::optional<Band>* band : {&region.header, &region.footer})
+        if (*band)
+            bands.push_back(&**band);
+    bands.push_back(&region.detail);
+    for (const Group& group : region.groups)
+        for (const std::optional<Band>* band : {&group.header, &group.footer})
+            if (*band)
+                bands.push_back(&**band);
+    for (const DataRegion& detail : region.details)
+        collectBands(detail, bands);
+}
+
+} // namespace
+
+// A fixed caption wider than its box would lose its last letters to the box's clipping.
+TEST_F(ShippedProject, EveryCaptionFitsItsBox) {
+    const ProjectDefinition project = loadProjectFile(ProjectFile);
+    for (const ReportDefinition& report : project.reports) {
+        std::vector<const Band*> bands;
+        for (const std::optional<Band>* band :
+             {&report.title, &report.pageHeader, &report.pageFooter, &report.summary})
+            if (*band)
+                bands.push_back(&**band);
+        for (const DataRegion& region : report.regions)
+            collectBands(region, bands);
+        for (const Band* band : bands)
+            for (const ReportItem& item : band->items)
+                if (item.kind == ItemKind::Text && !item.text.isEmpty())
+                    EXPECT_LE(textWidth(item.font, item.text), inchesToPoints(item.rect.width()))
+                        << report.name.toStdString() << " line " << item.line << ": "
+                        << item.text.toStdString();
     }
 }
