@@ -51,6 +51,11 @@ TEST_F(StoreChoiceTest, NoServerAndAllFilesWorksOnTheBriefcaseFiles) {
               1);
     EXPECT_FALSE(messages.filter(QStringLiteral("Blackfish ")).isEmpty());
     EXPECT_FALSE(messages.filter(QStringLiteral("MySQL ")).isEmpty());
+    // The trace names the server checks by their unit's name.
+    const QStringList lines = traceLines();
+    for (const char* label :
+         {"BEG    IBSrvUnit.InterbaseInstalled", "BEG    IBSrvUnit.InterbaseRunning"})
+        EXPECT_TRUE(lines.contains(QLatin1String(label))) << label;
 }
 
 TEST_F(StoreChoiceTest, OneMissingFileAndNoServerIsNoStoreAndNamesTheFile) {
