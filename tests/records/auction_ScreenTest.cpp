@@ -4,15 +4,24 @@
 // refused while lines exist, the worked totals typed in, Alt+P and Alt+X, the delete
 // questions, and flags of a screen closed unposted that never reach the store.
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/report/OutputSystem.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/auction_TestShow.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer_ScreenSession.h"
+#include "reports/ReportModuleApplication.h"
+#include "support/TestSandbox.h"
 
 #include <QAbstractItemView>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -61,6 +70,32 @@ void typeInto(pw::DBEdit* edit, const QString& text) {
     edit->updateRecord();
 }
 
+// Presses Auction on the member; `steps` run on the open bid screen, which is closed
+// afterwards (a question about unposted data answered OK).
+void onTheBidScreen(ScreenSession& session, int member,
+                    const std::function<void(TForm_CustomerAuctionItem&)>& steps) {
+    ASSERT_TRUE(members().locate("cstmr_key", member));
+    bool ran = false;
+    int polls = 0;
+    std::function<void()> whenOpen = [&] {
+        auto* screen = qobject_cast<TForm_CustomerAuctionItem*>(Form_CustomerAuctionItem);
+        if ((!screen || !screen->Activated()) && ++polls < 10000) {
+            QTimer::singleShot(0, whenOpen);
+            return;
+        }
+        ASSERT_NE(screen, nullptr);
+        steps(*screen);
+        ran = true;
+        ScriptedAnswers closing;
+        closing.answer(Button::Ok);
+        screen->reject();
+    };
+    QTimer::singleShot(0, whenOpen);
+    QTest::mouseClick(session.screen->BitBtn_Need_Define_2, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Form_CustomerAuctionItem, nullptr);
+}
+
 class BidScreenTest : public ::testing::TestWithParam<MemberStoreKind> {
 protected:
     void SetUp() override {
@@ -71,29 +106,8 @@ protected:
     }
     void TearDown() override { session.reset(); }
 
-    // Presses Auction on member 1; `steps` run on the open bid screen, which is closed
-    // afterwards (a question about unposted data answered OK).
     void onBidScreen(const std::function<void(TForm_CustomerAuctionItem&)>& steps) {
-        ASSERT_TRUE(members().locate("cstmr_key", 1));
-        bool ran = false;
-        int polls = 0;
-        std::function<void()> whenOpen = [&] {
-            auto* screen = qobject_cast<TForm_CustomerAuctionItem*>(Form_CustomerAuctionItem);
-            if ((!screen || !screen->Activated()) && ++polls < 10000) {
-                QTimer::singleShot(0, whenOpen);
-                return;
-            }
-            ASSERT_NE(screen, nullptr);
-            steps(*screen);
-            ran = true;
-            ScriptedAnswers closing;
-            closing.answer(Button::Ok);
-            screen->reject();
-        };
-        QTimer::singleShot(0, whenOpen);
-        QTest::mouseClick(session->screen->BitBtn_Need_Define_2, Qt::LeftButton);
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(Form_CustomerAuctionItem, nullptr);
+        onTheBidScreen(*session, 1, steps);
     }
 
     // A new line on the item chosen from the list, with its bid; posted by the next Add or
@@ -311,5 +325,76 @@ TEST_P(SharedBidScreen, ARefusedItemRollsThePostBackAndLeavesTheList) {
 INSTANTIATE_TEST_SUITE_P(Servers, SharedBidScreen,
                          ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
                          [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- the receipt ---------------------------------------------------------------------------
+
+class BidReceipt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReportModule_Application = new TReportModule_Application(
+            QCoreApplication::instance(), QStringLiteral(PAVILO_REPORT_DIR),
+            QStringLiteral("/opt/pavilo/pavilo"));
+        pavilo::report::OutputSystem& output = *ReportModule_Application->RvSystem_Application;
+        output.setSilent(true);
+        output.settings().destination = pavilo::report::Destination::File;
+        const auto& renderers = output.renderers();
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i] == &ReportModule_Application->RvRenderPDF1)
+                output.settings().fileFormat = int(i);
+        output.settings().fileName = pdfFile;
+        QFile::remove(pdfFile);
+        session = std::make_unique<ScreenSession>();
+    }
+    void TearDown() override {
+        session.reset();
+        delete ReportModule_Application;
+        ReportModule_Application = nullptr;
+    }
+    static void expectEveryReportingCopyEmpty() {
+        const std::pair<const char*, pd::DataSet*> copies[] = {
+            {"business", DataModule_BUSINESS->ReportingMemTable()},
+            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
+            {"member", &DataModule_CUSTOMER->ClientDataSet_CustomerRpt},
+            {"member user", DataModule_CUSTOMERUSER->ReportingMemTable()},
+            {"member address", DataModule_CUSTOMERADDRESS->ReportingMemTable()},
+            {"bid", DataModule_CUSTOMERAUCTION->ReportingMemTable()},
+            {"lines", DataModule_CUSTOMERAUCTIONDETAIL->ReportingMemTable()}};
+        for (const auto& [name, copy] : copies) {
+            ASSERT_NE(copy, nullptr) << name;
+            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
+        }
+    }
+
+    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    std::unique_ptr<ScreenSession> session;
+    const QString pdfFile = sandboxPath() + QStringLiteral("/bid-receipt.pdf");
+};
+
+TEST_F(BidReceipt, TheDemonstrationBidPrintsWithItsLineAndTotals) {
+    onTheBidScreen(*session, 9, [&](TForm_CustomerAuctionItem& screen) {
+        EXPECT_EQ(screen.windowTitle(), "Auction Items Bid On    (Bidder 9;  Nancy DeWitt)");
+        ASSERT_TRUE(bids().locate("cstmr_actn_key", 2));
+        ASSERT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
+        ScriptedAnswers designerNote; // said while the trace window is shown
+        designerNote.answer(Button::Ok);
+        QTest::mouseClick(screen.BitBtn_Need_Define_1, Qt::LeftButton);
+        expectEveryReportingCopyEmpty();
+        // In edit the receipt waits for the post.
+        bids().edit();
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled());
+    });
+    ASSERT_TRUE(QFile::exists(pdfFile));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected :
+         {"Auction Bid Receipt", "Session: Spring Quilt Show 2024", "Bid No. 2", "DeWitt, Nancy",
+          "Hand-quilted wall hanging", "228.00", "13.68", "241.68"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                  << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Quilted sewing machine cover"))); // bid 7's
+}
 
 } // namespace

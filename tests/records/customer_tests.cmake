@@ -99,4 +99,5 @@ pavilo_add_test(auction_screen_tests
             auction_ScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
-target_compile_definitions(auction_screen_tests PRIVATE ${member_store_dirs})
+target_compile_definitions(auction_screen_tests PRIVATE ${member_store_dirs}
+    PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")

@@ -2,7 +2,7 @@
 // of member 6 written to PDF and read back with pdftotext (and drawn with pdftoppm for a
 // person to look at), and a project without the receipt, which prints nothing and leaves
 // nothing filled.
-#include "reports/modules/RegistrationReceipt.h"
+#include "reports/modules/MemberReceipts.h"
 
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemTable.h"

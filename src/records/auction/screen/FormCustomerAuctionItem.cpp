@@ -17,6 +17,7 @@
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "reports/modules/MemberReceipts.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 #include "trace/TraceScope.h"
@@ -349,4 +350,5 @@ void TForm_CustomerAuctionItem::wwDBLookupCombo_ItemCloseUp(bool modified) {
 
 void TForm_CustomerAuctionItem::BitBtn_Need_Define_1Click() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
+    RunBidReceipt();
 }

@@ -19,7 +19,7 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "reports/modules/RegistrationReceipt.h"
+#include "reports/modules/MemberReceipts.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 #include "trace/TraceScope.h"
