@@ -9,6 +9,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "records/DialogsOutsideTransactions.h"
+#include "records/ReceiptToPdf.h"
 #include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/auction_TestShow.h"
 #include "records/business/DataModuleBusiness.h"
@@ -330,26 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, SharedBidScreen,
 
 class BidReceipt : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ReportModule_Application = new TReportModule_Application(
-            QCoreApplication::instance(), QStringLiteral(PAVILO_REPORT_DIR),
-            QStringLiteral("/opt/pavilo/pavilo"));
-        pavilo::report::OutputSystem& output = *ReportModule_Application->RvSystem_Application;
-        output.setSilent(true);
-        output.settings().destination = pavilo::report::Destination::File;
-        const auto& renderers = output.renderers();
-        for (std::size_t i = 0; i < renderers.size(); ++i)
-            if (renderers[i] == &ReportModule_Application->RvRenderPDF1)
-                output.settings().fileFormat = int(i);
-        output.settings().fileName = pdfFile;
-        QFile::remove(pdfFile);
-        session = std::make_unique<ScreenSession>();
-    }
-    void TearDown() override {
-        session.reset();
-        delete ReportModule_Application;
-        ReportModule_Application = nullptr;
-    }
+    void SetUp() override { session = std::make_unique<ScreenSession>(); }
+    void TearDown() override { session.reset(); }
     static void expectEveryReportingCopyEmpty() {
         const std::pair<const char*, pd::DataSet*> copies[] = {
             {"business", DataModule_BUSINESS->ReportingMemTable()},
@@ -366,8 +349,8 @@ protected:
     }
 
     MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    ReceiptToPdf output{QStringLiteral("bid-receipt.pdf")};
     std::unique_ptr<ScreenSession> session;
-    const QString pdfFile = sandboxPath() + QStringLiteral("/bid-receipt.pdf");
 };
 
 TEST_F(BidReceipt, TheDemonstrationBidPrintsWithItsLineAndTotals) {
@@ -383,12 +366,8 @@ TEST_F(BidReceipt, TheDemonstrationBidPrintsWithItsLineAndTotals) {
         bids().edit();
         EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled());
     });
-    ASSERT_TRUE(QFile::exists(pdfFile));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    ASSERT_TRUE(QFile::exists(output.pdfFile));
+    const QString page = output.pageText();
     for (const char* expected :
          {"Auction Bid Receipt", "Session: Spring Quilt Show 2024", "Bid No. 2", "DeWitt, Nancy",
           "Hand-quilted wall hanging", "228.00", "13.68", "241.68"})

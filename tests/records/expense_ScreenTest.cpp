@@ -7,6 +7,7 @@
 #include "platform/report/OutputSystem.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "records/ReceiptToPdf.h"
 #include "records/ScreenDriving.h"
 #include "records/ScreenNavigator.h"
 #include "records/business/DataModuleBusiness.h"
@@ -90,24 +91,6 @@ void onTheExpenseScreen(int vendorKey, const std::function<void(TForm_VendorExpe
 
 class ExpenseScreen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ReportModule_Application = new TReportModule_Application(
-            QCoreApplication::instance(), QStringLiteral(PAVILO_REPORT_DIR),
-            QStringLiteral("/opt/pavilo/pavilo"));
-        pavilo::report::OutputSystem& output = *ReportModule_Application->RvSystem_Application;
-        output.setSilent(true);
-        output.settings().destination = pavilo::report::Destination::File;
-        const auto& renderers = output.renderers();
-        for (std::size_t i = 0; i < renderers.size(); ++i)
-            if (renderers[i] == &ReportModule_Application->RvRenderPDF1)
-                output.settings().fileFormat = int(i);
-        output.settings().fileName = pdfFile;
-        QFile::remove(pdfFile);
-    }
-    void TearDown() override {
-        delete ReportModule_Application;
-        ReportModule_Application = nullptr;
-    }
     void expectEveryReportingCopyEmpty() {
         const std::pair<const char*, pd::DataSet*> copies[] = {
             {"business", DataModule_BUSINESS->ReportingMemTable()},
@@ -124,7 +107,8 @@ protected:
     }
 
     MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
-    const QString pdfFile = sandboxPath() + QStringLiteral("/expense-receipt.pdf");
+    ReceiptToPdf output{QStringLiteral("expense-receipt.pdf")};
+    const QString& pdfFile = output.pdfFile;
 };
 
 TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
@@ -212,11 +196,7 @@ TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {
     EXPECT_EQ(money("vndr_exp_paid_amt"), *pavilo::Currency::fromString("12.50"));
 
     ASSERT_TRUE(QFile::exists(pdfFile));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    const QString page = output.pageText();
     for (const char* expected :
          {"Expense Receipt", "Session: Autumn Fiber Festival 2024", "Expense No. CK-1204",
           "Vendor:", "Copper Kettle Catering", "118 West Exchange Street", "Spring Lake MI",
