@@ -91,6 +91,10 @@ public:
                                           pavilo::data::ClientDataSet& source);
     void CreateIdenticalcdsProxyStructure(pavilo::data::ClientDataSet& target,
                                           pavilo::data::ClientDataSet& source);
+    // Adds a copy of one field's definition (name, type, size, required flag) of the open
+    // source, as the identical structures copy each field.
+    void cdsAddDef(pavilo::data::FieldDefs& target, const pavilo::data::DataSet& source,
+                   const QString& fieldName);
     void RemovekbmProxyStructure(pavilo::data::MemTable& table);
     void RemovecdsProxyStructure(pavilo::data::ClientDataSet& dataSet);
     void ReportProxyClone(pavilo::data::ClientDataSet& dataSet, pavilo::data::MemTable& table);

@@ -40,10 +40,15 @@ bool sizeIsZero(FieldType type) {
 // One definition per field of the source, in order: name, type and required flag, with the
 // storage size the library reports (a string's length plus one) where the kind has one.
 void TDataModule_Database::DefineIdenticalFields(FieldDefs& target, const DataSet& source) {
-    for (const Field* field : source.fields()) {
-        const int size = sizeIsZero(field->dataType()) ? 0 : field->dataSize();
-        target.add(field->fieldName(), field->dataType(), size, field->required);
-    }
+    for (const Field* field : source.fields())
+        cdsAddDef(target, source, field->fieldName());
+}
+
+void TDataModule_Database::cdsAddDef(FieldDefs& target, const DataSet& source,
+                                     const QString& fieldName) {
+    const Field& field = source.fieldByName(fieldName);
+    const int size = sizeIsZero(field.dataType()) ? 0 : field.dataSize();
+    target.add(field.fieldName(), field.dataType(), size, field.required);
 }
 
 void TDataModule_Database::CreateProxyStructure(MemTable& table) {

@@ -9,9 +9,13 @@
 #include "records/vendor/screen/FormVendor.h"
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
+#include "reports/lists/FormReportSelectCustomerAuctionBidList.h"
+#include "reports/lists/FormReportSelectCustomerCompetitorList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
+#include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
+#include "reports/lists/FormReportSelectVendorPercentReturnList.h"
 #include "shell/AboutForm.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/ModalScreen.h"
@@ -66,8 +70,17 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
              RunModalScreen<TForm_ReportSelectNameTags>(Form_ReportSelectNameTags,
                                                         ScreenDisposal::Free);
          }},
-        {QStringLiteral("Action_ReportAuctionBidList"), ScreenOpener()},
-        {QStringLiteral("Action_ReportCompetitorList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportAuctionBidList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectCustomerAuctionBidList>(
+                 Form_ReportSelectCustomerAuctionBidList, ScreenDisposal::Free);
+         }},
+        // The main window keeps this action disabled.
+        {QStringLiteral("Action_ReportCompetitorList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectCustomerCompetitorList>(
+                 Form_ReportSelectCustomerCompetitorList, ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_ReportRegistrationCountList"),
          [] {
              RunModalScreen<TForm_ReportSelectCustomerRegistrationCountList>(
@@ -78,8 +91,16 @@ ScreenOpener ScreenOpenerFor(const QString& actionName) {
              RunModalScreen<TForm_ReportSelectCustomerRegistrationList>(
                  Form_ReportSelectCustomerRegistrationList, ScreenDisposal::Free);
          }},
-        {QStringLiteral("Action_ReportAuctionItemList"), ScreenOpener()},
-        {QStringLiteral("Action_ReportAuctionPercentReturnList"), ScreenOpener()},
+        {QStringLiteral("Action_ReportAuctionItemList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectVendorAuctionItemList>(
+                 Form_ReportSelectVendorAuctionItemList, ScreenDisposal::Free);
+         }},
+        {QStringLiteral("Action_ReportAuctionPercentReturnList"),
+         [] {
+             RunModalScreen<TForm_ReportSelectVendorPercentReturnList>(
+                 Form_ReportSelectVendorPercentReturnList, ScreenDisposal::Free);
+         }},
         {QStringLiteral("Action_ReportExpenseList"),
          [] {
              RunModalScreen<TForm_ReportSelectVendorExpenseList>(Form_ReportSelectVendorExpenseList,

@@ -1,7 +1,7 @@
 // The registration list and count list screens on the demonstration show, on briefcase files
 // and SQLite: printed to PDF and read back with pdftotext against the stored lines, the count
 // screen's description list and its messages, and the clean-up after every run.
-#include "../platform/report/ReportTestSupport.h"
+#include "ListTestText.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -40,6 +40,7 @@
 #include <memory>
 
 using namespace pavilo::test;
+using reports_test::money;
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
 namespace pw = pavilo::widgets;
@@ -49,14 +50,6 @@ namespace {
 const QString Session = QStringLiteral("Spring Quilt Show 2024");
 const QString OtherSession = QStringLiteral("Summer Retreat 2024");
 const QString Admission = QStringLiteral("Show Admission - 3 Day");
-
-using pavilo::report::test::pdfText;
-
-double money(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<pavilo::Currency>())
-        return value.value<pavilo::Currency>().toString().toDouble();
-    return value.toDouble();
-}
 
 bool filled(const pd::DataSet& copy) {
     return copy.active() && !copy.isEmpty();
@@ -188,7 +181,7 @@ TEST_P(ListScreens, RegistrationListPrintsEveryLineOfTheSession) {
     EXPECT_EQ(list->windowTitle(), u"Registration List Report");
     EXPECT_FALSE(list->BitBtn_Print->isEnabled()) << "no session yet";
     chooseInLookup(list->wwDBLookupCombo_Session, Session);
-    const QString text = pdfText(print(*list, QStringLiteral("registrations")));
+    const QString text = reports_test::listPdfText(print(*list, QStringLiteral("registrations")));
 
     EXPECT_TRUE(text.contains(u"Registration List")) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Session: ") + Session));
@@ -259,7 +252,8 @@ TEST_P(ListScreens, CountListWeighsEachLineByItsDescriptionsFactor) {
         if (line.description == Admission)
             once << line.count;
     ASSERT_FALSE(once.isEmpty());
-    const QString text = pdfText(print(countScreen(), QStringLiteral("count-once")));
+    const QString text =
+        reports_test::listPdfText(print(countScreen(), QStringLiteral("count-once")));
     QList<int> printed = printedCounts(text, Admission);
     std::sort(once.begin(), once.end());
     std::sort(printed.begin(), printed.end());
@@ -277,7 +271,8 @@ TEST_P(ListScreens, CountListWeighsEachLineByItsDescriptionsFactor) {
     selection().fieldByName("cdsResolve").setValue(3);
     selection().post();
     countScreen().LabeledEdit_ReportTitle->setText(QStringLiteral("Spring"));
-    const QString tripled = pdfText(print(countScreen(), QStringLiteral("count-tripled")));
+    const QString tripled =
+        reports_test::listPdfText(print(countScreen(), QStringLiteral("count-tripled")));
     QList<int> thrice;
     for (int count : once)
         thrice << 3 * count;

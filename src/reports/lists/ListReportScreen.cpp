@@ -33,6 +33,8 @@ void setHint(QWidget* widget, const QString& text) {
 ListReportScreen::ListReportScreen(const QString& className, const QString& caption, int screenCode,
                                    int helpContext, const QStringList& groupings)
     : className_(className), screenCode_(screenCode), helpContext_(helpContext) {
+    // Named as its global ("Form_..."): its placement is kept under that name.
+    setObjectName(QString(className).remove(0, 1));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
     auto* main = new QVBoxLayout(this);
@@ -169,5 +171,6 @@ void ListReportScreen::FormDestroy() {
     Trace::Scope trace(Label(QStringLiteral("FormDestroy")));
     if (DataModule_SESSION)
         DataModule_SESSION->DataSetClose();
+    DestroyOwnParts();
     ActiveScreenCode = 0;
 }

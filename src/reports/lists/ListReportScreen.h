@@ -46,12 +46,15 @@ protected:
     ListReportScreen(const QString& className, const QString& caption, int screenCode,
                      int helpContext, const QStringList& groupings = {});
 
-    QString Label(const QString& routine) const { return className_ + u'.' + routine; }
+    // The trace label of a handler; a screen whose handlers were copied from a sister screen
+    // keeps the sister's labels.
+    virtual QString Label(const QString& routine) const { return className_ + u'.' + routine; }
     QVBoxLayout* ExtraArea() const { return extra_; }
 
     // FormCreate's common steps; a screen runs its own between them through these hooks.
     void FormCreate();
     virtual void CreateOwnParts() {}
+    virtual void DestroyOwnParts() {}
     virtual void DataSourceAssignment();
     virtual void FormPositioning() {}
     virtual void FormClose();
