@@ -39,6 +39,7 @@
 #include "support/TestSandbox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -146,6 +147,9 @@ protected:
         EXPECT_EQ(ActiveScreenCode, 0);
         EXPECT_TRUE(QFile::exists(pdf)) << run.action;
         expectNothingLeft();
+        const QString keep = qEnvironmentVariable("PAVILO_SCREENSHOT_DIR");
+        if (!keep.isEmpty())
+            QFile::copy(pdf, keep + u'/' + QFileInfo(pdf).fileName());
         return reports_test::listPdfText(pdf);
     }
 

@@ -10,9 +10,12 @@
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
+#include "reports/lists/FormReportSelectCustomerAuctionBidList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
+#include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
+#include "reports/lists/FormReportSelectVendorPercentReturnList.h"
 #include "shell/AppStartActivity.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
@@ -77,8 +80,8 @@ private:
     QByteArray oldPath_;
 };
 
-// The label, registration list and expense list actions open their screens, which print through the
-// program's output system and leave no screen, selection module or screen code behind.
+// The label and list actions open their screens, which print through the program's output
+// system and leave no screen, selection module or screen code behind.
 TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
     installDemonstrationData();
     start();
@@ -117,7 +120,10 @@ TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
                 {mainWindow().Action_ReportNameTags, 8104, "badges.pdf", labels},
                 {mainWindow().Action_ReportRegistrationList, 8115, "registrations.pdf", lists},
                 {mainWindow().Action_ReportRegistrationCountList, 8117, "counts.pdf", lists},
-                {mainWindow().Action_ReportExpenseList, 8140, "expenses.pdf", lists}};
+                {mainWindow().Action_ReportExpenseList, 8140, "expenses.pdf", lists},
+                {mainWindow().Action_ReportAuctionBidList, 8130, "bids.pdf", lists},
+                {mainWindow().Action_ReportAuctionItemList, 8120, "items.pdf", lists},
+                {mainWindow().Action_ReportAuctionPercentReturnList, 8120, "returns.pdf", lists}};
     for (const auto& run : runs) {
         ASSERT_TRUE(run.action->isEnabled());
         const QString pdf = pavilo::test::sandboxPath() + '/' + QString::fromLatin1(run.file);
@@ -144,6 +150,9 @@ TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
         EXPECT_EQ(Form_ReportSelectCustomerRegistrationList, nullptr);
         EXPECT_EQ(Form_ReportSelectCustomerRegistrationCountList, nullptr);
         EXPECT_EQ(Form_ReportSelectVendorExpenseList, nullptr);
+        EXPECT_EQ(Form_ReportSelectCustomerAuctionBidList, nullptr);
+        EXPECT_EQ(Form_ReportSelectVendorAuctionItemList, nullptr);
+        EXPECT_EQ(Form_ReportSelectVendorPercentReturnList, nullptr);
         EXPECT_EQ(DataModule_ReportRegistrationCount, nullptr);
     }
 }
