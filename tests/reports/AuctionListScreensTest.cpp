@@ -280,6 +280,21 @@ TEST_P(AuctionListScreens, TheAuctionItemListOrdersByItemNumberOrByVendorThenIte
 // Items with a return above 0 only, under their vendor, with their bid or 0; the return is
 // the bid's percentage, at least the minimum, and nothing without a bid.
 TEST_P(AuctionListScreens, ThePercentReturnListHoldsOnlyItemsWithAReturnAndTheirBidsOrZero) {
+    // A negative return is no return.
+    addRow(*DataModule_VENDORAUCTIONITEM,
+           {{"vndr_key", 7},
+            {"vndr_actn_session", Autumn},
+            {"vndr_actn_item_no", 19},
+            {"vndr_actn_item_description", QStringLiteral("Niddy noddy")},
+            {"vndr_actn_item_value", QVariant::fromValue(*pavilo::Currency::fromString("20"))},
+            {"vndr_actn_item_return_percent",
+             QVariant::fromValue(*pavilo::Currency::fromString("-5"))},
+            {"vndr_actn_item_bid_upon", 0}});
+    ASSERT_EQ(store
+                  ->storedRows(QStringLiteral("VENDOR_AUCTION_ITEM"),
+                               QStringLiteral("vndr_actn_item_no"), 19)
+                  .size(),
+              1);
     const QString text =
         print({"Action_ReportAuctionPercentReturnList", Autumn},
               QStringLiteral("Auction Percent Return List Report"), ScreenCodeReportVendorAuction);
@@ -289,8 +304,9 @@ TEST_P(AuctionListScreens, ThePercentReturnListHoldsOnlyItemsWithAReturnAndTheir
               QStringLiteral("12 Spinning wheel, Saxony style 480.00 60.0 200.00 0.00 0.00"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Felted wool throw")),
               QStringLiteral("15 Felted wool throw 150.00 33.3 25.00 129.00 43.00"));
-    for (const char* absent : {"Hand-dyed yarn basket", "Alpaca fleece", "Drop spindle set",
-                               "Natural dye starter kit", "Refurbished sewing machine"})
+    for (const char* absent :
+         {"Niddy noddy", "Hand-dyed yarn basket", "Alpaca fleece", "Drop spindle set",
+          "Natural dye starter kit", "Refurbished sewing machine"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
     EXPECT_TRUE(store->traceLines().contains(QStringLiteral(
         "BEG    TForm_ReportSelectVendorAuctionItemList.wwDBLookupCombo_SessionCloseUp")));
