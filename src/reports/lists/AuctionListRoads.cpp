@@ -28,35 +28,9 @@ TReportRoad ListRoad(const QString& reportName, const QString& title, const QStr
 }
 
 TReportRoadStep BusinessCopy() {
-    return {[] {
-                RequireEntityModule(DataModule_BUSINESS, "DataModule_BUSINESS")
-                    .PopulateReportingProxy();
-            },
-            [] { DataModule_BUSINESS->EmptyReportingProxy(); }};
-}
-
-TReportRoadStep AllMembersCopy() {
-    return {[] {
-                RequireEntityModule(DataModule_CUSTOMER, "DataModule_CUSTOMER")
-                    .PopulateReportingProxy(1);
-            },
-            [] { DataModule_CUSTOMER->EmptyReportingProxy(); }};
-}
-
-TReportRoadStep AllVendorsCopy() {
-    return {
-        [] {
-            RequireEntityModule(DataModule_VENDOR, "DataModule_VENDOR").PopulateReportingProxy(1);
-        },
-        [] { DataModule_VENDOR->EmptyReportingProxy(); }};
-}
-
-// The list screen's own table, filled by its selection module (open while its screen is).
-template <class Module>
-TReportRoadStep ListTableFill(Module* module, const char* globalName,
-                              std::function<void(Module&)> fill) {
-    return {[module, globalName, fill] { fill(RequireEntityModule(module, globalName)); },
-            [module] { module->EmptyReportingProxy(); }};
+    return ReportCopyStep(
+        DataModule_BUSINESS, "DataModule_BUSINESS",
+        [](TDataModule_BUSINESS& business) { business.PopulateReportingProxy(); });
 }
 
 } // namespace
@@ -66,19 +40,18 @@ void RunAuctionBidList(const QString& session, int grouping) {
                                               : QStringLiteral("cstmr_actn_det_item_no");
     TReportRoad road = ListRoad(QStringLiteral("Report_CustomerAuctionBidList"),
                                 QStringLiteral("Auction Bid List"), session);
-    road.Fills = {BusinessCopy(),
-                  AllMembersCopy(),
-                  {[session] {
-                       RequireEntityModule(DataModule_CUSTOMERAUCTION, "DataModule_CUSTOMERAUCTION")
-                           .PopulateReportingProxySpecial(session);
-                   },
-                   [] { DataModule_CUSTOMERAUCTION->EmptyReportingProxy(); }},
-                  {[indexFields] {
-                       RequireEntityModule(DataModule_CUSTOMERAUCTIONDETAIL,
-                                           "DataModule_CUSTOMERAUCTIONDETAIL")
-                           .PopulateReportingProxySpecial(indexFields);
-                   },
-                   [] { DataModule_CUSTOMERAUCTIONDETAIL->EmptyReportingProxy(); }}};
+    road.Fills = {
+        BusinessCopy(),
+        ReportCopyStep(DataModule_CUSTOMER, "DataModule_CUSTOMER",
+                       [](TDataModule_CUSTOMER& members) { members.PopulateReportingProxy(1); }),
+        ReportCopyStep(DataModule_CUSTOMERAUCTION, "DataModule_CUSTOMERAUCTION",
+                       [session](TDataModule_CUSTOMERAUCTION& bids) {
+                           bids.PopulateReportingProxySpecial(session);
+                       }),
+        ReportCopyStep(DataModule_CUSTOMERAUCTIONDETAIL, "DataModule_CUSTOMERAUCTIONDETAIL",
+                       [indexFields](TDataModule_CUSTOMERAUCTIONDETAIL& lines) {
+                           lines.PopulateReportingProxySpecial(indexFields);
+                       })};
     road.Modules = {ReportModuleStep(ReportModule_BUSINESS),
                     ReportModuleStep(ReportModule_BUSINESSUSER),
                     ReportModuleStep(ReportModule_CUSTOMER),
@@ -89,12 +62,11 @@ void RunAuctionBidList(const QString& session, int grouping) {
 void RunCompetitorList(const QString& session) {
     TReportRoad road = ListRoad(QStringLiteral("Report_CustomerCompetitorList"),
                                 QStringLiteral("Competitor List"), session);
-    road.Fills = {ListTableFill<TDataModule_REPORTCUSTOMERCOMPETITORLIST>(
-                      DataModule_REPORTCUSTOMERCOMPETITORLIST,
-                      "DataModule_REPORTCUSTOMERCOMPETITORLIST",
-                      [session](TDataModule_REPORTCUSTOMERCOMPETITORLIST& list) {
-                          list.PopulateCustomerCompetitorList(session);
-                      }),
+    road.Fills = {ReportCopyStep(DataModule_REPORTCUSTOMERCOMPETITORLIST,
+                                 "DataModule_REPORTCUSTOMERCOMPETITORLIST",
+                                 [session](TDataModule_REPORTCUSTOMERCOMPETITORLIST& list) {
+                                     list.PopulateCustomerCompetitorList(session);
+                                 }),
                   BusinessCopy()};
     road.Modules = {ReportModuleStep(ReportModule_BUSINESS),
                     ReportModuleStep(ReportModule_CUSTOMERCOMPETITOR)};
@@ -108,15 +80,17 @@ void RunCompetitorList(const QString& session) {
 void RunAuctionItemList(const QString& session, int grouping) {
     TReportRoad road = ListRoad(QStringLiteral("Report_VendorAuctionItemList"),
                                 QStringLiteral("Auction Item List"), session);
-    road.Fills = {ListTableFill<TDataModule_REPORTVENDORAUCTIONITEMLIST>(
-                      DataModule_REPORTVENDORAUCTIONITEMLIST,
-                      "DataModule_REPORTVENDORAUCTIONITEMLIST",
-                      [session, grouping](TDataModule_REPORTVENDORAUCTIONITEMLIST& list) {
-                          list.ClientDataSet_VendorAuctionItemRpt.setIndexName(
-                              grouping == 1 ? QStringLiteral("Index1") : QStringLiteral("Index0"));
-                          list.PopulateVendorAuctionList(session);
-                      }),
-                  AllVendorsCopy(), BusinessCopy()};
+    road.Fills = {
+        ReportCopyStep(DataModule_REPORTVENDORAUCTIONITEMLIST,
+                       "DataModule_REPORTVENDORAUCTIONITEMLIST",
+                       [session, grouping](TDataModule_REPORTVENDORAUCTIONITEMLIST& list) {
+                           list.ClientDataSet_VendorAuctionItemRpt.setIndexName(
+                               grouping == 1 ? QStringLiteral("Index1") : QStringLiteral("Index0"));
+                           list.PopulateVendorAuctionList(session);
+                       }),
+        ReportCopyStep(DataModule_VENDOR, "DataModule_VENDOR",
+                       [](TDataModule_VENDOR& vendors) { vendors.PopulateReportingProxy(1); }),
+        BusinessCopy()};
     road.Modules = {
         ReportModuleStep(ReportModule_BUSINESS), ReportModuleStep(ReportModule_BUSINESSUSER),
         ReportModuleStep(ReportModule_VENDOR), ReportModuleStep(ReportModule_VENDORAUCTIONITEM)};
@@ -130,12 +104,11 @@ void RunAuctionItemList(const QString& session, int grouping) {
 void RunPercentReturnList(const QString& session) {
     TReportRoad road = ListRoad(QStringLiteral("Report_VendorPercentReturnList"),
                                 QStringLiteral("Vendor Percent Return List"), session);
-    road.Fills = {ListTableFill<TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST>(
-                      DataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST,
-                      "DataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST",
-                      [session](TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST& list) {
-                          list.PopulateVendorAuctionReturnPercentList(session);
-                      }),
+    road.Fills = {ReportCopyStep(DataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST,
+                                 "DataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST",
+                                 [session](TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST& list) {
+                                     list.PopulateVendorAuctionReturnPercentList(session);
+                                 }),
                   BusinessCopy()};
     road.Modules = {ReportModuleStep(ReportModule_BUSINESS),
                     ReportModuleStep(ReportModule_BUSINESSUSER),
