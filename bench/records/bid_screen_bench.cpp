@@ -1,0 +1,204 @@
+// The bid screen over 20,000 auction items in 40 sessions (the demonstration show's briefcase
+// files with the items and sessions added): opening the screen, choosing a session for a new
+// transaction, and posting a bid line (its item's flag set and the item leaving the list).
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/DataModuleSysUse.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/auction/DataModuleCustomerAuction.h"
+#include "records/auction/DataModuleCustomerAuctionDetail.h"
+#include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuctionItem.h"
+#include "records/auction/screen/FormCustomerAuctionItem.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace pd = pavilo::data;
+
+namespace {
+
+constexpr int Sessions = 40;
+constexpr int ItemsPerSession = 500;
+
+QString sessionName(int i) {
+    return QStringLiteral("Bench Show %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// The demonstration files, then 40 sessions with 500 open items each.
+void writeShow(const QString& folder) {
+    for (const QString& name : QDir(QStringLiteral(PAVILO_DEMO_DIR)).entryList({"cds*.xml"}))
+        QFile::copy(QStringLiteral(PAVILO_DEMO_DIR "/") + name, folder + name);
+    pd::ClientDataSet sessions;
+    sessions.loadFromFile(folder + QStringLiteral("cdsSESSION.xml"));
+    for (int s = 0; s < Sessions; ++s) {
+        sessions.append();
+        sessions.fieldByName("ssn_key").setAsInteger(1000 + s);
+        sessions.fieldByName("ssn_session").setAsString(sessionName(s));
+        sessions.post();
+    }
+    sessions.saveToFile(folder + QStringLiteral("cdsSESSION.xml"));
+    pd::ClientDataSet items;
+    items.loadFromFile(folder + QStringLiteral("cdsVENDOR_AUCTION_ITEM.xml"));
+    for (int s = 0; s < Sessions; ++s) {
+        for (int i = 0; i < ItemsPerSession; ++i) {
+            items.append();
+            items.fieldByName("vndr_key").setAsInteger(1 + i % 8);
+            items.fieldByName("vndr_actn_session").setAsString(sessionName(s));
+            items.fieldByName("vndr_actn_item_no").setAsInteger(100000 + s * ItemsPerSession + i);
+            items.fieldByName("vndr_actn_item_description")
+                .setAsString(QStringLiteral("Bench item %1 of show %2").arg(i).arg(s));
+            items.fieldByName("vndr_actn_item_value").setAsFloat(10 + i % 90);
+            items.fieldByName("vndr_actn_item_return_percent").setAsFloat(50);
+            items.fieldByName("vndr_actn_item_return_minimum").setAsFloat(5);
+            items.fieldByName("vndr_actn_item_bid_upon").setAsInteger(0);
+            items.post();
+        }
+    }
+    items.saveToFile(folder + QStringLiteral("cdsVENDOR_AUCTION_ITEM.xml"));
+}
+
+// The program's modules on the briefcase files, in the program's order.
+class Program {
+public:
+    Program() {
+        ProgramDataPath = folder_.path() + QStringLiteral("/");
+        writeShow(ProgramDataPath);
+        add(DataModule_Database, new TDataModule_Database());
+        add(DataModule_AUTOINCREMENT, new TDataModule_AUTOINCREMENT());
+        add(DataModule_APPLICATIONFIELDS, new TDataModule_APPLICATIONFIELDS());
+        add(DataModule_SYSUSE, new TDataModule_SYSUSE());
+        add(DataModule_BRIEFCASECONTAINER, new TDataModule_BRIEFCASECONTAINER());
+        add(DataModule_CUSTOMER, new TDataModule_CUSTOMER());
+        add(DataModule_CUSTOMERUSER, new TDataModule_CUSTOMERUSER());
+        add(DataModule_CUSTOMERUSERNAME, new TDataModule_CUSTOMERUSERNAME());
+        add(DataModule_CUSTOMERADDRESS, new TDataModule_CUSTOMERADDRESS());
+        add(DataModule_BUSINESS, new TDataModule_BUSINESS());
+        add(DataModule_BUSINESSUSER, new TDataModule_BUSINESSUSER());
+        add(DataModule_CUSTOMERAUCTION, new TDataModule_CUSTOMERAUCTION());
+        add(DataModule_CUSTOMERAUCTIONDETAIL, new TDataModule_CUSTOMERAUCTIONDETAIL());
+        add(DataModule_CUSTOMERAUCTIONUSER, new TDataModule_CUSTOMERAUCTIONUSER());
+        add(DataModule_VENDORAUCTIONITEM, new TDataModule_VENDORAUCTIONITEM());
+        add(DataModule_SESSION, new TDataModule_SESSION());
+        add(DataModule_SESSIONPACKAGE, new TDataModule_SESSIONPACKAGE());
+        DataModule_Database->GetPhysicalSizesForTableCreation();
+        DataModule_CUSTOMER->DataSetOpen();
+        DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", 9);
+    }
+    ~Program() {
+        DataModule_CUSTOMER->DataSetClose();
+        // Released in reverse order, each global emptied.
+        for (auto it = release_.rbegin(); it != release_.rend(); ++it)
+            (*it)();
+    }
+
+private:
+    template <class Module> void add(Module*& global, Module* module) {
+        global = module;
+        release_.push_back([&global] {
+            delete global;
+            global = nullptr;
+        });
+    }
+
+    QTemporaryDir folder_;
+    std::vector<std::function<void()>> release_;
+};
+
+// The screen as the member screen shows it.
+class BidScreen {
+public:
+    BidScreen() {
+        screen = std::make_unique<TForm_CustomerAuctionItem>();
+        Form_CustomerAuctionItem = screen.get();
+        screen->show();
+        QApplication::processEvents();
+    }
+    ~BidScreen() {
+        pavilo::dialogs::ScriptedAnswers discard;
+        discard.answer(pavilo::dialogs::Button::Ok);
+        screen->reject();
+        Form_CustomerAuctionItem = nullptr;
+        screen.reset();
+    }
+    void choose(pavilo::widgets::DBLookupCombo* combo, const QString& text) {
+        combo->showPopup();
+        const int index = combo->findText(text);
+        combo->hidePopup();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    std::unique_ptr<TForm_CustomerAuctionItem> screen;
+};
+
+void BM_OpenTheBidScreenOver20000Items(benchmark::State& state) {
+    Program program;
+    for (auto _ : state) {
+        auto bids = std::make_unique<BidScreen>();
+        state.PauseTiming();
+        bids.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenTheBidScreenOver20000Items)->Unit(benchmark::kMillisecond);
+
+void BM_ChooseASessionForANewBid(benchmark::State& state) {
+    Program program;
+    BidScreen bids;
+    DataModule_CUSTOMERAUCTION->ClientDataSet_CustomerAuction.insert();
+    int next = 0;
+    for (auto _ : state)
+        bids.choose(bids.screen->wwDBLookupCombo_Session, sessionName(next++ % Sessions));
+}
+BENCHMARK(BM_ChooseASessionForANewBid)->Unit(benchmark::kMillisecond);
+
+void BM_PostABidLine(benchmark::State& state) {
+    Program program;
+    BidScreen bids;
+    DataModule_CUSTOMERAUCTION->ClientDataSet_CustomerAuction.insert();
+    bids.choose(bids.screen->wwDBLookupCombo_Session, sessionName(7));
+    pd::MemTable& lines = DataModule_CUSTOMERAUCTIONDETAIL->kbmMemTable_CustomerAuctionDetailProxy;
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int item = 100000 + 7 * ItemsPerSession + next++ % ItemsPerSession;
+        lines.append();
+        lines.fieldByName("proxy_item_no").setAsInteger(item);
+        lines.fieldByName("proxy_description").setAsString(QStringLiteral("Bench item"));
+        lines.fieldByName("proxy_bid").setAsFloat(12.5);
+        state.ResumeTiming();
+        lines.post();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PostABidLine)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
