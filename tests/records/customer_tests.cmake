@@ -101,3 +101,16 @@ pavilo_add_test(auction_screen_tests
          Qt6::Test)
 target_compile_definitions(auction_screen_tests PRIVATE ${member_store_dirs}
     PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")
+
+# Two desktops bidding on one shared store: a bid screen in a process of its own (built only
+# for this test), two of them stepped over standard input and output.
+add_executable(pavilo_bid_desktop_driver auction_BidDesktopDriver.cpp auction_TestShow.h)
+target_link_libraries(pavilo_bid_desktop_driver PRIVATE
+    pavilo_records pavilo_datastore_connections Qt6::Test)
+target_include_directories(pavilo_bid_desktop_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+pavilo_add_test(auction_two_desktops_tests
+    SOURCES auction_TwoDesktopsTest.cpp
+    LIBS pavilo_store_definitions pavilo_platform_sql)
+target_compile_definitions(auction_two_desktops_tests PRIVATE ${member_store_dirs}
+    PAVILO_BID_DESKTOP_DRIVER="$<TARGET_FILE:pavilo_bid_desktop_driver>")
+add_dependencies(auction_two_desktops_tests pavilo_bid_desktop_driver)

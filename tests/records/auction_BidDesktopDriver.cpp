@@ -1,0 +1,182 @@
+// A desktop stand-in for the two-desktop bid tests: connects to a shared store the way the
+// program does, with its own XDG folders, opens the bid screen offscreen and takes one step
+// per line of standard input, answering each with one line on standard output.
+//
+// Input: the store's driver name, then one "NAME=value" parameter a line, then a line ".";
+// then the steps:
+//   seed             the small auction show of the tests (members 1 and 2), no screen
+//   open MEMBER      the bid screen of the member             -> "ok"
+//   new SESSION      a new transaction, its session chosen     -> "ok"
+//   line ITEM BID    a new line on the item chosen from the list -> "ok" or "absent"
+//   post             Alt+P                                      -> "posted KEY" or "refused TEXTS"
+//   close            the screen closed (unposted changes dropped) -> "ok"
+// Questions are answered with their default button; their texts go into the answer.
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "records/ScreenNavigator.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/screen/FormCustomerAuctionItem.h"
+#include "records/auction_TestShow.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QToolButton>
+#include <cstdio>
+#include <memory>
+
+namespace pd = pavilo::data;
+using namespace pavilo::test;
+
+namespace {
+
+void connectFrom(QTextStream& input, pavilo::sql::SqlConnection& connection) {
+    connection.driverName = input.readLine().trimmed();
+    QStringList params;
+    for (QString line = input.readLine(); !input.atEnd() && line != QLatin1String(".");
+         line = input.readLine()) {
+        if (!line.trimmed().isEmpty())
+            params << line;
+    }
+    connection.params = params;
+    connection.connectionName = connection.driverName == QLatin1String("BlackfishSQL")
+                                    ? QStringLiteral("BlackfishSQLCONNECTION")
+                                    : QStringLiteral("Devart MySQL");
+    connection.setConnected(true);
+}
+
+// The second member of the show.
+void seedSecondMember() {
+    pd::ClientDataSet& members = DataModule_CUSTOMER->ClientDataSet_Customer;
+    DataModule_CUSTOMER->DataSetOpen();
+    members.append();
+    members.fieldByName("cstmr_key").setAsInteger(2);
+    members.fieldByName("cstmr_last_name").setAsString("Jones");
+    members.post();
+    DataModule_CUSTOMER->DataSetClose();
+}
+
+void choose(pavilo::widgets::DBLookupCombo* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+class Desktop {
+public:
+    QString step(const QStringList& words) {
+        const QString& verb = words.value(0);
+        answers_.clear();
+        if (verb == QLatin1String("seed")) {
+            seedShow();
+            seedSecondMember();
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("open")) {
+            DataModule_CUSTOMER->DataSetOpen();
+            DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", words.value(1).toInt());
+            screen_ = std::make_unique<TForm_CustomerAuctionItem>();
+            Form_CustomerAuctionItem = screen_.get();
+            screen_->show();
+            QApplication::processEvents();
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("new")) {
+            QTest::mouseClick(
+                screen_->DBNavigator1->button(pavilo::widgets::NavigateButton::Insert),
+                Qt::LeftButton);
+            pavilo::widgets::DBLookupCombo* sessions = screen_->wwDBLookupCombo_Session;
+            sessions->showPopup();
+            const int index = sessions->findText(words.mid(1).join(QLatin1Char(' ')));
+            sessions->hidePopup();
+            if (index < 0)
+                return QStringLiteral("absent");
+            choose(sessions, index);
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("line")) {
+            QTest::mouseClick(screen_->BitBtn_Add, Qt::LeftButton);
+            pavilo::widgets::DBLookupCombo* items = screen_->wwDBLookupCombo_Item;
+            items->showPopup();
+            const int index = items->findText(words.value(1));
+            items->hidePopup();
+            if (index < 0)
+                return QStringLiteral("absent");
+            choose(items, index);
+            lines().fieldByName("proxy_bid").setAsString(words.value(2));
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("post")) {
+            QApplication::setActiveWindow(screen_.get());
+            QTest::keyClick(screen_.get(), Qt::Key_P, Qt::AltModifier);
+            if (bids().state() == pd::DataSetState::dsBrowse)
+                return QStringLiteral("posted ") + bids().fieldByName("cstmr_actn_key").asString();
+            return QStringLiteral("refused ") + answers_.texts()
+                                                    .join(QLatin1Char('|'))
+                                                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        if (verb == QLatin1String("close")) {
+            screen_->reject();
+            Form_CustomerAuctionItem = nullptr;
+            screen_.reset();
+            DataModule_CUSTOMER->DataSetClose();
+            return QStringLiteral("ok");
+        }
+        return QStringLiteral("unknown ") + verb;
+    }
+
+private:
+    pavilo::dialogs::ScriptedAnswers answers_;
+    std::unique_ptr<TForm_CustomerAuctionItem> screen_;
+};
+
+template <class Module> void make(Module*& global) {
+    global = new Module();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Folders of its own, as a desktop of its own has.
+    QTemporaryDir home;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit() + '/' + name);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ProgramDataPath = home.path() + QStringLiteral("/data/");
+    QTextStream input(stdin);
+    QTextStream out(stdout);
+    try {
+        DataModule_Database = new TDataModule_Database();
+        connectFrom(input, DataModule_Database->SQLConnection_Application);
+        make(DataModule_AUTOINCREMENT);
+        make(DataModule_BRIEFCASECONTAINER);
+        make(DataModule_APPLICATIONFIELDS);
+        make(DataModule_CUSTOMER);
+        make(DataModule_CUSTOMERAUCTION);
+        make(DataModule_CUSTOMERAUCTIONDETAIL);
+        make(DataModule_CUSTOMERAUCTIONUSER);
+        make(DataModule_VENDORAUCTIONITEM);
+        make(DataModule_SESSION);
+        make(DataModule_SESSIONPACKAGE);
+        DataModule_Database->GetPhysicalSizesForTableCreation();
+        Desktop desktop;
+        for (QString line = input.readLine(); !line.isNull() && line != QLatin1String("quit");
+             line = input.readLine()) {
+            out << desktop.step(line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) << Qt::endl;
+        }
+    } catch (const std::exception& error) {
+        out.flush();
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
