@@ -4,11 +4,16 @@
 //
 // Input: the store's driver name, then one "NAME=value" parameter a line, then a line ".";
 // then the steps:
-//   seed             the small auction show of the tests (members 1 and 2), no screen
+//   seed [N]         the small auction show of the tests (members 1 and 2) and N more open
+//                    items of the spring show numbered from 100, no screen
 //   open MEMBER      the bid screen of the member             -> "ok"
 //   new SESSION      a new transaction, its session chosen     -> "ok"
 //   line ITEM BID    a new line on the item chosen from the list -> "ok" or "absent"
+//   edit OLD NEW     the line on item OLD moved to item NEW     -> "ok" or "absent"
+//   drop ITEM        the line on the item deleted               -> "ok" or "absent"
 //   post             Alt+P                                      -> "posted KEY" or "refused TEXTS"
+//   cancel           Alt+X                                      -> "ok"
+//   delete           the current transaction deleted            -> "deleted" or "refused TEXTS"
 //   close            the screen closed (unposted changes dropped) -> "ok"
 // Questions are answered with their default button; their texts go into the answer.
 #include "datastore/DataModuleAutoIncrement.h"
@@ -54,6 +59,26 @@ void connectFrom(QTextStream& input, pavilo::sql::SqlConnection& connection) {
     connection.setConnected(true);
 }
 
+// Items 100 onwards of the spring show, open.
+void seedMoreItems(int count) {
+    DataModule_VENDORAUCTIONITEM->DataSetOpen();
+    pd::ClientDataSet& table = items();
+    for (int i = 0; i < count; ++i) {
+        table.append();
+        table.fieldByName("vndr_key").setAsInteger(1);
+        table.fieldByName("vndr_actn_session").setAsString(Spring);
+        table.fieldByName("vndr_actn_item_no").setAsInteger(100 + i);
+        table.fieldByName("vndr_actn_item_description")
+            .setAsString(QStringLiteral("Lot %1").arg(i));
+        table.fieldByName("vndr_actn_item_value").setAsFloat(10);
+        table.fieldByName("vndr_actn_item_return_percent").setAsFloat(50);
+        table.fieldByName("vndr_actn_item_return_minimum").setAsFloat(1);
+        table.fieldByName("vndr_actn_item_bid_upon").setAsInteger(0);
+        table.post();
+    }
+    DataModule_VENDORAUCTIONITEM->DataSetClose();
+}
+
 // The second member of the show.
 void seedSecondMember() {
     pd::ClientDataSet& members = DataModule_CUSTOMER->ClientDataSet_Customer;
@@ -78,6 +103,7 @@ public:
         if (verb == QLatin1String("seed")) {
             seedShow();
             seedSecondMember();
+            seedMoreItems(words.value(1).toInt());
             return QStringLiteral("ok");
         }
         if (verb == QLatin1String("open")) {
@@ -104,15 +130,38 @@ public:
         }
         if (verb == QLatin1String("line")) {
             QTest::mouseClick(screen_->BitBtn_Add, Qt::LeftButton);
-            pavilo::widgets::DBLookupCombo* items = screen_->wwDBLookupCombo_Item;
-            items->showPopup();
-            const int index = items->findText(words.value(1));
-            items->hidePopup();
-            if (index < 0)
+            if (!chooseItem(words.value(1)))
                 return QStringLiteral("absent");
-            choose(items, index);
             lines().fieldByName("proxy_bid").setAsString(words.value(2));
             return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("edit")) {
+            if (!lines().locate("proxy_item_no", words.value(1).toInt()))
+                return QStringLiteral("absent");
+            lines().edit();
+            return chooseItem(words.value(2)) ? QStringLiteral("ok") : QStringLiteral("absent");
+        }
+        if (verb == QLatin1String("drop")) {
+            if (!lines().locate("proxy_item_no", words.value(1).toInt()))
+                return QStringLiteral("absent");
+            QTest::mouseClick(screen_->BitBtn_Delete, Qt::LeftButton);
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("cancel")) {
+            answers_.answer(pavilo::dialogs::Button::Ok);
+            QApplication::setActiveWindow(screen_.get());
+            QTest::keyClick(screen_.get(), Qt::Key_X, Qt::AltModifier);
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("delete")) {
+            const int before = bids().recordCount();
+            answers_.answer(pavilo::dialogs::Button::Ok);
+            QTest::mouseClick(
+                screen_->DBNavigator1->button(pavilo::widgets::NavigateButton::Delete),
+                Qt::LeftButton);
+            if (bids().recordCount() < before)
+                return QStringLiteral("deleted");
+            return refusal();
         }
         if (verb == QLatin1String("post")) {
             QApplication::setActiveWindow(screen_.get());
@@ -134,6 +183,22 @@ public:
     }
 
 private:
+    // The item chosen from the list, as the user picks it; false when the list lacks it.
+    bool chooseItem(const QString& item) {
+        pavilo::widgets::DBLookupCombo* list = screen_->wwDBLookupCombo_Item;
+        list->showPopup();
+        const int index = list->findText(item);
+        list->hidePopup();
+        if (index < 0)
+            return false;
+        choose(list, index);
+        return true;
+    }
+    QString refusal() const {
+        return QStringLiteral("refused ") +
+               answers_.texts().join(QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+
     pavilo::dialogs::ScriptedAnswers answers_;
     std::unique_ptr<TForm_CustomerAuctionItem> screen_;
 };

@@ -1,11 +1,14 @@
 // Two desktops bidding on one shared store: two driver processes, each with its bid screen
 // open offscreen, stepped line by line. Both take one open item for different members before
 // either posts: the first post stores its line and the item's flag, the second is refused
-// and stores nothing.
+// and stores nothing; twenty rounds of posts released at once; a line moved to the item the
+// other takes; a line deleted and its item then taken by the other; a transaction deleted
+// after the other changed it. Each ends with one line per held item on the server.
 #include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "support/TestDatabases.h"
 
+#include <QMap>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,7 +42,12 @@ public:
             driver_.kill();
     }
     QString step(const QString& line) {
-        driver_.write(line.toUtf8() + '\n');
+        send(line);
+        return answer(line);
+    }
+    // A step sent without waiting for its answer (two desktops acting at once).
+    void send(const QString& line) { driver_.write(line.toUtf8() + '\n'); }
+    QString answer(const QString& line) {
         while (!driver_.canReadLine()) {
             if (!driver_.waitForReadyRead(120000)) {
                 ADD_FAILURE() << "no answer to " << line.toStdString() << ": "
@@ -61,17 +69,53 @@ QList<QVariantList> rows(TestDatabase& database, const QString& table) {
     return all;
 }
 
-class TwoDesktops : public ::testing::TestWithParam<TestEngine> {};
+// Item number -> how many stored lines hold it, and item number -> its stored flag.
+QMap<int, int> linesPerItem(TestDatabase& database) {
+    QMap<int, int> count;
+    for (const QVariantList& line : rows(database, "CUSTOMER_AUCTION_DETAIL"))
+        ++count[line.at(3).toInt()];
+    return count;
+}
+QMap<int, int> flagPerItem(TestDatabase& database) {
+    QMap<int, int> flags;
+    for (const QVariantList& item : rows(database, "VENDOR_AUCTION_ITEM"))
+        flags.insert(item.at(2).toInt(), item.at(7).toInt());
+    return flags;
+}
+
+class TwoDesktops : public ::testing::TestWithParam<TestEngine> {
+protected:
+    // The shared store with the show and `moreItems` open spring items from 100.
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        database = TestDatabase::create(GetParam(), definitions(GetParam()));
+        database->configure(store);
+        Desktop seeding(store);
+        ASSERT_EQ(seeding.step("seed 20"), "ok");
+    }
+    // Every item held by a stored line has the flag, and no item has two lines.
+    void expectOneLinePerHeldItem() {
+        const QMap<int, int> lines = linesPerItem(*database);
+        const QMap<int, int> flags = flagPerItem(*database);
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            EXPECT_EQ(it.value(), 1) << "item " << it.key();
+            EXPECT_EQ(flags.value(it.key()), 1) << "item " << it.key();
+        }
+    }
+
+    // Member 1's stored bid with a line on item 12, on the desktop's open screen.
+    static void storeBidOn12(Desktop& desktop) {
+        ASSERT_EQ(desktop.step("open 1"), "ok");
+        ASSERT_EQ(desktop.step("new Spring Show"), "ok");
+        ASSERT_EQ(desktop.step("line 12 5"), "ok");
+        ASSERT_EQ(desktop.step("post"), "posted 1");
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    pavilo::sql::SqlConnection store;
+};
 
 TEST_P(TwoDesktops, OfTwoBidsOnOneItemTheFirstPostStoresAndTheSecondIsRefusedWhole) {
-    PAVILO_SKIP_UNLESS_ENGINE(GetParam());
-    auto database = TestDatabase::create(GetParam(), definitions(GetParam()));
-    pavilo::sql::SqlConnection store;
-    database->configure(store);
-    {
-        Desktop seeding(store);
-        ASSERT_EQ(seeding.step("seed"), "ok");
-    }
 
     Desktop first(store);
     Desktop second(store);
@@ -97,12 +141,97 @@ TEST_P(TwoDesktops, OfTwoBidsOnOneItemTheFirstPostStoresAndTheSecondIsRefusedWho
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().at(0).toInt(), 1);
     EXPECT_EQ(lines.first().at(3).toInt(), 13);
-    int held = 0;
-    for (const QVariantList& item : rows(*database, "VENDOR_AUCTION_ITEM")) {
-        if (item.at(2).toInt() == 13)
-            held = item.at(7).toInt();
+    EXPECT_EQ(flagPerItem(*database).value(13), 1);
+}
+
+TEST_P(TwoDesktops, BothPostsReleasedAtOnceStoreOneLinePerItem) {
+    Desktop first(store);
+    Desktop second(store);
+    ASSERT_EQ(first.step("open 1"), "ok");
+    ASSERT_EQ(second.step("open 2"), "ok");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString item = QString::number(100 + round);
+        ASSERT_EQ(first.step("new Spring Show"), "ok");
+        ASSERT_EQ(second.step("new Spring Show"), "ok");
+        ASSERT_EQ(first.step("line " + item + " 5"), "ok");
+        ASSERT_EQ(second.step("line " + item + " 6"), "ok");
+        first.send("post");
+        second.send("post");
+        const QString one = first.answer("post");
+        const QString other = second.answer("post");
+        EXPECT_NE(one.startsWith("posted"), other.startsWith("posted"))
+            << one.toStdString() << " / " << other.toStdString();
+        // The refused bid is dropped; its desktop goes on with a new one.
+        for (Desktop* desktop : {&first, &second})
+            ASSERT_EQ(desktop->step("cancel"), "ok");
     }
-    EXPECT_EQ(held, 1);
+    EXPECT_EQ(first.step("close"), "ok");
+    EXPECT_EQ(second.step("close"), "ok");
+    const QMap<int, int> lines = linesPerItem(*database);
+    for (int item = 100; item < 120; ++item)
+        EXPECT_EQ(lines.value(item), 1) << item;
+    expectOneLinePerHeldItem();
+}
+
+TEST_P(TwoDesktops, ALineMovedToTheItemTheOtherTakesIsRefusedAndKeepsItsStoredItem) {
+    Desktop first(store);
+    Desktop second(store);
+    storeBidOn12(first);
+    ASSERT_EQ(second.step("open 2"), "ok");
+    ASSERT_EQ(second.step("new Spring Show"), "ok");
+    // The first moves its line to 13 while the second takes 13 and posts first.
+    ASSERT_EQ(first.step("edit 12 13"), "ok");
+    ASSERT_EQ(second.step("line 13 7"), "ok");
+    EXPECT_EQ(second.step("post"), "posted 2");
+    EXPECT_TRUE(first.step("post").startsWith("refused"));
+    EXPECT_EQ(first.step("close"), "ok");
+    EXPECT_EQ(second.step("close"), "ok");
+    const QMap<int, int> lines = linesPerItem(*database);
+    EXPECT_EQ(lines.value(12), 1);
+    EXPECT_EQ(lines.value(13), 1);
+    expectOneLinePerHeldItem();
+}
+
+TEST_P(TwoDesktops, ALineDeletedLeavesItsItemToTheOther) {
+    Desktop first(store);
+    storeBidOn12(first);
+    Desktop second(store);
+    ASSERT_EQ(second.step("open 2"), "ok");
+    ASSERT_EQ(second.step("new Spring Show"), "ok");
+    EXPECT_EQ(second.step("line 12 7"), "absent"); // held by the first
+    ASSERT_EQ(second.step("cancel"), "ok");
+    ASSERT_EQ(first.step("drop 12"), "ok");
+    ASSERT_EQ(first.step("post"), "posted 1");
+    // Seen again, the item is open to the second.
+    ASSERT_EQ(second.step("close"), "ok");
+    ASSERT_EQ(second.step("open 2"), "ok");
+    ASSERT_EQ(second.step("new Spring Show"), "ok");
+    ASSERT_EQ(second.step("line 12 7"), "ok");
+    EXPECT_EQ(second.step("post"), "posted 2");
+    EXPECT_EQ(first.step("close"), "ok");
+    EXPECT_EQ(second.step("close"), "ok");
+    const QList<QVariantList> lines = rows(*database, "CUSTOMER_AUCTION_DETAIL");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first().at(0).toInt(), 2);
+    expectOneLinePerHeldItem();
+}
+
+TEST_P(TwoDesktops, ATransactionChangedMeanwhileIsNotDeletedAndNothingIsLost) {
+    Desktop first(store);
+    storeBidOn12(first);
+    Desktop second(store);
+    ASSERT_EQ(second.step("open 1"), "ok");
+    ASSERT_EQ(second.step("line 13 4"), "ok");
+    ASSERT_EQ(second.step("post"), "posted 1");
+    EXPECT_TRUE(first.step("delete").startsWith("refused"));
+    EXPECT_EQ(first.step("close"), "ok");
+    EXPECT_EQ(second.step("close"), "ok");
+    EXPECT_EQ(rows(*database, "CUSTOMER_AUCTION").size(), 1);
+    const QMap<int, int> lines = linesPerItem(*database);
+    EXPECT_EQ(lines.value(12), 1);
+    EXPECT_EQ(lines.value(13), 1);
+    expectOneLinePerHeldItem();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TwoDesktops,
