@@ -18,10 +18,12 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer_ScreenSession.h"
 #include "reports/ReportModuleApplication.h"
+#include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -159,6 +161,26 @@ TEST_P(BidScreenTest, ANewBidOffersNoItemUntilItsSessionThenOnlyItsOpenItems) {
         EXPECT_EQ(offeredIn(screen.wwDBLookupCombo_Item), (QList<int>{12, 13, 15, 16}));
         choose(screen.wwDBLookupCombo_Item, "16");
         EXPECT_EQ(lines().fieldByName("proxy_description").asString(), "Item 16");
+    });
+}
+
+TEST_P(BidScreenTest, ItsHelpAndItsBoxesFollowingItsHeight) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        EXPECT_EQ(screen.property("HelpContext").toInt(), 1220);
+        EXPECT_EQ(screen.BitBtn_Help->property("HelpContext").toInt(), 1220);
+        EXPECT_EQ(ActiveScreenCode, ScreenCodeCustomerAuctionItem);
+        EXPECT_EQ(screen.SpeedButton_AltPforPost->height(), 0);
+        const int orders = screen.GroupBox_Orders->height();
+        const int user = screen.GroupBox_UserDefined->height();
+        const int notes = screen.GroupBox_Notes->height();
+        // Each 3 pixels more give each of the three stacked boxes one.
+        screen.resize(screen.width(), screen.height() + 31);
+        EXPECT_EQ(screen.GroupBox_Orders->height(), orders + 10);
+        EXPECT_EQ(screen.GroupBox_Items->height(), orders + 10);
+        EXPECT_EQ(screen.GroupBox_UserDefined->height(), user + 10);
+        EXPECT_EQ(screen.GroupBox_Notes->height(), notes + 10);
+        EXPECT_EQ(screen.GroupBox_UserDefined->y(),
+                  screen.GroupBox_Orders->geometry().bottom() + 1 + 6);
     });
 }
 
@@ -370,7 +392,8 @@ TEST_F(BidReceipt, TheDemonstrationBidPrintsWithItsLineAndTotals) {
     const QString page = output.pageText();
     for (const char* expected :
          {"Auction Bid Receipt", "Session: Spring Quilt Show 2024", "Bid No. 2", "DeWitt, Nancy",
-          "Hand-quilted wall hanging", "228.00", "13.68", "241.68"})
+          "Grand Haven MI 49417", "Phone: (616) 555-0142", "Hand-quilted wall hanging", "228.00",
+          "13.68", "241.68"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n"
                                                                   << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("Quilted sewing machine cover"))); // bid 7's
