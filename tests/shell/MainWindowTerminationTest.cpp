@@ -52,6 +52,8 @@ protected:
                 dialog->reject();
             else
                 modal->close();
+            if (modal->isVisible()) // it refuses even that
+                modal->hide();
         });
     }
     static constexpr int StillOpenAfterMs = 20000;
@@ -126,4 +128,28 @@ TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAnd
     EXPECT_EQ(briefcaseRowCount("CUSTOMER"), membersBefore + 1);
     EXPECT_TRUE(settingsText().contains("[Form_Customer]"));
     EXPECT_TRUE(settingsText().contains("[Form_Main]"));
+}
+
+namespace {
+
+// A modal screen whose every close is refused (its own close keeps failing).
+class RefusingScreen : public QDialog {
+public:
+    void reject() override { ++refusals; }
+    int refusals = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindowTermination, AScreenThatRefusesEveryCloseDoesNotHoldTheRunForEver) {
+    TTerminationRequest request;
+    RefusingScreen screen;
+    QTimer::singleShot(0, &screen, [&] { requestTerminationWhileOpen(&screen); });
+    screen.exec();
+    EXPECT_FALSE(*leftOpen) << "the refusing screen held the run";
+    EXPECT_GT(screen.refusals, 1);
+    // The request ended every event loop; a loop of its own lets the later tests of this
+    // process run theirs again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
