@@ -225,6 +225,27 @@ TEST_P(BidScreenTest, AStoredLineMovedFrom12To15MovesBothFlags) {
     EXPECT_EQ(storedLineItems(*store), QList<int>{15});
 }
 
+TEST_P(BidScreenTest, ALineEditDroppedWithTheTransactionReleasesNothingLater) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        lines().edit();
+        choose(screen.wwDBLookupCombo_Item, "15");
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_X);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(DataModule_CUSTOMERAUCTIONDETAIL->FItemNoBeforeEdit, 0);
+        // A later new line takes its item and releases none.
+        addLine(screen, 13, "5");
+        answers.clear();
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+    });
+    EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}, {13, 1}}));
+    EXPECT_EQ(storedLineItems(*store), (QList<int>{12, 13}));
+}
+
 TEST_P(BidScreenTest, TheSessionListIsRefusedWhileLinesExist) {
     storeBidOn12();
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
