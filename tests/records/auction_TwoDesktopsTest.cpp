@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -172,6 +173,12 @@ TEST_P(TwoDesktops, BothPostsReleasedAtOnceStoreOneLinePerItem) {
     for (int item = 100; item < 120; ++item)
         EXPECT_EQ(lines.value(item), 1) << item;
     expectOneLinePerHeldItem();
+    // Twenty bids with twenty distinct numbers from the shared counter.
+    QSet<int> keys;
+    for (const QVariantList& bid : rows(*database, "CUSTOMER_AUCTION"))
+        keys.insert(bid.at(1).toInt());
+    EXPECT_EQ(keys.size(), 20);
+    EXPECT_EQ(rows(*database, "CUSTOMER_AUCTION").size(), 20);
 }
 
 TEST_P(TwoDesktops, ALineMovedToTheItemTheOtherTakesIsRefusedAndKeepsItsStoredItem) {
