@@ -234,14 +234,15 @@ void TOrderScreen::CreatePanel() {
     DBNavigator1->setConfirmDelete(false);
     DBNavigator1->adjustSize();
     DBNavigator1->move(0, (PanelHeight - DBNavigator1->height()) / 2);
+    // The stamps show date, time and milliseconds whole.
     Label_EntryStamp =
-        label(Panel1, layout_.entryLabelName, QStringLiteral("Entry"), {420, 8, 50, 20});
+        label(Panel1, layout_.entryLabelName, QStringLiteral("Entry"), {384, 8, 50, 20});
     Label_ModifiedStamp =
-        label(Panel1, layout_.modifiedLabelName, QStringLiteral("Modified"), {420, 32, 50, 20});
+        label(Panel1, layout_.modifiedLabelName, QStringLiteral("Modified"), {384, 32, 50, 20});
     fcLabel_EntryStamp = readOnlyEdit(Panel1, "fcLabel_EntryStamp",
-                                      p + QStringLiteral("date_entry"), {474, 8, 120, 20});
+                                      p + QStringLiteral("date_entry"), {438, 8, 158, 20});
     fcLabel_ModifiedStamp = readOnlyEdit(Panel1, "fcLabel_ModifiedStamp",
-                                         p + QStringLiteral("date_modify"), {474, 32, 120, 20});
+                                         p + QStringLiteral("date_modify"), {438, 32, 158, 20});
     for (pw::DBEdit* stamp : {fcLabel_EntryStamp, fcLabel_ModifiedStamp}) {
         stamp->setFrame(false);
         stamp->setFocusPolicy(Qt::NoFocus);
@@ -360,6 +361,17 @@ void TOrderScreen::PositionOrderControls() {
 
     BitBtn_Add->move(wwIncrementalSearch_Item->geometry().right() + 1 + 32, BitBtn_Add->y());
     BitBtn_Delete->move(BitBtn_Add->geometry().right() + 1 + 4, BitBtn_Delete->y());
+    // A wide description column leaves less room after its search than the buttons need:
+    // they move left so that both stay inside their box.
+    const int overflow = BitBtn_Delete->geometry().right() + 1 - (GroupBox_Items->width() - 6);
+    if (overflow > 0) {
+        for (QPushButton* b : {BitBtn_Add, BitBtn_Delete})
+            b->move(b->x() - overflow, b->y());
+        const QRect searchPlace = wwIncrementalSearch_Item->geometry();
+        wwIncrementalSearch_Item->resize(
+            std::min(searchPlace.width(), BitBtn_Add->x() - 4 - searchPlace.x()),
+            searchPlace.height());
+    }
     GroupBox_Notes->resize(containerWidth - 2 * GroupBox_Notes->x(), GroupBox_Notes->height());
 
     transactionBaseHeight_ = GroupBox_Orders->height();
