@@ -303,7 +303,7 @@ TEST_P(AuctionListScreens, ThePercentReturnListHoldsOnlyItemsWithAReturnAndTheir
     EXPECT_EQ(lineWith(text, QStringLiteral("Spinning wheel")),
               QStringLiteral("12 Spinning wheel, Saxony style 480.00 60.0 200.00 0.00 0.00"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Felted wool throw")),
-              QStringLiteral("15 Felted wool throw 150.00 33.3 25.00 129.00 43.00"));
+              QStringLiteral("15 Felted wool throw 150.00 33.333 25.00 129.00 43.00"));
     for (const char* absent :
          {"Niddy noddy", "Hand-dyed yarn basket", "Alpaca fleece", "Drop spindle set",
           "Natural dye starter kit", "Refurbished sewing machine"})

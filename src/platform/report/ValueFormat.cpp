@@ -15,7 +15,8 @@ namespace {
 struct NumberPattern {
     QString prefix;
     QString suffix;
-    int decimals = 0;
+    int decimals = 0;         // digits after the point at the most
+    int requiredDecimals = 0; // of which shown even when 0 ("0.0##": 1 of 3)
     int minIntegerDigits = 1;
     bool grouping = false;
 };
@@ -38,6 +39,7 @@ NumberPattern parsePattern(const QString& section) {
     const int point = body.indexOf(u'.');
     const QString integerPart = point >= 0 ? body.left(point) : body;
     pattern.decimals = point >= 0 ? static_cast<int>(body.size() - point - 1) : 0;
+    pattern.requiredDecimals = point >= 0 ? static_cast<int>(body.mid(point + 1).count(u'0')) : 0;
     pattern.grouping = integerPart.contains(u',');
     pattern.minIntegerDigits = static_cast<int>(integerPart.count(u'0'));
     return pattern;
@@ -104,8 +106,11 @@ QString applyPattern(const Digits& digits, const NumberPattern& pattern, bool sh
             integer.insert(i, u',');
     }
     QString number = integer;
-    if (pattern.decimals > 0)
-        number += u'.' + digits.fraction;
+    QString fraction = digits.fraction;
+    while (fraction.size() > pattern.requiredDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        number += u'.' + fraction;
     return pattern.prefix + (showSign && digits.negative ? QStringLiteral("-") : QString()) +
            number + pattern.suffix;
 }

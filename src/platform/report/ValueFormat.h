@@ -7,7 +7,8 @@ namespace pavilo::report {
 
 // Turns a value into the text a report prints.
 //
-// Number and money formats: "0", "0.00", "#,##0.00", with any literal text before and after
+// Number and money formats: "0", "0.00", "#,##0.00", "0.0##" (a "#" decimal shows only when
+// it is not a trailing 0), with any literal text before and after
 // ("$#,##0.00", "0.0 %"), and an optional second section for negative amounts after ";"
 // ("#,##0.00;(#,##0.00)"). Date and time formats are Qt's ("MM/dd/yyyy", "h:mm AP").
 // Without a format: money with two decimals, whole numbers plainly, other numbers with up to
