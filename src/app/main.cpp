@@ -2,6 +2,7 @@
 #include "app/ProgramBody.h"
 #include "app/StartUpSteps.h"
 #include "app/TerminationRequest.h"
+#include "platform/core/LocalTimeZone.h"
 #include "platform/singleinstance/InstanceGuard.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationObject.h"
@@ -13,6 +14,7 @@
 #include <exception>
 
 int main(int argc, char* argv[]) {
+    pavilo::PinLocalTimeZone();
     TTerminationRequest::InstallSignalHandlers();
     TApplicationObject app(argc, argv);
     TTerminationRequest terminationRequest;

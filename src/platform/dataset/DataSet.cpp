@@ -1130,9 +1130,12 @@ void DataSet::rebuildView() {
         order_.reserve(rows_.size());
         for (const auto& r : rows_)
             order_.push_back(r.get());
-        std::stable_sort(order_.begin(), order_.end(), [&](const DataRow* a, const DataRow* b) {
+        const auto before = [&](const DataRow* a, const DataRow* b) {
             return compareRows(a->values, b->values, key) < 0;
-        });
+        };
+        // Files and tables are mostly read in the order of their index: one pass sees that.
+        if (!std::is_sorted(order_.begin(), order_.end(), before))
+            std::stable_sort(order_.begin(), order_.end(), before);
         orderValid_ = true;
     }
     if (filtered_ && !filterExpr_ && !filterText_.trimmed().isEmpty()) {

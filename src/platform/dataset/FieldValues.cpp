@@ -403,6 +403,18 @@ int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsen
     const bool nullB = !b.isValid() || b.isNull();
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    // Index orders compare these two most: straight from the held values, no conversion.
+    if (a.typeId() == b.typeId()) {
+        if (a.typeId() == QMetaType::Int &&
+            (type == FieldType::SmallInt || type == FieldType::Integer ||
+             type == FieldType::LargeInt))
+            return cmp(*static_cast<const int*>(a.constData()),
+                       *static_cast<const int*>(b.constData()));
+        if (a.typeId() == QMetaType::QString &&
+            (type == FieldType::String || type == FieldType::Memo))
+            return compareText(*static_cast<const QString*>(a.constData()),
+                               *static_cast<const QString*>(b.constData()), caseInsensitive);
+    }
     switch (type) {
     case FieldType::String:
     case FieldType::Memo:

@@ -112,12 +112,20 @@ QDateTime dateTimeFrom(const QVariant& v) {
     }
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
-    QString text = v.toString().trimmed();
-    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
-        text[10] = QLatin1Char('T');
+    const QString text = v.toString().trimmed();
+    const QDate date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
     if (text.size() == 10)
-        return QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
-    const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return QDateTime(date, QTime(0, 0));
+    if (text.size() < 11 || (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')))
+        return QDateTime();
+    // Date and time apart: one conversion to local time per value, not two.
+    const QTime time = QTime::fromString(QStringView(text).mid(11), Qt::ISODateWithMs);
+    if (date.isValid() && time.isValid())
+        return QDateTime(date, time);
+    // A stamp with a zone suffix: its wall-clock date and time, whatever the zone.
+    QString iso = text;
+    iso[10] = QLatin1Char('T');
+    const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
     return dt.isValid() ? QDateTime(dt.date(), dt.time()) : QDateTime();
 }
 

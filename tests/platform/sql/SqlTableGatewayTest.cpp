@@ -404,4 +404,41 @@ TEST(SqliteGateway, FindsDateTimesWrittenWithoutMilliseconds) {
     EXPECT_NO_THROW(gateway.apply(c));
 }
 
+// Stamps as SQLite may hold them (text written by this program or by other tools): each read
+// as its wall-clock date and time, a zone suffix ignored, and text that is no stamp as none.
+TEST(SqliteGateway, ReadsEachStoredFormOfAStampAsItsWallClockTime) {
+    const struct {
+        const char* stored;
+        QDateTime expected;
+    } cases[] = {
+        {"2024-05-06 07:08:09", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))},
+        {"2024-05-06 07:08:09.120", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 120))},
+        {"2024-05-06T07:08:09", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))},
+        {"2024-05-06T07:08:09Z", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))},
+        {"2024-05-06T07:08:09+05:00", QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))},
+        {" 2024-05-06 ", QDateTime(QDate(2024, 5, 6), QTime(0, 0))},
+        {"2024-05-06x07:08:09", QDateTime()},
+        {"2024-13-06 07:08:09", QDateTime()},
+        {"not a stamp", QDateTime()},
+    };
+    QString script = QStringLiteral("create table T (k integer primary key, stamp timestamp);\n");
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        script += QStringLiteral("insert into T values (%1, '%2');\n")
+                      .arg(i)
+                      .arg(QLatin1String(cases[i].stored));
+    auto db = TestDatabase::create(TestEngine::Sqlite, script);
+    SqlTableGateway gateway(db->connection(), QStringLiteral("T"));
+    QList<QDateTime> read;
+    gateway.fetchAll([&](const QVariantList& row) { read << row.at(1).toDateTime(); });
+    ASSERT_EQ(read.size(), int(std::size(cases)));
+    for (int i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(read.at(i).isValid(), cases[i].expected.isValid());
+        if (cases[i].expected.isValid()) {
+            EXPECT_EQ(read.at(i).date(), cases[i].expected.date());
+            EXPECT_EQ(read.at(i).time(), cases[i].expected.time());
+        }
+    }
+}
+
 } // namespace

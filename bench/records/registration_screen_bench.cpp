@@ -1,0 +1,380 @@
+// The registration screen on 20,000 registrations (5,000 members with four each), 60,000
+// lines and 40,000 user-field rows, on briefcase files and on an SQLite store: opening the
+// screen on a member, moving between its registrations, and closing it after one post.
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleBriefcaseContainer.h"
+#include "datastore/DataModuleDatabase.h"
+#include "datastore/DataModuleSysUse.h"
+#include "datastore/StoreDefinitions.h"
+#include "platform/core/LocalTimeZone.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/sql/DatabaseCreation.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlScript.h"
+#include "platform/sql/SqlTableGateway.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DBRichEdit.h"
+#include "records/ScreenNavigator.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/DataModuleCustomerUserName.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
+#include "records/registration/screen/FormCustomerRegistration.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "shell/ApplicationGlobal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+namespace pd = pavilo::data;
+
+namespace {
+
+constexpr int Members = 5000;
+constexpr int RegistrationsPerMember = 4;
+constexpr int Registrations = Members * RegistrationsPerMember;
+constexpr int LinesPerRegistration = 3;
+// The member the screen opens on (a demonstration member with a business name).
+constexpr int BenchMember = 6;
+
+// The demonstration sessions and the first three packages of each, with their prices.
+struct Package {
+    const char* description;
+    double price;
+};
+struct Session {
+    const char* name;
+    Package packages[LinesPerRegistration];
+};
+const Session Sessions[] = {
+    {"Spring Quilt Show 2024",
+     {{"Awards Luncheon", 24.5}, {"Show Admission - 3 Day", 18}, {"Workshop: Hand Applique", 45}}},
+    {"Summer Retreat 2024",
+     {{"Kit: Lone Star Table Runner", 28.75},
+      {"Lodge Room Upgrade", 62.5},
+      {"Retreat - Full Weekend", 185}}},
+    {"Autumn Fiber Festival 2024",
+     {{"Festival Admission", 10}, {"Harvest Dinner", 32.5}, {"Workshop: Natural Dyeing", 48}}}};
+
+QString filePath(const QString& table) {
+    return ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml");
+}
+
+// Replaces (or extends) a table of the demonstration show with generated rows.
+void rewriteTable(const QString& table, bool keepRows, int rows,
+                  const std::function<void(pd::ClientDataSet&, int)>& fill) {
+    pd::ClientDataSet data;
+    data.loadFromFile(filePath(table));
+    data.logChanges = false;
+    if (!keepRows)
+        data.emptyDataSet();
+    for (int i = 0; i < rows; ++i) {
+        data.append();
+        fill(data, i);
+        data.post();
+    }
+    data.mergeChangeLog();
+    data.saveToFile(filePath(table));
+}
+
+void setField(pd::ClientDataSet& d, const char* field, const QVariant& value) {
+    d.fieldByName(QLatin1String(field)).setValue(value);
+}
+
+// The demonstration show grown to the benchmark's size, as briefcase files in the data folder.
+void writeBriefcaseFiles(const QString& demoFolder) {
+    const QDir demo(demoFolder);
+    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
+        QFile::copy(demo.filePath(name), ProgramDataPath + name);
+    const int demoMembers = 40;
+    rewriteTable("CUSTOMER", true, Members - demoMembers, [](pd::ClientDataSet& d, int i) {
+        setField(d, "cstmr_key", demoMembers + i + 1);
+        setField(d, "cstmr_last_name", QStringLiteral("Last%1").arg(i));
+        setField(d, "cstmr_first_name", QStringLiteral("First%1").arg(i));
+        setField(d, "cstmr_balance_outstanding", 0.0);
+    });
+    const QDateTime stamp(QDate(2024, 3, 1), QTime(10, 0));
+    rewriteTable("CUSTOMER_ORDER", false, Registrations, [&stamp](pd::ClientDataSet& d, int i) {
+        const Session& session = Sessions[i % 3];
+        double total = 0;
+        for (const Package& p : session.packages)
+            total += p.price;
+        setField(d, "cstmr_key", i / RegistrationsPerMember + 1);
+        setField(d, "cstmr_ord_key", i + 1);
+        setField(d, "cstmr_ord_session", QString::fromLatin1(session.name));
+        setField(d, "cstmr_ord_shipping_amt", 0.0);
+        setField(d, "cstmr_ord_total_amt", total);
+        setField(d, "cstmr_ord_paid_cash_amt", total);
+        setField(d, "cstmr_ord_paid_credit_amt", 0.0);
+        setField(d, "cstmr_ord_paid_other_amt", 0.0);
+        setField(d, "cstmr_ord_paid_amt", total);
+        setField(d, "cstmr_ord_date_entry", stamp);
+        setField(d, "cstmr_ord_date_modify", stamp);
+    });
+    rewriteTable("CUSTOMER_ORDER_DETAIL", false, Registrations * LinesPerRegistration,
+                 [](pd::ClientDataSet& d, int i) {
+                     const int registration = i / LinesPerRegistration;
+                     const int line = i % LinesPerRegistration;
+                     const Package& p = Sessions[registration % 3].packages[line];
+                     setField(d, "cstmr_key", registration / RegistrationsPerMember + 1);
+                     setField(d, "cstmr_ord_key", registration + 1);
+                     setField(d, "cstmr_ord_det_key", line);
+                     setField(d, "cstmr_ord_det_description", QString::fromLatin1(p.description));
+                     setField(d, "cstmr_ord_det_price", p.price);
+                     setField(d, "cstmr_ord_det_count", 1);
+                 });
+    rewriteTable("CUSTOMER_ORDER_USER", false, Registrations * 2, [](pd::ClientDataSet& d, int i) {
+        const int registration = i / 2;
+        setField(d, "cstmr_key", registration / RegistrationsPerMember + 1);
+        setField(d, "cstmr_ord_key", registration + 1);
+        setField(d, "cstmr_ord_user_id_key",
+                 i % 2 ? QStringLiteral("Referred By") : QStringLiteral("Dietary Needs"));
+        setField(d, "cstmr_ord_user_value_key", QStringLiteral("Value %1").arg(i));
+    });
+    // The key generator goes on after the generated keys.
+    pd::ClientDataSet keys;
+    keys.loadFromFile(filePath("AUTO_INCREMENT"));
+    for (keys.first(); !keys.eof(); keys.next()) {
+        const QString table = keys.fieldByName("autoincrement_key").asString();
+        const int next = table == QLatin1String("CUSTOMER")         ? Members + 1
+                         : table == QLatin1String("CUSTOMER_ORDER") ? Registrations + 1
+                                                                    : 0;
+        if (next > 0) {
+            keys.edit();
+            keys.fieldByName("autoincrement_value").setAsInteger(next);
+            keys.post();
+        }
+    }
+    keys.mergeChangeLog();
+    keys.saveToFile(filePath("AUTO_INCREMENT"));
+}
+
+// Every briefcase file's rows into the store's table of that name, in one transaction, and
+// the files gone. (The program's own conversion posts row by row: far slower at this size.)
+void moveBriefcaseFilesInto(pavilo::sql::SqlConnection& store) {
+    store.startTransaction();
+    for (const QString& name :
+         QDir(ProgramDataPath).entryList({QStringLiteral("cds*.xml")}, QDir::Files)) {
+        const QString table = name.mid(3, name.size() - 7);
+        pd::ClientDataSet file;
+        file.loadFromFile(ProgramDataPath + name);
+        pavilo::sql::SqlTableGateway gateway(store, table);
+        const QList<pavilo::sql::ColumnInfo> columns = gateway.columns();
+        for (file.first(); !file.eof(); file.next()) {
+            pavilo::sql::RowChange row;
+            for (const pavilo::sql::ColumnInfo& column : columns) {
+                pavilo::sql::FieldChange field;
+                field.name = column.name;
+                field.type = column.type;
+                if (const pd::Field* value = file.findField(column.name.toLower()))
+                    field.newValue = value->value();
+                row.fields << field;
+            }
+            gateway.apply(row);
+        }
+        file.close();
+        QFile::remove(ProgramDataPath + name);
+    }
+    store.commit();
+}
+
+enum class Store { Briefcase, Sqlite };
+
+// The program's modules on the grown show, the member table open on the bench member: the
+// state in which the member screen's Register button opens the registration screen.
+class RegistrationBenchStore {
+public:
+    explicit RegistrationBenchStore(Store store) {
+        ProgramDataPath = folder_.path() + QStringLiteral("/");
+        writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR));
+        DataModule_Database = new TDataModule_Database();
+        if (store == Store::Sqlite) {
+            const QString file = ProgramDataPath + QStringLiteral("PAVILO.jds");
+            pavilo::sql::createSqliteDatabase(file);
+            pavilo::sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
+            app.driverName = QStringLiteral("BlackfishSQL");
+            app.params = QStringList{QStringLiteral("DATABASE=") + file};
+            app.connectionName = QStringLiteral("BlackfishSQLCONNECTION");
+            app.setConnected(true);
+            pavilo::sql::executeScript(
+                app,
+                StoreDefinitions::readScript(StoreEngine::Sqlite, QStringLiteral(PAVILO_DDL_DIR)));
+        }
+        if (store == Store::Sqlite)
+            moveBriefcaseFilesInto(DataModule_Database->SQLConnection_Application);
+        createModules();
+        DataModule_Database->GetPhysicalSizesForTableCreation();
+        DataModule_CUSTOMER->DataSetOpen();
+        DataModule_CUSTOMER->ClientDataSet_Customer.locate(QStringLiteral("cstmr_key"),
+                                                           BenchMember);
+    }
+    ~RegistrationBenchStore() {
+        DataModule_CUSTOMER->DataSetClose();
+        // In reverse order of creation, each global emptied with its module.
+        for (auto it = releases_.rbegin(); it != releases_.rend(); ++it)
+            (*it)();
+        delete DataModule_Database;
+        DataModule_Database = nullptr;
+    }
+
+private:
+    template <typename Module> void create(Module*& global) {
+        global = new Module();
+        releases_.push_back([&global] {
+            delete global;
+            global = nullptr;
+        });
+    }
+    // The modules the registration screen reaches, in the program's order.
+    void createModules() {
+        create<TDataModule_AUTOINCREMENT>(DataModule_AUTOINCREMENT);
+        create<TDataModule_APPLICATIONFIELDS>(DataModule_APPLICATIONFIELDS);
+        create<TDataModule_SYSUSE>(DataModule_SYSUSE);
+        create<TDataModule_BRIEFCASECONTAINER>(DataModule_BRIEFCASECONTAINER);
+        create<TDataModule_CUSTOMER>(DataModule_CUSTOMER);
+        create<TDataModule_CUSTOMERUSER>(DataModule_CUSTOMERUSER);
+        create<TDataModule_CUSTOMERUSERNAME>(DataModule_CUSTOMERUSERNAME);
+        create<TDataModule_CUSTOMERADDRESS>(DataModule_CUSTOMERADDRESS);
+        create<TDataModule_BUSINESS>(DataModule_BUSINESS);
+        create<TDataModule_BUSINESSUSER>(DataModule_BUSINESSUSER);
+        create<TDataModule_CUSTOMERORDER>(DataModule_CUSTOMERORDER);
+        create<TDataModule_CUSTOMERORDERDETAIL>(DataModule_CUSTOMERORDERDETAIL);
+        create<TDataModule_CUSTOMERORDERUSER>(DataModule_CUSTOMERORDERUSER);
+        create<TDataModule_SESSION>(DataModule_SESSION);
+        create<TDataModule_SESSIONPACKAGE>(DataModule_SESSIONPACKAGE);
+    }
+
+    std::vector<std::function<void()>> releases_;
+    QTemporaryDir folder_;
+};
+
+// The registration screen as the member screen shows it: created, then stored in its global.
+class OpenScreen {
+public:
+    OpenScreen() {
+        screen_ = std::make_unique<TForm_CustomerRegistration>();
+        Form_CustomerRegistration = screen_.get();
+        screen_->show();
+        QApplication::processEvents();
+    }
+    ~OpenScreen() { close(); }
+    void close() {
+        if (!screen_)
+            return;
+        screen_->reject();
+        Form_CustomerRegistration = nullptr;
+        screen_.reset();
+    }
+    TForm_CustomerRegistration& operator*() const { return *screen_; }
+    TForm_CustomerRegistration* operator->() const { return screen_.get(); }
+
+private:
+    std::unique_ptr<TForm_CustomerRegistration> screen_;
+};
+
+// One grown show per store for the whole run (building one takes longer than the runs),
+// released before the application object.
+std::unique_ptr<RegistrationBenchStore> grownShow;
+Store grownShowKind = Store::Briefcase;
+
+void benchStore(Store store) {
+    if (!grownShow || grownShowKind != store) {
+        grownShow.reset();
+        grownShow = std::make_unique<RegistrationBenchStore>(store);
+        grownShowKind = store;
+    }
+}
+
+void BM_OpenRegistrationScreen(benchmark::State& state, Store store) {
+    benchStore(store);
+    for (auto _ : state) {
+        OpenScreen screen;
+        state.PauseTiming();
+        screen.close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_MoveBetweenRegistrations(benchmark::State& state, Store store) {
+    benchStore(store);
+    OpenScreen screen;
+    pavilo::widgets::DBGrid* grid = screen->wwDBGrid_Order;
+    grid->setFocus();
+    int step = 0;
+    for (auto _ : state) {
+        // Down through the member's registrations and back up again.
+        const bool down = (step++ / (RegistrationsPerMember - 1)) % 2 == 0;
+        QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+}
+
+// One edit of the current registration posted through the navigator.
+void postOneChange(OpenScreen& screen, int change) {
+    QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Edit),
+                      Qt::LeftButton);
+    DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder.fieldByName("cstmr_ord_terms")
+        .setAsString(QStringLiteral("Net %1").arg(change % 60));
+    QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Post),
+                      Qt::LeftButton);
+}
+
+void BM_CloseAfterOnePost(benchmark::State& state, Store store) {
+    benchStore(store);
+    int change = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OpenScreen screen;
+        postOneChange(screen, ++change);
+        state.ResumeTiming();
+        screen.close();
+    }
+}
+
+void BM_OnePost(benchmark::State& state, Store store) {
+    benchStore(store);
+    OpenScreen screen;
+    int change = 0;
+    for (auto _ : state)
+        postOneChange(screen, ++change);
+}
+
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    pavilo::PinLocalTimeZone(); // as the program does at start-up
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    grownShow.reset();
+    benchmark::Shutdown();
+    return 0;
+}
