@@ -2,6 +2,7 @@
 
 // The steps a person takes on an entry screen, offscreen: navigator clicks, typing into edits
 // and grid cells, clicks on list titles and tabs.
+#include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
@@ -10,7 +11,9 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace pavilo::test {
@@ -77,6 +80,36 @@ inline void chooseInLookup(pavilo::widgets::DBLookupCombo* combo, const QString&
 
 inline void clickTab(QTabBar* tabs, int index) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+// Runs the steps on the screen that `open` shows modally into `global`, once `ready` says the
+// screen is (it is asked again on each pass of the modal loop, a bounded number of times),
+// then closes the screen, any question answered OK.
+template <class Screen>
+void whileShown(QWidget*& global, const std::function<void()>& open,
+                const std::function<void(Screen&)>& steps,
+                const std::function<bool(Screen&)>& ready = {}) {
+    bool ran = false;
+    int polls = 0;
+    std::function<void()> whenShown = [&] {
+        auto* screen = qobject_cast<Screen*>(global);
+        if ((!screen || (ready && !ready(*screen))) && ++polls < 10000) {
+            QTimer::singleShot(0, whenShown);
+            return;
+        }
+        ASSERT_NE(screen, nullptr);
+        QApplication::setActiveWindow(screen);
+        ran = true;
+        steps(*screen);
+        if (screen->isVisible()) {
+            pavilo::dialogs::ScriptedAnswers discard;
+            discard.answer(pavilo::dialogs::Button::Ok);
+            screen->reject();
+        }
+    };
+    QTimer::singleShot(0, whenShown);
+    open();
+    EXPECT_TRUE(ran);
 }
 
 } // namespace pavilo::test

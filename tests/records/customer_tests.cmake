@@ -56,7 +56,7 @@ add_dependencies(customer_shared_keys_tests pavilo_member_post_driver)
 
 # The registration modules on every store.
 pavilo_add_test(registration_modules_tests
-    SOURCES ${member_store_support} registration_ModulesTest.cpp
+    SOURCES ${member_store_support} StepFailure.h registration_ModulesTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(registration_modules_tests PRIVATE ${member_store_dirs})
 
@@ -74,7 +74,7 @@ pavilo_add_test(vendor_screen_tests
 target_compile_definitions(vendor_screen_tests PRIVATE ${member_store_dirs})
 
 pavilo_add_test(expense_screen_tests
-    SOURCES ${member_store_support} ScreenDriving.h expense_ScreenTest.cpp
+    SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h expense_ScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
@@ -82,10 +82,12 @@ target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
 
 # The registration screen from the member screen's Register button.
 pavilo_add_test(registration_screen_tests
-    SOURCES ${member_store_support} ScreenDriving.h customer_ScreenSession.h registration_ScreenTest.cpp
+    SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h StepFailure.h
+            registration_ScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
-target_compile_definitions(registration_screen_tests PRIVATE ${member_store_dirs})
+target_compile_definitions(registration_screen_tests PRIVATE ${member_store_dirs}
+    PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")
 
 # The bid modules on every store.
 pavilo_add_test(auction_bid_tests

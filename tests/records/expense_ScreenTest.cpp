@@ -51,27 +51,6 @@ pd::ClientDataSet& expenses() {
     return DataModule_VENDOREXPENSE->ClientDataSet_VendorExpense;
 }
 
-// Runs the steps on the screen that the current modal loop shows, then closes it.
-template <class Screen>
-void whileShown(QWidget*& global, const std::function<void()>& open,
-                const std::function<void(Screen&)>& steps) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* screen = qobject_cast<Screen*>(global);
-        ASSERT_NE(screen, nullptr);
-        QApplication::setActiveWindow(screen);
-        ran = true;
-        steps(*screen);
-        if (screen->isVisible()) {
-            ScriptedAnswers discard;
-            discard.answer(Button::Ok);
-            screen->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(ran);
-}
-
 // The vendor screen through the main window's action, then the expense screen of the vendor
 // with the key through its expense button.
 void onTheExpenseScreen(int vendorKey, const std::function<void(TForm_VendorExpense&)>& steps) {

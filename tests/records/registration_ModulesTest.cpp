@@ -5,6 +5,7 @@
 // whole is never written back; a damaged briefcase file leaves every file as it was).
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer_TestStore.h"
 #include "records/money/MoneyTotals.h"
@@ -82,17 +83,6 @@ void addLine(const QString& description, const char* price, int count) {
     setText(lineCopy(), "proxy_price", QString::fromLatin1(price));
     lineCopy().fieldByName(QStringLiteral("proxy_count")).setAsInteger(count);
     lineCopy().post();
-}
-
-QString failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const pd::Abort&) {
-        return QStringLiteral("(aborted)");
-    } catch (const pavilo::Exception& error) {
-        return error.message();
-    }
-    return QStringLiteral("(done)");
 }
 
 // The worked example, typed into a new registration of the member.

@@ -1,19 +1,39 @@
-// The registration screen opened from the member screen's Register button on the
-// demonstration show: its caption, the worked example typed in (footer, discount, tax,
-// total), payments that match posting without a question, the lookup refusals, and the
-// close question.
+// The registration screen as a person reaches it: the main window's member action, then the
+// member screen's Register button, on the demonstration show in briefcase files and in SQLite.
+// Its caption, the worked example typed in (footer, discount, tax, total) and posted without a
+// question, the lookup refusals, a package chosen without a count, a duplicate line, the
+// questions of cancel, pay total, delete and close, and the receipt printed to PDF.
+#include "platform/core/Currency.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
-#include "records/customer_ScreenSession.h"
+#include "records/ReceiptToPdf.h"
+#include "records/ScreenDriving.h"
+#include "records/ScreenNavigator.h"
+#include "records/StepFailure.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/customer/screen/FormCustomer.h"
+#include "records/customer_TestStore.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/registration/screen/FormCustomerRegistration.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "reports/modules/ReportModuleBusiness.h"
+#include "reports/modules/ReportModuleCustomer.h"
+#include "reports/modules/ReportModuleCustomerOrder.h"
+#include "shell/MainFormScreens.h"
+#include "support/TestSandbox.h"
 
+#include <QAbstractItemView>
+#include <QFile>
 #include <QPushButton>
-#include <QTimer>
+#include <QStandardPaths>
 #include <functional>
 
 using namespace pavilo::test;
@@ -29,41 +49,30 @@ protected:
     void SetUp() override {
         MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
-        session = std::make_unique<ScreenSession>();
     }
-    void TearDown() override { session.reset(); }
 
-    // Chooses the member and presses Register; `steps` run on the open registration screen,
-    // which they leave open: it is closed afterwards (any question answered OK).
-    void onRegistrationScreen(int member,
-                              const std::function<void(TForm_CustomerRegistration&)>& steps) {
-        ASSERT_TRUE(members().locate("cstmr_key", member));
-        bool ran = false;
-        // Under the trace window pending messages also run while the screen opens: the steps
-        // wait until its activation has run to the end.
-        int polls = 0;
-        std::function<void()> whenOpen = [&] {
-            auto* screen = qobject_cast<TForm_CustomerRegistration*>(Form_CustomerRegistration);
-            if ((!screen || !screen->Activated()) && ++polls < 10000) {
-                QTimer::singleShot(0, whenOpen);
-                return;
-            }
-            ASSERT_NE(screen, nullptr);
-            EXPECT_TRUE(screen->Activated());
-            steps(*screen);
-            ran = true;
-            ScriptedAnswers closing;
-            closing.answer(Button::Ok);
-            screen->reject();
-        };
-        QTimer::singleShot(0, whenOpen);
-        QTest::mouseClick(session->screen->BitBtn_Need_Define_1, Qt::LeftButton);
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(Form_CustomerRegistration, nullptr);
+    // The member screen through the main window's action; there the member with the key,
+    // and Register. `steps` run on the registration screen once its first activation has run
+    // to its end; it is closed afterwards (any question answered OK), then the member screen.
+    static void
+    onRegistrationScreen(int member,
+                         const std::function<void(TForm_CustomerRegistration&)>& steps) {
+        whileShown<TForm_Customer>(
+            Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
+            [&](TForm_Customer& memberScreen) {
+                ASSERT_TRUE(
+                    DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
+                // Under the trace window pending messages also run while the screen opens.
+                whileShown<TForm_CustomerRegistration>(
+                    Form_CustomerRegistration,
+                    [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
+                    steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
+                EXPECT_EQ(Form_CustomerRegistration, nullptr);
+            });
+        EXPECT_EQ(Form_Customer, nullptr);
     }
 
     std::unique_ptr<MemberStore> store;
-    std::unique_ptr<ScreenSession> session;
 };
 
 pd::ClientDataSet& orders() {
@@ -154,6 +163,162 @@ TEST_P(RegistrationScreen, LookupsRefuseWithoutSessionAndWithLines) {
         EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
         EXPECT_TRUE(screen.isVisible());
     });
+}
+
+pd::MemTable& userFields() {
+    return DataModule_CUSTOMERORDERUSER->kbmMemTable_CustomerOrderUserProxy;
+}
+
+// Add, then the package chosen in the description list of the new line's cell.
+void addLineChoosingPackage(TForm_CustomerRegistration& screen, const QString& package) {
+    QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+    ASSERT_EQ(lines().state(), pd::DataSetState::dsInsert);
+    pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+    const int column = grid->columnOfField("proxy_description");
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    pw::DBLookupCombo* combo = screen.wwDBLookupCombo_Description;
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    const int item = combo->findText(package);
+    ASSERT_GE(item, 0) << package.toStdString();
+    combo->view()->setCurrentIndex(combo->model()->index(item, combo->modelColumn()));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+}
+
+TEST_P(RegistrationScreen, AChosenPackageBringsItsPriceAndTheLineStillNeedsACount) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        ASSERT_EQ(lines().recordCount(), 2);
+        addLineChoosingPackage(screen, "Workshop: Hand Applique");
+        EXPECT_EQ(lines().fieldByName("proxy_description").asString(), "Workshop: Hand Applique");
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "45.0000");
+        EXPECT_TRUE(lines().fieldByName("proxy_count").asString().isEmpty());
+        EXPECT_EQ(failureOf([&] { screen.BitBtn_Add->click(); }), "Count cannot be blank.");
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+        // Delete on the line still being inserted drops only that line.
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(lines().recordCount(), 2);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1).size(), 2);
+}
+
+TEST_P(RegistrationScreen, ASecondLineOfOnePackageIsRefused) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        addLineChoosingPackage(screen, "Awards Luncheon");
+        lines().fieldByName("proxy_count").setValue(1);
+        EXPECT_EQ(failureOf([&] { screen.BitBtn_Add->click(); }),
+                  "Duplicate index value. Operation aborted.");
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines().recordCount(), 2);
+    });
+}
+
+TEST_P(RegistrationScreen, CancelFromTheKeyboardAndADifferingPayTotalAsk) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.9200");
+        ScriptedAnswers answers;
+        // Escape in the registration list cancels the edit, after asking.
+        screen.wwDBGrid_Order->setFocus();
+        answers.answer(Button::Cancel);
+        QTest::keyClick(screen.wwDBGrid_Order, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_TRUE(screen.isVisible());
+        // Posting with the payments short of the new total asks; Cancel keeps the edit with
+        // the pay total focused.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_PayTotalAmt);
+        QApplication::processEvents(); // the person reads the screen again
+        // The refused post leaves the navigator's mark behind: a cancel from the keyboard
+        // still asks, and OK drops the edit.
+        answers.clear();
+        answers.answer(Button::Ok);
+        screen.wwDBGrid_Order->setFocus();
+        QTest::keyClick(screen.wwDBGrid_Order, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_shipping_amt").asCurrency().toString(), "4.5000");
+    });
+    const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+    ASSERT_EQ(stored.size(), 1);
+    const QVariant shipping = stored.first().value("cstmr_ord_shipping_amt");
+    EXPECT_EQ(shipping.metaType() == QMetaType::fromType<pavilo::Currency>()
+                  ? shipping.value<pavilo::Currency>()
+                  : pavilo::Currency::fromDouble(shipping.toDouble()),
+              *pavilo::Currency::fromString("4.50"));
+}
+
+TEST_P(RegistrationScreen, DeleteAsksWithTheKeyAndTakesTheLinesAndUserFields) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        EXPECT_EQ(userFields().recordCount(), 2);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Order 1?"});
+        EXPECT_EQ(orders().recordCount(), 1);
+        answers.clear();
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Order 1?"});
+        EXPECT_TRUE(orders().isEmpty());
+        EXPECT_TRUE(lines().isEmpty());
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled()) << "no registration to print";
+    });
+    for (const char* table : {"CUSTOMER_ORDER", "CUSTOMER_ORDER_DETAIL", "CUSTOMER_ORDER_USER"})
+        EXPECT_TRUE(store->storedRows(table, "cstmr_ord_key", 1).isEmpty()) << table;
+    EXPECT_FALSE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 2).isEmpty())
+        << "other registrations keep their lines";
+}
+
+TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const ReceiptToPdf output(QStringLiteral("registration-receipt.pdf"));
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        // Not while the registration is being edited.
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Edit), Qt::LeftButton);
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled());
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        ASSERT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
+        ScriptedAnswers answers; // the road's message while the trace window is shown
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.BitBtn_Need_Define_1, Qt::LeftButton);
+
+        const std::pair<const char*, const pd::DataSet*> copies[] = {
+            {"business", DataModule_BUSINESS->ReportingMemTable()},
+            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
+            {"member", &DataModule_CUSTOMER->ClientDataSet_CustomerRpt},
+            {"member user", &DataModule_CUSTOMERUSER->kbmMemTable_CustomerUserRpt},
+            {"member address", &DataModule_CUSTOMERADDRESS->kbmMemTable_CustomerAddressRpt},
+            {"registration", &DataModule_CUSTOMERORDER->kbmMemTable_CustomerOrderRpt},
+            {"lines", &DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailRpt}};
+        for (const auto& [name, copy] : copies) {
+            ASSERT_NE(copy, nullptr) << name;
+            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
+        }
+        EXPECT_EQ(ReportModule_BUSINESS, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMER, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMERORDER, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMERORDERDETAIL, nullptr);
+    });
+    ASSERT_TRUE(QFile::exists(output.pdfFile));
+    const QString page = output.pageText();
+    for (const char* expected :
+         {"Lakeshore Quilters Guild", "Registration Receipt", "Registration No. 1",
+          "Awards Luncheon", "49.00", "Show Admission - 3 Day", "18.00", "68.42"})
+        EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n"
+                                                            << page.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,

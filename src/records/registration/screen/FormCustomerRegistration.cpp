@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace pd = pavilo::data;
 namespace pw = pavilo::widgets;
@@ -134,6 +135,15 @@ void TForm_CustomerRegistration::FormCreate() {
     connect(DBNavigator1, &pw::DBNavigator::entered, this,
             &TForm_CustomerRegistration::DBNavigator1Enter);
     DBNavigator1->OnClick = [this](pw::DBNavigator&, pw::NavigateButton) { DBNavigator1Click(); };
+    // A refused or failed action (a post stopped by the pay question) never reaches
+    // DBNavigator1Click: the flag must not outlive it, or a later cancel from the keyboard
+    // would drop the edit without asking.
+    DBNavigator1->BeforeAction = [this](pw::DBNavigator&, pw::NavigateButton) {
+        QTimer::singleShot(0, this, [] {
+            if (DataModule_CUSTOMERORDER)
+                DataModule_CUSTOMERORDER->NavigatorEnteredFlag = false;
+        });
+    };
     wwDBLookupCombo_Session->OnDropDown = [this](pw::DBLookupCombo&) {
         if (!wwDBLookupCombo_SessionDropDown())
             throw pd::Abort();
