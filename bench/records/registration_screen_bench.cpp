@@ -201,6 +201,7 @@ class RegistrationBenchStore {
 public:
     explicit RegistrationBenchStore(Store store) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
+        ProgramConfigurationPath = ProgramDataPath; // the screen's placement goes there too
         writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR));
         DataModule_Database = new TDataModule_Database();
         if (store == Store::Sqlite) {
@@ -354,17 +355,25 @@ void BM_OnePost(benchmark::State& state, Store store) {
         postOneChange(screen, ++change);
 }
 
+// Opening and closing take long enough to be timed a few times each, never just once.
 BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

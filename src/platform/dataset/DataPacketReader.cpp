@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <optional>
 
 namespace pavilo::data {
 namespace {
@@ -63,9 +64,17 @@ QTime parsePacketTime(QStringView s) {
     return QTime(h, m, sec, ms);
 }
 
+// Raised inside a reader on decoded text when the rows are not in the plain form its row
+// scanner takes; the bytes are then read again by the XML reader alone.
+struct PlainRowsDeclined {};
+
 class Reader {
 public:
     Reader(const QByteArray& bytes, const QString& source) : xml_(bytes), source_(source) {}
+    // Over the decoded file: the XML reader takes the part up to the rows' start (it would
+    // copy the whole text), the plain-row scanner the rows.
+    Reader(const QString& text, const QString& source)
+        : xml_(untilRows(text)), source_(source), text_(&text) {}
 
     DataPacket read() {
         if (!xml_.readNextStartElement()) {
@@ -84,6 +93,10 @@ public:
             } else if (xml_.name() == u"ROWDATA") {
                 if (!haveMetadata)
                     fail(QStringLiteral("<ROWDATA> comes before <METADATA>"));
+                if (text_) {
+                    readPlainRows(*text_, xml_.characterOffset());
+                    return finish();
+                }
                 readRows();
                 haveRows = true;
             } else {
@@ -105,9 +118,7 @@ public:
         }
         if (xml_.hasError())
             failXml();
-        if (pendingOriginal_)
-            fail(QStringLiteral("the original of a modified row has no new values"));
-        return std::move(packet_);
+        return finish();
     }
 
 private:
@@ -298,36 +309,186 @@ private:
         badValue(def, text);
     }
 
+    static QString untilRows(const QString& text) {
+        const qsizetype rows = text.indexOf(u"<ROWDATA");
+        const qsizetype end = rows < 0 ? -1 : text.indexOf(u'>', rows);
+        return end < 0 ? text : text.left(end + 1);
+    }
+
+    DataPacket finish() {
+        if (pendingOriginal_)
+            fail(QStringLiteral("the original of a modified row has no new values"));
+        return std::move(packet_);
+    }
+
+    // One attribute of a row: the row state, or the value of the field it names.
+    void takeAttribute(DataRow& row, int& rowState, int& guess, QStringView name,
+                       QStringView text) {
+        if (name == u"RowState") {
+            bool ok = false;
+            rowState = text.toInt(&ok);
+            if (!ok)
+                fail(QStringLiteral("row %1: RowState \"%2\" is not a number")
+                         .arg(rowNumber_)
+                         .arg(text));
+            return;
+        }
+        const int column = columnOf(name, guess);
+        if (column < 0)
+            fail(QStringLiteral("row %1: attribute '%2' names no field of the packet")
+                     .arg(rowNumber_)
+                     .arg(name));
+        guess = column + 1;
+        row.values[static_cast<size_t>(column)] = value(packet_.fields[column], text);
+    }
+
+    DataRowPtr newRow() {
+        ++rowNumber_;
+        auto row = std::make_unique<DataRow>();
+        row->values.resize(static_cast<size_t>(packet_.fields.count()));
+        return row;
+    }
+
+    // The rows as this program writes them, read straight from the decoded text: each
+    // <ROW name="value" .../> with plain or entity-escaped values, then </ROWDATA> and
+    // </DATAPACKET>. Anything else (comments, child elements, white space inside values,
+    // which XML would turn into blanks) declines, and the XML reader reads the file instead.
+    void readPlainRows(QStringView text, qsizetype at) {
+        const auto skipBlanks = [&] {
+            while (at < text.size() && isBlank(text[at]))
+                ++at;
+        };
+        std::vector<bool> given;
+        for (;;) {
+            skipBlanks();
+            if (text.mid(at).startsWith(u"</ROWDATA>"))
+                break;
+            if (!text.mid(at).startsWith(u"<ROW") || at + 4 >= text.size() ||
+                !(isBlank(text[at + 4]) || text[at + 4] == u'/' || text[at + 4] == u'>'))
+                throw PlainRowsDeclined();
+            at += 4;
+            DataRowPtr row = newRow();
+            given.assign(row->values.size() + 1, false);
+            int rowState = 0;
+            int guess = 0;
+            for (;;) {
+                const qsizetype blanks = at;
+                skipBlanks();
+                if (text.mid(at).startsWith(u"/>")) {
+                    at += 2;
+                    break;
+                }
+                if (text.mid(at).startsWith(u"></ROW>")) {
+                    at += 7;
+                    break;
+                }
+                if (at == blanks) // attributes are parted by white space
+                    throw PlainRowsDeclined();
+                const qsizetype nameStart = at;
+                while (at < text.size() && text[at] != u'=' && !isBlank(text[at]) &&
+                       text[at] != u'/' && text[at] != u'>' && text[at] != u'<')
+                    ++at;
+                const QStringView name = text.mid(nameStart, at - nameStart);
+                if (name.isEmpty() || at + 1 >= text.size() || text[at] != u'=' ||
+                    (text[at + 1] != u'"' && text[at + 1] != u'\''))
+                    throw PlainRowsDeclined();
+                const QChar quote = text[at + 1];
+                at += 2;
+                const qsizetype valueStart = at;
+                bool escaped = false;
+                while (at < text.size() && text[at] != quote) {
+                    const char16_t c = text[at].unicode();
+                    if (c < 0x20 || c == u'<' || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
+                        throw PlainRowsDeclined();
+                    escaped = escaped || c == u'&';
+                    ++at;
+                }
+                if (at >= text.size())
+                    throw PlainRowsDeclined();
+                const QStringView raw = text.mid(valueStart, at - valueStart);
+                ++at;
+                const int column = name == u"RowState" ? static_cast<int>(given.size()) - 1
+                                                       : columnOf(name, guess);
+                if (column < 0 || given[static_cast<size_t>(column)])
+                    throw PlainRowsDeclined(); // unknown or repeated: the XML reader says so
+                given[static_cast<size_t>(column)] = true;
+                if (escaped)
+                    takeAttribute(*row, rowState, guess, name, unescaped(raw));
+                else
+                    takeAttribute(*row, rowState, guess, name, raw);
+            }
+            addRow(std::move(row), rowState);
+        }
+        at += 10; // </ROWDATA>
+        skipBlanks();
+        if (!text.mid(at).startsWith(u"</DATAPACKET>"))
+            throw PlainRowsDeclined();
+        at += 13;
+        skipBlanks();
+        if (at != text.size())
+            throw PlainRowsDeclined();
+    }
+
+    static bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+    // A value with the five named entities and character references resolved.
+    static QString unescaped(QStringView raw) {
+        QString out;
+        out.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != u'&') {
+                out += raw[i];
+                continue;
+            }
+            const qsizetype end = raw.indexOf(u';', i);
+            if (end < 0)
+                throw PlainRowsDeclined();
+            const QStringView entity = raw.mid(i + 1, end - i - 1);
+            if (entity == u"amp")
+                out += u'&';
+            else if (entity == u"lt")
+                out += u'<';
+            else if (entity == u"gt")
+                out += u'>';
+            else if (entity == u"quot")
+                out += u'"';
+            else if (entity == u"apos")
+                out += u'\'';
+            else
+                out += characterReference(entity);
+            i = end;
+        }
+        return out;
+    }
+
+    static QString characterReference(QStringView entity) {
+        bool ok = false;
+        uint code = 0;
+        if (entity.startsWith(u"#x"))
+            code = entity.mid(2).toUInt(&ok, 16);
+        else if (entity.startsWith(u"#"))
+            code = entity.mid(1).toUInt(&ok, 10);
+        // Only characters XML allows: others make the file ill-formed, which the XML reader
+        // reports.
+        const bool allowed =
+            code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!ok || !allowed || entity.mid(1).startsWith(u'+') || entity.mid(1).startsWith(u'-'))
+            throw PlainRowsDeclined();
+        const char32_t c = code;
+        return QString::fromUcs4(&c, 1);
+    }
+
     void readRows() {
-        const int width = packet_.fields.count();
         while (xml_.readNextStartElement()) {
             if (xml_.name() != u"ROW")
                 fail(QStringLiteral("unexpected element <%1> in <ROWDATA>").arg(xml_.name()));
-            ++rowNumber_;
-            auto row = std::make_unique<DataRow>();
-            row->values.resize(static_cast<size_t>(width));
+            DataRowPtr row = newRow();
             int rowState = 0;
             const QXmlStreamAttributes attrs = xml_.attributes();
             int guess = 0;
-            for (const QXmlStreamAttribute& a : attrs) {
-                const QStringView name = a.name();
-                if (name == u"RowState") {
-                    bool ok = false;
-                    rowState = a.value().toInt(&ok);
-                    if (!ok)
-                        fail(QStringLiteral("row %1: RowState \"%2\" is not a number")
-                                 .arg(rowNumber_)
-                                 .arg(a.value()));
-                    continue;
-                }
-                const int column = columnOf(name, guess);
-                if (column < 0)
-                    fail(QStringLiteral("row %1: attribute '%2' names no field of the packet")
-                             .arg(rowNumber_)
-                             .arg(name));
-                guess = column + 1;
-                row->values[static_cast<size_t>(column)] = value(packet_.fields[column], a.value());
-            }
+            for (const QXmlStreamAttribute& a : attrs)
+                takeAttribute(*row, rowState, guess, a.name(), a.value());
             xml_.skipCurrentElement();
             addRow(std::move(row), rowState);
         }
@@ -373,6 +534,7 @@ private:
 
     QXmlStreamReader xml_;
     QString source_;
+    const QString* text_ = nullptr;
     DataPacket packet_;
     std::vector<QString> names_;
     int rowNumber_ = 0;
@@ -382,7 +544,38 @@ private:
 
 } // namespace
 
+namespace {
+
+// The file as text when it is UTF-8 (the encoding this program writes), else nothing.
+std::optional<QString> utf8Text(const QByteArray& bytes) {
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    // A declaration naming another encoding is the XML reader's to honour.
+    const qsizetype prologEnd = view.indexOf("?>");
+    if (view.startsWith("<?xml") && prologEnd > 0) {
+        const QByteArray prolog = view.first(prologEnd).toByteArray().toLower();
+        if (prolog.contains("encoding") && !prolog.contains("\"utf-8\"") &&
+            !prolog.contains("'utf-8'"))
+            return std::nullopt;
+    }
+    if (!view.isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(view);
+}
+
+} // namespace
+
 DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName) {
+    // Large files are read far faster by the plain-row scanner; a file it declines, and every
+    // damaged file (so that each error is the XML reader's own), is read by the XML reader.
+    if (const std::optional<QString> text = utf8Text(bytes)) {
+        try {
+            return Reader(*text, sourceName).read();
+        } catch (const PlainRowsDeclined&) {
+        } catch (const DataPacketError&) {
+        }
+    }
     return Reader(bytes, sourceName).read();
 }
 

@@ -255,6 +255,15 @@ TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
         {"bad entity", head + "<ROWDATA><ROW a=\"&bogus;\"/></ROWDATA></DATAPACKET>",
          "not well-formed"},
         {"trailing element", head + "<ROWDATA/></DATAPACKET><MORE/>", "not well-formed"},
+        {"repeated attribute", head + "<ROWDATA><ROW a=\"1\" a=\"2\"/></ROWDATA></DATAPACKET>",
+         "not well-formed"},
+        {"attributes run together",
+         head + "<ROWDATA><ROW a=\"1\"d=\"20240101\"/></ROWDATA></DATAPACKET>", "not well-formed"},
+        {"character zero", head + "<ROWDATA><ROW a=\"&#0;\"/></ROWDATA></DATAPACKET>",
+         "not well-formed"},
+        {"element after the rows", head + "<ROWDATA><ROW a=\"1\"/></ROWDATA><MORE/></DATAPACKET>",
+         "<MORE>"},
+        {"truncated after the rows", head + "<ROWDATA><ROW a=\"1\"/></ROWDATA>", "truncated"},
         {"money beyond its range",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"m\" fieldtype=\"r8\" "
          "SUBTYPE=\"Money\"/></FIELDS></METADATA><ROWDATA><ROW m=\"1e81\"/></ROWDATA>"
@@ -280,6 +289,74 @@ TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
         }
         EXPECT_FALSE(ds.active());
         EXPECT_EQ(readAll(path), c.content) << c.name << ": the file was changed";
+    }
+}
+
+// Rows in each form a file may hold them, as the XML rules read them: entities and character
+// references resolved, white space inside a value turned into blanks, either quote, open and
+// close tags, comments and blanks between rows, a byte-order mark, another declared encoding.
+TEST(DataPacket, RowsInEveryFormReadAsTheXmlRulesSay) {
+    const QByteArray declaration = "<?xml version=\"1.0\" standalone=\"yes\"?>";
+    const QByteArray head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"a\" fieldtype=\"i4\"/>"
+                            "<FIELD attrname=\"s\" fieldtype=\"string\" WIDTH=\"60\"/>"
+                            "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    const QByteArray tail = "</ROWDATA></DATAPACKET>\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString text; // s of the second row; the first is always a=1 s="x"
+    } cases[] = {
+        {"plain", declaration + head + "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"a>b\"/>" + tail,
+         "a>b"},
+        {"entities",
+         declaration + head +
+             "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"&lt;a&gt; &amp; &quot;q&quot; &apos;p&apos; "
+             "&#233;&#x20AC;&#x1F600;\"/>" +
+             tail,
+         QStringLiteral("<a> & \"q\" 'p' \u00E9\u20AC") + QString::fromUcs4(U"\U0001F600")},
+        {"single quotes",
+         declaration + head + "<ROW a='1' s='x'/><ROW a='2' s='say \"hi\"'/>" + tail, "say \"hi\""},
+        {"open and close tags",
+         declaration + head + "<ROW a=\"1\" s=\"x\"></ROW>\n  <ROW a=\"2\" s=\"y\"></ROW>" + tail,
+         "y"},
+        {"blanks in the tag",
+         declaration + head + "<ROW a=\"1\" s=\"x\"/><ROW\n  a = \"2\"\ts=\"y\" />" + tail, "y"},
+        {"white space in a value",
+         declaration + head + "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"a\tb\nc\r\nd\"/>" + tail,
+         "a b c d"},
+        {"references to white space",
+         declaration + head + "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"a&#9;b&#10;c\"/>" + tail,
+         "a\tb\nc"},
+        {"comment between rows",
+         declaration + head +
+             "<ROW a=\"1\" s=\"x\"/><!-- <ROW a=\"9\"/> --><ROW a=\"2\" s=\"y\"/>" + tail,
+         "y"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF" + declaration + head +
+             "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"\xC3\xA9\"/>" + tail,
+         QStringLiteral("\u00E9")},
+        {"declared Latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head +
+             "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"caf\xE9\"/>" + tail,
+         QStringLiteral("caf\u00E9")},
+        {"not UTF-8 without a declaration",
+         "<?xml version=\"1.0\"?>" + head + "<ROW a=\"1\" s=\"x\"/><ROW a=\"2\" s=\"caf\xE9\"/>" +
+             tail,
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text.isNull()) {
+            EXPECT_THROW(parseDataPacket(c.file, QStringLiteral("rows")), DataPacketError);
+            continue;
+        }
+        const DataPacket packet = parseDataPacket(c.file, QStringLiteral("rows"));
+        ASSERT_EQ(packet.rows.size(), 2u);
+        EXPECT_EQ(packet.rows[0]->values[0].toInt(), 1);
+        EXPECT_EQ(packet.rows[0]->values[1].toString(), "x");
+        EXPECT_EQ(packet.rows[1]->values[0].toInt(), 2);
+        EXPECT_EQ(packet.rows[1]->values[1].toString(), c.text);
     }
 }
 
