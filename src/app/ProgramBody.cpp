@@ -12,7 +12,9 @@
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
+#include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/calendar/FormApplicationCalendar.h"
@@ -117,7 +119,9 @@ const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
         moduleStep("DataModule_CUSTOMERORDER", DataModule_CUSTOMERORDER),
         moduleStep("DataModule_CUSTOMERORDERDETAIL", DataModule_CUSTOMERORDERDETAIL),
         moduleStep("DataModule_CUSTOMERORDERUSER", DataModule_CUSTOMERORDERUSER),
+        moduleStep("DataModule_VENDORAUCTION", DataModule_VENDORAUCTION),
         moduleStep("DataModule_VENDORAUCTIONITEM", DataModule_VENDORAUCTIONITEM),
+        moduleStep("DataModule_VENDORAUCTIONUSER", DataModule_VENDORAUCTIONUSER),
         moduleStep("DataModule_VENDOREXPENSE", DataModule_VENDOREXPENSE),
         moduleStep("DataModule_VENDOREXPENSEDETAIL", DataModule_VENDOREXPENSEDETAIL),
         moduleStep("DataModule_VENDOREXPENSEUSER", DataModule_VENDOREXPENSEUSER),

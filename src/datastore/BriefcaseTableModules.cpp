@@ -9,7 +9,9 @@
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
+#include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -218,9 +220,10 @@ const QList<TableEntry>& tableEntries() {
          [] { return entityModule(DataModule_VENDORADDRESS); }},
         {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")},
          [] { return entityModule(DataModule_VENDORUSER); }},
-        {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")}, {}},
+        {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")},
+         [] { return entityModule(DataModule_VENDORAUCTION); }},
         {{QStringLiteral("VENDOR_AUCTION_USER"), QStringLiteral("DataModule_VENDORAUCTIONUSER")},
-         {}},
+         [] { return entityModule(DataModule_VENDORAUCTIONUSER); }},
         {{QStringLiteral("VENDOR_AUCTION_ITEM"), QStringLiteral("DataModule_VENDORAUCTIONITEM")},
          [] { return entityModule(DataModule_VENDORAUCTIONITEM); }},
         {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")},

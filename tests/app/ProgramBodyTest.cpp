@@ -30,11 +30,19 @@ TEST_F(Body, CreatesTheModulesInTheirFixedOrder) {
     EXPECT_LT(order.indexOf("DataModule_Debug"), order.indexOf("DataModule_ApplicationStartup"));
     EXPECT_EQ(order.last(), "Form_Main");
     // The vendor and member modules of the order, as far as they are part of the program.
-    const QStringList members{
-        "DataModule_VENDOR",           "DataModule_VENDORUSER",    "DataModule_VENDORADDRESS",
-        "DataModule_CUSTOMER",         "DataModule_CUSTOMERUSER",  "DataModule_CUSTOMERUSERNAME",
-        "DataModule_CUSTOMERADDRESS",  "DataModule_VENDOREXPENSE", "DataModule_VENDOREXPENSEDETAIL",
-        "DataModule_VENDOREXPENSEUSER"};
+    const QStringList members{"DataModule_VENDOR",
+                              "DataModule_VENDORUSER",
+                              "DataModule_VENDORADDRESS",
+                              "DataModule_CUSTOMER",
+                              "DataModule_CUSTOMERUSER",
+                              "DataModule_CUSTOMERUSERNAME",
+                              "DataModule_CUSTOMERADDRESS",
+                              "DataModule_VENDORAUCTION",
+                              "DataModule_VENDORAUCTIONITEM",
+                              "DataModule_VENDORAUCTIONUSER",
+                              "DataModule_VENDOREXPENSE",
+                              "DataModule_VENDOREXPENSEDETAIL",
+                              "DataModule_VENDOREXPENSEUSER"};
     QStringList seen;
     for (const QString& name : order)
         if (members.contains(name))

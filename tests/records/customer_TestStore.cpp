@@ -13,7 +13,9 @@
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
+#include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -175,7 +177,9 @@ void MemberStore::createModules() {
     DataModule_CUSTOMERORDER = new TDataModule_CUSTOMERORDER();
     DataModule_CUSTOMERORDERDETAIL = new TDataModule_CUSTOMERORDERDETAIL();
     DataModule_CUSTOMERORDERUSER = new TDataModule_CUSTOMERORDERUSER();
+    DataModule_VENDORAUCTION = new TDataModule_VENDORAUCTION();
     DataModule_VENDORAUCTIONITEM = new TDataModule_VENDORAUCTIONITEM();
+    DataModule_VENDORAUCTIONUSER = new TDataModule_VENDORAUCTIONUSER();
     DataModule_VENDOREXPENSE = new TDataModule_VENDOREXPENSE();
     DataModule_VENDOREXPENSEDETAIL = new TDataModule_VENDOREXPENSEDETAIL();
     DataModule_VENDOREXPENSEUSER = new TDataModule_VENDOREXPENSEUSER();
@@ -189,7 +193,9 @@ void MemberStore::releaseModules() {
     delete DataModule_VENDOREXPENSEUSER;
     delete DataModule_VENDOREXPENSEDETAIL;
     delete DataModule_VENDOREXPENSE;
+    delete DataModule_VENDORAUCTIONUSER;
     delete DataModule_VENDORAUCTIONITEM;
+    delete DataModule_VENDORAUCTION;
     delete DataModule_CUSTOMERORDERUSER;
     delete DataModule_CUSTOMERORDERDETAIL;
     delete DataModule_CUSTOMERORDER;

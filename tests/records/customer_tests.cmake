@@ -116,3 +116,9 @@ pavilo_add_test(auction_two_desktops_tests
 target_compile_definitions(auction_two_desktops_tests PRIVATE ${member_store_dirs}
     PAVILO_BID_DESKTOP_DRIVER="$<TARGET_FILE:pavilo_bid_desktop_driver>")
 add_dependencies(auction_two_desktops_tests pavilo_bid_desktop_driver)
+
+# The vendor auction modules on every store.
+pavilo_add_test(auction_vendor_tests
+    SOURCES ${member_store_support} vendor_TestModules.h auction_VendorAuctionModulesTest.cpp
+    LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
+target_compile_definitions(auction_vendor_tests PRIVATE ${member_store_dirs})

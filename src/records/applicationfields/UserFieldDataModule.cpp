@@ -127,3 +127,40 @@ void UserFieldDataModule::UpdatePhysicalFromProxy() {
     }
     Trace::Leave();
 }
+
+EntityDefinition TransactionUserDefinition(const QString& className, const QString& tableName,
+                                           const QString& entityName, int screenCode,
+                                           const QString& masterFields, const QString& idField) {
+    EntityDefinition d;
+    d.className = className;
+    d.tableName = tableName;
+    d.entityName = entityName;
+    d.handlers = DetailHandlers;
+    d.screenCode = screenCode;
+    pavilo::data::IndexDef primary;
+    primary.name = QStringLiteral("CDSPUPrimaryIndex");
+    primary.fields = masterFields + QLatin1Char(';') + idField;
+    primary.options = pavilo::data::IndexOption::Primary;
+    d.indexes = {primary};
+    d.activeIndex = primary.name;
+    d.masterFields = masterFields;
+    d.hasEditingCopy = true;
+    d.openEditingCopyAtOpen = true;
+    d.editingCopyRole = EditingCopyRole::UserFields;
+    return d;
+}
+
+UserFieldDefinition TransactionUserFields(const QString& section, const QString& idField,
+                                          const QString& valueField,
+                                          const QStringList& ownerKeyFields) {
+    UserFieldDefinition u;
+    u.section = section;
+    u.idField = idField;
+    u.valueField = valueField;
+    u.copyLabels = {{QStringLiteral("fieldid"), QStringLiteral("Field")},
+                    {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
+    u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
+    u.traceWriteBack = false;
+    u.ownerKeyFields = ownerKeyFields;
+    return u;
+}

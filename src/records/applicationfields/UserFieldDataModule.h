@@ -65,3 +65,15 @@ private:
 
     UserFieldDefinition userFields_;
 };
+
+// The user fields of a transaction (a registration, a bid, an expense, a vendor auction): a
+// detail on the transaction's key fields, ordered by "CDSPUPrimaryIndex" on those and the
+// field name, filled under the screen's code with the copy opened with the table.
+EntityDefinition TransactionUserDefinition(const QString& className, const QString& tableName,
+                                           const QString& entityName, int screenCode,
+                                           const QString& masterFields, const QString& idField);
+// Their copy: "Field" 24 and "Value" 28 wide, the write-back untraced; each written row
+// carries the transaction's key fields given.
+UserFieldDefinition TransactionUserFields(const QString& section, const QString& idField,
+                                          const QString& valueField,
+                                          const QStringList& ownerKeyFields);

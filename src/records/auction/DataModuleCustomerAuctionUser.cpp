@@ -13,36 +13,16 @@ const QString MemberKeyField = QStringLiteral("cstmr_key");
 const QString BidKeyField = QStringLiteral("cstmr_actn_key");
 
 EntityDefinition definition() {
-    EntityDefinition d;
-    d.className = QStringLiteral("TDataModule_CUSTOMERAUCTIONUSER");
-    d.tableName = QStringLiteral("CUSTOMER_AUCTION_USER");
-    d.entityName = QStringLiteral("CustomerAuctionUser");
-    d.handlers = DetailHandlers;
-    d.screenCode = ScreenCodeCustomerAuctionItem;
-    pd::IndexDef primary;
-    primary.name = QStringLiteral("CDSPUPrimaryIndex");
-    primary.fields = BidKeyField + QStringLiteral(";cstmr_actn_user_id_key");
-    primary.options = pd::IndexOption::Primary;
-    d.indexes = {primary};
-    d.activeIndex = primary.name;
-    d.masterFields = BidKeyField;
-    d.hasEditingCopy = true;
-    d.openEditingCopyAtOpen = true;
-    d.editingCopyRole = EditingCopyRole::UserFields;
-    return d;
+    return TransactionUserDefinition(
+        QStringLiteral("TDataModule_CUSTOMERAUCTIONUSER"), QStringLiteral("CUSTOMER_AUCTION_USER"),
+        QStringLiteral("CustomerAuctionUser"), ScreenCodeCustomerAuctionItem, BidKeyField,
+        QStringLiteral("cstmr_actn_user_id_key"));
 }
 
 UserFieldDefinition userFields() {
-    UserFieldDefinition u;
-    u.section = QStringLiteral("UserCustomerBid");
-    u.idField = QStringLiteral("cstmr_actn_user_id_key");
-    u.valueField = QStringLiteral("cstmr_actn_user_value_key");
-    u.copyLabels = {{QStringLiteral("fieldid"), QStringLiteral("Field")},
-                    {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
-    u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
-    u.traceWriteBack = false;
-    u.ownerKeyFields = {MemberKeyField, BidKeyField};
-    return u;
+    return TransactionUserFields(
+        QStringLiteral("UserCustomerBid"), QStringLiteral("cstmr_actn_user_id_key"),
+        QStringLiteral("cstmr_actn_user_value_key"), {MemberKeyField, BidKeyField});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "records/auction/DataModuleVendorAuction.h"
+#include "records/auction/HeldAuctionItems.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
@@ -72,7 +74,7 @@ EntityDefinition TDataModule_VENDORAUCTIONITEM::ItemDefinition() {
 }
 
 TDataModule_VENDORAUCTIONITEM::TDataModule_VENDORAUCTIONITEM(QObject* owner)
-    : TDataModule_VENDORAUCTIONITEM(nullptr, owner) {}
+    : TDataModule_VENDORAUCTIONITEM(DataModule_VENDORAUCTION, owner) {}
 
 TDataModule_VENDORAUCTIONITEM::TDataModule_VENDORAUCTIONITEM(EntityDataModule* auctions,
                                                              QObject* owner)
@@ -137,6 +139,15 @@ void TDataModule_VENDORAUCTIONITEM::BindCopyEvents() {
     const auto masterEdits = [this](pd::DataSet&) {
         if (!FProxyPopulating)
             EvaluateMasterState();
+    };
+    // A stored item that a bid line holds stays: the line would keep an item that is gone.
+    copy.BeforeDelete = [this](pd::DataSet& ds) {
+        if (FProxyPopulating || ds.state() != pd::DataSetState::dsBrowse || !Master())
+            return;
+        const int itemNo = ds.fieldByName(ProxyItemNo).asInteger();
+        if (StoredItemNumbers().contains(itemNo))
+            RefuseRemovingHeldItems(Master()->ClientDataSet().fieldByName(SessionField).asString(),
+                                    {itemNo});
     };
     copy.AfterInsert = masterEdits;
     copy.AfterEdit = [this](pd::DataSet&) { EvaluateMasterState(); };
@@ -314,6 +325,26 @@ bool TDataModule_VENDORAUCTIONITEM::ItemBidUpon(const QString& session, int item
     WithItemRow(session, itemNo,
                 [&] { held = ClientDataSet().fieldByName(BidUponField).asInteger() == 1; });
     return held;
+}
+
+QList<int> TDataModule_VENDORAUCTIONITEM::StoredItemNumbers() {
+    QList<int> numbers;
+    pd::ClientDataSet& cds = ClientDataSet();
+    if (!cds.active())
+        return numbers;
+    for (int row = 0; row < cds.recordCount(); ++row)
+        numbers << cds.valueAt(row, cds.fieldByName(ItemNoField)).toInt();
+    return numbers;
+}
+
+QList<int> TDataModule_VENDORAUCTIONITEM::CopyItemNumbers() {
+    QList<int> numbers;
+    pd::MemTable& copy = *EditingCopy();
+    if (!copy.active())
+        return numbers;
+    for (int row = 0; row < copy.recordCount(); ++row)
+        numbers << copy.valueAt(row, copy.fieldByName(ProxyItemNo)).toInt();
+    return numbers;
 }
 
 bool TDataModule_VENDORAUCTIONITEM::ItemFlagPending(const QString& session, int itemNo) {

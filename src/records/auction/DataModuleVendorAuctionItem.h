@@ -45,6 +45,11 @@ public:
     // Whether the item's flag was changed here and not yet stored.
     bool ItemFlagPending(const QString& session, int itemNo);
 
+    // Item numbers of the rows the table shows (the transaction's stored items), and of the
+    // editing copy's posted rows.
+    QList<int> StoredItemNumbers();
+    QList<int> CopyItemNumbers();
+
 protected:
     void InsertProxyRow() override { InsertVAIProxy(); }
 

@@ -74,7 +74,8 @@ void LineCopyDataModule::EmptyFieldTest(const QString& fieldName, const QString&
             if (!grid->hasFocus())
                 grid->setFocus(Qt::OtherFocusReason);
         }
-        RequireDataModuleDatabase().BeforePostBlankError(nullptr, fieldName, dataSet, label);
+        // The screen given, so that the error is raised (and its control focused).
+        RequireDataModuleDatabase().BeforePostBlankError(Screen(), fieldName, dataSet, label);
     }
     Trace::Leave();
 }

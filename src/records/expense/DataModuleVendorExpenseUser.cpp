@@ -1,6 +1,5 @@
 #include "records/expense/DataModuleVendorExpenseUser.h"
 
-#include "records/PartyDefinitions.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "shell/ApplicationGlobal.h"
 
@@ -14,32 +13,16 @@ const QStringList ExpenseKeys{QStringLiteral("vndr_key"), QStringLiteral("vndr_e
                               QStringLiteral("vndr_exp_session"), QStringLiteral("vndr_exp_date")};
 
 EntityDefinition definition() {
-    EntityDefinition d = PartyDetailDefinition(
+    return TransactionUserDefinition(
         QStringLiteral("TDataModule_VENDOREXPENSEUSER"), QStringLiteral("VENDOR_EXPENSE_USER"),
-        QStringLiteral("VendorExpenseUser"), ScreenCodeVendorExpense, QString());
-    d.indexFieldNames.clear();
-    d.masterFields = ExpenseKeys.join(QLatin1Char(';'));
-    pd::IndexDef primary;
-    primary.name = QStringLiteral("CDSPUPrimaryIndex");
-    primary.fields = d.masterFields + QStringLiteral(";vndr_exp_user_id_key");
-    primary.options = pd::IndexOption::Primary;
-    d.indexes = {primary};
-    d.activeIndex = primary.name;
-    d.openEditingCopyAtOpen = true;
-    d.editingCopyRole = EditingCopyRole::UserFields;
-    return d;
+        QStringLiteral("VendorExpenseUser"), ScreenCodeVendorExpense,
+        ExpenseKeys.join(QLatin1Char(';')), QStringLiteral("vndr_exp_user_id_key"));
 }
 
 UserFieldDefinition userFields() {
-    UserFieldDefinition u;
-    u.section = QStringLiteral("UserVendorExpense");
-    u.idField = QStringLiteral("vndr_exp_user_id_key");
-    u.valueField = QStringLiteral("vndr_exp_user_value_key");
-    u.copyLabels = {{QStringLiteral("fieldid"), QStringLiteral("Field")},
-                    {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
-    u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
-    u.traceWriteBack = false;
-    return u;
+    return TransactionUserFields(QStringLiteral("UserVendorExpense"),
+                                 QStringLiteral("vndr_exp_user_id_key"),
+                                 QStringLiteral("vndr_exp_user_value_key"), ExpenseKeys);
 }
 
 } // namespace
@@ -61,12 +44,4 @@ TDataModule_VENDOREXPENSEUSER::TDataModule_VENDOREXPENSEUSER(TDataModule_VENDORE
 TDataModule_VENDOREXPENSEUSER::~TDataModule_VENDOREXPENSEUSER() {
     if (DataModule_VENDOREXPENSEUSER == this)
         DataModule_VENDOREXPENSEUSER = nullptr;
-}
-
-// Each row carries the expense's four key fields, from the current expense row.
-void TDataModule_VENDOREXPENSEUSER::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {
-    const pd::DataSet& expense = Master()->ClientDataSet();
-    for (const QString& key : ExpenseKeys)
-        table.fieldByName(key).setValue(expense.fieldByName(key).value());
-    UserFieldDataModule::WriteCopyRow(copy, table);
 }

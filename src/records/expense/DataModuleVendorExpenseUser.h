@@ -21,9 +21,6 @@ public:
     pavilo::data::DataSource& DataSource_VendorExpenseUser;
     pavilo::data::MemTable& kbmMemTable_VendorExpenseUserProxy;
     pavilo::data::DataSource& DataSource_VendorExpenseUserProxy;
-
-protected:
-    void WriteCopyRow(const pavilo::data::MemTable& copy, pavilo::data::DataSet& table) override;
 };
 
 // Created by the program body after the expense line module; empty before and after.

@@ -13,36 +13,16 @@ const QString MemberKeyField = QStringLiteral("cstmr_key");
 const QString RegistrationKeyField = QStringLiteral("cstmr_ord_key");
 
 EntityDefinition definition() {
-    EntityDefinition d;
-    d.className = QStringLiteral("TDataModule_CUSTOMERORDERUSER");
-    d.tableName = QStringLiteral("CUSTOMER_ORDER_USER");
-    d.entityName = QStringLiteral("CustomerOrderUser");
-    d.handlers = DetailHandlers;
-    d.screenCode = ScreenCodeCustomerRegistration;
-    pd::IndexDef primary;
-    primary.name = QStringLiteral("CDSPUPrimaryIndex");
-    primary.fields = RegistrationKeyField + QStringLiteral(";cstmr_ord_user_id_key");
-    primary.options = pd::IndexOption::Primary;
-    d.indexes = {primary};
-    d.activeIndex = primary.name;
-    d.masterFields = RegistrationKeyField;
-    d.hasEditingCopy = true;
-    d.openEditingCopyAtOpen = true;
-    d.editingCopyRole = EditingCopyRole::UserFields;
-    return d;
+    return TransactionUserDefinition(
+        QStringLiteral("TDataModule_CUSTOMERORDERUSER"), QStringLiteral("CUSTOMER_ORDER_USER"),
+        QStringLiteral("CustomerOrderUser"), ScreenCodeCustomerRegistration, RegistrationKeyField,
+        QStringLiteral("cstmr_ord_user_id_key"));
 }
 
 UserFieldDefinition userFields() {
-    UserFieldDefinition u;
-    u.section = QStringLiteral("UserCustomerRegister");
-    u.idField = QStringLiteral("cstmr_ord_user_id_key");
-    u.valueField = QStringLiteral("cstmr_ord_user_value_key");
-    u.copyLabels = {{QStringLiteral("fieldid"), QStringLiteral("Field")},
-                    {QStringLiteral("fieldvalue"), QStringLiteral("Value")}};
-    u.copyWidths = {{QStringLiteral("fieldid"), 24}, {QStringLiteral("fieldvalue"), 28}};
-    u.traceWriteBack = false;
-    u.ownerKeyFields = {MemberKeyField, RegistrationKeyField};
-    return u;
+    return TransactionUserFields(
+        QStringLiteral("UserCustomerRegister"), QStringLiteral("cstmr_ord_user_id_key"),
+        QStringLiteral("cstmr_ord_user_value_key"), {MemberKeyField, RegistrationKeyField});
 }
 
 } // namespace
