@@ -8,6 +8,7 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "records/LineCopyButtons.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "shell/ApplicationHelp.h"
 #include "trace/DataModuleDebug.h"
@@ -20,15 +21,6 @@
 #include <QMenu>
 
 namespace pd = pavilo::data;
-
-namespace {
-
-bool editingOrInserting(const pd::DataSet& dataSet) {
-    return dataSet.state() == pd::DataSetState::dsEdit ||
-           dataSet.state() == pd::DataSetState::dsInsert;
-}
-
-} // namespace
 
 bool TOrderScreen::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
@@ -88,23 +80,11 @@ void TOrderScreen::FocusSessionField() {
 }
 
 void TOrderScreen::AddLine(pd::MemTable& copy) {
-    wwDBGrid_OrderItems->commitEditor();
-    if (editingOrInserting(copy))
-        copy.post();
-    copy.insert();
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
+    AddCopyLine(*wwDBGrid_OrderItems, copy);
 }
 
 void TOrderScreen::DeleteLine(pd::MemTable& copy) {
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
-    if (copy.state() == pd::DataSetState::dsInsert) {
-        copy.cancel(); // a line still being inserted goes; nothing stored is deleted
-        return;
-    }
-    if (copy.state() == pd::DataSetState::dsEdit)
-        copy.cancel();
-    if (!copy.isEmpty())
-        copy.deleteRecord();
+    DeleteCopyLine(*wwDBGrid_OrderItems, copy);
 }
 
 void TOrderScreen::CommitFocusedEdit() {

@@ -73,6 +73,10 @@ inline void chooseInLookup(pavilo::widgets::DBLookupCombo* combo, const QString&
     combo->showPopup();
     const int index = combo->findText(text);
     combo->hidePopup();
+    // The closed list's window may still take the activation later: the screen keeps it, so
+    // that the next keys reach the screen.
+    QApplication::processEvents();
+    QApplication::setActiveWindow(combo->window());
     ASSERT_GE(index, 0) << text.toStdString();
     combo->setCurrentIndex(index);
     emit combo->activated(index);

@@ -80,6 +80,15 @@ pavilo_add_test(expense_screen_tests
 target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
     PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")
 
+# The auction item screen from the vendor screen's Auction Item button.
+pavilo_add_test(auction_item_screen_tests
+    SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h StepFailure.h
+            auction_ItemScreenTest.cpp
+    LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
+         Qt6::Test)
+target_compile_definitions(auction_item_screen_tests PRIVATE ${member_store_dirs}
+    PAVILO_REPORT_DIR="${PROJECT_SOURCE_DIR}/data/")
+
 # The registration screen from the member screen's Register button.
 pavilo_add_test(registration_screen_tests
     SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h StepFailure.h

@@ -141,7 +141,7 @@ TEST_P(VendorScreenStores, VendorsAreAddedRefusedDeletedSortedAndSearched) {
         EXPECT_EQ(current("vndr_key"), "9");
         EXPECT_EQ(current("vndr_last_name"), "Ostrander");
         EXPECT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
-        EXPECT_FALSE(screen.BitBtn_Need_Define_2->isEnabled());
+        EXPECT_TRUE(screen.BitBtn_Need_Define_2->isEnabled());
 
         // A vendor without dependants goes after the question, with its rows.
         clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
@@ -221,7 +221,7 @@ TEST_F(VendorScreen, OpensWithItsControlsNamedBoundAndLaidOut) {
         EXPECT_EQ(screen.BitBtn_Need_Define_1->text(), "&Expense");
         EXPECT_EQ(screen.BitBtn_Need_Define_2->text(), "&Auction Item");
         EXPECT_TRUE(screen.BitBtn_Need_Define_2->isVisible());
-        EXPECT_FALSE(screen.BitBtn_Need_Define_2->isEnabled());
+        EXPECT_TRUE(screen.BitBtn_Need_Define_2->isEnabled());
         EXPECT_EQ(screen.wwIncrementalSearch_VendorNameLast->toolTip(),
                   "Vendor Last Name Lookup - type here to search");
         // The store names its fields in lower case: no title shows a sort image at first.

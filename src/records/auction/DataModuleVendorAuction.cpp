@@ -70,6 +70,8 @@ EntityDefinition TDataModule_VENDORAUCTION::AuctionDefinition() {
 
     d.screen.grid = QStringLiteral("wwDBGrid_Order");
     d.screen.statusBar = QStringLiteral("fcStatusBar1");
+    // The receipt is offered while a stored transaction is shown.
+    d.screen.detailButtons = {QStringLiteral("BitBtn_ItemReceipt")};
     return d;
 }
 

@@ -2,6 +2,15 @@
 
 #include "reports/modules/ReportModule.h"
 
+// The auction transaction of a receipt: every field of VENDOR_AUCTION.
+class TReportModule_VENDORAUCTION : public ReportModule {
+    Q_OBJECT
+public:
+    explicit TReportModule_VENDORAUCTION(QObject* owner);
+
+    pavilo::report::DataSetConnection& RvDataSetConnection_VendorAuction;
+};
+
 // The auction items of a receipt: every field of VENDOR_AUCTION_ITEM. The auction item list
 // re-binds the connection to its own report table.
 class TReportModule_VENDORAUCTIONITEM : public ReportModule {
@@ -12,4 +21,5 @@ public:
     pavilo::report::DataSetConnection& RvDataSetConnection_VendorAuctionItem;
 };
 
+extern TReportModule_VENDORAUCTION* ReportModule_VENDORAUCTION;
 extern TReportModule_VENDORAUCTIONITEM* ReportModule_VENDORAUCTIONITEM;

@@ -8,13 +8,14 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "records/LineCopyButtons.h"
 #include "records/ScreenNavigator.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/expense/screen/ExpenseReceipt.h"
 #include "records/session/DataModuleSession.h"
-#include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/screen/VendorScreenParts.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
@@ -51,25 +52,6 @@ bool editing(pd::DataSetState state) {
 QList<EntityDataModule*> screenModules() {
     return {DataModule_VENDOREXPENSE, DataModule_VENDOREXPENSEDETAIL, DataModule_VENDOREXPENSEUSER,
             DataModule_SESSION};
-}
-
-// "    (Vendor 12;  F L of B)" and its shorter forms, from the vendor's trimmed names.
-QString vendorSuffix() {
-    if (!DataModule_VENDOR || !DataModule_VENDOR->ClientDataSet_Vendor.active() ||
-        DataModule_VENDOR->ClientDataSet_Vendor.isEmpty())
-        return QString();
-    const pd::ClientDataSet& vendor = DataModule_VENDOR->ClientDataSet_Vendor;
-    const QString key = vendor.fieldByName(QStringLiteral("vndr_key")).asString();
-    const QString business =
-        vendor.fieldByName(QStringLiteral("vndr_business_name")).asString().trimmed();
-    const QString first =
-        vendor.fieldByName(QStringLiteral("vndr_first_name")).asString().trimmed();
-    const QString last = vendor.fieldByName(QStringLiteral("vndr_last_name")).asString().trimmed();
-    if (business.isEmpty())
-        return QStringLiteral("    (Vendor %1;  %2 %3)").arg(key, first, last);
-    if (first.isEmpty() && last.isEmpty())
-        return QStringLiteral("    (Vendor %1;  %2)").arg(key, business);
-    return QStringLiteral("    (Vendor %1;  %2 %3 of %4)").arg(key, first, last, business);
 }
 
 } // namespace
@@ -160,7 +142,7 @@ void TForm_VendorExpense::FormActivate() {
     Tag = 1;
     Trace::Scope trace(ClassLabel + QStringLiteral("FormActivate"));
     fcStatusBar1->Panel_Status_MainText->setText(windowTitle() + QStringLiteral(" Information"));
-    setWindowTitle(windowTitle() + vendorSuffix());
+    setWindowTitle(windowTitle() + VendorCaptionSuffix());
     expenses().SetCommonSettings(&expenses().ClientDataSet_VendorExpense);
     wwDBGrid_Order->setFocus(Qt::OtherFocusReason);
     if (DataModule_VENDOREXPENSEDETAIL)
@@ -253,26 +235,14 @@ void TForm_VendorExpense::DBNavigator1Click() {
 
 void TForm_VendorExpense::BitBtn_AddClick() {
     Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_AddClick"));
-    wwDBGrid_OrderItems->commitEditor();
-    pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
-    if (editing(lines.state()))
-        lines.post();
-    lines.insert();
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
+    AddCopyLine(*wwDBGrid_OrderItems,
+                DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy);
 }
 
 void TForm_VendorExpense::BitBtn_DeleteClick() {
     Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_DeleteClick"));
-    wwDBGrid_OrderItems->setFocus(Qt::OtherFocusReason);
-    pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
-    if (lines.state() == pd::DataSetState::dsInsert) {
-        lines.cancel();
-        return;
-    }
-    if (lines.state() == pd::DataSetState::dsEdit)
-        lines.cancel();
-    if (!lines.isEmpty())
-        lines.deleteRecord();
+    DeleteCopyLine(*wwDBGrid_OrderItems,
+                   DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy);
 }
 
 void TForm_VendorExpense::PayAmountChange() {

@@ -6,7 +6,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBRichEdit.h"
-#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
 #include "records/PartyScreenDesign.h"
@@ -16,6 +15,7 @@
 #include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/expense/screen/FormVendorExpense.h"
 #include "records/session/DataModuleSession.h"
+#include "records/vendor/screen/VendorScreenParts.h"
 #include "shell/ApplicationGlobal.h"
 
 #include <QAction>
@@ -41,27 +41,6 @@ constexpr int Margin = 8;
 constexpr int OrdersHeight = 210;
 constexpr int UserHeight = 104;
 constexpr int Gap = 6;
-
-// A label that shows a field of the current row (the entry and modification stamps).
-class StampLabel : public QLabel {
-public:
-    explicit StampLabel(QWidget* parent) : QLabel(parent) {
-        link_.onDataChange = [this] { showValue(); };
-        link_.onStateChange = [this] { showValue(); };
-    }
-    void bind(pd::DataSource* source, const QString& fieldName) {
-        link_.setFieldName(fieldName);
-        link_.setDataSource(source);
-        showValue();
-    }
-
-private:
-    void showValue() {
-        const pd::Field* field = link_.active() ? link_.field() : nullptr;
-        setText(field ? field->asString() : QString());
-    }
-    pw::FieldLink link_;
-};
 
 pw::DBGrid* boxGrid(QGroupBox* box, const char* name) {
     auto* grid = named(new pw::DBGrid(box), name);

@@ -110,9 +110,6 @@ private:
     bool VendorEditing() const;
 
     TFrame_ApplicationAddress* addressFrame_ = nullptr;
-    // The auction item button waits in a disabled box until its screen is part of the
-    // program; the vendor module still sets the button's own state.
-    QWidget* auctionButtonBox_ = nullptr;
     bool resizeReady_ = false;
     bool closing_ = false;
     QString sortField_;

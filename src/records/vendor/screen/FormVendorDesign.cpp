@@ -107,17 +107,14 @@ void TForm_Vendor::CreateControls() {
 
     QFont bold = font();
     bold.setBold(true);
-    auctionButtonBox_ = new QWidget(Panel1);
-    auctionButtonBox_->setGeometry(Margin + 114, 17, 120, 28);
     BitBtn_Need_Define_1 =
         button(Panel1, "BitBtn_Need_Define_1", QString(), QString(), {Margin, 17, 108, 28});
     BitBtn_Need_Define_2 =
-        button(auctionButtonBox_, "BitBtn_Need_Define_2", QString(), QString(), {0, 0, 120, 28});
+        button(Panel1, "BitBtn_Need_Define_2", QString(), QString(), {Margin + 114, 17, 120, 28});
     for (QPushButton* b : {BitBtn_Need_Define_1, BitBtn_Need_Define_2}) {
         b->setFont(bold);
         b->setVisible(false);
     }
-    auctionButtonBox_->setEnabled(false);
 
     BitBtn_ClearDebugWindow = button(Panel1, "BitBtn_ClearDebugWindow", QStringLiteral("C"),
                                      QStringLiteral("Clear Debug Window"), {564, 19, 24, 24});
