@@ -1,11 +1,13 @@
-// A desktop stand-in for the two-desktop bid tests: connects to a shared store the way the
-// program does, with its own XDG folders, opens the bid screen offscreen and takes one step
-// per line of standard input, answering each with one line on standard output.
+// A desktop stand-in for the two-desktop auction tests: connects to a shared store the way
+// the program does, with its own XDG folders, opens the bid screen or the auction item
+// screen offscreen and takes one step per line of standard input, answering each with one
+// line on standard output.
 //
 // Input: the store's driver name, then one "NAME=value" parameter a line, then a line ".";
 // then the steps:
-//   seed [N]         the small auction show of the tests (members 1 and 2) and N more open
-//                    items of the spring show numbered from 100, no screen
+//   seed [N]         the small auction show of the tests (members 1 and 2, vendor 1 with
+//                    the spring show's transaction) and N more open items of the spring
+//                    show numbered from 100, no screen
 //   open MEMBER      the bid screen of the member             -> "ok"
 //   new SESSION      a new transaction, its session chosen     -> "ok"
 //   line ITEM BID    a new line on the item chosen from the list -> "ok" or "absent"
@@ -15,6 +17,13 @@
 //   cancel           Alt+X                                      -> "ok"
 //   delete           the current transaction deleted            -> "deleted" or "refused TEXTS"
 //   close            the screen closed (unposted changes dropped) -> "ok"
+// and on the auction item screen (post and close as above; post answers "posted" alone, or
+// "unchanged" when nothing waits to be posted):
+//   vendor KEY SESSION  the auction item screen of the vendor, on the session's transaction
+//                       -> "ok" or "absent"
+//   describe ITEM TEXT  the item's description changed              -> "ok" or "absent"
+//   give TEXT           a new item with the description             -> "ok"
+//   items               the editing copy's items -> "NUMBER:DESCRIPTION|..."
 // Questions are answered with their default button; their texts go into the answer.
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
@@ -24,9 +33,13 @@
 #include "records/ScreenNavigator.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
+#include "records/auction/DataModuleVendorAuction.h"
+#include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/auction/screen/FormCustomerAuctionItem.h"
+#include "records/auction/screen/FormVendorAuctionItem.h"
 #include "records/auction_TestShow.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "records/vendor/DataModuleVendor.h"
 #include "shell/ApplicationGlobal.h"
 
 #include <QAbstractItemView>
@@ -90,6 +103,28 @@ void seedSecondMember() {
     DataModule_CUSTOMER->DataSetClose();
 }
 
+// Vendor 1, who gives the show's items, with the spring show's transaction.
+void seedVendor() {
+    pd::ClientDataSet& vendors = DataModule_VENDOR->ClientDataSet_Vendor;
+    DataModule_VENDOR->DataSetOpen();
+    vendors.append();
+    vendors.fieldByName("vndr_key").setAsInteger(1);
+    vendors.fieldByName("vndr_last_name").setAsString("Moss");
+    vendors.post();
+    DataModule_VENDOR->DataSetClose();
+    pd::ClientDataSet& auctions = DataModule_VENDORAUCTION->ClientDataSet_VendorAuction;
+    DataModule_VENDORAUCTION->DataSetOpen();
+    auctions.append();
+    auctions.fieldByName("vndr_key").setAsInteger(1);
+    auctions.fieldByName("vndr_actn_session").setAsString(Spring);
+    auctions.post();
+    DataModule_VENDORAUCTION->DataSetClose();
+}
+
+pd::MemTable& givenItems() {
+    return DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemProxy;
+}
+
 void choose(pavilo::widgets::DBLookupCombo* combo, int index) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
@@ -103,6 +138,7 @@ public:
         if (verb == QLatin1String("seed")) {
             seedShow();
             seedSecondMember();
+            seedVendor();
             seedMoreItems(words.value(1).toInt());
             return QStringLiteral("ok");
         }
@@ -163,6 +199,44 @@ public:
                 return QStringLiteral("deleted");
             return refusal();
         }
+        if (verb == QLatin1String("vendor"))
+            return openItemScreen(words.value(1).toInt(), words.mid(2).join(QLatin1Char(' ')));
+        if (verb == QLatin1String("describe")) {
+            if (!givenItems().locate("proxy_item_no", words.value(1).toInt()))
+                return QStringLiteral("absent");
+            givenItems().edit();
+            givenItems()
+                .fieldByName("proxy_item_description")
+                .setAsString(words.mid(2).join(QLatin1Char(' ')));
+            givenItems().post();
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("give")) {
+            QTest::mouseClick(itemScreen_->BitBtn_Add, Qt::LeftButton);
+            givenItems()
+                .fieldByName("proxy_item_description")
+                .setAsString(words.mid(1).join(QLatin1Char(' ')));
+            givenItems().fieldByName("proxy_item_value").setAsFloat(10);
+            givenItems().fieldByName("proxy_item_return_percent").setAsFloat(50);
+            givenItems().fieldByName("proxy_item_return_minimum").setAsFloat(1);
+            givenItems().post();
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("items")) {
+            pd::MemTable& copy = givenItems();
+            QStringList shown;
+            for (int row = 0; row < copy.recordCount(); ++row)
+                shown
+                    << copy.valueAt(row, copy.fieldByName("proxy_item_no")).toString() + ':' +
+                           copy.valueAt(row, copy.fieldByName("proxy_item_description")).toString();
+            return shown.join(QLatin1Char('|'));
+        }
+        if (verb == QLatin1String("post") && itemScreen_)
+            return postItemScreen();
+        if (verb == QLatin1String("close") && itemScreen_) {
+            closeItemScreen();
+            return QStringLiteral("ok");
+        }
         if (verb == QLatin1String("post")) {
             QApplication::setActiveWindow(screen_.get());
             QTest::keyClick(screen_.get(), Qt::Key_P, Qt::AltModifier);
@@ -183,6 +257,40 @@ public:
     }
 
 private:
+    // The auction item screen as the vendor screen opens it for its current vendor, on the
+    // vendor's transaction of the session.
+    QString openItemScreen(int vendorKey, const QString& session) {
+        DataModule_VENDOR->DataSetOpen();
+        if (!DataModule_VENDOR->ClientDataSet_Vendor.locate("vndr_key", vendorKey))
+            return QStringLiteral("absent");
+        itemScreen_ = std::make_unique<TForm_VendorAuctionItem>();
+        Form_VendorAuctionItem = itemScreen_.get();
+        itemScreen_->show();
+        QApplication::processEvents();
+        if (!DataModule_VENDORAUCTION->ClientDataSet_VendorAuction.locate("vndr_actn_session",
+                                                                          session))
+            return QStringLiteral("absent");
+        return QStringLiteral("ok");
+    }
+    // The navigator's Post; "unchanged" when there is nothing to post.
+    QString postItemScreen() {
+        TScreenNavigator* navigator = itemScreen_->DBNavigator1;
+        if (!navigator->button(pavilo::widgets::NavigateButton::Post)->isEnabled())
+            return QStringLiteral("unchanged");
+        QTest::mouseClick(navigator->button(pavilo::widgets::NavigateButton::Post), Qt::LeftButton);
+        if (answers_.texts().isEmpty() &&
+            DataModule_VENDORAUCTION->ClientDataSet_VendorAuction.state() ==
+                pd::DataSetState::dsBrowse)
+            return QStringLiteral("posted");
+        return refusal();
+    }
+    void closeItemScreen() {
+        itemScreen_->reject();
+        Form_VendorAuctionItem = nullptr;
+        itemScreen_.reset();
+        DataModule_VENDOR->DataSetClose();
+    }
+
     // The item chosen from the list, as the user picks it; false when the list lacks it.
     bool chooseItem(const QString& item) {
         pavilo::widgets::DBLookupCombo* list = screen_->wwDBLookupCombo_Item;
@@ -201,6 +309,7 @@ private:
 
     pavilo::dialogs::ScriptedAnswers answers_;
     std::unique_ptr<TForm_CustomerAuctionItem> screen_;
+    std::unique_ptr<TForm_VendorAuctionItem> itemScreen_;
 };
 
 template <class Module> void make(Module*& global) {
@@ -225,11 +334,14 @@ int main(int argc, char** argv) {
         make(DataModule_AUTOINCREMENT);
         make(DataModule_BRIEFCASECONTAINER);
         make(DataModule_APPLICATIONFIELDS);
+        make(DataModule_VENDOR);
         make(DataModule_CUSTOMER);
         make(DataModule_CUSTOMERAUCTION);
         make(DataModule_CUSTOMERAUCTIONDETAIL);
         make(DataModule_CUSTOMERAUCTIONUSER);
+        make(DataModule_VENDORAUCTION);
         make(DataModule_VENDORAUCTIONITEM);
+        make(DataModule_VENDORAUCTIONUSER);
         make(DataModule_SESSION);
         make(DataModule_SESSIONPACKAGE);
         DataModule_Database->GetPhysicalSizesForTableCreation();

@@ -1,9 +1,10 @@
-// Two desktops bidding on one shared store: two driver processes, each with its bid screen
-// open offscreen, stepped line by line. Both take one open item for different members before
-// either posts: the first post stores its line and the item's flag, the second is refused
-// and stores nothing; twenty rounds of posts released at once; a line moved to the item the
-// other takes; a line deleted and its item then taken by the other; a transaction deleted
-// after the other changed it. Each ends with one line per held item on the server.
+// Two desktops on one shared store: two driver processes, each with its bid screen (or the
+// auction item screen) open offscreen, stepped line by line. Both take one open item for
+// different members before either posts: the first post stores its line and the item's
+// flag, the second is refused and stores nothing; twenty rounds of posts released at once; a
+// line moved to the item the other takes; a line deleted and its item then taken by the
+// other; a transaction deleted after the other changed it; the vendor's items posted after
+// the other took one of them. Each ends with one line per held item on the server.
 #include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "support/TestDatabases.h"
@@ -238,6 +239,60 @@ TEST_P(TwoDesktops, ATransactionChangedMeanwhileIsNotDeletedAndNothingIsLost) {
     const QMap<int, int> lines = linesPerItem(*database);
     EXPECT_EQ(lines.value(12), 1);
     EXPECT_EQ(lines.value(13), 1);
+    expectOneLinePerHeldItem();
+}
+
+// The auction item screen read its items while they were open; then the other desktop's bid
+// takes one and posts. The rewrite of the items that follows must not store the taken item
+// open again: it is either refused whole, the screen keeping what was typed (and posted
+// with a further change once the items were read again), or stored with the item held.
+TEST_P(TwoDesktops, AnItemsPostAfterTheOtherTookOneOfItsItemsNeverReopensIt) {
+    const struct {
+        QString change;      // on the auction item screen
+        int item;            // the item changed; 0 for a new one
+        QString description; // the change's description
+        int taken;           // by the bid meanwhile
+    } rounds[] = {{"describe 12 Quilted runner", 12, "Quilted runner", 13},
+                  {"give Spare lot", 0, "Spare lot", 15}};
+    Desktop vendor(store);
+    Desktop bidder(store);
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.change.toStdString());
+        ASSERT_EQ(vendor.step("vendor 1 Spring Show"), "ok");
+        ASSERT_EQ(bidder.step("open 2"), "ok");
+        ASSERT_EQ(bidder.step("new Spring Show"), "ok");
+        ASSERT_EQ(bidder.step("line " + QString::number(round.taken) + " 7"), "ok");
+        ASSERT_TRUE(bidder.step("post").startsWith("posted"));
+        const QList<QVariantList> auctionsBefore = rows(*database, "VENDOR_AUCTION");
+        const QList<QVariantList> itemsBefore = rows(*database, "VENDOR_AUCTION_ITEM");
+        ASSERT_EQ(vendor.step(round.change), "ok");
+
+        const QString outcome = vendor.step("post");
+        if (outcome != "posted") {
+            EXPECT_TRUE(outcome.startsWith("refused ") && outcome.contains("VENDOR_AUCTION_ITEM"))
+                << outcome.toStdString();
+            EXPECT_EQ(rows(*database, "VENDOR_AUCTION"), auctionsBefore);
+            EXPECT_EQ(rows(*database, "VENDOR_AUCTION_ITEM"), itemsBefore);
+            // The screen still shows what was typed; one more change posts both, the items
+            // now read with the taken one held.
+            const QString typed = round.item != 0
+                                      ? QString::number(round.item) + ':' + round.description
+                                      : ':' + round.description;
+            EXPECT_TRUE(vendor.step("items").contains(typed));
+            ASSERT_EQ(vendor.step("describe 16 Spare frame"), "ok");
+            ASSERT_EQ(vendor.step("post"), "posted");
+        }
+        QMap<QString, int> described; // stored description -> item
+        for (const QVariantList& item : rows(*database, "VENDOR_AUCTION_ITEM"))
+            described.insert(item.at(3).toString(), item.at(2).toInt());
+        ASSERT_TRUE(described.contains(round.description));
+        if (round.item != 0)
+            EXPECT_EQ(described.value(round.description), round.item);
+        EXPECT_EQ(flagPerItem(*database).value(round.taken), 1);
+        EXPECT_EQ(linesPerItem(*database).value(round.taken), 1);
+        ASSERT_EQ(vendor.step("close"), "ok");
+        ASSERT_EQ(bidder.step("close"), "ok");
+    }
     expectOneLinePerHeldItem();
 }
 
