@@ -8,21 +8,16 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "records/ReceiptToPdf.h"
-#include "records/ScreenDriving.h"
 #include "records/ScreenNavigator.h"
 #include "records/StepFailure.h"
+#include "records/VendorSubScreenDriving.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/auction/screen/FormVendorAuctionItem.h"
-#include "records/business/DataModuleBusiness.h"
-#include "records/business/DataModuleBusinessUser.h"
 #include "records/customer_TestStore.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "records/vendor/DataModuleVendorAddress.h"
-#include "records/vendor/DataModuleVendorUser.h"
-#include "records/vendor/screen/FormVendor.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
 #include "support/TestSandbox.h"
@@ -47,9 +42,6 @@ const QString Summer = QStringLiteral("Summer Retreat 2024");
 const QString Autumn = QStringLiteral("Autumn Fiber Festival 2024");
 const QString Winter = QStringLiteral("Winter Market 2025");
 
-pd::ClientDataSet& vendors() {
-    return DataModule_VENDOR->ClientDataSet_Vendor;
-}
 pd::ClientDataSet& auctions() {
     return DataModule_VENDORAUCTION->ClientDataSet_VendorAuction;
 }
@@ -71,22 +63,18 @@ QStringList titles(pw::DBGrid* grid) {
     return names;
 }
 
-// The vendor screen through the main window's action, then the auction item screen of the
-// vendor with the key through its auction item button.
+// The auction item screen of the vendor with the key, through the vendor screen's auction
+// item button.
 void onTheAuctionItemScreen(int vendorKey,
                             const std::function<void(TForm_VendorAuctionItem&)>& steps) {
-    whileShown<TForm_Vendor>(
-        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
-        [&](TForm_Vendor& vendorScreen) {
-            ASSERT_TRUE(vendors().locate("vndr_key", vendorKey));
-            ASSERT_TRUE(vendorScreen.BitBtn_Need_Define_2->isEnabled());
-            whileShown<TForm_VendorAuctionItem>(
-                Form_VendorAuctionItem,
-                [&] { QTest::mouseClick(vendorScreen.BitBtn_Need_Define_2, Qt::LeftButton); },
-                steps);
-            EXPECT_EQ(Form_VendorAuctionItem, nullptr);
-        });
-    EXPECT_EQ(Form_Vendor, nullptr);
+    onVendorSubScreen<TForm_VendorAuctionItem>(vendorKey, &TForm_Vendor::BitBtn_Need_Define_2,
+                                               Form_VendorAuctionItem, steps);
+}
+
+void expectEveryReportingCopyEmpty() {
+    expectReportingCopiesEmpty(
+        {{"auction", &DataModule_VENDORAUCTION->kbmMemTable_VendorAuctionRpt},
+         {"items", &DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemRpt}});
 }
 
 // A session the demonstration has no auction for, written with no screen open.
@@ -125,21 +113,6 @@ protected:
             rows.insert(row.value("vndr_actn_item_no").toInt(), row);
         return rows;
     }
-    void expectEveryReportingCopyEmpty() {
-        const std::pair<const char*, pd::DataSet*> copies[] = {
-            {"business", DataModule_BUSINESS->ReportingMemTable()},
-            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
-            {"vendor", &DataModule_VENDOR->ClientDataSet_VendorRpt},
-            {"vendor user", &DataModule_VENDORUSER->kbmMemTable_VendorUserRpt},
-            {"vendor address", &DataModule_VENDORADDRESS->kbmMemTable_VendorAddressRpt},
-            {"auction", &DataModule_VENDORAUCTION->kbmMemTable_VendorAuctionRpt},
-            {"items", &DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemRpt}};
-        for (const auto& [name, copy] : copies) {
-            ASSERT_NE(copy, nullptr) << name;
-            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
-        }
-    }
-
     std::unique_ptr<MemberStore> store;
 };
 
@@ -298,26 +271,14 @@ protected:
 };
 
 TEST_F(AuctionItemScreenLayout, CaptionsNameTheVendorByTheNamesItHasOnceOnly) {
-    // Vendors with the business name only, and with the contact's names only.
-    whileShown<TForm_Vendor>(
-        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
-        [](TForm_Vendor&) {
-            for (const auto& [business, last, first] :
-                 {std::tuple{" Bright Lights ", "", ""}, std::tuple{"", " Lark ", "Flo "}}) {
-                vendors().insert();
-                vendors().fieldByName("vndr_business_name").setAsString(business);
-                vendors().fieldByName("vndr_last_name").setAsString(last);
-                vendors().fieldByName("vndr_first_name").setAsString(first);
-                vendors().post();
-            }
-        });
-    const std::pair<int, const char*> captions[] = {
-        {3, "Auction Items To Sell    (Vendor 3;  Hilde Bakker of Dutch Country Quilt Shop)"},
-        {9, "Auction Items To Sell    (Vendor 9;  Bright Lights)"},
-        {10, "Auction Items To Sell    (Vendor 10;  Flo Lark)"}};
+    addVendorsNamedInPart();
+    const auto captions = vendorCaptions(
+        QStringLiteral("Auction Items To Sell"), 3,
+        QStringLiteral(
+            "Auction Items To Sell    (Vendor 3;  Hilde Bakker of Dutch Country Quilt Shop)"));
     for (const auto& [key, caption] : captions)
         onTheAuctionItemScreen(key, [&](TForm_VendorAuctionItem& screen) {
-            EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
+            EXPECT_EQ(screen.windowTitle(), caption);
             EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(),
                       "Auction Items To Sell Information");
             EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorAuctionItem);
@@ -325,7 +286,7 @@ TEST_F(AuctionItemScreenLayout, CaptionsNameTheVendorByTheNamesItHasOnceOnly) {
             // A second activation (a box closed over the screen) changes neither.
             QEvent activate(QEvent::WindowActivate);
             QApplication::sendEvent(&screen, &activate);
-            EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
+            EXPECT_EQ(screen.windowTitle(), caption);
             EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(),
                       "Auction Items To Sell Information");
         });
@@ -338,18 +299,7 @@ TEST_F(AuctionItemScreenLayout, ColumnsBoxesAndTheHeightTheyShare) {
                   (QStringList{"Item No.", "Description", "Value", "Rtrn %", "Rtrn Min."}));
         EXPECT_EQ(screen.minimumWidth(), screen.maximumWidth());
         const auto expectInside = [&] {
-            const QRect inside = screen.Bevel1->contentsRect();
-            for (QGroupBox* box : {screen.GroupBox_Orders, screen.GroupBox_Items,
-                                   screen.GroupBox_UserDefined, screen.GroupBox_Notes})
-                EXPECT_TRUE(inside.contains(box->geometry()))
-                    << box->objectName().toStdString() << " lies outside the window";
-            for (pw::DBGrid* grid : {screen.wwDBGrid_Order, screen.wwDBGrid_OrderItems,
-                                     screen.wwDBGrid_OrderUserFields}) {
-                EXPECT_TRUE(grid->parentWidget()->rect().contains(grid->geometry()))
-                    << grid->objectName().toStdString() << " runs past its box";
-                EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
-                    << grid->objectName().toStdString() << " cuts its last column";
-            }
+            expectBoxesAndGridsInside(screen);
             for (QPushButton* button : {screen.BitBtn_Add, screen.BitBtn_Delete})
                 EXPECT_TRUE(screen.GroupBox_Items->rect().contains(button->geometry()));
         };

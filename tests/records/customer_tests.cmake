@@ -74,7 +74,8 @@ pavilo_add_test(vendor_screen_tests
 target_compile_definitions(vendor_screen_tests PRIVATE ${member_store_dirs})
 
 pavilo_add_test(expense_screen_tests
-    SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h expense_ScreenTest.cpp
+    SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h VendorSubScreenDriving.h
+            expense_ScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
@@ -83,7 +84,7 @@ target_compile_definitions(expense_screen_tests PRIVATE ${member_store_dirs}
 # The auction item screen from the vendor screen's Auction Item button.
 pavilo_add_test(auction_item_screen_tests
     SOURCES ${member_store_support} ScreenDriving.h ReceiptToPdf.h StepFailure.h
-            auction_ItemScreenTest.cpp
+            VendorSubScreenDriving.h auction_ItemScreenTest.cpp
     LIBS pavilo_main_window pavilo_records pavilo_datastore_connections pavilo_store_definitions
          Qt6::Test)
 target_compile_definitions(auction_item_screen_tests PRIVATE ${member_store_dirs}

@@ -8,18 +8,13 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "records/ReceiptToPdf.h"
-#include "records/ScreenDriving.h"
 #include "records/ScreenNavigator.h"
-#include "records/business/DataModuleBusiness.h"
-#include "records/business/DataModuleBusinessUser.h"
+#include "records/VendorSubScreenDriving.h"
 #include "records/customer_TestStore.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/screen/FormVendorExpense.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "records/vendor/DataModuleVendorAddress.h"
-#include "records/vendor/DataModuleVendorUser.h"
-#include "records/vendor/screen/FormVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
@@ -51,66 +46,33 @@ pd::ClientDataSet& expenses() {
     return DataModule_VENDOREXPENSE->ClientDataSet_VendorExpense;
 }
 
-// The vendor screen through the main window's action, then the expense screen of the vendor
-// with the key through its expense button.
+// The expense screen of the vendor with the key, through the vendor screen's expense button.
 void onTheExpenseScreen(int vendorKey, const std::function<void(TForm_VendorExpense&)>& steps) {
-    whileShown<TForm_Vendor>(
-        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
-        [&](TForm_Vendor& vendorScreen) {
-            ASSERT_TRUE(vendors().locate("vndr_key", vendorKey));
-            ASSERT_TRUE(vendorScreen.BitBtn_Need_Define_1->isEnabled());
-            whileShown<TForm_VendorExpense>(
-                Form_VendorExpense,
-                [&] { QTest::mouseClick(vendorScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
-                steps);
-            EXPECT_EQ(Form_VendorExpense, nullptr);
-        });
-    EXPECT_EQ(Form_Vendor, nullptr);
+    onVendorSubScreen<TForm_VendorExpense>(vendorKey, &TForm_Vendor::BitBtn_Need_Define_1,
+                                           Form_VendorExpense, steps);
+}
+
+void expectEveryReportingCopyEmpty() {
+    expectReportingCopiesEmpty(
+        {{"expense", &DataModule_VENDOREXPENSE->kbmMemTable_VendorExpenseRpt},
+         {"lines", &DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailRpt}});
 }
 
 class ExpenseScreen : public ::testing::Test {
 protected:
-    void expectEveryReportingCopyEmpty() {
-        const std::pair<const char*, pd::DataSet*> copies[] = {
-            {"business", DataModule_BUSINESS->ReportingMemTable()},
-            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
-            {"vendor", &DataModule_VENDOR->ClientDataSet_VendorRpt},
-            {"vendor user", &DataModule_VENDORUSER->kbmMemTable_VendorUserRpt},
-            {"vendor address", &DataModule_VENDORADDRESS->kbmMemTable_VendorAddressRpt},
-            {"expense", &DataModule_VENDOREXPENSE->kbmMemTable_VendorExpenseRpt},
-            {"lines", &DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailRpt}};
-        for (const auto& [name, copy] : copies) {
-            ASSERT_NE(copy, nullptr) << name;
-            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
-        }
-    }
-
     MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
     ReceiptToPdf output{QStringLiteral("expense-receipt.pdf")};
     const QString& pdfFile = output.pdfFile;
 };
 
 TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
-    // Vendors with the business name only, and with the contact's names only.
-    whileShown<TForm_Vendor>(
-        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
-        [](TForm_Vendor&) {
-            for (const auto& [business, last, first] :
-                 {std::tuple{" Bright Lights ", "", ""}, std::tuple{"", " Lark ", "Flo "}}) {
-                vendors().insert();
-                vendors().fieldByName("vndr_business_name").setAsString(business);
-                vendors().fieldByName("vndr_last_name").setAsString(last);
-                vendors().fieldByName("vndr_first_name").setAsString(first);
-                vendors().post();
-            }
-        });
-    const std::pair<int, const char*> captions[] = {
-        {6, "Expense    (Vendor 6;  Jim Hollis of Copper Kettle Catering)"},
-        {9, "Expense    (Vendor 9;  Bright Lights)"},
-        {10, "Expense    (Vendor 10;  Flo Lark)"}};
+    addVendorsNamedInPart();
+    const auto captions = vendorCaptions(
+        QStringLiteral("Expense"), 6,
+        QStringLiteral("Expense    (Vendor 6;  Jim Hollis of Copper Kettle Catering)"));
     for (const auto& [key, caption] : captions)
         onTheExpenseScreen(key, [&](TForm_VendorExpense& screen) {
-            EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
+            EXPECT_EQ(screen.windowTitle(), caption);
             EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(), "Expense Information");
             EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);
             EXPECT_EQ(screen.property("HelpContext").toInt(), 1720);
@@ -223,18 +185,5 @@ TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNoth
 } // namespace
 
 TEST_F(ExpenseScreen, EveryBoxAndEveryItemColumnLieInsideTheWindow) {
-    onTheExpenseScreen(6, [](TForm_VendorExpense& screen) {
-        const QRect inside = screen.Bevel1->contentsRect();
-        for (QGroupBox* box : {screen.GroupBox_Orders, screen.GroupBox_Items,
-                               screen.GroupBox_UserDefined, screen.GroupBox_Notes})
-            EXPECT_TRUE(inside.contains(box->geometry()))
-                << box->objectName().toStdString() << " lies outside the window";
-        for (pw::DBGrid* grid :
-             {screen.wwDBGrid_Order, screen.wwDBGrid_OrderItems, screen.wwDBGrid_OrderUserFields}) {
-            EXPECT_TRUE(grid->parentWidget()->rect().contains(grid->geometry()))
-                << grid->objectName().toStdString() << " runs past its box";
-            EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
-                << grid->objectName().toStdString() << " cuts its last column";
-        }
-    });
+    onTheExpenseScreen(6, [](TForm_VendorExpense& screen) { expectBoxesAndGridsInside(screen); });
 }

@@ -1,21 +1,9 @@
 #pragma once
 
-#include <QDialog>
-
-class QAction;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QPushButton;
-class TFrame_ApplicationStatusBar;
-class TScreenNavigator;
+#include "records/vendor/screen/VendorSubScreen.h"
 
 namespace pavilo::widgets {
 class DBEdit;
-class DBGrid;
-class DBLookupCombo;
-class DBRichEdit;
 class IncrementalSearch;
 } // namespace pavilo::widgets
 
@@ -27,27 +15,15 @@ class IncrementalSearch;
 // every rule) and binds its controls.
 //
 // The vendor screen creates it, stores it in Form_VendorExpense after the creation has
-// returned, and releases it after it closed. Escape or Close ends it; a pending edit is
-// confirmed first and dropped.
-class TForm_VendorExpense : public QDialog {
+// returned, and releases it after it closed.
+class TForm_VendorExpense : public TVendorSubScreen {
     Q_OBJECT
 public:
     explicit TForm_VendorExpense(QWidget* parent = nullptr);
-    ~TForm_VendorExpense() override;
 
-    // ---- controls (objectName = the name) -------------------------------------------------
-    QFrame* Bevel1;
-    QGroupBox* GroupBox_Orders;
-    pavilo::widgets::DBGrid* wwDBGrid_Order;
+    // ---- controls of its own (objectName = the name) ----------------------------------------
     pavilo::widgets::IncrementalSearch* wwIncrementalSearch_Order;
-    pavilo::widgets::DBLookupCombo* wwDBLookupCombo_Session;
-    QGroupBox* GroupBox_Items;
-    pavilo::widgets::DBGrid* wwDBGrid_OrderItems;
     pavilo::widgets::IncrementalSearch* wwIncrementalSearch_Item;
-    QPushButton* BitBtn_Add;
-    QPushButton* BitBtn_Delete;
-    QGroupBox* GroupBox_UserDefined;
-    pavilo::widgets::DBGrid* wwDBGrid_OrderUserFields;
     QLabel* Label_PayCash;
     QLabel* Label_PayCredit;
     QLabel* Label_PayOther;
@@ -56,59 +32,22 @@ public:
     pavilo::widgets::DBEdit* wwDBEdit_PayCredit;
     pavilo::widgets::DBEdit* wwDBEdit_PayOther;
     pavilo::widgets::DBEdit* wwDBEdit_PayTotalAmt;
-    QGroupBox* GroupBox_Notes;
-    pavilo::widgets::DBRichEdit* wwDBRichEdit_Note;
-    QFrame* Panel1;
-    QLabel* Label_Entry;
-    QLabel* Label_Modified;
-    QLabel* fcLabel_EntryStamp;
-    QLabel* fcLabel_ModifiedStamp;
-    TScreenNavigator* DBNavigator1;
-    QPushButton* BitBtn_ExpenseReceipt;
-    QPushButton* BitBtn_Help;
-    QPushButton* CloseBtn;
-    QPushButton* BitBtn_ClearDebugWindow;
-    QPushButton* BitBtn1;
-    TFrame_ApplicationStatusBar* fcStatusBar1;
-    QMenu* PopupMenu1;
-    QAction* NotePad1;
-    QAction* Calculator1;
-    QAction* Calendar1;
-
-    // 0 until the first activation.
-    int Tag = 0;
-
-    // Closes the screen as Escape and Close do: asks first when an expense is being edited.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
+    QLabel*& Label_Entry = EntryLabel_;
+    QLabel*& Label_Modified = ModifiedLabel_;
+    QPushButton*& BitBtn_ExpenseReceipt = ReceiptButton_;
 
 private:
-    void CreateControls();
-    void FormCreate();
-    void DataSourceAssignment();
-    void FormPositioning();
-    void FormActivate();
-    void FormResize();
-    bool FormCloseQuery();
-    void FormClose();
-    void FormDestroy();
-    void DBNavigator1BeforeAction();
-    void DBNavigator1Click();
-    void BitBtn_AddClick();
-    void BitBtn_DeleteClick();
-    void BitBtn_ExpenseReceiptClick();
-    void BitBtn_ClearDebugWindowClick();
-    void BitBtn1Click();
+    void CreateOrderExtras() override;
+    void CreateItemExtras() override;
+    void CreateUserFieldExtras() override;
+    void DataSourceAssignment() override;
+    void PositionExtras() override;
+    void FollowHeightExtras(int top) override;
+    void ConnectExtras() override;
+    void ActivateTransactions() override;
+    void CommitTypedText() override;
+    void BeforeClose() override;
+    pavilo::data::MemTable& ItemCopy() override;
+    void PrintReceipt() override;
     void PayAmountChange();
-    void ShowPopupMenu(const QPoint& at);
-
-    bool resizeReady_ = false;
-    bool closing_ = false;
-    int ordersHeight_ = 0;
-    int userHeight_ = 0;
-    int notesHeight_ = 0;
 };

@@ -1,7 +1,14 @@
 #include "records/vendor/screen/VendorScreenParts.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
 #include "records/vendor/DataModuleVendor.h"
+#include "records/vendor/DataModuleVendorAddress.h"
+#include "records/vendor/DataModuleVendorUser.h"
+#include "reports/ReportRoad.h"
+#include "reports/modules/ReportModuleBusiness.h"
+#include "reports/modules/ReportModuleVendor.h"
 
 namespace pd = pavilo::data;
 
@@ -37,4 +44,24 @@ void StampLabel::bind(pd::DataSource* source, const QString& fieldName) {
 void StampLabel::showValue() {
     const pd::Field* field = link_.active() ? link_.field() : nullptr;
     setText(field ? field->asString() : QString());
+}
+
+void AddVendorReceiptSteps(TReportRoad& road) {
+    road.Fills.insert(
+        road.Fills.end(),
+        {ReportCopyStep(DataModule_BUSINESS, "DataModule_BUSINESS",
+                        [](TDataModule_BUSINESS& m) { m.PopulateReportingProxy(); }),
+         ReportCopyStep(DataModule_BUSINESSUSER, "DataModule_BUSINESSUSER",
+                        [](TDataModule_BUSINESSUSER& m) { m.PopulateReportingProxy(); }),
+         ReportCopyStep(DataModule_VENDOR, "DataModule_VENDOR",
+                        [](TDataModule_VENDOR& m) { m.PopulateReportingProxy(0); }),
+         ReportCopyStep(DataModule_VENDORUSER, "DataModule_VENDORUSER",
+                        [](TDataModule_VENDORUSER& m) { m.PopulateReportingProxy(); }),
+         ReportCopyStep(DataModule_VENDORADDRESS, "DataModule_VENDORADDRESS",
+                        [](TDataModule_VENDORADDRESS& m) { m.PopulateReportingProxy(); })});
+    road.Modules.insert(road.Modules.end(), {ReportModuleStep(ReportModule_BUSINESS),
+                                             ReportModuleStep(ReportModule_BUSINESSUSER),
+                                             ReportModuleStep(ReportModule_VENDOR),
+                                             ReportModuleStep(ReportModule_VENDORUSER),
+                                             ReportModuleStep(ReportModule_VENDORADDRESS)});
 }

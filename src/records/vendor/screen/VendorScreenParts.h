@@ -1,7 +1,8 @@
 #pragma once
 
 // The parts that the vendor's sub-screens (expenses, auction items) share: the caption text
-// naming the vendor current on the vendor screen, and the labels showing a row's stamps.
+// naming the vendor current on the vendor screen, the labels showing a row's stamps, and the
+// first steps of their receipts.
 #include "platform/widgets/FieldLink.h"
 
 #include <QLabel>
@@ -10,6 +11,8 @@
 namespace pavilo::data {
 class DataSource;
 }
+
+struct TReportRoad;
 
 // "    (Vendor 12;  F L of B)", "    (Vendor 12;  B)" or "    (Vendor 12;  F L)" from the
 // current vendor's trimmed names; empty when no vendor is current.
@@ -25,3 +28,7 @@ private:
     void showValue();
     pavilo::widgets::FieldLink link_;
 };
+
+// A receipt's first steps on the report road: the business, its user fields, the vendor, its
+// user fields and addresses are copied for the report, and their report modules made.
+void AddVendorReceiptSteps(TReportRoad& road);
