@@ -203,6 +203,9 @@ protected:
     // BeforeDelete, after the question): runs the cascade as the start of one transaction
     // that the family's AfterDelete commits after the owner's own delete is applied.
     int ApplyWithWriteBack(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
+    // After a write-back taken back on the server: the row found by its stored key in edit
+    // again with the typed values (a new row inserted again), the copies as typed.
+    void ResumeRefusedPost(const QVariantMap& typed, const QVariantMap& stored, bool inserted);
     void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
                                 const std::function<void()>& cascadeSteps);
     // Shows a refusal of the store after its transaction was rolled back.

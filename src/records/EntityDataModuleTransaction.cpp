@@ -170,15 +170,89 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
     // The row and the rewrite of its details are one write: a refusal anywhere takes it all
     // back, and the copies keep what was typed.
     int refused = 0;
-    RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, [&] {
+    const auto steps = [&] {
         refused = ApplyToStore(dataSet);
         // A refused post leaves the detail tables as they were.
         if (refused == 0) {
             for (EntityDataModule* detail : copies)
                 detail->UpdatePhysicalFromProxy();
         }
-    });
+    };
+    if (!BeginStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes)) {
+        steps();
+        return refused;
+    }
+    // What was typed, to take up again when the write is taken back: every field of a new
+    // row, the changed fields of a stored one (what another desktop wrote meanwhile in the
+    // others stays), and where the row was.
+    const bool inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
+    QVariantMap typed;
+    QVariantMap stored; // by lower-case name: a server may name its fields in capitals
+    for (const pd::Field* field : dataSet.fields()) {
+        if (field->isCalculated())
+            continue;
+        stored.insert(field->fieldName().toLower(), field->oldValue());
+        if (inserted || field->value() != field->oldValue())
+            typed.insert(field->fieldName(), field->value());
+    }
+    try {
+        try {
+            steps();
+        } catch (...) {
+            FailStoreTransaction(std::current_exception());
+        }
+        CommitStoreTransaction();
+    } catch (...) {
+        ResumeRefusedPost(typed, stored, inserted);
+        throw;
+    }
     return refused;
+}
+
+void EntityDataModule::ResumeRefusedPost(const QVariantMap& typed, const QVariantMap& stored,
+                                         bool inserted) {
+    // The tables now show what the store holds: the row goes back into edit with what was
+    // typed, so that nothing typed is lost and the next Post or Close sees the edit. The
+    // copies keep what was typed meanwhile.
+    pd::ClientDataSet& cds = clientDataSet_;
+    if (!cds.active())
+        return;
+    Trace::Write(QStringLiteral("       Refused post resumed in edit for ") +
+                 definition_.tableName);
+    QStringList keyFields;
+    if (!definition_.newKeyField.isEmpty()) {
+        keyFields << definition_.newKeyField;
+    } else {
+        for (const pd::IndexDef& index : definition_.indexes) {
+            if (index.options.testFlag(pd::IndexOption::Primary))
+                keyFields = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        }
+    }
+    QVariantList keyValues;
+    for (const QString& field : keyFields)
+        keyValues << stored.value(field.toLower());
+    keepingCopies = true;
+    try {
+        // A row without a key (the one business row) is the current one.
+        const bool found =
+            keyFields.isEmpty()
+                ? !cds.isEmpty()
+                : cds.locate(keyFields.join(QLatin1Char(';')),
+                             keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues));
+        if (!inserted && found)
+            cds.edit();
+        else
+            cds.append();
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+            pd::Field* field = cds.findField(it.key());
+            if (field && !field->readOnly)
+                field->setValue(it.value());
+        }
+    } catch (...) {
+        keepingCopies = false;
+        throw;
+    }
+    keepingCopies = false;
 }
 
 void EntityDataModule::BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,

@@ -388,6 +388,12 @@ TEST_P(RefusedAuctionWrites, ARefusedRewriteLeavesTheStoredItemsAndKeepsWhatWasT
     EXPECT_EQ(storedSessionRows(Autumn), before);
     EXPECT_EQ(open.items().recordCount(), 7);
     EXPECT_TRUE(open.items().locate("proxy_item_description", "Drop spindle"));
+    // The transaction is in edit again: Close asks, and the next Post stores what was typed
+    // over the rows now read.
+    EXPECT_EQ(open.auctions().state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(open.auctions().fieldByName("vndr_actn_session").asString(), Autumn);
+    open.auctions().post();
+    EXPECT_EQ(storedItems(Autumn).size(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedAuctionWrites,

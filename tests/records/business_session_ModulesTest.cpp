@@ -461,9 +461,10 @@ TEST_P(RefusedWrites, ARefusedUserFieldInsertTakesTheBusinessPostBackAndKeepsWha
 
     // Nothing of the write reached the server: not the record, not the deleted user fields.
     EXPECT_EQ(storedRows(tables), before);
-    // The table shows the stored record; the copy keeps what was typed.
-    EXPECT_EQ(business().state(), pd::DataSetState::dsBrowse);
-    EXPECT_EQ(business().fieldByName("business_name").asString(), "Lakeshore Quilters Guild");
+    // The record is in edit again with what was typed, so that the next Post or Close sees
+    // it; the copy keeps what was typed.
+    EXPECT_EQ(business().state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(business().fieldByName("business_name").asString(), "Typed Guild");
     EXPECT_EQ(DataModule_BUSINESSUSER->ClientDataSet().changeCount(), 0);
     ASSERT_TRUE(copy.locate("fieldid", "Phone"));
     EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "555-0199");

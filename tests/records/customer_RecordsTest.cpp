@@ -314,10 +314,11 @@ TEST_P(RefusedMemberWrites, ARefusedWriteBackTakesThePostBackAndKeepsWhatWasType
 
     // Nothing of the write reached the server: not the member, not the rewritten details.
     EXPECT_EQ(storedMemberRows(), before);
-    // The tables show the stored rows; the copies keep what was typed.
-    EXPECT_EQ(members.state(), pd::DataSetState::dsBrowse);
+    // The member is in edit again with what was typed, so that the next Post or Close sees
+    // it; the detail tables show the stored rows and the copies keep what was typed.
+    EXPECT_EQ(members.state(), pd::DataSetState::dsEdit);
     EXPECT_EQ(members.fieldByName("cstmr_key").asInteger(), 1);
-    EXPECT_EQ(members.fieldByName("cstmr_first_name").asString(), "Ann");
+    EXPECT_EQ(members.fieldByName("cstmr_first_name").asString(), "Typed");
     EXPECT_EQ(DataModule_CUSTOMERADDRESS->ClientDataSet().recordCount(), 3);
     EXPECT_EQ(DataModule_CUSTOMERUSER->ClientDataSet().changeCount(), 0);
     ASSERT_TRUE(open->addresses().locate("proxy_id_key", 2));

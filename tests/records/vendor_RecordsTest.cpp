@@ -291,8 +291,9 @@ TEST_P(RefusedVendorWrites, ARefusedRewriteLeavesTheStoredAddressesAndKeepsWhatW
     EXPECT_TRUE(answers.texts().first().contains("VENDOR_ADDRESS"));
 
     EXPECT_EQ(storedVendorRows(), before);
-    EXPECT_EQ(vendors.state(), pd::DataSetState::dsBrowse);
-    EXPECT_EQ(vendors.fieldByName("vndr_first_name").asString(), "");
+    // The vendor is in edit again with what was typed.
+    EXPECT_EQ(vendors.state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(vendors.fieldByName("vndr_first_name").asString(), "Typed");
     EXPECT_EQ(DataModule_VENDORADDRESS->ClientDataSet().recordCount(), 3);
     ASSERT_TRUE(open->addresses().locate("proxy_id_key", 2));
     EXPECT_EQ(open->addresses().fieldByName("proxy_address_city").asString(), "Typed City");

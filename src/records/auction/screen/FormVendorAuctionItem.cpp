@@ -52,7 +52,6 @@ VendorSubScreenLayout auctionItemLayout() {
     layout.sessionComboInGrid = true;
     layout.itemTitleButtons = true;
     layout.navyStamps = true;
-    layout.userBoxByGridPlace = true;
     // The buttons stand under the item grid.
     layout.addPlace = {6, 0, 64, 24};
     layout.deletePlace = {74, 0, 64, 24};

@@ -60,9 +60,6 @@ struct VendorSubScreenLayout {
     bool sessionComboInGrid = false;
     bool itemTitleButtons = false;
     bool navyStamps = false;
-    // The user-field box is its grid's width and twice the grid's place in it, instead of the
-    // grid's width and the box's margins (the grid is placed only when the box is laid out).
-    bool userBoxByGridPlace = false;
     // The line buttons' places in the items box.
     QRect addPlace;
     QRect deletePlace;

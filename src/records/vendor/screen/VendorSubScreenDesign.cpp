@@ -186,9 +186,7 @@ void TVendorSubScreen::FormPositioning() {
     GroupBox_Items->setGeometry(itemsLeft, GroupBox_Items->y(),
                                 wwDBGrid_OrderItems->width() + itemsInset,
                                 GroupBox_Items->height());
-    const int userInset =
-        layout_.userBoxByGridPlace ? 2 * wwDBGrid_OrderUserFields->x() : 2 * UserFieldsMargin;
-    GroupBox_UserDefined->resize(wwDBGrid_OrderUserFields->width() + userInset,
+    GroupBox_UserDefined->resize(wwDBGrid_OrderUserFields->width() + 2 * UserFieldsMargin,
                                  GroupBox_UserDefined->height());
     PositionExtras();
     GroupBox_Notes->resize(containerWidth - 2 * GroupBox_Notes->x(), GroupBox_Notes->height());
