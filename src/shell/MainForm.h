@@ -27,39 +27,39 @@ public:
     ~TForm_Main() override;
 
     // ---- actions (objectName = the name) -------------------------------------------------
-    QAction* Action_FormCustomer;
-    QAction* Action_FormVendor;
-    QAction* Action_Exit;
-    QAction* Action_FormPreferences;
-    QAction* Action_ReportMailingLabels;
-    QAction* Action_ReportNameTags;
-    QAction* Action_ReportAuctionBidList;
-    QAction* Action_ReportCompetitorList;
-    QAction* Action_ReportRegistrationCountList;
-    QAction* Action_ReportRegistrationList;
-    QAction* Action_ReportAuctionItemList;
-    QAction* Action_ReportAuctionPercentReturnList;
-    QAction* Action_ReportExpenseList;
-    QAction* Action_FormBackup;
-    QAction* Action_FormRestore;
-    QAction* Action_HelpContents;
-    QAction* Action_CheckForUpdate;
-    QAction* Action_HelpAbout;
+    QAction* Action_FormCustomer = nullptr;
+    QAction* Action_FormVendor = nullptr;
+    QAction* Action_Exit = nullptr;
+    QAction* Action_FormPreferences = nullptr;
+    QAction* Action_ReportMailingLabels = nullptr;
+    QAction* Action_ReportNameTags = nullptr;
+    QAction* Action_ReportAuctionBidList = nullptr;
+    QAction* Action_ReportCompetitorList = nullptr;
+    QAction* Action_ReportRegistrationCountList = nullptr;
+    QAction* Action_ReportRegistrationList = nullptr;
+    QAction* Action_ReportAuctionItemList = nullptr;
+    QAction* Action_ReportAuctionPercentReturnList = nullptr;
+    QAction* Action_ReportExpenseList = nullptr;
+    QAction* Action_FormBackup = nullptr;
+    QAction* Action_FormRestore = nullptr;
+    QAction* Action_HelpContents = nullptr;
+    QAction* Action_CheckForUpdate = nullptr;
+    QAction* Action_HelpAbout = nullptr;
 
     // ---- controls -------------------------------------------------------------------------
-    QToolBar* ToolBar_ApplicationShortcuts;
-    QToolButton* SpeedButton_Customer;
-    QToolButton* SpeedButton_Vendor;
-    QToolBox* fcOutlookBar_ApplicationOptions;
-    QLabel* Panel0; // the logon status panel of fcStatusBar1
-    QLabel* fcLabel_Application;
-    QLabel* fcLabel_ByCvnx;
-    QPushButton* BitBtn_ClearDebugWindow;
-    QPushButton* BitBtn_GenerateXML;
-    QMenu* PopupMenu1;
-    QAction* NotePad1;
-    QAction* Calculator1;
-    QAction* Calendar1;
+    QToolBar* ToolBar_ApplicationShortcuts = nullptr;
+    QToolButton* SpeedButton_Customer = nullptr;
+    QToolButton* SpeedButton_Vendor = nullptr;
+    QToolBox* fcOutlookBar_ApplicationOptions = nullptr;
+    QLabel* Panel0 = nullptr; // the logon status panel of fcStatusBar1
+    QLabel* fcLabel_Application = nullptr;
+    QLabel* fcLabel_ByCvnx = nullptr;
+    QPushButton* BitBtn_ClearDebugWindow = nullptr;
+    QPushButton* BitBtn_GenerateXML = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* NotePad1 = nullptr;
+    QAction* Calculator1 = nullptr;
+    QAction* Calendar1 = nullptr;
 
     // 0 until the first activation has run the mode actions.
     int Tag = 0;
