@@ -9,6 +9,7 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "records/LineCopyButtons.h"
+#include "records/ScreenNavigator.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "shell/ApplicationHelp.h"
 #include "trace/DataModuleDebug.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 namespace pd = pavilo::data;
 
@@ -77,6 +79,13 @@ QString TOrderScreen::MemberCaption(const QString& word) {
 void TOrderScreen::FocusSessionField() {
     if (QWidget* control = FindFieldControl(this, layout_.fieldPrefix + QStringLiteral("session")))
         control->setFocus(Qt::OtherFocusReason);
+}
+
+void TOrderScreen::LowerNavigatorMarkAfterEachAction(bool& mark) {
+    DBNavigator1->BeforeAction = [this, &mark](pavilo::widgets::DBNavigator&,
+                                               pavilo::widgets::NavigateButton) {
+        QTimer::singleShot(0, this, [&mark] { mark = false; });
+    };
 }
 
 void TOrderScreen::AddLine(pd::MemTable& copy) {

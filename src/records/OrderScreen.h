@@ -163,6 +163,11 @@ protected:
     // table's current row.
     static QString MemberCaption(const QString& word);
     void FocusSessionField();
+    // The navigator's mark (raised when the navigator takes the focus, lowered after its
+    // action) is lowered after every action as well: a refused or failed action (a post
+    // stopped by the pay question) never reaches the click step, and a mark left raised would
+    // let a later cancel from the keyboard drop the edit without asking.
+    void LowerNavigatorMarkAfterEachAction(bool& mark);
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

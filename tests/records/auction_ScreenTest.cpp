@@ -296,6 +296,38 @@ TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
     EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}, {13, 1}}));
 }
 
+TEST_P(BidScreenTest, APostRefusedByThePayQuestionLeavesTheKeyboardCancelAsking) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "25");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton); // the empty new line goes
+        // The navigator takes the focus as a click on it gives it; the post, with nothing
+        // paid, asks and Cancel refuses it.
+        QToolButton* post = screen.DBNavigator1->button(pw::NavigateButton::Post);
+        QApplication::setActiveWindow(&screen);
+        post->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(DataModule_CUSTOMERAUCTION->NavigatorEnteredFlag)
+            << "the navigator did not take the focus";
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(post, Qt::LeftButton);
+        ASSERT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+        QApplication::processEvents(); // the person reads the screen again
+        // A cancel from the keyboard still asks; Cancel keeps the edit.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        screen.wwDBGrid_Order->setFocus();
+        QTest::keyClick(screen.wwDBGrid_Order, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+    });
+}
+
 TEST_P(BidScreenTest, TheDeleteAsksAndOnlyOkDeletesAndReleases) {
     storeBidOn12();
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {

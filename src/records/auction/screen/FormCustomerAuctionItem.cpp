@@ -141,6 +141,7 @@ void TForm_CustomerAuctionItem::FormCreate() {
             &TForm_CustomerAuctionItem::SpeedButton_AltXforCancelClick);
     connect(DBNavigator1, &pw::DBNavigator::entered, this,
             &TForm_CustomerAuctionItem::DBNavigator1Enter);
+    LowerNavigatorMarkAfterEachAction(bids().NavigatorEnteredFlag);
     DBNavigator1->OnClick = [this](pw::DBNavigator&, pw::NavigateButton) { DBNavigator1Click(); };
     wwDBLookupCombo_Session->OnDropDown = [this](pw::DBLookupCombo&) {
         if (!wwDBLookupCombo_SessionDropDown())

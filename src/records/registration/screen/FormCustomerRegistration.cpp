@@ -135,15 +135,7 @@ void TForm_CustomerRegistration::FormCreate() {
     connect(DBNavigator1, &pw::DBNavigator::entered, this,
             &TForm_CustomerRegistration::DBNavigator1Enter);
     DBNavigator1->OnClick = [this](pw::DBNavigator&, pw::NavigateButton) { DBNavigator1Click(); };
-    // A refused or failed action (a post stopped by the pay question) never reaches
-    // DBNavigator1Click: the flag must not outlive it, or a later cancel from the keyboard
-    // would drop the edit without asking.
-    DBNavigator1->BeforeAction = [this](pw::DBNavigator&, pw::NavigateButton) {
-        QTimer::singleShot(0, this, [] {
-            if (DataModule_CUSTOMERORDER)
-                DataModule_CUSTOMERORDER->NavigatorEnteredFlag = false;
-        });
-    };
+    LowerNavigatorMarkAfterEachAction(registrations().NavigatorEnteredFlag);
     wwDBLookupCombo_Session->OnDropDown = [this](pw::DBLookupCombo&) {
         if (!wwDBLookupCombo_SessionDropDown())
             throw pd::Abort();
