@@ -172,7 +172,8 @@ protected:
     virtual bool BeforePostRuns() const { return ScreenOpen(); }
     virtual void CheckRequiredFields(pavilo::data::DataSet& dataSet);
     virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
-    virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting) {}
+    // Writes the definition's entry (insert only) and modification time stamps.
+    virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting);
     virtual void ResetAddressTab();
     // The delete question (the definition's, filled with the entity word) and the text that
     // replaces a key violation at post (the definition's); a module may name the row in them.
@@ -203,9 +204,18 @@ protected:
     // BeforeDelete, after the question): runs the cascade as the start of one transaction
     // that the family's AfterDelete commits after the owner's own delete is applied.
     int ApplyWithWriteBack(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
-    // After a write-back taken back on the server: the row found by its stored key in edit
-    // again with the typed values (a new row inserted again), the copies as typed.
-    void ResumeRefusedPost(const QVariantMap& typed, const QVariantMap& stored, bool inserted);
+    // What a post wrote, noted in its after-post step before the write: the typed values (by
+    // name), the stored ones (by lower-case name: a server may name its fields in capitals)
+    // and whether the row is new.
+    struct PostedRow {
+        QVariantMap typed;
+        QVariantMap stored;
+        bool inserted = false;
+    };
+    PostedRow TakePostedRow(const pavilo::data::DataSet& dataSet) const;
+    // After a write taken back on the server: the row found by its stored key in edit again
+    // with the typed values (a new row inserted again); the copies keep what was typed.
+    void ResumeRefusedPost(const PostedRow& posted);
     void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
                                 const std::function<void()>& cascadeSteps);
     // Shows a refusal of the store after its transaction was rolled back.

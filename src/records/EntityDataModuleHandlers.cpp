@@ -10,6 +10,8 @@
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
+#include <QDateTime>
+
 namespace pd = pavilo::data;
 
 namespace {
@@ -103,6 +105,14 @@ void EntityDataModule::AfterInsertHandler(pd::DataSet&) {
             FocusFieldControl(definition_.insertFocusField);
     }
     Trace::Leave();
+}
+
+void EntityDataModule::StampRow(pd::DataSet& dataSet, bool inserting) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (inserting && !definition_.entryStampField.isEmpty())
+        dataSet.fieldByName(definition_.entryStampField).setAsDateTime(now);
+    if (!definition_.modifyStampField.isEmpty())
+        dataSet.fieldByName(definition_.modifyStampField).setAsDateTime(now);
 }
 
 void EntityDataModule::AfterEditHandler(pd::DataSet&) {

@@ -182,19 +182,7 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         steps();
         return refused;
     }
-    // What was typed, to take up again when the write is taken back: every field of a new
-    // row, the changed fields of a stored one (what another desktop wrote meanwhile in the
-    // others stays), and where the row was.
-    const bool inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
-    QVariantMap typed;
-    QVariantMap stored; // by lower-case name: a server may name its fields in capitals
-    for (const pd::Field* field : dataSet.fields()) {
-        if (field->isCalculated())
-            continue;
-        stored.insert(field->fieldName().toLower(), field->oldValue());
-        if (inserted || field->value() != field->oldValue())
-            typed.insert(field->fieldName(), field->value());
-    }
+    const PostedRow posted = TakePostedRow(dataSet);
     try {
         try {
             steps();
@@ -203,14 +191,28 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         }
         CommitStoreTransaction();
     } catch (...) {
-        ResumeRefusedPost(typed, stored, inserted);
+        ResumeRefusedPost(posted);
         throw;
     }
     return refused;
 }
 
-void EntityDataModule::ResumeRefusedPost(const QVariantMap& typed, const QVariantMap& stored,
-                                         bool inserted) {
+EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& dataSet) const {
+    // Every field of a new row, the changed fields of a stored one (what another desktop wrote
+    // meanwhile in the others stays), and where the row was.
+    PostedRow posted;
+    posted.inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
+    for (const pd::Field* field : dataSet.fields()) {
+        if (field->isCalculated())
+            continue;
+        posted.stored.insert(field->fieldName().toLower(), field->oldValue());
+        if (posted.inserted || field->value() != field->oldValue())
+            posted.typed.insert(field->fieldName(), field->value());
+    }
+    return posted;
+}
+
+void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
     // The tables now show what the store holds: the row goes back into edit with what was
     // typed, so that nothing typed is lost and the next Post or Close sees the edit. The
     // copies keep what was typed meanwhile.
@@ -230,7 +232,7 @@ void EntityDataModule::ResumeRefusedPost(const QVariantMap& typed, const QVarian
     }
     QVariantList keyValues;
     for (const QString& field : keyFields)
-        keyValues << stored.value(field.toLower());
+        keyValues << posted.stored.value(field.toLower());
     keepingCopies = true;
     try {
         // A row without a key (the one business row) is the current one.
@@ -239,11 +241,11 @@ void EntityDataModule::ResumeRefusedPost(const QVariantMap& typed, const QVarian
                 ? !cds.isEmpty()
                 : cds.locate(keyFields.join(QLatin1Char(';')),
                              keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues));
-        if (!inserted && found)
+        if (!posted.inserted && found)
             cds.edit();
         else
             cds.append();
-        for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        for (auto it = posted.typed.cbegin(); it != posted.typed.cend(); ++it) {
             pd::Field* field = cds.findField(it.key());
             if (field && !field->readOnly)
                 field->setValue(it.value());

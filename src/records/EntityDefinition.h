@@ -125,6 +125,8 @@ struct EntityDefinition {
     QList<FieldLabel> requiredFields; // each raises the blank-field error with its label
     QString newKeyField;              // written on insert from the key generator
     QString keyCounterName;           // the counter (the table name)
+    QString entryStampField;          // time stamp written by the first post of a row
+    QString modifyStampField;         // time stamp written by every post
     QStringList updateOnlyFields;     // written by updates, not used to find a row
 
     // Dependants and cascades (tables of registered detail modules, in order).

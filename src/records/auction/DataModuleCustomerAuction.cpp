@@ -62,6 +62,8 @@ std::optional<Currency> typedAmount(const pd::DataSet& dataSet, const QString& f
 
 EntityDefinition TDataModule_CUSTOMERAUCTION::BidDefinition() {
     EntityDefinition d;
+    d.entryStampField = EntryField;
+    d.modifyStampField = ModifyField;
     d.className = QStringLiteral("TDataModule_CUSTOMERAUCTION");
     d.tableName = QStringLiteral("CUSTOMER_AUCTION");
     d.entityName = QStringLiteral("CustomerAuction");
@@ -367,21 +369,11 @@ void TDataModule_CUSTOMERAUCTION::RefuseItemsHeldElsewhere() {
     }
 }
 
-void TDataModule_CUSTOMERAUCTION::StampRow(pd::DataSet& dataSet, bool inserting) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (inserting)
-        dataSet.fieldByName(EntryField).setAsDateTime(now);
-    dataSet.fieldByName(ModifyField).setAsDateTime(now);
-}
-
 void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
     const bool withScreen = ScreenOpen();
     // What was posted, to resume it when the store refuses the write.
-    QVariantMap posted;
-    for (const pd::Field* field : dataSet.fields())
-        posted.insert(field->fieldName(), field->value());
-    const bool inserted = ClientDataSet().updateStatus() == pd::RowStatus::Inserted;
+    const PostedRow posted = TakePostedRow(dataSet);
     int refused = 0;
     try {
         // The row, its lines, its user fields and the items' flags are one write.
@@ -398,7 +390,7 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
                               });
     } catch (const pd::Abort&) {
         if (withScreen)
-            ResumeRefusedPost(posted, inserted);
+            ResumeRefusedBid(posted);
         throw;
     }
     if (refused == 0)
@@ -406,25 +398,17 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Leave();
 }
 
-void TDataModule_CUSTOMERAUCTION::ResumeRefusedPost(const QVariantMap& values, bool inserted) {
-    Trace::Write(QStringLiteral("       Refused post resumed in edit"));
-    pd::ClientDataSet& cds = ClientDataSet();
+void TDataModule_CUSTOMERAUCTION::ResumeRefusedBid(const PostedRow& posted) {
     auto* lines = dynamic_cast<TDataModule_CUSTOMERAUCTIONDETAIL*>(LineModule());
     resuming_ = true;
     try {
-        const QVariant key = values.value(KeyField);
-        if (!inserted && cds.locate(KeyField, key))
-            cds.edit();
-        else
-            cds.append();
         totalsGuard_ = true;
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            cds.fieldByName(it.key()).setValue(it.value());
+        ResumeRefusedPost(posted);
         totalsGuard_ = false;
         // The flags of the copy's lines were dropped with the rollback: taken again where the
         // item is still open, released where a stored line left the copy.
         if (lines && DataModule_VENDORAUCTIONITEM) {
-            const QString session = values.value(SessionField).toString();
+            const QString session = Session();
             const QList<int> stored = lines->StoredItemNumbers();
             const QList<int> copied = lines->CopyItemNumbers();
             for (const int itemNo : copied) {

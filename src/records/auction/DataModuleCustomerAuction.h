@@ -46,7 +46,6 @@ protected:
     void LayoutFields(pavilo::data::DataSet& dataSet) override;
     void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
     void ComputeValues(pavilo::data::DataSet& dataSet) override;
-    void StampRow(pavilo::data::DataSet& dataSet, bool inserting) override;
 
 private:
     static EntityDefinition BidDefinition();
@@ -58,7 +57,7 @@ private:
     void BeforeDeleteHandler(pavilo::data::DataSet& dataSet);
     // After a refused post: the transaction back in the state it was posted from, with the
     // values typed, its lines' flags pending again and the item list of its session.
-    void ResumeRefusedPost(const QVariantMap& values, bool inserted);
+    void ResumeRefusedBid(const PostedRow& posted);
     // Lines that take an item another bid holds (a desktop took it meanwhile) are refused.
     void RefuseItemsHeldElsewhere();
     QString Session();

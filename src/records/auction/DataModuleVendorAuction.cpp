@@ -7,7 +7,6 @@
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
-#include <QDateTime>
 
 namespace pd = pavilo::data;
 
@@ -25,6 +24,8 @@ const QString ItemTable = QStringLiteral("VENDOR_AUCTION_ITEM");
 
 EntityDefinition TDataModule_VENDORAUCTION::AuctionDefinition() {
     EntityDefinition d;
+    d.entryStampField = EntryField;
+    d.modifyStampField = ModifyField;
     d.className = QStringLiteral("TDataModule_VENDORAUCTION");
     d.tableName = QStringLiteral("VENDOR_AUCTION");
     d.entityName = QStringLiteral("VendorAuction");
@@ -128,13 +129,6 @@ void TDataModule_VENDORAUCTION::ComputeValues(pd::DataSet& dataSet) {
             dropped << itemNo;
     }
     RefuseRemovingHeldItems(dataSet.fieldByName(SessionField).asString(), dropped);
-}
-
-void TDataModule_VENDORAUCTION::StampRow(pd::DataSet& dataSet, bool inserting) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (inserting)
-        dataSet.fieldByName(EntryField).setAsDateTime(now);
-    dataSet.fieldByName(ModifyField).setAsDateTime(now);
 }
 
 QString TDataModule_VENDORAUCTION::DeleteQuestionText(pd::DataSet& dataSet) const {

@@ -34,7 +34,6 @@ public:
 
 protected:
     void ComputeValues(pavilo::data::DataSet& dataSet) override;
-    void StampRow(pavilo::data::DataSet& dataSet, bool inserting) override;
     QString DeleteQuestionText(pavilo::data::DataSet& dataSet) const override;
     QString DuplicateKeyText(pavilo::data::DataSet& dataSet) const override;
 

@@ -9,7 +9,6 @@
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 namespace pd = pavilo::data;
@@ -44,6 +43,8 @@ TDataModule_VENDOREXPENSEDETAIL* lineModule() {
 
 EntityDefinition TDataModule_VENDOREXPENSE::ExpenseDefinition() {
     EntityDefinition d;
+    d.entryStampField = QStringLiteral("vndr_exp_date_entry");
+    d.modifyStampField = QStringLiteral("vndr_exp_date_modify");
     d.className = QStringLiteral("TDataModule_VENDOREXPENSE");
     d.tableName = QStringLiteral("VENDOR_EXPENSE");
     d.entityName = QStringLiteral("VendorExpense");
@@ -201,13 +202,6 @@ void TDataModule_VENDOREXPENSE::AskWhenTotalsDiffer(pd::DataSet& dataSet) {
         FocusFieldControl(PaidField);
         pd::abortOperation();
     }
-}
-
-void TDataModule_VENDOREXPENSE::StampRow(pd::DataSet& dataSet, bool inserting) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (inserting)
-        dataSet.fieldByName(QStringLiteral("vndr_exp_date_entry")).setAsDateTime(now);
-    dataSet.fieldByName(QStringLiteral("vndr_exp_date_modify")).setAsDateTime(now);
 }
 
 QString TDataModule_VENDOREXPENSE::DeleteQuestionText(pd::DataSet& dataSet) const {

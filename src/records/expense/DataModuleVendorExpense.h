@@ -49,7 +49,6 @@ protected:
     void LayoutFields(pavilo::data::DataSet& dataSet) override;
     void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
     void ComputeValues(pavilo::data::DataSet&) override { SetTotalPay(); }
-    void StampRow(pavilo::data::DataSet& dataSet, bool inserting) override;
     QString DeleteQuestionText(pavilo::data::DataSet& dataSet) const override;
     QString DuplicateKeyText(pavilo::data::DataSet& dataSet) const override;
 

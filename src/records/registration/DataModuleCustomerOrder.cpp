@@ -11,7 +11,6 @@
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
-#include <QDateTime>
 
 namespace pd = pavilo::data;
 using pavilo::Currency;
@@ -75,6 +74,8 @@ void setIfChanged(pd::Field& field, Currency value) {
 
 EntityDefinition TDataModule_CUSTOMERORDER::RegistrationDefinition() {
     EntityDefinition d;
+    d.entryStampField = EntryField;
+    d.modifyStampField = ModifyField;
     d.className = QStringLiteral("TDataModule_CUSTOMERORDER");
     d.tableName = QStringLiteral("CUSTOMER_ORDER");
     d.entityName = QStringLiteral("CustomerOrder");
@@ -275,13 +276,6 @@ void TDataModule_CUSTOMERORDER::ComputeValues(pd::DataSet&) {
     SetTotalPay();
 }
 
-void TDataModule_CUSTOMERORDER::StampRow(pd::DataSet& dataSet, bool inserting) {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (inserting)
-        dataSet.fieldByName(EntryField).setAsDateTime(now);
-    dataSet.fieldByName(ModifyField).setAsDateTime(now);
-}
-
 void TDataModule_CUSTOMERORDER::PostErrorHandler(pd::DataSet& dataSet,
                                                  const pavilo::Exception& error) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
@@ -299,7 +293,8 @@ void TDataModule_CUSTOMERORDER::PostErrorHandler(pd::DataSet& dataSet,
 
 void TDataModule_CUSTOMERORDER::AfterInsertHandler() {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterInsert")));
-    if (DataModule_CUSTOMERORDERDETAIL)
+    // A refused post taken up again keeps its lines and their total.
+    if (DataModule_CUSTOMERORDERDETAIL && !KeepingCopies())
         DataModule_CUSTOMERORDERDETAIL->ClearWorkingAmountSum();
     if (NavigatorEnteredFlag)
         FocusFieldControl(SessionField);

@@ -51,7 +51,6 @@ protected:
     void AfterLayout() override;
     void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
     void ComputeValues(pavilo::data::DataSet& dataSet) override;
-    void StampRow(pavilo::data::DataSet& dataSet, bool inserting) override;
 
 private:
     static EntityDefinition RegistrationDefinition();
