@@ -14,6 +14,7 @@
 #include "records/PartyScreenDesign.h"
 #include "records/ScreenModuleClosing.h"
 #include "records/ScreenNavigator.h"
+#include "records/SubScreenShowing.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -352,18 +353,7 @@ void TForm_Customer::BitBtn_Need_Define_2Click() {
         DataModule_Debug->zrvDebugBox1->Clear();
     {
         Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_2Click"));
-        // The hourglass while the screen is made; the global is set only once the creation
-        // has returned, and emptied after release, also on failure.
-        std::unique_ptr<TForm_CustomerAuctionItem> screen;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            screen = std::make_unique<TForm_CustomerAuctionItem>(this);
-        }
-        Form_CustomerAuctionItem = screen.get();
-        const auto release = qScopeGuard([] { Form_CustomerAuctionItem = nullptr; });
-        screen->exec();
-        screen.reset();
+        ShowSubScreenModally<TForm_CustomerAuctionItem>(this, Form_CustomerAuctionItem);
         if (!wwIncrementalSearch_CustomerId->text().trimmed().isEmpty())
             wwIncrementalSearch_CustomerId->setFocus(Qt::OtherFocusReason);
     }

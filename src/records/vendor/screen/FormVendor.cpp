@@ -14,6 +14,7 @@
 #include "records/PartyScreenDesign.h"
 #include "records/ScreenModuleClosing.h"
 #include "records/ScreenNavigator.h"
+#include "records/SubScreenShowing.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/screen/FormVendorAuctionItem.h"
 #include "records/expense/DataModuleVendorExpense.h"
@@ -320,42 +321,11 @@ void TForm_Vendor::wwIncrementalSearch_AfterSearch(pw::IncrementalSearch& search
 
 // ---- buttons -----------------------------------------------------------------------------
 
-namespace {
-
-// Makes a sub-screen of the current vendor, shows it modally and releases it; the global
-// names it only between its creation and its release, also when it fails. The hourglass
-// shows while it is made.
-template <class Screen> void showVendorSubScreen(QWidget* owner, QWidget*& global) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool waiting = true;
-    Screen* screen = nullptr;
-    auto release = [&] {
-        global = nullptr;
-        if (screen)
-            screen->deleteLater();
-        if (waiting)
-            QApplication::restoreOverrideCursor();
-    };
-    try {
-        screen = new Screen(owner);
-        global = screen;
-        QApplication::restoreOverrideCursor();
-        waiting = false;
-        screen->exec();
-    } catch (...) {
-        release();
-        throw;
-    }
-    release();
-}
-
-} // namespace
-
 void TForm_Vendor::BitBtn_Need_Define_1Click() {
     clearTraceWindow();
     {
         Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_1Click"));
-        showVendorSubScreen<TForm_VendorExpense>(this, Form_VendorExpense);
+        ShowSubScreenModally<TForm_VendorExpense>(this, Form_VendorExpense);
     }
     if (DataModule_Debug)
         DataModule_Debug->SaveTraceLog(QStringLiteral("Vendor Form Debug Log File.txt"));
@@ -365,7 +335,7 @@ void TForm_Vendor::BitBtn_Need_Define_2Click() {
     clearTraceWindow();
     {
         Trace::Scope trace(ClassLabel + QStringLiteral("BitBtn_Need_Define_2Click"));
-        showVendorSubScreen<TForm_VendorAuctionItem>(this, Form_VendorAuctionItem);
+        ShowSubScreenModally<TForm_VendorAuctionItem>(this, Form_VendorAuctionItem);
     }
     if (DataModule_Debug)
         DataModule_Debug->SaveTraceLog(QStringLiteral("Vendor Form Debug Log File.txt"));
