@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
+#include "records/ScreenFit.h"
 #include "records/ScreenNavigator.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
@@ -40,6 +41,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -217,6 +219,33 @@ TEST_P(Preferences, EachNodeShowsItsPageWithItsDataAndHeading) {
     EXPECT_FALSE(DataModule_SESSIONPACKAGE->ClientDataSet().active());
     EXPECT_FALSE(DataModule_APPLICATIONFIELDS->ClientDataSet().active());
     EXPECT_TRUE(DataModule_SESSION->ClientDataSet().active());
+}
+
+// At the screen's default size the session page shows its columns without scrolling across,
+// Start and Finish whole (the session's name gives way), and every caption of the screen
+// is whole on it.
+TEST_P(PreferencesOnFiles, TheSessionPageShowsStartAndFinishWhole) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    auto* page = s.page<TFrame_ControlSession>();
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    pw::DBGrid* grid = page->wwDBGrid_Framed;
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_LE(grid->geometry().right(), page->GroupBox1->contentsRect().right());
+    for (const char* field : {"ssn_date_start", "ssn_date_finish"}) {
+        const int column = grid->columnOfField(field);
+        ASSERT_GE(column, 0) << field;
+        int widestText = 0;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            widestText =
+                std::max(widestText, grid->fontMetrics().horizontalAdvance(
+                                         grid->model()->index(row, column).data().toString()));
+        EXPECT_GE(grid->columnWidth(column), widestText + 4) << field;
+        EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+            << field;
+    }
+    ExpectCaptionsWhole(*s.screen);
 }
 
 TEST_P(Preferences, NodesWithoutAPageFreeTheCurrentPageAndHideTheNavigator) {
