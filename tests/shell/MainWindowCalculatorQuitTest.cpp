@@ -1,17 +1,21 @@
 // Quitting with the calculator and its tape open: File > Exit and a termination request
 // (SIGTERM) both end the event loop at once, run after run, and the calculator's settings
-// keep the tape shown as it was on screen.
+// keep the tape shown as it was on screen. Each run's calculator reads the program's own
+// calculator settings from its first opening.
 #include "MainWindowFixture.h"
 #include "app/TerminationRequest.h"
 #include "calculator/CalcSettings.h"
+#include "calculator/ui/MainZezaVoveulatorForm.h"
 #include "common/CommonPopupDisplay.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/MainForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <csignal>
 
@@ -47,8 +51,17 @@ TEST_F(MainWindowQuit, ExitAndTerminationWithTheCalculatorOpenEndTheRunWithTheTa
             TTerminationRequest request;
             start();
             ASSERT_TRUE(activate());
+            // The first calculator of a run reads the program's own calculator settings.
+            QDir().mkpath(QFileInfo(CalcIniFileNameIn(ProgramConfigurationPath)).absolutePath());
+            QFile settings(CalcIniFileNameIn(ProgramConfigurationPath));
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            settings.write("[Settings]\nFixFloat=2\n");
+            settings.close();
             CommonPopupDisplay::DisplayCalculator();
-            ASSERT_NE(openWindow("MainZezaVoveulatorForm"), nullptr);
+            auto* calculator =
+                qobject_cast<TMainZezaVoveulatorForm*>(openWindow("MainZezaVoveulatorForm"));
+            ASSERT_NE(calculator, nullptr);
+            EXPECT_EQ(calculator->DisplayMode(), 2);
             ASSERT_NE(openWindow("TapeForm"), nullptr);
 
             QTimer::singleShot(0, qApp, [byTermination] {
