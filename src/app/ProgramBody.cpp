@@ -57,18 +57,19 @@ namespace {
 void RegisterPopupTools() {
     RegisterApplicationNotesScreen();
     RegisterApplicationCalendarScreen();
-    RegisterTapeCalculator([](TMainZezaVoveulatorForm& form) {
-        CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
-        form.ErrorHandler = [](const std::exception& error) {
-            TApplicationObject::HandleError(nullptr, error);
-        };
-        form.HelpRequest = [](int context) {
-            const QFileInfo page(ProgramHelpPath + QStringLiteral("calculator.html"));
-            QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
-            url.setFragment(QStringLiteral("context-%1").arg(context));
-            QDesktopServices::openUrl(url);
-        };
-    });
+    RegisterTapeCalculator(
+        [](TMainZezaVoveulatorForm& form) {
+            form.ErrorHandler = [](const std::exception& error) {
+                TApplicationObject::HandleError(nullptr, error);
+            };
+            form.HelpRequest = [](int context) {
+                const QFileInfo page(ProgramHelpPath + QStringLiteral("calculator.html"));
+                QUrl url = QUrl::fromLocalFile(page.absoluteFilePath());
+                url.setFragment(QStringLiteral("context-%1").arg(context));
+                QDesktopServices::openUrl(url);
+            };
+        },
+        [] { return CalcIniFileNameIn(ProgramConfigurationPath); });
 }
 
 // A module created owned by the application object into its global and freed from it.

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 QString CalcIniFileName;
+std::function<pavilo::ini::IniFile(const QString& fileName)> CalcIniFileReader;
 
 namespace {
 
@@ -35,6 +36,15 @@ QString EffectiveCalcIniFileName() {
         QStringLiteral("/Corvane PC Services/Pavilo"));
 }
 
+pavilo::ini::IniFile LoadCalcIniFile() {
+    const QString fileName = EffectiveCalcIniFileName();
+    if (CalcIniFileReader)
+        return CalcIniFileReader(fileName);
+    pavilo::ini::IniFile file(fileName);
+    file.load();
+    return file;
+}
+
 void SaveCalcIniFile(pavilo::ini::IniFile& file) {
     QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
     if (!file.save())
@@ -44,8 +54,7 @@ void SaveCalcIniFile(pavilo::ini::IniFile& file) {
 }
 
 void UpdateCalcIniFile(const std::function<void(pavilo::ini::IniFile&)>& write) {
-    pavilo::ini::IniFile file(EffectiveCalcIniFileName());
-    file.load();
+    pavilo::ini::IniFile file = LoadCalcIniFile();
     write(file);
     SaveCalcIniFile(file);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "calculator/CalcLocale.h"
+#include "platform/ini/IniFile.h"
 
 #include <QString>
 #include <functional>
 
-namespace pavilo::ini {
-class IniFile;
-}
 class TConvertList;
 
 // The calculator's own settings file: "PAVILO.INI" in a "Calculator" folder of the
@@ -17,6 +15,11 @@ extern QString CalcIniFileName;
 QString CalcIniFileNameIn(const QString& configurationFolder);
 // CalcIniFileName, or the fallback when it is empty.
 QString EffectiveCalcIniFileName();
+// How the settings file is read: the host reads it as it reads its own settings file. Left
+// empty, a file that cannot be read reads as empty.
+extern std::function<pavilo::ini::IniFile(const QString& fileName)> CalcIniFileReader;
+// The settings file, read through CalcIniFileReader.
+pavilo::ini::IniFile LoadCalcIniFile();
 
 // Saves the settings file, making its folder first. The old file stays whole when the
 // write fails, which raises an error naming the file.

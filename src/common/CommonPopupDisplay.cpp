@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 namespace CommonPopupDisplay {
@@ -34,6 +35,19 @@ QWidget* openCalculator() {
         if (window->objectName() == QLatin1String("MainZezaVoveulatorForm"))
             return window;
     return nullptr;
+}
+
+// A modal screen blocks every window but its own and those that stand over it. The
+// calculator stands over the modal screen it is opened from, so that it takes the mouse and
+// keys beside that screen; it stays a window of its own, owned by the application, and
+// lives on when the screen closes.
+void standOverModalHost(QWidget* tool) {
+    QWidget* host = QApplication::activeModalWidget();
+    if (!host || host == tool || tool->isAncestorOf(host))
+        return;
+    tool->winId();
+    host->winId();
+    tool->windowHandle()->setTransientParent(host->windowHandle());
 }
 
 void displayModal(const ModalTool& tool) {
@@ -88,12 +102,15 @@ bool IsCalculatorRegistered() {
 void DisplayCalculator() {
     Trace::Enter(QStringLiteral("CommonPopupDisplay.DisplayCalculator"));
     if (QWidget* existing = openCalculator()) {
+        standOverModalHost(existing);
         existing->setVisible(true);
         existing->raise();
         existing->activateWindow();
     } else if (calculator()) {
-        if (QWidget* created = calculator()())
+        if (QWidget* created = calculator()()) {
+            standOverModalHost(created);
             created->setVisible(true);
+        }
     }
     Trace::Leave();
 }

@@ -23,7 +23,8 @@ void RegisterCalendar(DialogFactory create, std::function<void(QDialog*)> storeG
 void DisplayCalendar();
 
 // The calculator: shows and raises the open window whose objectName is
-// "MainZezaVoveulatorForm", or creates one with the factory and shows it. Not modal.
+// "MainZezaVoveulatorForm", or creates one with the factory and shows it. Not modal: opened
+// from a modal screen, it takes the mouse and keys beside that screen.
 void RegisterCalculator(WindowFactory create);
 void DisplayCalculator();
 // Destroys the open calculator, if any, so that it writes its settings before the program

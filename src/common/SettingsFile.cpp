@@ -71,7 +71,11 @@ void WriteTraceLine(const QString& line) {
 }
 
 pavilo::ini::IniFile LoadSettingsFile() {
-    pavilo::ini::IniFile file(SettingsFilePath());
+    return LoadIniFileKeepingUnreadableAside(SettingsFilePath());
+}
+
+pavilo::ini::IniFile LoadIniFileKeepingUnreadableAside(const QString& fileName) {
+    pavilo::ini::IniFile file(fileName);
     const LoadResult result = file.load();
     if (result == LoadResult::Unreadable || result == LoadResult::Corrupt) {
         reportUnreadable(file);

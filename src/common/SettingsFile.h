@@ -11,6 +11,8 @@ QString SettingsFilePath();
 // that cannot be read at all is never written over: it is kept aside under its name with
 // ".unreadable-" and the date, a box and the trace name it, and every value takes its default.
 pavilo::ini::IniFile LoadSettingsFile();
+// The same reading for another settings file of the program (the calculator's).
+pavilo::ini::IniFile LoadIniFileKeepingUnreadableAside(const QString& fileName);
 
 // Writes a trace line; before the trace module exists, to standard error.
 void WriteTraceLine(const QString& line);

@@ -171,6 +171,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
     bool closing_ = false;
@@ -181,6 +182,9 @@ private:
 
     void CreateOrderControls();
     void CreatePanel();
+    // Centres the navigator in the bottom panel as far as the receipt button and the stamps
+    // leave room: its width follows the buttons the state shows, and it never covers them.
+    void PlaceNavigator();
 
     OrderScreenLayout layout_;
     bool positioned_ = false;

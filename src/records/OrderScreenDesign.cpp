@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pw = pavilo::widgets;
 using PartyScreenDesign::button;
@@ -234,6 +235,7 @@ void TOrderScreen::CreatePanel() {
     DBNavigator1->setConfirmDelete(false);
     DBNavigator1->adjustSize();
     DBNavigator1->move(0, (PanelHeight - DBNavigator1->height()) / 2);
+    DBNavigator1->installEventFilter(this);
     // The stamps show date, time and milliseconds whole.
     Label_EntryStamp =
         label(Panel1, layout_.entryLabelName, QStringLiteral("Entry"), {384, 8, 50, 20});
@@ -386,10 +388,25 @@ void TOrderScreen::resizeEvent(QResizeEvent* event) {
     FollowHeight();
 }
 
+bool TOrderScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBNavigator1 && event->type() == QEvent::Resize && positioned_)
+        PlaceNavigator();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TOrderScreen::PlaceNavigator() {
+    constexpr int Gap = 8;
+    const int centred = Panel1->width() / 2 - DBNavigator1->width() / 2;
+    const int clearOfStamps = Label_EntryStamp->x() - Gap - DBNavigator1->width();
+    const int clearOfReceipt = BitBtn_Need_Define_1->geometry().right() + 1 + Gap;
+    DBNavigator1->move(std::max(clearOfReceipt, std::min(centred, clearOfStamps)),
+                       DBNavigator1->y());
+}
+
 void TOrderScreen::FollowHeight() {
     if (!positioned_)
         return;
-    DBNavigator1->move(Panel1->width() / 2 - DBNavigator1->width() / 2, DBNavigator1->y());
+    PlaceNavigator();
     const int extra = (height() - minimumHeight()) / 3;
     const int userTopBefore = GroupBox_UserDefined->y();
     GroupBox_Orders->resize(GroupBox_Orders->width(), transactionBaseHeight_ + extra);

@@ -1,7 +1,10 @@
 // The calculator's settings with its windows: defaults without a file, placement kept
-// between runs, the tape folder, a corrupt file, a failed write, and the paste options.
+// between runs, the tape folder, a corrupt file, an unreadable file opened by the host, a
+// failed write, and the paste options.
 #include "CalcWindowFixture.h"
+#include "calculator/ui/CalculatorRegistration.h"
 #include "calculator/ui/OptForm.h"
+#include "common/CommonPopupDisplay.h"
 #include "support/TestSandbox.h"
 
 #include <QAction>
@@ -102,6 +105,51 @@ TEST_F(CalcWindowTest, ACorruptFileGivesTheDefaults) {
     Open();
     EXPECT_EQ(form->DisplayMode(), 0);
     EXPECT_EQ(form->Conversion(), CalcConversion());
+}
+
+// Opened through the host, as the program opens it: the file that cannot be read is kept
+// aside once under its name and the date, one box names it, and the close writes the
+// settings anew, so that the next run neither asks again nor loses what was set.
+TEST_F(CalcWindowTest, AnUnreadableFileOpenedByTheHostIsKeptAsideOnceAndWrittenAnew) {
+    WriteSettings(QString());
+    const QByteArray damaged("[Settings]\nFixFloat=3\n\0\xff[Conversion]\nCategory=x", 48);
+    QFile file(iniFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+    RegisterTapeCalculator(
+        [this](TMainZezaVoveulatorForm& opened) {
+            opened.ErrorHandler = [this](const std::exception& error) {
+                errors << QString::fromUtf8(error.what());
+            };
+        },
+        [this] { return iniFile; });
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        CommonPopupDisplay::DisplayCalculator();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "MainZezaVoveulatorForm")
+                form = qobject_cast<TMainZezaVoveulatorForm*>(window);
+        ASSERT_FALSE(form.isNull());
+        if (run == 1)
+            Trigger("acVu2Dec");
+        EXPECT_EQ(form->DisplayMode(), 1);
+        CloseWindow();
+    }
+    CommonPopupDisplay::RegisterCalculator({});
+    CalcIniFileReader = nullptr;
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_EQ(answers->messages().size(), 1u) << answers->texts().join("\n").toStdString();
+    EXPECT_TRUE(answers->texts().front().contains(iniFile));
+    const QStringList kept = QFileInfo(iniFile).dir().entryList(
+        {QFileInfo(iniFile).fileName() + ".unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile keptFile(QFileInfo(iniFile).dir().filePath(kept.front()));
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), damaged);
+    EXPECT_TRUE(IniText().contains("FixFloat=1")) << IniText().toStdString();
 }
 
 TEST_F(CalcWindowTest, OutOfRangeValuesAndUnknownUnitsReadAsDefaults) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/ReceiptToPdf.h"
+#include "records/ScreenFit.h"
 #include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/auction_TestShow.h"
 #include "records/business/DataModuleBusiness.h"
@@ -181,6 +182,14 @@ TEST_P(BidScreenTest, ItsHelpAndItsBoxesFollowingItsHeight) {
         EXPECT_EQ(screen.GroupBox_Notes->height(), notes + 10);
         EXPECT_EQ(screen.GroupBox_UserDefined->y(),
                   screen.GroupBox_Orders->geometry().bottom() + 1 + 6);
+    });
+}
+
+// Every caption is whole and the navigator leaves the stamps' labels free, browsing and
+// inserting.
+TEST_P(BidScreenTest, EveryCaptionIsWholeAndTheNavigatorLeavesTheStampsFree) {
+    onBidScreen([](TForm_CustomerAuctionItem& screen) {
+        ExpectTransactionScreenFitsBrowsingAndInserting(screen);
     });
 }
 

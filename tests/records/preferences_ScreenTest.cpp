@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
+#include "records/ScreenFit.h"
 #include "records/ScreenNavigator.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
@@ -40,6 +41,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -48,6 +50,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
@@ -216,6 +219,33 @@ TEST_P(Preferences, EachNodeShowsItsPageWithItsDataAndHeading) {
     EXPECT_FALSE(DataModule_SESSIONPACKAGE->ClientDataSet().active());
     EXPECT_FALSE(DataModule_APPLICATIONFIELDS->ClientDataSet().active());
     EXPECT_TRUE(DataModule_SESSION->ClientDataSet().active());
+}
+
+// At the screen's default size the session page shows its columns without scrolling across,
+// Start and Finish whole (the session's name gives way), and every caption of the screen
+// is whole on it.
+TEST_P(PreferencesOnFiles, TheSessionPageShowsStartAndFinishWhole) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    auto* page = s.page<TFrame_ControlSession>();
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    pw::DBGrid* grid = page->wwDBGrid_Framed;
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_LE(grid->geometry().right(), page->GroupBox1->contentsRect().right());
+    for (const char* field : {"ssn_date_start", "ssn_date_finish"}) {
+        const int column = grid->columnOfField(field);
+        ASSERT_GE(column, 0) << field;
+        int widestText = 0;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            widestText =
+                std::max(widestText, grid->fontMetrics().horizontalAdvance(
+                                         grid->model()->index(row, column).data().toString()));
+        EXPECT_GE(grid->columnWidth(column), widestText + 4) << field;
+        EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+            << field;
+    }
+    ExpectCaptionsWhole(*s.screen);
 }
 
 TEST_P(Preferences, NodesWithoutAPageFreeTheCurrentPageAndHideTheNavigator) {
@@ -659,6 +689,79 @@ TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheNotePadTheCalendarAndTheCalculato
     CommonPopupDisplay::RegisterCalendar({}, {});
     CommonPopupDisplay::RegisterCalculator({});
     DataModule_APPLICATIONNOTES = nullptr;
+}
+
+// The calculator opened from the pop-up of the screen as the main window shows it (modally)
+// works beside it with real window events: 7 + 8 = clicked reads 15, keys typed after the
+// calculator is brought forward reach it, and the business record under the screen is
+// neither changed nor put into edit. The screen stays open meanwhile.
+TEST_P(PreferencesOnFiles, TheCalculatorTakesClicksAndKeysBesideTheModalScreen) {
+    ScriptedAnswers answers;
+    RegisterTapeCalculator({}, [] { return CalcIniFileNameIn(ProgramConfigurationPath); });
+    const ScreenOpener open = ScreenOpenerFor("Action_FormPreferences");
+    ASSERT_TRUE(bool(open));
+    QString businessBefore, businessAfter, clicked, typed;
+    bool screenStayedOpen = false;
+    pd::DataSetState businessState = pd::DataSetState::dsInactive;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<TForm_Preferences*>(Form_Preferences);
+        ASSERT_NE(screen, nullptr);
+        screen->fcTreeView1->setCurrentItem(screen->FindNode("Control", "Business"));
+        QApplication::processEvents();
+        auto* businessPage = dynamic_cast<TFrame_ControlBusiness*>(screen->CurrentFrame());
+        ASSERT_NE(businessPage, nullptr);
+        businessPage->DBEdit_BusinessName->setFocus();
+        businessBefore = businessPage->DBEdit_BusinessName->text();
+
+        screen->Calculator1->trigger();
+        QWidget* calculator = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
+                calculator = window;
+        ASSERT_NE(calculator, nullptr);
+        QWindow* calculatorWindow = calculator->windowHandle();
+        ASSERT_NE(calculatorWindow, nullptr);
+        auto display = [calculator] {
+            return calculator->findChild<QLabel*>("lblDisp")->text().trimmed();
+        };
+        // Through the window system, where a blocked window gets nothing.
+        for (const char* name : {"btnDig07", "btnBpAdd", "btnDig08", "btnEqual"}) {
+            auto* button = calculator->findChild<QToolButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(calculatorWindow, Qt::LeftButton, {},
+                              button->mapTo(calculator, button->rect().center()));
+        }
+        clicked = display();
+
+        // The click brings the calculator forward; the keys go where the focus is.
+        calculator->activateWindow();
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == calculatorWindow; }, 2000);
+        QWindow* focused = QGuiApplication::focusWindow();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        // "9+6=" as typed on the main keyboard, the plus with Shift.
+        for (const auto& [key, modifiers] :
+             {std::pair<char, Qt::KeyboardModifiers>{'9', Qt::NoModifier},
+              {'+', Qt::ShiftModifier},
+              {'6', Qt::NoModifier},
+              {'=', Qt::NoModifier}})
+            QTest::keyClick(focused, key, modifiers);
+        typed = display();
+
+        businessAfter = businessPage->DBEdit_BusinessName->text();
+        businessState = DataModule_BUSINESS->ClientDataSet().state();
+        screenStayedOpen = screen->isVisible() && Form_Preferences == screen;
+        CommonPopupDisplay::ReleaseCalculator();
+        screen->reject();
+    });
+    open();
+    CommonPopupDisplay::RegisterCalculator({});
+    EXPECT_EQ(clicked, "15");
+    EXPECT_EQ(typed, "15");
+    EXPECT_EQ(businessAfter, businessBefore);
+    EXPECT_EQ(businessState, pd::DataSetState::dsBrowse);
+    EXPECT_TRUE(screenStayedOpen);
+    EXPECT_EQ(Form_Preferences, nullptr);
 }
 
 // Pictures of each kind of page on the demonstration show, for a person to look at; taken

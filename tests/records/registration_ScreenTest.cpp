@@ -10,6 +10,7 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "records/ReceiptToPdf.h"
 #include "records/ScreenDriving.h"
+#include "records/ScreenFit.h"
 #include "records/ScreenNavigator.h"
 #include "records/StepFailure.h"
 #include "records/business/DataModuleBusiness.h"
@@ -108,6 +109,14 @@ TEST_P(RegistrationScreen, CaptionNamesTheMember) {
             EXPECT_GT(screen.wwDBGrid_Order->model()->rowCount(), 0);
         });
     }
+}
+
+// Every caption is whole and the navigator leaves the stamps' labels free, browsing and
+// inserting.
+TEST_P(RegistrationScreen, EveryCaptionIsWholeAndTheNavigatorLeavesTheStampsFree) {
+    onRegistrationScreen(6, [](TForm_CustomerRegistration& screen) {
+        ExpectTransactionScreenFitsBrowsingAndInserting(screen);
+    });
 }
 
 TEST_P(RegistrationScreen, WorkedExamplePostsWithoutAQuestion) {

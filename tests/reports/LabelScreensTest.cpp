@@ -3,7 +3,9 @@
 // system, and the badge rows and sizes.
 #include "../platform/report/PdfPages.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/report/LabelSheet.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/TextMeasure.h"
 #include "platform/report/Units.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
@@ -512,6 +514,80 @@ TEST_P(LabelScreens, LabelLinesAndTheirSize) {
         EXPECT_EQ(texts.back()->font.size, c.size) << c.key;
     }
     EXPECT_FALSE(ReportModule_MailingLabels->LabelLines().join('|').contains(u"Patricia"));
+}
+
+// Every line printed for every member of the show, and every badge of its extra persons,
+// lies whole inside its label (inside the border across, within the label down): a line
+// too wide is set smaller, down to 6 points, and cut with an ellipsis only below that. The
+// long shipping line of member 6 fits whole at a smaller size.
+TEST_P(LabelScreens, EveryLineOfEveryLabelAndBadgeOfTheShowLiesInsideItsLabel) {
+    struct Case {
+        const char* what;
+        bool nameTags;
+        int addressKind;
+    } cases[] = {{"mailing addresses", false, 0},
+                 {"shipping addresses", false, 1},
+                 {"other addresses", false, 2},
+                 {"name tags", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete screen;
+        screen = nullptr;
+        if (c.nameTags)
+            open<TForm_ReportSelectNameTags>();
+        else
+            open<TForm_ReportSelectMailingLabels>()->wwRadioGroup_AddressType->setItemIndex(
+                c.addressKind);
+        QTest::mouseClick(labels().Button_All, Qt::LeftButton);
+        ASSERT_EQ(labels().wwDBGrid_Customer->selectedCount(), list().recordCount());
+        print(QString::fromLatin1(c.what).replace(' ', '-'));
+        const pr::LabelSheet& sheet = c.nameTags ? ReportModule_NameTags->LabelShell1
+                                                 : ReportModule_MailingLabels->LabelShell1;
+        const QString heading =
+            c.nameTags
+                ? QStringLiteral("Name Tags formatted for Avery or equivalent item number 5390")
+                : QStringLiteral(
+                      "Mailing Labels formatted for Avery or equivalent item number 5160");
+        const pr::Document& document = *system().document();
+        int measured = 0;
+        for (const pr::Page& page : document.pages) {
+            for (const pr::DrawOp& op : page.ops) {
+                const auto* text = std::get_if<pr::TextOp>(&op.shape);
+                if (!text || op.previewOnly || text->text == heading || text->text.isEmpty())
+                    continue;
+                const double width = pr::textWidth(text->font, text->text);
+                const double height = pr::lineHeight(text->font);
+                QRectF label;
+                for (int column = 0; column < sheet.layout().columns; ++column)
+                    for (int row = 0; row < sheet.layout().rows; ++row) {
+                        const QRectF at = pr::inchesToPoints(sheet.labelRectAt(column, row));
+                        if (at.contains(text->rect.center()))
+                            label = at;
+                    }
+                const std::string seen = text->text.toStdString();
+                ASSERT_FALSE(label.isEmpty()) << seen;
+                const double border = pr::inchesToPoints(sheet.layout().border);
+                const double tolerance = 0.01;
+                double left = text->rect.left();
+                if (text->align == pr::HAlign::Center)
+                    left = text->rect.center().x() - width / 2;
+                EXPECT_GE(text->rect.width() + tolerance, width) << "cut by the label: " << seen;
+                EXPECT_GE(left + tolerance, label.left() + border) << seen;
+                EXPECT_LE(left + width, label.right() - border + tolerance) << seen;
+                EXPECT_GE(text->rect.top() + tolerance, label.top()) << seen;
+                EXPECT_LE(text->rect.top() + height, label.bottom() + tolerance) << seen;
+                EXPECT_GE(text->font.size, pr::LabelSheet::MinimumLineSize) << seen;
+                ++measured;
+            }
+        }
+        EXPECT_GE(measured, list().recordCount());
+        if (c.addressKind == 1 && !c.nameTags) {
+            const auto whole = document.pages.at(0).findTexts(
+                "Meyer Longarm Quilting, 4410 Fillmore Street, Studio B");
+            ASSERT_EQ(whole.size(), 1u);
+            EXPECT_LT(whole.front()->font.size, 10);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LabelScreens,

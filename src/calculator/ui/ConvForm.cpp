@@ -88,8 +88,7 @@ TConvForm::TConvForm(TMainZezaVoveulatorForm* calculator)
 
     const int width = Margin + TreeWidth + Margin + ListWidth + 17;
     resize(width, 360);
-    pavilo::ini::IniFile file(EffectiveCalcIniFileName());
-    file.load();
+    const pavilo::ini::IniFile file = LoadCalcIniFile();
     LoadFormPlacement(file, this, true);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     // Only the height is the user's.

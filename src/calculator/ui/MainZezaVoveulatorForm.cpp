@@ -50,6 +50,23 @@ QPixmap LedPixmap(const QColor& colour) {
     return pixmap;
 }
 
+// Calls back when the application is asked to quit, before it closes its windows.
+class QuitWatcher : public QObject {
+public:
+    QuitWatcher(std::function<void()> onQuit, QObject* parent)
+        : QObject(parent), onQuit_(std::move(onQuit)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            onQuit_();
+        return false;
+    }
+
+private:
+    std::function<void()> onQuit_;
+};
+
 QString DefaultTapeFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
@@ -186,6 +203,7 @@ TMainZezaVoveulatorForm::TMainZezaVoveulatorForm(QWidget* parent)
 
     tapeForm_ = new TTapeForm(this);
     tapeForm_->setVisible(false);
+    new QuitWatcher([this] { CloseForQuit(); }, this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TMainZezaVoveulatorForm::UpdateActions);
     UpdateActions();
@@ -437,9 +455,8 @@ void TMainZezaVoveulatorForm::BuildMenus() {
 }
 
 void TMainZezaVoveulatorForm::ReadSettings() {
-    pavilo::ini::IniFile file(EffectiveCalcIniFileName());
-    // A corrupt file reads as empty: every setting takes its default.
-    file.load();
+    // A file that cannot be read gives every setting its default.
+    const pavilo::ini::IniFile file = LoadCalcIniFile();
     settings_.Read(file, Locale(), DefaultTapeFolder());
     acVuVisible->setChecked(settings_.TapeVisible);
     engine_.SetDisplayMode(settings_.DisplayMode);
@@ -448,9 +465,7 @@ void TMainZezaVoveulatorForm::ReadSettings() {
 }
 
 void TMainZezaVoveulatorForm::LoadFormPlacementFromSettings() {
-    pavilo::ini::IniFile file(EffectiveCalcIniFileName());
-    file.load();
-    LoadFormPlacement(file, this, false);
+    LoadFormPlacement(LoadCalcIniFile(), this, false);
 }
 
 void TMainZezaVoveulatorForm::WriteSettings() {
@@ -526,6 +541,16 @@ void TMainZezaVoveulatorForm::closeEvent(QCloseEvent* event) {
     // one on its way out.
     WriteSettings();
     setObjectName(QString());
+}
+
+void TMainZezaVoveulatorForm::CloseForQuit() {
+    // A quit closes the windows one by one and is called off by the first that refuses; the
+    // tape's close refuses (it only hides the tape, and takes its check away). So both
+    // windows go here first, with their settings as they are on screen.
+    WriteSettings();
+    if (tapeForm_)
+        tapeForm_->PutAwayForQuit();
+    close();
 }
 
 // ---- the one road into the engine ----------------------------------------------------------

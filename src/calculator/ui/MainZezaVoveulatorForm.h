@@ -128,6 +128,7 @@ private:
     QAction* MakeAction(const char* name, const QString& caption, const QString& hint,
                         const QKeySequence& shortcut = {});
     void FormActivate();
+    void CloseForQuit();
     void LoadFormPlacementFromSettings();
     void OpenTapeFileCommand();
     void SaveTapeCommand();

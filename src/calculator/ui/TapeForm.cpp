@@ -204,9 +204,7 @@ TTapeForm::TTapeForm(TMainZezaVoveulatorForm* calculator)
     minimumWidth_ = tbMain_->sizeHint().width() + 25;
     setMinimumSize(minimumWidth_, std::min(minimumHeight_, 200));
 
-    const QString iniName = EffectiveCalcIniFileName();
-    pavilo::ini::IniFile file(iniName);
-    file.load();
+    const pavilo::ini::IniFile file = LoadCalcIniFile();
     if (file.hasSection(objectName() + QStringLiteral(" Settings")))
         LoadFormPlacement(file, this, true);
     else
@@ -232,6 +230,11 @@ void TTapeForm::WriteSettings() {
         if (calculator_->ErrorHandler)
             calculator_->ErrorHandler(error);
     }
+}
+
+void TTapeForm::PutAwayForQuit() {
+    WriteSettings();
+    hide();
 }
 
 void TTapeForm::ShowFirstTime(bool visible) {

@@ -55,6 +55,9 @@ public:
     // Shows (or keeps hidden) the tape at the calculator's first activation; without a
     // stored placement it stands to the right of the calculator, 160 wide.
     void ShowFirstTime(bool visible);
+    // As the program quits: the settings written and the window hidden, its "Tape visible"
+    // check left as it is (a close would hide it and take the check away).
+    void PutAwayForQuit();
     QFont TapeFont() const;
     // The window's own font, for "Default font".
     QFont DefaultTapeFont() const;

@@ -1,6 +1,10 @@
 #include "platform/report/LabelSheet.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure.h"
+#include "platform/report/Units.h"
+
+#include <algorithm>
 
 namespace pavilo::report {
 
@@ -58,6 +62,55 @@ QRectF LabelSheet::labelRect() const {
 QRectF LabelSheet::printRect() const {
     const double b = layout_.border;
     return labelRect().adjusted(b, b, -b, -b);
+}
+
+namespace {
+
+// The longest start of the text that fits the width with an ellipsis after it.
+QString elided(const FontSpec& font, const QString& text, double widthPoints) {
+    const QString ellipsis(QChar(0x2026));
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (textWidth(font, text.left(middle).trimmed() + ellipsis) <= widthPoints)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return text.left(fits).trimmed() + ellipsis;
+}
+
+} // namespace
+
+void LabelSheet::printLine(const QString& text, double x, HAlign align) {
+    PageCanvas& target = canvas();
+    const QRectF area = printRect();
+    const double available = align == HAlign::Center
+                                 ? 2 * std::min(x - area.left(), area.right() - x)
+                             : align == HAlign::Right ? x - area.left()
+                                                      : area.right() - x;
+    const double availablePoints = inchesToPoints(available);
+    const FontSpec labelFont = target.font();
+    FontSpec font = labelFont;
+    // Half-point steps, as fine as a printer sets type.
+    while (textWidth(font, text) > availablePoints && font.size - 0.5 >= MinimumLineSize)
+        font.size -= 0.5;
+    const QString shown =
+        textWidth(font, text) > availablePoints ? elided(font, text, availablePoints) : text;
+    target.setFont(font);
+    switch (align) {
+    case HAlign::Left:
+        target.printLeft(shown, x);
+        break;
+    case HAlign::Center:
+        target.printCenter(shown, x);
+        break;
+    case HAlign::Right:
+        target.printRight(shown, x);
+        break;
+    }
+    target.setFont(labelFont);
 }
 
 void LabelSheet::startSheet(PageCanvas& canvas, bool reuseCurrentPage) const {

@@ -83,6 +83,13 @@ public:
     QRectF labelRectAt(int column, int row) const;
     int labelsPerSheet() const { return layout_.columns * layout_.rows; }
 
+    // Prints one line of the label at the canvas's current line, from x or centred on x,
+    // in the canvas's font; a line too wide for the area inside the border is set in the
+    // largest smaller size that fits, down to MinimumLineSize points, and one still too wide
+    // is cut with an ellipsis at its end. The canvas keeps its font.
+    void printLine(const QString& text, double x, HAlign align = HAlign::Left);
+    static constexpr double MinimumLineSize = 6.0;
+
 private:
     void startSheet(PageCanvas& canvas, bool reuseCurrentPage) const;
 

@@ -48,7 +48,8 @@ void TFrame_PreferenceGridPage::resizeEvent(QResizeEvent* event) {
 
 void TFrame_PreferenceGridPage::FrameResize() {
     Trace::Enter(resizeLabel_);
-    FitPageGrid(*wwDBGrid_Framed, *GroupBox1, GridTop, 2 * GridTop);
+    FitPageGrid(*wwDBGrid_Framed, *GroupBox1, GridTop, 2 * GridTop,
+                givingField_.isEmpty() ? -1 : wwDBGrid_Framed->columnOfField(givingField_));
     Trace::Leave();
 }
 
@@ -100,4 +101,6 @@ TFrame_ControlSession::TFrame_ControlSession(QWidget* parent)
                                                    : nullptr,
                                 QStringLiteral("TFrame_ControlSession.FrameResize")) {
     wwDBGrid_Framed->setConfirmDelete(false);
+    // The session's name gives way to its dates, which show whole.
+    givingField_ = QStringLiteral("ssn_session");
 }

@@ -27,6 +27,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     virtual void FrameResize();
 
+    // A column that narrows when the columns are wider than the group (otherwise they
+    // scroll).
+    QString givingField_;
+
 private:
     QString resizeLabel_;
 };

@@ -31,17 +31,15 @@ pw::DBGrid* PreferencePageGrid(QWidget* parent, const char* name,
     return grid;
 }
 
-void FitPageGrid(pw::DBGrid& grid, const QGroupBox& group, int top, int margin) {
+void FitPageGrid(pw::DBGrid& grid, const QGroupBox& group, int top, int margin, int givingColumn) {
     if (grid.y() != top)
         grid.move(grid.x(), top);
     const int height = group.height() - margin;
     if (height != grid.height() && height > 0)
         grid.resize(grid.width(), height);
     AlterGridWidth(&grid, 0, true, group.width(), 1);
-    // Columns wider than the group scroll inside the grid instead of being cut off.
     const int widest = group.width() - 2 * SideMargin;
-    if (grid.width() > widest)
-        grid.resize(widest, grid.height());
+    LimitGridWidth(&grid, widest, givingColumn);
     if (GridTag(&grid) != 0) {
         const int left = (group.width() - grid.width()) / 2;
         if (left != grid.x())

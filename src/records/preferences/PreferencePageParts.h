@@ -16,5 +16,8 @@ pavilo::widgets::DBGrid* PreferencePageGrid(QWidget* parent, const char* name,
                                             pavilo::data::DataSource* source);
 
 // The page grids' resize rule: the grid at `top`, as high as the group less `margin` (when
-// that differs), fitted to its columns once and centred in the group's width.
-void FitPageGrid(pavilo::widgets::DBGrid& grid, const QGroupBox& group, int top, int margin);
+// that differs), fitted to its columns once and centred in the group's width. Columns wider
+// than the group scroll inside the grid, or, with a giving column, that column narrows so
+// that the others show whole.
+void FitPageGrid(pavilo::widgets::DBGrid& grid, const QGroupBox& group, int top, int margin,
+                 int givingColumn = -1);

@@ -126,7 +126,7 @@ void TReportModule_MailingLabels::LabelShell1LabelPrint() {
     canvas.setFont(QStringLiteral("Arial"), lines_.size() == 6 ? 8 : 10);
     const double left = LabelShell1.printRect().left();
     for (const QString& line : lines_) {
-        canvas.printLeft(line, left);
+        LabelShell1.printLine(line, left);
         canvas.newLine();
     }
 }

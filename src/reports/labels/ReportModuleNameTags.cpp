@@ -125,7 +125,8 @@ int TReportModule_NameTags::NameFontSize(int length) {
 void TReportModule_NameTags::NamePrint(const QString& text) {
     pr::PageCanvas& canvas = LabelShell1.canvas();
     canvas.setFont(QStringLiteral("Arial"), NameFontSize(static_cast<int>(text.trimmed().size())));
-    canvas.printCenter(text, LabelShell1.labelLeft() + LabelShell1.labelWidth() / 2);
+    LabelShell1.printLine(text, LabelShell1.labelLeft() + LabelShell1.labelWidth() / 2,
+                          pr::HAlign::Center);
 }
 
 void TReportModule_NameTags::LabelShell1LabelPrint() {
@@ -138,7 +139,7 @@ void TReportModule_NameTags::LabelShell1LabelPrint() {
     const QString business = row.fieldByName(BusinessField).asString();
     if (!business.trimmed().isEmpty()) {
         canvas.setFont(QStringLiteral("Arial"), 12);
-        canvas.printLeft(business, left);
+        LabelShell1.printLine(business, left);
         canvas.newLine();
         canvas.newLine();
     }
@@ -148,7 +149,7 @@ void TReportModule_NameTags::LabelShell1LabelPrint() {
     canvas.newLine();
     canvas.setFont(QStringLiteral("Arial"), 12);
     canvas.newLine();
-    canvas.printLeft(
+    LabelShell1.printLine(
         QStringLiteral("Member Id./Bidder Number ") + row.fieldByName(KeyField).asString(), left);
 }
 

@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PdfRenderer.h"
+#include "platform/report/TextMeasure.h"
 #include "platform/report/Units.h"
 #include "support/TestSandbox.h"
 
@@ -247,3 +248,58 @@ TEST(LabelSheet, PrintedWordsLieInTheirLabels) {
 }
 
 } // namespace
+
+// A label line keeps its size when it fits the area inside the border, is set smaller
+// (never below 6 points) when it does not, and only then loses its end to an ellipsis;
+// centred lines measure from their centre. The canvas keeps its font.
+TEST(LabelSheet, ALineTooWideIsSetSmallerThenCutWithAnEllipsis) {
+    const QString tooWideAt10 = QStringLiteral("Meyer Longarm Quilting, 4410 Fillmore Street");
+    const QString tooWideAt6 = QString(40, QLatin1Char('W')) + QStringLiteral(" end");
+    struct Case {
+        const char* what;
+        QString text;
+        HAlign align;
+        bool smaller;
+        bool cut;
+    } cases[] = {
+        {"fits", QStringLiteral("Grand Haven"), HAlign::Left, false, false},
+        {"too wide at the label's size", tooWideAt10, HAlign::Left, true, false},
+        {"too wide centred", tooWideAt10, HAlign::Center, true, false},
+        {"too wide even at 6 points", tooWideAt6, HAlign::Left, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LabelSheet sheet;
+        Document document;
+        PageCanvas canvas(document);
+        canvas.setPageSetup(sheet.pageSetup());
+        double x = 0;
+        sheet.OnLabelPrint = [&](LabelSheet& s) {
+            s.canvas().setFont(QStringLiteral("Arial"), 10);
+            x = c.align == HAlign::Center ? s.labelLeft() + s.labelWidth() / 2
+                                          : s.printRect().left();
+            s.printLine(c.text, x, c.align);
+            EXPECT_EQ(s.canvas().font().size, 10);
+        };
+        sheet.print(canvas);
+        const TextOp* printed = nullptr;
+        for (const DrawOp& op : document.pages.at(0).ops)
+            if (const auto* text = std::get_if<TextOp>(&op.shape); text && !op.previewOnly)
+                printed = text;
+        ASSERT_NE(printed, nullptr);
+        EXPECT_EQ(printed->font.size < 10, c.smaller) << printed->font.size;
+        EXPECT_GE(printed->font.size, LabelSheet::MinimumLineSize);
+        EXPECT_EQ(printed->text.endsWith(QChar(0x2026)), c.cut) << printed->text.toStdString();
+        if (!c.cut)
+            EXPECT_EQ(printed->text, c.text);
+        else
+            EXPECT_TRUE(c.text.startsWith(printed->text.chopped(1)));
+        const QRectF area = inchesToPoints(sheet.labelRectAt(0, 0))
+                                .adjusted(7.2, 7.2, -7.2, -7.2); // the border of 0.1 inch
+        const double width = textWidth(printed->font, printed->text);
+        const double left =
+            c.align == HAlign::Center ? inchesToPoints(x) - width / 2 : printed->rect.left();
+        EXPECT_GE(left + 0.01, area.left());
+        EXPECT_LE(left + width, area.right() + 0.01);
+    }
+}
