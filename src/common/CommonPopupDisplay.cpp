@@ -1,5 +1,6 @@
 #include "common/CommonPopupDisplay.h"
 
+#include "common/ScreenExec.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
 
@@ -52,7 +53,7 @@ void displayModal(const ModalTool& tool) {
     } release{tool};
     if (tool.storeGlobal)
         tool.storeGlobal(screen.get());
-    screen->exec();
+    ExecScreen(*screen);
 }
 
 } // namespace

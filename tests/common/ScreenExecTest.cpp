@@ -1,0 +1,56 @@
+// A screen whose opening lets pending events run (as the trace window does at a coloured
+// block) may be closed before its modal loop begins: it must end, not wait on a hidden
+// window for ever.
+#include "common/ScreenExec.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets pending events run while it opens, as a screen's first activation may.
+class OpeningScreen : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        QCoreApplication::processEvents();
+    }
+};
+
+enum class CloseAt { DuringOpening, AfterOpening };
+
+class ScreenExec : public ::testing::TestWithParam<CloseAt> {};
+
+TEST_P(ScreenExec, AScreenClosedAtAnyTimeEndsItsModalLoop) {
+    OpeningScreen screen;
+    if (GetParam() == CloseAt::DuringOpening)
+        QCoreApplication::postEvent(&screen, new QCloseEvent);
+    else
+        QTimer::singleShot(0, &screen, [&screen] { screen.close(); });
+    // Bounded: a loop left waiting on the hidden screen is ended by showing and closing it
+    // again, and the test then fails.
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &screen, [&] {
+        hung = true;
+        screen.show();
+        screen.reject();
+    });
+    watchdog.start(3000);
+    EXPECT_EQ(ExecScreen(screen), QDialog::Rejected);
+    EXPECT_FALSE(hung);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, ScreenExec,
+                         ::testing::Values(CloseAt::DuringOpening, CloseAt::AfterOpening),
+                         [](const auto& info) {
+                             return info.param == CloseAt::DuringOpening ? "DuringOpening"
+                                                                         : "AfterOpening";
+                         });
+
+} // namespace
