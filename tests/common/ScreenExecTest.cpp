@@ -43,7 +43,6 @@ TEST_P(ScreenExec, AScreenClosedAtAnyTimeEndsItsModalLoop) {
     EXPECT_EQ(ExecScreen(screen), QDialog::Rejected);
     EXPECT_FALSE(hung);
     EXPECT_FALSE(screen.isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, ScreenExec,

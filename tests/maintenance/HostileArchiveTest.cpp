@@ -65,11 +65,12 @@ const HostileCase Cases[] = {
          return handMadeZip({good(), {"cdsLINK.xml", "/etc/passwd", false, {}, S_IFLNK | 0777}});
      },
      8, "\"cdsLINK.xml\" is a link"},
+    // The zip library refuses a name twice itself, without naming it.
     {"Duplicate",
      [] {
          return handMadeZip({good(), {GoodName, "second"}});
      },
-     8, "\"cdsCUSTOMER.xml\" is in the archive twice"},
+     9, "File already exists"},
     {"Truncated",
      [] {
          const QByteArray zip = validArchive();
