@@ -76,16 +76,6 @@ void RegisterCalculator(WindowFactory create) {
     calculator() = std::move(create);
 }
 
-bool IsNotePadRegistered() {
-    return bool(notePad().create);
-}
-bool IsCalendarRegistered() {
-    return bool(calendar().create);
-}
-bool IsCalculatorRegistered() {
-    return bool(calculator());
-}
-
 void DisplayCalculator() {
     Trace::Enter(QStringLiteral("CommonPopupDisplay.DisplayCalculator"));
     if (QWidget* existing = openCalculator()) {

@@ -30,10 +30,4 @@ void DisplayCalculator();
 // ends.
 void ReleaseCalculator();
 
-// Whether each tool's screen has been registered: the preferences screen offers only these.
-// Registering an empty factory takes a tool away again.
-bool IsNotePadRegistered();
-bool IsCalendarRegistered();
-bool IsCalculatorRegistered();
-
 } // namespace CommonPopupDisplay

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWindow>
 
 // Shows a screen modally until it closes and returns its result. A screen's activation may
 // let pending events run, and a close among them finishes the screen before any modal loop
@@ -20,8 +21,18 @@ inline int ExecScreen(QDialog& screen) {
     screen.setAttribute(Qt::WA_ShowModal, true);
     screen.setResult(QDialog::Rejected);
     screen.show();
-    if (guard && !finished && screen.isVisible())
+    if (!guard)
+        return QDialog::Rejected;
+    if (!finished && screen.isVisible())
         loop.exec(QEventLoop::DialogExec);
+    // Closed during its opening, the screen was hidden before Qt put its window on screen,
+    // so the window went up afterwards, modal, for a hidden screen, blocking every other
+    // window. Marking the screen shown again lets an ordinary hide take that window down.
+    if (guard && !screen.isVisible() && screen.windowHandle() &&
+        screen.windowHandle()->isVisible()) {
+        screen.setAttribute(Qt::WA_WState_Hidden, false);
+        screen.hide();
+    }
     if (!guard)
         return QDialog::Rejected;
     screen.setAttribute(Qt::WA_ShowModal, wasShowModal);

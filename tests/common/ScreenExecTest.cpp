@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +44,10 @@ TEST_P(ScreenExec, AScreenClosedAtAnyTimeEndsItsModalLoop) {
     EXPECT_EQ(ExecScreen(screen), QDialog::Rejected);
     EXPECT_FALSE(hung);
     EXPECT_FALSE(screen.isVisible());
+    // Nothing modal is left behind to block the other windows.
+    EXPECT_FALSE(screen.windowHandle() && screen.windowHandle()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, ScreenExec,

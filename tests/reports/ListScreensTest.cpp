@@ -26,6 +26,7 @@
 #include "reports/modules/ReportModuleCustomerOrder.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
+#include "trace/DataModuleDebug.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
