@@ -13,10 +13,14 @@ namespace {
 
 // Lets pending events run while it opens, as a screen's first activation may.
 class OpeningScreen : public QDialog {
+public:
+    bool opened = false;
+
 protected:
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
         QCoreApplication::processEvents();
+        opened = true;
     }
 };
 
@@ -26,10 +30,17 @@ class ScreenExec : public ::testing::TestWithParam<CloseAt> {};
 
 TEST_P(ScreenExec, AScreenClosedAtAnyTimeEndsItsModalLoop) {
     OpeningScreen screen;
-    if (GetParam() == CloseAt::DuringOpening)
+    QTimer closer;
+    if (GetParam() == CloseAt::DuringOpening) {
         QCoreApplication::postEvent(&screen, new QCloseEvent);
-    else
-        QTimer::singleShot(0, &screen, [&screen] { screen.close(); });
+    } else {
+        // Closed from the modal loop, once the opening is over.
+        QObject::connect(&closer, &QTimer::timeout, &screen, [&screen] {
+            if (screen.opened)
+                screen.close();
+        });
+        closer.start(1);
+    }
     // Bounded: a loop left waiting on the hidden screen is ended by showing and closing it
     // again, and the test then fails.
     bool hung = false;
