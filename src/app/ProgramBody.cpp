@@ -84,10 +84,9 @@ template <typename TModule> TProgramBody::Step moduleStep(const char* name, TMod
 } // namespace
 
 // The fixed creation order. Each module may use only the modules created before it; the
-// main window comes last and so is the main window. Modules of the order that are not part
-// of the program yet join at their place: the vendor, member, business,
-// bid, registration, vendor auction, expense and session modules after the briefcase
-// container, in that order (masters before their details).
+// main window comes last and so is the main window. The vendor, member, business, bid,
+// registration, vendor auction, expense and session modules follow the briefcase container,
+// in that order (masters before their details).
 const std::vector<TProgramBody::Step>& TProgramBody::Steps() {
     static const std::vector<Step> steps{
         {"DataModule_Debug",

@@ -1,5 +1,6 @@
 #include "common/CommonPopupDisplay.h"
 
+#include "common/ScreenExec.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
 
@@ -66,7 +67,7 @@ void displayModal(const ModalTool& tool) {
     } release{tool};
     if (tool.storeGlobal)
         tool.storeGlobal(screen.get());
-    screen->exec();
+    ExecScreen(*screen);
 }
 
 } // namespace
@@ -87,16 +88,6 @@ void DisplayCalendar() {
 
 void RegisterCalculator(WindowFactory create) {
     calculator() = std::move(create);
-}
-
-bool IsNotePadRegistered() {
-    return bool(notePad().create);
-}
-bool IsCalendarRegistered() {
-    return bool(calendar().create);
-}
-bool IsCalculatorRegistered() {
-    return bool(calculator());
 }
 
 void DisplayCalculator() {

@@ -31,10 +31,4 @@ void DisplayCalculator();
 // ends.
 void ReleaseCalculator();
 
-// Whether each tool's screen has been registered: the preferences screen offers only these.
-// Registering an empty factory takes a tool away again.
-bool IsNotePadRegistered();
-bool IsCalendarRegistered();
-bool IsCalculatorRegistered();
-
 } // namespace CommonPopupDisplay

@@ -89,9 +89,9 @@ template <class Module> std::unique_ptr<BriefcaseTableModule> entityModule(Modul
     return ownModule(module, module->ClientDataSet());
 }
 
-// A table whose module does not exist yet: the family's steps on a client dataset of its
-// own, fed by a provider over the server table while connected, else by the briefcase file.
-// Each post is applied (or merged) at once, as in every module.
+// A table whose module is not created: the family's steps on a client dataset of its own, fed by a
+// provider over the server table while connected, else by the briefcase file. Each post is applied
+// (or merged) at once, as in every module.
 class TableWiseModule final : public BriefcaseTableModule {
 public:
     explicit TableWiseModule(const QString& tableName)
@@ -165,11 +165,10 @@ using ModuleAccessor = std::function<std::unique_ptr<BriefcaseTableModule>()>;
 
 struct TableEntry {
     BriefcaseTable table;
-    ModuleAccessor module; // empty while the table has no module of its own
+    ModuleAccessor module; // gives null while the module's global is empty
 };
 
-// THE list of briefcase tables and their modules. A module joins by giving its accessor
-// here; tables without one are worked on table-wise.
+// THE list of briefcase tables and their modules.
 const QList<TableEntry>& tableEntries() {
     static const QList<TableEntry> entries{
         {{QStringLiteral("APPLICATION_FIELDS"), QStringLiteral("DataModule_APPLICATIONFIELDS")},
@@ -276,10 +275,8 @@ std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableNam
     for (const TableEntry& entry : tableEntries()) {
         if (entry.table.tableName != tableName)
             continue;
-        if (entry.module) {
-            if (std::unique_ptr<BriefcaseTableModule> module = entry.module())
-                return module;
-        }
+        if (std::unique_ptr<BriefcaseTableModule> module = entry.module())
+            return module;
         return std::make_unique<TableWiseModule>(tableName);
     }
     throw pavilo::Exception(QStringLiteral("%1 is not a briefcase table").arg(tableName));

@@ -10,10 +10,10 @@
 // them: each module offers the same five operations (open, close, write its briefcase file
 // from the server, copy its briefcase file into the server, name its briefcase file).
 //
-// A table's module joins by its line in BriefcaseTableModules.cpp. Until a table's module
-// exists (or while its global is empty) the table is worked on table-wise: a plain client
-// dataset on the briefcase file or, while connected, on a provider over the server table,
-// with the same steps the family's modules take.
+// Each table's module is listed in BriefcaseTableModules.cpp. A table whose module is not
+// created (its global empty, as in a run that creates only the store's core modules) is
+// worked on table-wise: a plain client dataset on the briefcase file or, while connected, on
+// a provider over the server table, with the same steps the family's modules take.
 class BriefcaseTableModule {
 public:
     virtual ~BriefcaseTableModule() = default;
@@ -42,6 +42,6 @@ const QList<BriefcaseTable>& BriefcaseTables();
 // before registration lines, bid user fields before bid lines).
 QList<BriefcaseTable> BriefcaseWritingOrder();
 
-// The module of a table: its own module when that is listed and exists, else the
-// table-wise stand-in. Raises pavilo::Exception for a table that is not a briefcase table.
+// The module of a table: its own module when that exists, else the table-wise stand-in. Raises
+// pavilo::Exception for a table that is not a briefcase table.
 std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName);

@@ -12,6 +12,7 @@ QString SupportMailAddress() {
 void MailBackupArchive(const QString& archiveFileName) {
     pavilo::mail::MailDraft draft;
     draft.to = SupportMailAddress();
+    draft.toName = QStringLiteral("Corvane PC Services");
     draft.subject = QStringLiteral("Customer Backup File");
     draft.body = QStringLiteral("Just press send to email the backup file to CVNX.");
     draft.attachments = QStringList{archiveFileName};

@@ -7,5 +7,6 @@
 QString SupportMailAddress();
 
 // Opens the desktop's mail composer with the backup archive attached, addressed to the
-// support mail address (no recipient when none is set). Raises pavilo::mail::EMailError.
+// support mail address with the display name "Corvane PC Services" (no recipient when none
+// is set). Raises pavilo::mail::EMailError.
 void MailBackupArchive(const QString& archiveFileName);

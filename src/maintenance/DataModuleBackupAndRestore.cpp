@@ -259,6 +259,7 @@ void TDataModule_BackupAndRestore::BeginDatabaseProcess(int OpType, const QStrin
     done_ = false;
     resultMessage_.clear();
     refusal_.clear();
+    reason_.clear();
     logLines_.clear();
     verifying_ = false;
     overallPercent_ = 0;
@@ -461,6 +462,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             staging.emplace(ProgramDataPath);
         } catch (const EStagingError& error) {
             Trace::Write(error.message());
+            reason_ = error.message();
             returnCode_ = 11;
             WriteStep(8, QStringLiteral("ReturnCode=%1").arg(returnCode_));
             return;
@@ -488,6 +490,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             staging->SwapIn(!TestFileByFileSwap, superseded);
         } catch (const EStagingError& error) {
             Trace::Write(error.message());
+            reason_ = error.message();
             returnCode_ = 11;
             WriteStep(8, QStringLiteral("ReturnCode=%1").arg(returnCode_));
             return;
@@ -524,6 +527,8 @@ void TDataModule_BackupAndRestore::ArchiveFailed(const ArchiveError& failure, bo
     const QString text = failure.message();
     Trace::Write(QStringLiteral("AtFile = ") + text);
     logLines_ << text;
+    if (restore && failure.kind() != ArchiveErrorKind::Cancelled)
+        reason_ = text;
 }
 
 void TDataModule_BackupAndRestore::Finish() {
@@ -533,6 +538,8 @@ void TDataModule_BackupAndRestore::Finish() {
     if (returnCode_ != 0) {
         Trace::Write(QStringLiteral("  -- Abnormal Finish -- "));
         resultMessage_ = refusal_.isEmpty() ? ReturnCodeMessage(returnCode_) : refusal_;
+        if (!reason_.isEmpty())
+            resultMessage_ += QLatin1Char('\n') + reason_;
     } else {
         Trace::Write(QStringLiteral("  -- Normal Finish -- "));
     }

@@ -54,7 +54,8 @@ public:
     ~TDataModule_BackupAndRestore() override;
 
     // Runs one backup (OpType 0) or restore (OpType 1) to its end; result := "" on success,
-    // else the failure text (ReturnCodeMessage of the return code, or the refusal of a
+    // else the failure text (ReturnCodeMessage of the return code, for a failed restore
+    // followed on a new line by what was wrong with which file or entry; or the refusal of a
     // destination inside the data folder). drive is the chosen folder (a trailing "/" is
     // added when missing). compressionLevel 0 none, 1 quick, 2 maximum. A database service
     // error is raised (pavilo::Exception) after the run has finished (ProcessDone true).
@@ -138,6 +139,9 @@ private:
     int returnCode_ = 0;
     QString resultMessage_;
     QString refusal_;
+    // What went wrong with which file or entry of a failed restore, shown after the code's
+    // text: the code alone does not tell the organiser which entry was refused.
+    QString reason_;
     int compressionLevel_ = 0;
     bool generateLog_ = false;
     QString logFileName_;

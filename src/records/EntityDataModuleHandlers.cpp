@@ -188,8 +188,8 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
     const QString keyField = definition_.newKeyField;
     const int key = keyField.isEmpty() ? 0 : dataSet.fieldByName(keyField).asInteger();
-    // Each dependant table in turn: through its module, or read directly while its module is
-    // not part of the program.
+    // Each dependant table in turn: through its module, or read directly when that module is
+    // not created.
     for (const QString& table : definition_.deleteBlockingDetails) {
         EntityDataModule* detail = Detail(table);
         const bool found =

@@ -133,7 +133,7 @@ struct EntityDefinition {
     QStringList editingCopyDetails; // EvaluateProxyState, UpdatePhysicalFromProxy, refills
     QStringList cascadeDetails;     // emptied before a delete (not on InterBase)
     // A row in any of them refuses the delete, asked in this order; a table whose module is
-    // not part of the program is read directly.
+    // not created is read directly.
     QStringList deleteBlockingDetails;
     QString dependantKeyField; // the master key field CheckForDependants searches
 

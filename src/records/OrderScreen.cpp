@@ -2,7 +2,6 @@
 // in the caption, the line buttons, help, the pop-up tools and the trace-window buttons.
 #include "records/OrderScreen.h"
 
-#include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/MemTable.h"
@@ -106,9 +105,6 @@ void TOrderScreen::ShowHelp() {
 }
 
 void TOrderScreen::ShowPopupMenu(const QPoint& at) {
-    NotePad1->setEnabled(CommonPopupDisplay::IsNotePadRegistered());
-    Calculator1->setEnabled(CommonPopupDisplay::IsCalculatorRegistered());
-    Calendar1->setEnabled(CommonPopupDisplay::IsCalendarRegistered());
     PopupMenu1->popup(mapToGlobal(at));
 }
 

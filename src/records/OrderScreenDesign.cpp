@@ -264,6 +264,8 @@ void TOrderScreen::CreatePanel() {
     fcStatusBar1->setObjectName(QStringLiteral("fcStatusBar1"));
     layout()->addWidget(fcStatusBar1);
 
+    // The items are bound by each screen: the bid screen opens its tools from them, the
+    // registration screen binds none, so its items open nothing, on purpose.
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     NotePad1 = PopupMenu1->addAction(QStringLiteral("Note Pad..."));
     NotePad1->setObjectName(QStringLiteral("NotePad1"));

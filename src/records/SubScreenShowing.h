@@ -4,6 +4,8 @@
 // expense and auction item screens): made with the hourglass shown, its global set only once
 // the creation has returned, shown modally, released, and the global emptied, also when
 // anything fails.
+#include "common/ScreenExec.h"
+
 #include <QApplication>
 #include <QScopeGuard>
 #include <QWidget>
@@ -18,6 +20,6 @@ template <class Screen> void ShowSubScreenModally(QWidget* owner, QWidget*& glob
     }
     global = screen.get();
     const auto release = qScopeGuard([&global] { global = nullptr; });
-    screen->exec();
+    ExecScreen(*screen);
     screen.reset();
 }

@@ -1,6 +1,7 @@
 #include "reports/ReportModuleApplication.h"
 
 #include "common/ProgramFileNames.h"
+#include "common/ScreenExec.h"
 #include "reports/RavePreviewFormModified.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
@@ -96,7 +97,7 @@ void TReportModule_Application::RvSystem_ApplicationOverridePreview(OutputSystem
             form->PreviewRenderer->setZoomFactor(ReportSystem.PreviewZoomFactor);
             form->LoadReport(QString(), ReportSystem.document());
             if (ReportSystem.PreviewModal)
-                form->exec();
+                ExecScreen(*form);
             else
                 form->show();
         }

@@ -170,7 +170,7 @@ void TForm_Main::BuildActions() {
     for (size_t i = 0; i < table.size(); ++i) {
         QAction* action = make(table[i]);
         *targets[i] = action;
-        action->setEnabled(table[i].enabling == ActionEnabling::Always && ActionAvailable(action));
+        action->setEnabled(table[i].enabling == ActionEnabling::Always);
     }
     Action_Exit->setShortcut(QKeySequence::Quit);
     Action_Exit->setIcon(standardIcon(QStyle::SP_DialogCloseButton));
@@ -189,14 +189,6 @@ QAction* TForm_Main::ActionByName(const QString& name) const {
     for (QAction* action : findChildren<QAction*>(name, Qt::FindDirectChildrenOnly))
         return action;
     return nullptr;
-}
-
-bool TForm_Main::ActionAvailable(const QAction* action) const {
-    if (!action)
-        return false;
-    if (action == Action_Exit || action == Action_HelpContents)
-        return true;
-    return static_cast<bool>(ScreenOpenerFor(action->objectName()));
 }
 
 void TForm_Main::BuildMenus() {
@@ -514,7 +506,7 @@ bool TForm_Main::ApplicationSetConnection() {
 void TForm_Main::SetStoreActionsEnabled(bool enabled) {
     for (QAction* action : {Action_FormPreferences, Action_FormCustomer, Action_FormVendor,
                             Action_FormBackup, Action_ReportMailingLabels})
-        action->setEnabled(enabled && ActionAvailable(action));
+        action->setEnabled(enabled);
 }
 
 void TForm_Main::SetBackgroundBitMap() {

@@ -75,9 +75,6 @@ public:
 
     // The action of the table by its name; null for an unknown name.
     QAction* ActionByName(const QString& name) const;
-    // Whether the action's screen is part of the program (an action without one stays
-    // disabled).
-    bool ActionAvailable(const QAction* action) const;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ScreenExec.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <functional>
@@ -28,7 +30,7 @@ void RunModalScreen(TGlobal*& global, ScreenDisposal disposal,
     try {
         if (prepare)
             prepare(*screen);
-        screen->exec();
+        ExecScreen(*screen);
     } catch (...) {
         dispose();
         throw;

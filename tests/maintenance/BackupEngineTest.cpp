@@ -23,6 +23,14 @@ namespace {
 const QString Success;
 const QString Cancelled = QStringLiteral("Terminated by user request.");
 
+// A failed restore gives its code's text and, on the next line, the reason.
+::testing::AssertionResult RestoreFailedWith(const QString& result, int code) {
+    const QString codeText = TDataModule_BackupAndRestore::ReturnCodeMessage(code) + '\n';
+    if (result.startsWith(codeText) && result.size() > codeText.size())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "result: " << result.toStdString();
+}
+
 // The names a backup must archive: the data folder's own regular files, not hidden ones.
 QStringList archivableNames(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -171,7 +179,7 @@ TEST_P(BackupFailure, AWriteFailureDuringABackupKeepsTheEarlierArchive) {
 
 TEST_P(BackupFailure, AWriteFailureDuringARestoreKeepsTheDataFolder) {
     fixture->engine().TestWriteLimit = 1024 * 1024;
-    EXPECT_EQ(fixture->restore(), TDataModule_BackupAndRestore::ReturnCodeMessage(11));
+    EXPECT_TRUE(RestoreFailedWith(fixture->restore(), 11));
     expectUntouched();
 }
 
@@ -183,7 +191,7 @@ TEST_P(BackupFailure, ADamagedArchiveIsRefused) {
     archive.write(damaged);
     archive.close();
     archiveBefore = damaged;
-    EXPECT_EQ(fixture->restore(), TDataModule_BackupAndRestore::ReturnCodeMessage(8));
+    EXPECT_TRUE(RestoreFailedWith(fixture->restore(), 8));
     expectUntouched();
 }
 
@@ -204,7 +212,7 @@ TEST_P(BackupFailure, ABadCrcInTheLastEntryIsRefused) {
     archive.write(damaged);
     archive.close();
     archiveBefore = damaged;
-    EXPECT_EQ(fixture->restore(), TDataModule_BackupAndRestore::ReturnCodeMessage(9));
+    EXPECT_TRUE(RestoreFailedWith(fixture->restore(), 9));
     expectUntouched();
 }
 
@@ -259,7 +267,7 @@ TEST(BackupChecks, ARestoredSqliteStoreMustPassItsIntegrityCheck) {
                                   pavilo::archive::Compression::None, QString(), {});
     QFile::remove(bogus);
     const auto dataBefore = dataFiles(fixture.dataFolder());
-    EXPECT_EQ(fixture.restore(), TDataModule_BackupAndRestore::ReturnCodeMessage(98));
+    EXPECT_TRUE(RestoreFailedWith(fixture.restore(), 98));
     EXPECT_TRUE(dataFiles(fixture.dataFolder()) == dataBefore);
 }
 

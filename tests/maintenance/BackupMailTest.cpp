@@ -62,12 +62,12 @@ const QString Archive = QStringLiteral("/media/stick/Pavilo v1_Backup; rm -rf ~"
 TEST_F(BackupMail, TheComposerGetsTheArchiveAndTheSupportAddress) {
     writeSettings("[Support]\nMailAddress=support@example.org\n");
     MailBackupArchive(Archive);
-    EXPECT_EQ(
-        recordedArguments(),
-        (QStringList{QStringLiteral("--subject"), QStringLiteral("Customer Backup File"),
-                     QStringLiteral("--body"),
-                     QStringLiteral("Just press send to email the backup file to CVNX."),
-                     QStringLiteral("--attach"), Archive, QStringLiteral("support@example.org")}));
+    EXPECT_EQ(recordedArguments(),
+              (QStringList{QStringLiteral("--subject"), QStringLiteral("Customer Backup File"),
+                           QStringLiteral("--body"),
+                           QStringLiteral("Just press send to email the backup file to CVNX."),
+                           QStringLiteral("--attach"), Archive,
+                           QStringLiteral("Corvane PC Services <support@example.org>")}));
 }
 
 TEST_F(BackupMail, WithoutAnAddressTheComposerOpensWithNoRecipient) {

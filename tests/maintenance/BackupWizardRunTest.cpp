@@ -244,7 +244,14 @@ TEST_P(BackupWizardFailures, LeaveTheDataFolderAndTheArchiveAsTheyWereAndSaySo) 
                   QTest::mouseClick(wizard.BitBtn_Next, Qt::LeftButton);
                   EXPECT_FALSE(wizard.isVisible());
               });
-    EXPECT_EQ(heading, failureHeading(c.code));
+    if (c.restore && c.code != 12) {
+        // The code's text is followed by what was wrong with the archive, naming it.
+        EXPECT_TRUE(heading.startsWith(failureHeading(c.code) + QLatin1Char('\n')))
+            << heading.toStdString();
+        EXPECT_TRUE(heading.contains(archive)) << heading.toStdString();
+    } else {
+        EXPECT_EQ(heading, failureHeading(c.code));
+    }
     if (c.failure == Failure::CancelBackup || c.failure == Failure::CancelRestore ||
         c.failure == Failure::CloseDuringBackup)
         EXPECT_GT(barWhenStopped, 0);

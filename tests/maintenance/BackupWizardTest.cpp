@@ -252,8 +252,12 @@ TEST_F(BackupWizardPages, AFailedRunShowsTheEnginesTextOnANewLineOfTheResultPage
         EXPECT_FALSE(wizard.isVisible());
     });
     EXPECT_NE(returnCode, 0);
-    EXPECT_EQ(heading, "Process completed in error state.\n\r" +
-                           TDataModule_BackupAndRestore::ReturnCodeMessage(returnCode));
+    // The code's text, then on a line of its own what was wrong with which archive.
+    const QString codeLine = "Process completed in error state.\n\r" +
+                             TDataModule_BackupAndRestore::ReturnCodeMessage(returnCode) + '\n';
+    EXPECT_TRUE(heading.startsWith(codeLine)) << heading.toStdString();
+    EXPECT_TRUE(heading.mid(codeLine.size()).contains(BackupArchiveBaseName))
+        << heading.toStdString();
     EXPECT_TRUE(nextEnabled);
     EXPECT_EQ(nextCaption, "Finished");
     EXPECT_FALSE(cancelEnabled);

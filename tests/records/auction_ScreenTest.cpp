@@ -193,6 +193,18 @@ TEST_P(BidScreenTest, EveryCaptionIsWholeAndTheNavigatorLeavesTheStampsFree) {
     });
 }
 
+TEST_P(BidScreenTest, TheNavigatorHintsNameThePostAndCancelKeys) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        const QStringList hints = {"Insert record", "Delete record", "Edit record",
+                                   "Post edit (Alt-p)", "Cancel edit (Alt-x)"};
+        const pw::NavigateButton buttons[] = {pw::NavigateButton::Insert,
+                                              pw::NavigateButton::Delete, pw::NavigateButton::Edit,
+                                              pw::NavigateButton::Post, pw::NavigateButton::Cancel};
+        for (int i = 0; i < hints.size(); ++i)
+            EXPECT_EQ(screen.DBNavigator1->button(buttons[i])->toolTip(), hints[i]);
+    });
+}
+
 TEST_P(BidScreenTest, APostedLineLeavesEveryListOfTheSessionUntilTheCancel) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);

@@ -593,21 +593,17 @@ TEST_P(PreferencesOnFiles, ADamagedFileOfAPagesTableIsNamedAndLeftAsItIs) {
 // ---- the pop-up tools
 // ----------------------------------------------------------------------------
 
-TEST_P(PreferencesOnFiles, ThePopupToolsAreOfferedOnlyOnceRegistered) {
+TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheToolsRegisteredForThem) {
     ScreenSession s;
     EXPECT_EQ(s.screen->PopupMenu1->objectName(), "PopupMenu1");
     QStringList texts;
-    for (QAction* action : s.screen->PopupMenu1->actions())
+    for (QAction* action : s.screen->PopupMenu1->actions()) {
         texts << action->text();
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
     EXPECT_EQ(texts, (QStringList{"Note Pad...", "Calculator...", "Calendar..."}));
-    CommonPopupDisplay::RegisterNotePad({}, {});
-    CommonPopupDisplay::RegisterCalendar({}, {});
-    CommonPopupDisplay::RegisterCalculator({});
-    emit s.screen->PopupMenu1->aboutToShow();
-    for (QAction* action : s.screen->PopupMenu1->actions())
-        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 
-    // A stand-in note pad: offered and opened by the item.
+    // A stand-in note pad: opened by the item and released after it closed.
     QDialog* shown = nullptr;
     QDialog* global = nullptr;
     CommonPopupDisplay::RegisterNotePad(
@@ -620,9 +616,6 @@ TEST_P(PreferencesOnFiles, ThePopupToolsAreOfferedOnlyOnceRegistered) {
             return pad;
         },
         [&](QDialog* screen) { global = screen; });
-    emit s.screen->PopupMenu1->aboutToShow();
-    EXPECT_TRUE(s.screen->NotePad1->isEnabled());
-    EXPECT_FALSE(s.screen->Calendar1->isEnabled());
     s.screen->NotePad1->trigger();
     EXPECT_NE(shown, nullptr);
     EXPECT_EQ(global, nullptr) << "released after it closed";
@@ -642,9 +635,6 @@ TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheNotePadTheCalendarAndTheCalculato
     });
     {
         ScreenSession s;
-        emit s.screen->PopupMenu1->aboutToShow();
-        for (QAction* action : s.screen->PopupMenu1->actions())
-            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
         const struct {
             QAction* item;
             std::function<QWidget*()> global;

@@ -26,6 +26,7 @@
 #include "reports/modules/ReportModuleCustomerOrder.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
+#include "trace/DataModuleDebug.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -306,6 +307,9 @@ TEST_P(ListScreens, CountSelectionRefusesDuplicatesAndFollowsTheSession) {
                       QStringLiteral("\" already exists in the Description Selection list.  "
                                      "Please choose a different one."));
     }
+    // The error box of the trace window names the routine that refused the row.
+    EXPECT_EQ(DataModule_Debug->CurrentRoutine(),
+              "TDataModule_ReportRegistrationCount.ClientDataSet_SelectionPostError");
     EXPECT_EQ(selection().state(), pd::DataSetState::dsInsert);
     selection().cancel();
     EXPECT_EQ(selection().recordCount(), 2);

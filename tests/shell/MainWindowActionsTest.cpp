@@ -1,27 +1,34 @@
 // The main window's actions, its error handler and the end of a run.
 #include "MainWindowFixture.h"
 #include "common/SettingsFile.h"
+#include "maintenance/FormBackupAndRestore.h"
 #include "platform/report/ReportProject.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 #include "records/ScreenDriving.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "reports/labels/FormReportSelectMailingLabels.h"
 #include "reports/labels/FormReportSelectNameTags.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
 #include "reports/lists/FormReportSelectCustomerAuctionBidList.h"
+#include "reports/lists/FormReportSelectCustomerCompetitorList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
 #include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
 #include "reports/lists/FormReportSelectVendorPercentReturnList.h"
+#include "shell/AboutForm.h"
 #include "shell/AppStartActivity.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
 #include "shell/ApplicationObject.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormActions.h"
+#include "shell/update/FormCheckForUpdate.h"
 #include "support/TestSandbox.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
@@ -34,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBox>
@@ -159,23 +167,36 @@ TEST_F(MainWindowActions, TheReportActionsOpenTheirScreensThatPrint) {
 
 } // namespace
 
-TEST_F(MainWindowActions, MenusHoldTheActionTableInOrder) {
+TEST_F(MainWindowActions, TheMenusHoldTheirActionsInOrder) {
     installDemonstrationData();
     start();
     TForm_Main& main = mainWindow();
-    QStringList menus;
-    for (QAction* menu : main.menuBar()->actions())
-        menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "Re&ports", "&Utility", "&Help"}));
-
+    // Each menu with its actions, in order: menu caption, action name, action caption.
+    const QStringList expected{
+        "&File | Action_FormCustomer | &Member...",
+        "&File | Action_FormVendor | &Vendor...",
+        "&File | Action_Exit | E&xit",
+        "&Edit | Action_FormPreferences | &Preferences...",
+        "Re&ports | Action_ReportMailingLabels | &Mailing Labels...",
+        "Re&ports | Action_ReportNameTags | &Name Tags...",
+        "Re&ports | Action_ReportAuctionBidList | Member Auction &Bid List...",
+        "Re&ports | Action_ReportCompetitorList | Member &Competitor List...",
+        "Re&ports | Action_ReportRegistrationCountList | Member Registration C&ount List...",
+        "Re&ports | Action_ReportRegistrationList | Member Regi&stration List...",
+        "Re&ports | Action_ReportAuctionItemList | Vendor Auction &Item List...",
+        "Re&ports | Action_ReportAuctionPercentReturnList | Vendor Auction Re&turn List...",
+        "Re&ports | Action_ReportExpenseList | Vendor &Expense List...",
+        "&Utility | Action_FormBackup | &Backup...",
+        "&Utility | Action_FormRestore | &Restore...",
+        "&Help | Action_HelpContents | &Contents",
+        "&Help | Action_CheckForUpdate | Check for &Update...",
+        "&Help | Action_HelpAbout | &About Pavilo v1...",
+    };
     QStringList listed;
     for (QAction* menu : main.menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
-            listed << action->objectName();
-    QStringList table;
-    for (const MainActionSpec& spec : MainActionTable())
-        table << QString::fromLatin1(spec.name);
-    EXPECT_EQ(listed, table);
+            listed << menu->text() + " | " + action->objectName() + " | " + action->text();
+    EXPECT_EQ(listed, expected);
 
     EXPECT_EQ(main.Action_Exit->toolTip(), QStringLiteral("Exit"));
     EXPECT_EQ(main.Action_Exit->statusTip(), QStringLiteral("Quits the application"));
@@ -198,29 +219,92 @@ TEST_F(MainWindowActions, MenusHoldTheActionTableInOrder) {
     EXPECT_NE(main.BackgroundTile(), nullptr);
 }
 
-TEST_F(MainWindowActions, EveryActionIsSafeToUseAndScreensNotYetBuiltStayDisabled) {
+namespace {
+
+QSet<QWidget*> visibleWindows() {
+    QSet<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            windows << window;
+    return windows;
+}
+
+} // namespace
+
+// Every action that opens a screen opens it with its caption; closing it leaves no window,
+// modal state, screen global or screen code behind. The competitor list stays disabled.
+TEST_F(MainWindowActions, EveryActionOpensItsScreenAndItsCloseLeavesNothingBehind) {
     installDemonstrationData();
     start();
     ASSERT_TRUE(activate());
     TForm_Main& main = mainWindow();
     EXPECT_FALSE(main.Action_ReportCompetitorList->isEnabled());
+    main.Action_ReportCompetitorList->trigger();
+    EXPECT_EQ(Form_ReportSelectCustomerCompetitorList, nullptr);
 
+    const struct {
+        QAction* action;
+        const char* caption;
+        std::function<QWidget*()> global;
+    } screens[] = {
+        {main.Action_FormCustomer, "Member", [] { return Form_Customer; }},
+        {main.Action_FormVendor, "Vendor", [] { return Form_Vendor; }},
+        {main.Action_FormPreferences, "Preferences", [] { return Form_Preferences; }},
+        {main.Action_ReportMailingLabels, "Mailing Labels",
+         [] { return Form_ReportSelectMailingLabels; }},
+        {main.Action_ReportNameTags, "Name Tags", [] { return Form_ReportSelectNameTags; }},
+        {main.Action_ReportAuctionBidList, "Auction Bid List Report",
+         [] { return Form_ReportSelectCustomerAuctionBidList; }},
+        {main.Action_ReportRegistrationCountList, "Registration Count List Report",
+         [] { return Form_ReportSelectCustomerRegistrationCountList; }},
+        {main.Action_ReportRegistrationList, "Registration List Report",
+         [] { return Form_ReportSelectCustomerRegistrationList; }},
+        {main.Action_ReportAuctionItemList, "Auction Item List Report",
+         [] { return Form_ReportSelectVendorAuctionItemList; }},
+        {main.Action_ReportAuctionPercentReturnList, "Auction Percent Return List Report",
+         [] { return Form_ReportSelectVendorPercentReturnList; }},
+        {main.Action_ReportExpenseList, "Expense List Report",
+         [] { return Form_ReportSelectVendorExpenseList; }},
+        {main.Action_FormBackup, "Backup", [] { return Form_BackupAndRestore; }},
+        {main.Action_FormRestore, "Restore", [] { return Form_BackupAndRestore; }},
+        {main.Action_CheckForUpdate, "Check For Update", [] { return Form_CheckForUpdate; }},
+        {main.Action_HelpAbout, "About", [] { return Form_About; }},
+    };
+    const QSet<QWidget*> windowsBefore = visibleWindows();
+    const int screenCodeBefore = ActiveScreenCode;
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.action->objectName().toStdString());
+        ASSERT_TRUE(screen.action->isEnabled());
+        answers.clear();
+        QString caption;
+        bool globalSet = false;
+        whenModalOpens([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            globalSet = screen.global() == modal;
+            modal->close();
+            // A screen that refuses to close would hold the test; it is ended and reported.
+            if (modal->isVisible()) {
+                ADD_FAILURE() << "the screen did not close";
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected);
+            }
+        });
+        screen.action->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(caption, QString::fromLatin1(screen.caption));
+        EXPECT_TRUE(globalSet) << "its global names it while it is open";
+        EXPECT_EQ(screen.global(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(visibleWindows(), windowsBefore);
+        EXPECT_EQ(ActiveScreenCode, screenCodeBefore);
+        EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
+        EXPECT_TRUE(main.isVisible());
+    }
+
+    // Help and the context menu's items open no screen of the main window's own.
     FakeLauncher desktop(0);
     ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
     answers.clear();
-    for (const MainActionSpec& spec : MainActionTable()) {
-        QAction* action = main.ActionByName(QString::fromLatin1(spec.name));
-        SCOPED_TRACE(spec.name);
-        ASSERT_NE(action, nullptr);
-        if (action == main.Action_Exit)
-            continue;
-        // An action whose screen is not part of the program yet is present and disabled;
-        // using it does nothing.
-        if (!main.ActionAvailable(action)) {
-            EXPECT_FALSE(action->isEnabled());
-            action->trigger();
-        }
-    }
     main.Action_HelpContents->trigger();
     for (QAction* item : {main.NotePad1, main.Calculator1, main.Calendar1})
         item->trigger();

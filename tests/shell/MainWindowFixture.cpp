@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/FrameClassRegistrations.h"
 #include "datastore/StoreCreation.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/sql/SqlConnection.h"
@@ -102,6 +103,8 @@ int MainWindowTest::briefcaseRowCount(const QString& table) const {
 }
 
 void MainWindowTest::start(const QStringList& arguments) {
+    // The pages of the screens, registered before the program body as at the program's start.
+    RegisterFrameClasses();
     // Owned by the application object, as in the program.
     body.emplace(QCoreApplication::instance(), arguments);
 }

@@ -229,12 +229,19 @@ TEST(UpdateVersionText, FormatsTheTwelveDigitFormAndReadsTheFirstLine) {
     EXPECT_EQ(UpdateVersion::FormatVersionNumber("1.x"), "001000");
     EXPECT_EQ(UpdateVersion::FormatVersionNumber("2.10"), "002010");
     EXPECT_EQ(UpdateVersion::FormatVersionNumber("1.1234"), "0011234");
+    // A part with a blank or a sign is no number, though a number conversion would take it.
+    EXPECT_EQ(UpdateVersion::FormatVersionNumber(" 1.2"), "000002");
+    EXPECT_EQ(UpdateVersion::FormatVersionNumber("+3.4"), "000004");
+    EXPECT_EQ(UpdateVersion::VersionParts("1. 2.+3"), (QList<int>{1, 0, 0}));
     const QList<int> v1027{1, 0, 2, 7};
     EXPECT_EQ(*UpdateVersion::ParseVersionLine("001000002007"), v1027);
     EXPECT_EQ(*UpdateVersion::ParseVersionLine(" 1.0.2.7 \r"), v1027);
     EXPECT_FALSE(UpdateVersion::ParseVersionLine("<html><body>Not Found</body></html>"));
     EXPECT_FALSE(UpdateVersion::ParseVersionLine(""));
     EXPECT_FALSE(UpdateVersion::ParseVersionLine("1.0.2.7 beta"));
+    EXPECT_FALSE(UpdateVersion::ParseVersionLine("+1.0.3"));
+    EXPECT_TRUE(UpdateVersion::ParseVersionLine("65535.65535.65535.65535"));
+    EXPECT_FALSE(UpdateVersion::ParseVersionLine(QString(24, u'0')));
     // As numbers, not as text: 1.0.10 is newer than 1.0.9, 1.0.3 newer than 1.0.2.7.
     EXPECT_GT(UpdateVersion::CompareVersions({1, 0, 10}, {1, 0, 9}), 0);
     EXPECT_GT(UpdateVersion::CompareVersions({1, 0, 3}, v1027), 0);
@@ -256,6 +263,9 @@ TEST_F(UpdateWizard, EveryAnswerOfTheServerEndsTheWayItShould) {
         {"HTML page with 404", [](UpdateWizard&) {}, Outcome::ErrorOnPage, "answered 404"},
         {"HTML page with 200", [](UpdateWizard& t) { t.offer("<html><body>Moved</body></html>"); },
          Outcome::ErrorOnPage, "is no version number"},
+        {"a first line of zeros longer than a version",
+         [](UpdateWizard& t) { t.offer(QByteArray(10 * 1024 * 1024, '0')); }, Outcome::ErrorOnPage,
+         "is no version number"},
         {"no base address", [](UpdateWizard& t) { t.setting(UpdateSettings::BaseAddressKey, ""); },
          Outcome::ErrorOnPage, "No update address is set"},
         {"truncated body",

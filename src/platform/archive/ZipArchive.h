@@ -72,9 +72,14 @@ struct SourceFile {
 
 struct Entry {
     QString name;
-    std::int64_t size = 0;
+    std::int64_t size = 0; // unpacked, as the archive declares it
     std::uint32_t crc = 0;
+    std::int64_t compressedSize = 0;
 };
+
+// An entry that unpacks to more than this many times its packed size is refused: deflate
+// cannot reach it on real data, only a crafted archive (a "bomb") can.
+inline constexpr std::int64_t MaxExpansion = 1000;
 
 // Writes a new archive at path (replacing a file there) holding the files in order.
 // Returns the entries as written, each with the CRC of the bytes read from its file.
@@ -86,14 +91,17 @@ QList<Entry> writeArchive(const QString& path, const QList<SourceFile>& files,
 // CRC with the expected entries; anything else raises Verification.
 void verifyArchive(const QString& path, const QList<Entry>& expected, const Callbacks& callbacks);
 
-// The entries of an archive, each name checked: a plain file name (the part after the last
-// "/" is taken), never empty, ".", ".." or beginning with ".", no links or folders, no name
+// The entries of an archive, each name checked: a plain file name, never empty, "." or ".."
+// nor beginning with ".", no folder part or absolute path, no links or folders, no name
 // twice. A refused entry raises NotAnArchive naming the entry.
 QList<Entry> readEntries(const QString& path);
 QString readComment(const QString& path);
 
 // Extracts every entry into folder (which exists), each file checked against its CRC and
-// size while written. Files are written whole and flushed to the disk.
+// size while written. Files are written whole and flushed to the disk. Before anything is
+// written, the declared sizes must fit the free space of folder's file system with a margin
+// (else DiskFull); an entry that expands more than MaxExpansion times, or past its declared
+// size, is refused (NotAnArchive) before it is written past that size.
 QList<Entry> extractArchive(const QString& path, const QString& folder, const Callbacks& callbacks);
 
 // Makes the written data of a file, or of a folder's entries, durable.

@@ -2,12 +2,15 @@
 #include "platform/archive/ZipErrors.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,28 +56,49 @@ ArchiveHandle openForReading(const QString& path) {
                        QStringLiteral("entry \"%1\" %2").arg(entry, why));
 }
 
-// Checks one entry and returns it under its plain file name.
+// Why a stored name is not a plain name of the data folder, or empty when it is one. The
+// program's own archives hold plain names only, so any path is refused, not shortened.
+QString nameProblem(const QString& stored) {
+    if (stored.isEmpty() || stored.endsWith(QLatin1Char('/')) || stored.endsWith(QLatin1Char('\\')))
+        return QStringLiteral("is a folder or has no name");
+    if (stored.startsWith(QLatin1Char('/')) || stored.startsWith(QLatin1Char('\\')) ||
+        (stored.size() > 1 && stored[1] == QLatin1Char(':')))
+        return QStringLiteral("is an absolute path");
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    if (stored.split(separators).contains(QStringLiteral("..")))
+        return QStringLiteral("leads out of its folder (\"..\")");
+    if (stored.contains(separators))
+        return QStringLiteral("has a folder part");
+    if (!detail::isPlainFileName(stored))
+        return QStringLiteral("is not a plain file name");
+    return QString();
+}
+
+// Sizes beyond this are no file's: refused before any sum over them can overflow.
+constexpr zip_uint64_t ImpossibleSize = zip_uint64_t{1} << 62;
+
+// Checks one entry and returns it.
 Entry checkedEntry(zip_t* archive, zip_uint64_t index, const QString& path) {
     zip_stat_t stat;
     if (zip_stat_index(archive, index, ZIP_FL_ENC_GUESS, &stat) < 0)
         detail::raiseZipError(zip_get_error(archive), path, false);
-    const QString stored = QString::fromUtf8(stat.name ? stat.name : "");
-    const QString name = stored.section(QLatin1Char('/'), -1);
-    if (name.isEmpty() || stored.endsWith(QLatin1Char('/')))
-        refuseEntry(path, stored, QStringLiteral("is a folder or has no name"));
-    if (!detail::isPlainFileName(name) || name == QStringLiteral(".."))
-        refuseEntry(path, stored, QStringLiteral("is not a plain file name"));
+    const QString name = QString::fromUtf8(stat.name ? stat.name : "");
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        refuseEntry(path, name, problem);
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        refuseEntry(path, stored, QStringLiteral("is encrypted"));
+        refuseEntry(path, name, QStringLiteral("is encrypted"));
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
         system == ZIP_OPSYS_UNIX) {
         const mode_t mode = attributes >> 16;
         if (mode != 0 && !S_ISREG(mode))
-            refuseEntry(path, stored, QStringLiteral("is a link or not a plain file"));
+            refuseEntry(path, name, QStringLiteral("is a link or not a plain file"));
     }
-    return Entry{name, static_cast<std::int64_t>(stat.size), stat.crc};
+    if (stat.size >= ImpossibleSize || stat.comp_size >= ImpossibleSize)
+        refuseEntry(path, name, QStringLiteral("declares a size no file can have"));
+    return Entry{name, static_cast<std::int64_t>(stat.size), stat.crc,
+                 static_cast<std::int64_t>(stat.comp_size)};
 }
 
 QList<Entry> checkedEntries(zip_t* archive, const QString& path) {
@@ -156,6 +180,39 @@ void writeAll(int fd, const char* data, std::int64_t length, const QString& targ
     }
 }
 
+// The declared sizes, with a margin for the file system's own use, must fit the free space
+// of folder's file system: a restore that would fill the disk is refused before it starts.
+void checkFreeSpace(const QList<Entry>& entries, const QString& folder, const QString& path) {
+    struct statvfs fileSystem {};
+    if (::statvfs(folder.toLocal8Bit().constData(), &fileSystem) != 0)
+        return; // unknown: the writes themselves report a full disk
+    // Wide enough that no number of declared sizes overflows it.
+    unsigned __int128 total = 0;
+    for (const Entry& entry : entries)
+        total += static_cast<unsigned __int128>(entry.size);
+    const unsigned __int128 margin = total / 10 + 64 * 1024 * 1024;
+    const auto available =
+        static_cast<unsigned __int128>(fileSystem.f_bavail) * fileSystem.f_frsize;
+    if (total + margin > available)
+        throw ArchiveError(
+            ArchiveErrorKind::DiskFull, path,
+            QStringLiteral("its files take %1 bytes, %2 has %3 bytes free")
+                .arg(total > std::numeric_limits<qulonglong>::max()
+                         ? std::numeric_limits<qulonglong>::max()
+                         : static_cast<qulonglong>(total))
+                .arg(folder)
+                .arg(static_cast<qulonglong>(fileSystem.f_bavail) * fileSystem.f_frsize));
+}
+
+void checkExpansion(const Entry& entry, const QString& path) {
+    if (entry.size > MaxExpansion * entry.compressedSize)
+        refuseEntry(path, entry.name,
+                    QStringLiteral("expands %1 bytes to %2 bytes, more than %3 times")
+                        .arg(entry.compressedSize)
+                        .arg(entry.size)
+                        .arg(MaxExpansion));
+}
+
 } // namespace
 
 QList<Entry> readEntries(const QString& path) {
@@ -212,10 +269,12 @@ QList<Entry> extractArchive(const QString& path, const QString& folder,
                             const Callbacks& callbacks) {
     const ArchiveHandle archive = openForReading(path);
     const QList<Entry> entries = checkedEntries(archive.get(), path);
+    checkFreeSpace(entries, folder, path);
     OverallProgress statistic;
     statistic.bytesTotal = totalSize(entries);
     for (int index = 0; index < entries.size(); ++index) {
         const Entry& entry = entries[index];
+        checkExpansion(entry, path);
         const QString target = QDir(folder).filePath(entry.name);
         reportStatistic(callbacks, statistic, target, entry.size, path);
         const int fd = ::open(target.toLocal8Bit().constData(),
@@ -228,6 +287,12 @@ QList<Entry> extractArchive(const QString& path, const QString& folder,
             readEntry(archive.get(), static_cast<zip_uint64_t>(index), path, entry.name,
                       ArchiveErrorKind::ReadArchive,
                       [&](const char* data, std::int64_t length, std::int64_t done) {
+                          // A lying size header: nothing past the declared size is written.
+                          if (done > entry.size)
+                              refuseEntry(path, entry.name,
+                                          QStringLiteral("expands past its declared size of %1 "
+                                                         "bytes")
+                                              .arg(entry.size));
                           writeAll(fd, data, length, target);
                           statistic.bytesRead += length;
                           statistic.bytesWritten += length;

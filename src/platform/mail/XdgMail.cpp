@@ -36,8 +36,11 @@ QStringList xdgEmailArguments(const MailDraft& draft) {
                           draft.body};
     for (const QString& attachment : draft.attachments)
         arguments << QStringLiteral("--attach") << attachment;
+    // xdg-email encodes the whole argument into the mailto link, blanks of the name included.
     if (!draft.to.isEmpty())
-        arguments << draft.to;
+        arguments << (draft.toName.isEmpty()
+                          ? draft.to
+                          : draft.toName + QStringLiteral(" <") + draft.to + QLatin1Char('>'));
     return arguments;
 }
 

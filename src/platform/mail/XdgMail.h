@@ -12,7 +12,8 @@ namespace pavilo::mail {
 PAVILO_DECLARE_EXCEPTION(EMailError, pavilo::Exception)
 
 struct MailDraft {
-    QString to; // may be empty: the composer then opens without a recipient
+    QString to;     // may be empty: the composer then opens without a recipient
+    QString toName; // the recipient's display name, shown beside the address
     QString subject;
     QString body;
     QStringList attachments;

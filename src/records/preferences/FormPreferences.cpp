@@ -15,10 +15,10 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
 #include "records/AddressFrameBinding.h"
+#include "records/ScreenNavigator.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
-#include "records/ScreenNavigator.h"
 #include "records/preferences/FrameControlBusiness.h"
 #include "records/preferences/FrameControlSessionPackage.h"
 #include "records/preferences/PreferencePages.h"
@@ -99,8 +99,6 @@ void TForm_Preferences::FormCreate() {
     connect(fcTreeView1, &QTreeWidget::currentItemChanged, this,
             &TForm_Preferences::CurrentNodeChanged);
     connect(this, &QWidget::customContextMenuRequested, this, &TForm_Preferences::ShowPopupMenu);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm_Preferences::UpdatePopupItems);
-    UpdatePopupItems();
     connect(NotePad1, &QAction::triggered, this, [] {
         Trace::Scope trace(QString());
         CommonPopupDisplay::DisplayNotePad();
@@ -470,15 +468,7 @@ void TForm_Preferences::DBNavigator1Click() {
         pw::focusFieldControl(currentFrame_, module->ClientDataSet(), field);
 }
 
-void TForm_Preferences::UpdatePopupItems() {
-    // A tool is offered only once its screen is part of the program.
-    NotePad1->setEnabled(CommonPopupDisplay::IsNotePadRegistered());
-    Calculator1->setEnabled(CommonPopupDisplay::IsCalculatorRegistered());
-    Calendar1->setEnabled(CommonPopupDisplay::IsCalendarRegistered());
-}
-
 void TForm_Preferences::ShowPopupMenu(const QPoint& at) {
-    UpdatePopupItems();
     PopupMenu1->popup(mapToGlobal(at));
 }
 

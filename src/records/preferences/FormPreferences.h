@@ -93,7 +93,6 @@ private:
     void BindNavigator(pavilo::data::DataSource* source);
     void DBNavigator1BeforeAction();
     void DBNavigator1Click();
-    void UpdatePopupItems();
     void ShowPopupMenu(const QPoint& at);
     void BitBtn_ClearDebugWindowClick();
 

@@ -80,9 +80,12 @@ void TDataModule_ReportRegistrationCount::ClientDataSet_SelectionAfterOpen() {
 }
 
 // A second row of one description is refused with the user's words, the row kept as typed.
+// The label is left only at the normal end: a refusal keeps it on the stack, so that with the
+// trace window the error box names this routine, not the main window's action that opened
+// the screen.
 void TDataModule_ReportRegistrationCount::ClientDataSet_SelectionPostError(
     const pavilo::Exception& error) {
-    Trace::Scope trace(Label(QStringLiteral("ClientDataSet_SelectionPostError")));
+    Trace::Enter(Label(QStringLiteral("ClientDataSet_SelectionPostError")));
     Trace::Write(QStringLiteral("e.message ******************") + error.message());
     if (error.message().toUpper().contains(QStringLiteral("KEY VIOLATION"))) {
         const QString item = ClientDataSet_Selection.fieldByName(ItemField).asString();
@@ -91,6 +94,7 @@ void TDataModule_ReportRegistrationCount::ClientDataSet_SelectionPostError(
                                               "Selection list.  Please choose a different one.")
                                    .arg(ItemLabel.toLower(), item));
     }
+    Trace::Leave();
 }
 
 void TDataModule_ReportRegistrationCount::DataSource_SelectionDataChange() {

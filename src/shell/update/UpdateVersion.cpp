@@ -2,17 +2,26 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace UpdateVersion {
 
 namespace {
 
-QString padded(const QString& part) {
-    bool number = false;
-    const int value = part.toInt(&number);
-    const QString digits = number && value >= 0 ? part : QStringLiteral("0");
-    return digits.rightJustified(3, QLatin1Char('0'));
+// Digits only: a sign or a blank would be taken by a number conversion and then land in
+// the twelve-digit form as they are.
+bool allDigits(const QString& part) {
+    return !part.isEmpty() &&
+           std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+QString padded(const QString& part) {
+    return (allDigits(part) ? part : QStringLiteral("0")).rightJustified(3, QLatin1Char('0'));
+}
+
+// The longest version line: four parts of up to five digits and their dots
+// ("65535.65535.65535.65535"). A longer line is no version, whatever it holds.
+constexpr qsizetype MaxVersionLength = 23;
 
 } // namespace
 
@@ -32,6 +41,8 @@ std::optional<QList<int>> ParseVersionLine(const QString& line) {
     static const QRegularExpression twelveDigits(QStringLiteral("^(\\d{3})+$"));
     static const QRegularExpression dotted(QStringLiteral("^\\d{1,9}(\\.\\d{1,9})*$"));
     const QString text = line.trimmed();
+    if (text.size() > MaxVersionLength)
+        return std::nullopt;
     QList<int> parts;
     if (text.size() >= 6 && twelveDigits.match(text).hasMatch()) {
         for (int at = 0; at < text.size(); at += 3)
@@ -47,8 +58,8 @@ QList<int> VersionParts(const QString& dottedVersion) {
     QList<int> parts;
     for (const QString& part : dottedVersion.split(QLatin1Char('.'))) {
         bool number = false;
-        const int value = part.trimmed().toInt(&number);
-        parts << (number && value >= 0 ? value : 0);
+        const int value = part.toInt(&number);
+        parts << (number && allDigits(part) ? value : 0);
     }
     return parts;
 }

@@ -71,14 +71,15 @@ TEST_P(ArchiveEntryNames, OnlyPlainFileNamesComeOut) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveEntryNames,
     ::testing::Values(NameCase{"Plain", {{"cdsCUSTOMER.xml", S_IFREG | 0644}}, "cdsCUSTOMER.xml"},
-                      NameCase{"PathTakesItsFileNamePart", {{"../../evil.txt", 0}}, "evil.txt"},
-                      NameCase{"AbsolutePath", {{"/etc/passwd", 0}}, "passwd"},
+                      NameCase{"ParentFolders", {{"../../evil.txt", 0}}, nullptr},
+                      NameCase{"AbsolutePath", {{"/etc/passwd", 0}}, nullptr},
+                      NameCase{"FolderPart", {{"sub/cdsCUSTOMER.xml", 0}}, nullptr},
                       NameCase{"DotDot", {{"..", 0}}, nullptr},
                       NameCase{"DotDotAtTheEnd", {{"a/..", 0}}, nullptr},
                       NameCase{"Hidden", {{".bashrc", 0}}, nullptr},
                       NameCase{"Folder", {{"sub/", S_IFDIR | 0755}}, nullptr},
                       NameCase{"Link", {{"link", S_IFLNK | 0777}}, nullptr},
-                      NameCase{"Twice", {{"a/x.txt", 0}, {"b/x.txt", 0}}, nullptr}),
+                      NameCase{"SameNameInTwoFolders", {{"a/x.txt", 0}, {"b/x.txt", 0}}, nullptr}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(ArchiveFiles, WhatIsWrittenReadsBackWithItsCommentAtEveryLevel) {

@@ -4,6 +4,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/SortImages.h"
+#include "records/ScreenNavigator.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
@@ -41,6 +42,12 @@ void TForm_CustomerAuctionItem::CreateSpeedButtons() {
         keyButton(this, Panel1, "SpeedButton_AltPforPost", QStringLiteral("&p"), Qt::Key_P, 0);
     SpeedButton_AltXforCancel =
         keyButton(this, Panel1, "SpeedButton_AltXforCancel", QStringLiteral("&x"), Qt::Key_X, 30);
+    // Only this screen posts and cancels with those keys, so its hints name them.
+    DBNavigator1->setHints({QStringLiteral("First record"), QStringLiteral("Prior record"),
+                            QStringLiteral("Next record"), QStringLiteral("Last record"),
+                            QStringLiteral("Insert record"), QStringLiteral("Delete record"),
+                            QStringLiteral("Edit record"), QStringLiteral("Post edit (Alt-p)"),
+                            QStringLiteral("Cancel edit (Alt-x)")});
     wwDBGrid_OrderItems->setTitleImages(pavilo::widgets::standardSortImages());
     wwDBLookupCombo_Item->setDropDownWidth(400);
 }

@@ -341,7 +341,7 @@ void TForm_Customer::BitBtn_Need_Define_1Click() {
         auto screen = std::make_unique<TForm_CustomerRegistration>(this);
         Form_CustomerRegistration = screen.get();
         const auto release = qScopeGuard([] { Form_CustomerRegistration = nullptr; });
-        screen->exec();
+        ExecScreen(*screen);
         screen.reset();
     }
     if (DataModule_Debug)

@@ -187,6 +187,9 @@ QString TForm_CustomerRegistration::AddInformationToCaption() {
 }
 
 void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
+    // The registration screen's pop-up menu shows its three tools but opens none: its items
+    // are bound to no handler, unlike those of the bid, expense and auction item screens,
+    // which open the note pad, calculator and calendar. Kept so on purpose.
     PopupMenu1->popup(event->globalPos());
 }
 

@@ -225,8 +225,5 @@ void TVendorSubScreen::BitBtn1Click() {
 }
 
 void TVendorSubScreen::ShowPopupMenu(const QPoint& at) {
-    NotePad1->setEnabled(CommonPopupDisplay::IsNotePadRegistered());
-    Calculator1->setEnabled(CommonPopupDisplay::IsCalculatorRegistered());
-    Calendar1->setEnabled(CommonPopupDisplay::IsCalendarRegistered());
     PopupMenu1->popup(mapToGlobal(at));
 }
