@@ -573,7 +573,9 @@ int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateO
     const OrderKey& key = activeKey();
     const bool textual = fields.front()->dataType() == FieldType::String ||
                          fields.front()->dataType() == FieldType::Memo;
-    if (!key.isEmpty() && key.columnSlots.front() == fields.front()->slot_ &&
+    // (Only while the order is known to be right: a reconcile answer changes rows in place
+    // before the view is built again.)
+    if (orderValid_ && !key.isEmpty() && key.columnSlots.front() == fields.front()->slot_ &&
         (!textual || (!partial && ci == key.caseInsensitive.front()))) {
         const size_t slot = static_cast<size_t>(fields.front()->slot_);
         const int direction = key.descending.front() ? -1 : 1;
@@ -649,8 +651,9 @@ int DataSet::findByPrefix(const Field& field, const QString& prefix, Qt::CaseSen
     checkActive();
     ensureView();
     const OrderKey& key = activeKey();
-    if (!field.isCalculated() && field.dataType() == FieldType::String && !key.isEmpty() &&
-        key.columnSlots.front() == field.slot_ && key.types.front() == FieldType::String) {
+    if (orderValid_ && !field.isCalculated() && field.dataType() == FieldType::String &&
+        !key.isEmpty() && key.columnSlots.front() == field.slot_ &&
+        key.types.front() == FieldType::String) {
         const PrefixSearch search(view_, static_cast<size_t>(field.slot_), key.descending.front(),
                                   key.caseInsensitive.front());
         if (const std::optional<int> found = search.first(prefix, cs))
