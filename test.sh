@@ -10,7 +10,8 @@ if [ -x "$top/tools/test-services.sh" ]; then
   # Starts a throw-away MariaDB server on loopback and exports where to reach it.
   # shellcheck source=/dev/null
   source "$top/tools/test-services.sh"
-  trap 'stop_test_services' EXIT
+  # A server of the run still running after the stop fails the run.
+  trap 'stop_test_services || exit 1' EXIT
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

@@ -194,9 +194,11 @@ _pavilo_try_start_firebird() {
   local server="$1" port="$2"
   sed -i "s/^RemoteServicePort = .*/RemoteServicePort = $port/" \
     "$_pavilo_firebird_dir/root/firebird.conf"
-  # -d keeps the server in the foreground, so that its process is the one to stop (env
-  # replaces itself with the server).
-  _pavilo_firebird_env "$server" -d >"$_pavilo_firebird_dir/server.out" 2>&1 &
+  # -d keeps the server in the foreground, and env replaces itself with the server, so the
+  # process id recorded is the server's own. (Through a shell function it would be that of a
+  # subshell, and stopping it would leave the server running.)
+  env FIREBIRD="$_pavilo_firebird_dir/root" FIREBIRD_LOCK="$_pavilo_firebird_dir/lock" \
+    FIREBIRD_TMP="$_pavilo_firebird_dir/tmp" "$server" -d >"$_pavilo_firebird_dir/server.out" 2>&1 &
   _pavilo_firebird_pid=$!
   # at most 30 s
   _pavilo_wait_until_answering "$_pavilo_firebird_pid" 300 _pavilo_port_in_use "$port"
@@ -285,7 +287,22 @@ stop_firebird_test_server() {
     PAVILO_TEST_FIREBIRD_PASSWORD PAVILO_TEST_FIREBIRD_DIR
 }
 
+# The processes still running that belong to this run's servers: named by the run's folders
+# in their command line (MariaDB) or their environment (Firebird).
+_pavilo_servers_left() {
+  local folder
+  for folder in "$@"; do
+    [ -n "$folder" ] || continue
+    grep -lzF -- "$folder" /proc/[0-9]*/cmdline 2>/dev/null
+    grep -lzxF -- "FIREBIRD=$folder/root" /proc/[0-9]*/environ 2>/dev/null
+  done | cut -d/ -f3 | sort -u
+}
+
+# Stops both servers and removes their folders; fails, naming them, when a process of either
+# server is still running afterwards.
 stop_test_services() {
+  local folders left
+  folders=("$_pavilo_firebird_dir" "$_pavilo_mysql_dir")
   stop_firebird_test_server
   _pavilo_stop_mysqld
   if [ -n "$_pavilo_mysql_dir" ] && [ -d "$_pavilo_mysql_dir" ]; then
@@ -294,6 +311,11 @@ stop_test_services() {
   _pavilo_mysql_dir=""
   unset PAVILO_TEST_MYSQL_HOST PAVILO_TEST_MYSQL_PORT PAVILO_TEST_MYSQL_USER \
     PAVILO_TEST_MYSQL_PASSWORD
+  left="$(_pavilo_servers_left "${folders[@]}")"
+  if [ -n "$left" ]; then
+    echo "test-services: test server processes still running after the stop: $(echo $left)" >&2
+    return 1
+  fi
 }
 
 start_test_services && start_firebird_test_server

@@ -1,7 +1,10 @@
 // The whole program, offscreen, on the demonstration data: from the start of the process
 // until its main window has been shown and activated and the program has ended on request
-// (SIGTERM, handled as a close of the main window).
-#include "platform/singleinstance/InstanceGuard.h"
+// (SIGTERM, which the program holds back until its main window is active, then handles as a
+// close of that window). The request is sent as soon as the program answers on its
+// single-instance socket: from then on its signal handlers are in place.
+
+#include "../BenchMain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,7 +43,7 @@ void installDemonstrationData(const QString& dataHome) {
 }
 
 // True once the program answers on its single-instance socket (its event loop machinery
-// exists, so a termination request is no longer fatal).
+// exists, so a termination request is no longer fatal); false when it ends or never answers.
 bool waitUntilListening(QProcess& program, const QString& socketPath) {
     QElapsedTimer clock;
     clock.start();
@@ -64,8 +67,13 @@ void BM_StartToMainWindowAndQuit(benchmark::State& state) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("TMPDIR"), root.path() + QStringLiteral("/tmp"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString socketPath = root.path() + QStringLiteral("/tmp/") +
-                               pavilo::singleinstance::ServerNameFor(QStringLiteral("Pavilo"));
+    // The program's socket lives in its runtime folder, which must be private to the user.
+    const QString runtime = root.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QString socketPath = runtime + QStringLiteral("/Pavilo");
 
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -78,7 +86,14 @@ void BM_StartToMainWindowAndQuit(benchmark::State& state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        waitUntilListening(program, socketPath);
+        if (!waitUntilListening(program, socketPath)) {
+            program.kill();
+            program.waitForFinished();
+            const std::string why = "the program never answered on its single-instance socket " +
+                                    socketPath.toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
         program.terminate();
         if (!program.waitForFinished(10000) || program.exitStatus() != QProcess::NormalExit ||
             program.exitCode() != 0) {
@@ -99,8 +114,5 @@ BENCHMARK(BM_StartToMainWindowAndQuit)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

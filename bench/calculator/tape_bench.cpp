@@ -1,5 +1,6 @@
 // The tape calculator on a tape of 32,763 keys (the most a tape file holds): loading the
 // file, rolling back its first line, and undoing that roll-back, which replays every key.
+#include "../BenchMain.h"
 #include "calculator/CalcSettings.h"
 #include "calculator/TapeFile.h"
 #include "calculator/ui/MainZezaVoveulatorForm.h"
@@ -71,10 +72,16 @@ void BM_RollBackFirstLine(benchmark::State& state) {
         state.ResumeTiming();
         session.form->RollbackTape();
         QApplication::processEvents();
+        if (session.form->UndoKeys().empty()) {
+            state.SkipWithError("the roll-back cut no key");
+            break;
+        }
     }
     state.counters["cut keys"] = static_cast<double>(session.form->UndoKeys().size());
 }
-BENCHMARK(BM_RollBackFirstLine)->Unit(benchmark::kMillisecond);
+// Each timed roll-back needs a reload of the tape (about 100 times as long) outside the
+// clock: a fixed count keeps the wall time to seconds.
+BENCHMARK(BM_RollBackFirstLine)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Undo of the roll-back replays every key of the tape through the engine.
 void BM_UndoRollBackReplaysEveryKey(benchmark::State& state) {
@@ -82,24 +89,27 @@ void BM_UndoRollBackReplaysEveryKey(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         session.form->LoadTapeFile(session.tapeFile);
+        const size_t loaded = session.form->KeyList().size();
         SelectFirstLine(*session.form);
         session.form->RollbackTape();
         QApplication::processEvents();
         state.ResumeTiming();
         session.form->UndoChange();
         QApplication::processEvents();
+        if (session.form->KeyList().size() != loaded) {
+            state.SkipWithError("the undo did not bring every key back");
+            break;
+        }
     }
     state.counters["keys"] = static_cast<double>(session.form->KeyList().size());
 }
-BENCHMARK(BM_UndoRollBackReplaysEveryKey)->Unit(benchmark::kMillisecond);
+// As for the roll-back: the reload and roll-back before each undo are outside the clock.
+BENCHMARK(BM_UndoRollBackReplaysEveryKey)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

@@ -10,3 +10,8 @@ if(TARGET pavilo_platform_sql)
     target_link_libraries(pavilo_bench_dataset_apply PRIVATE pavilo_platform_dataset
         pavilo_bench_apply_support)
 endif()
+
+# Cancelling and merging many pending changes of a client dataset.
+add_executable(pavilo_bench_dataset_changes ${CMAKE_CURRENT_LIST_DIR}/dataset_changes_bench.cpp)
+target_link_libraries(pavilo_bench_dataset_changes PRIVATE pavilo_platform_dataset
+    benchmark::benchmark)

@@ -31,10 +31,13 @@ inline void writeTable(const QString& table, const std::vector<Column>& columns,
         fill(data, i);
         data.post();
     }
+    // Merged as the program merges every post: the file holds rows, not pending inserts.
+    data.mergeChangeLog();
     data.saveToFile(ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml"));
 }
 
-inline QString syllables(int n) {
+// Unsigned, so that the scrambled row numbers of a large list wrap instead of going negative.
+inline QString syllables(quint32 n) {
     static const char* parts[] = {"al", "ber", "cor", "dan", "el", "fen", "gar", "hol"};
     QString text;
     for (int i = 0; i < 4; ++i, n /= 8)
@@ -59,9 +62,12 @@ inline void writePartyTables(const QString& table, const QString& prefix, int ro
                 {column("_balance_outstanding"), T::Float, 0}},
                rows, [&column](pavilo::data::ClientDataSet& d, int i) {
                    d.fieldByName(column("_key")).setAsInteger(i + 1);
-                   d.fieldByName(column("_business_name")).setAsString(syllables(i * 7919));
-                   d.fieldByName(column("_last_name")).setAsString(syllables(i * 104729));
-                   d.fieldByName(column("_first_name")).setAsString(syllables(i * 31));
+                   d.fieldByName(column("_business_name"))
+                       .setAsString(syllables(static_cast<quint32>(i) * 7919u));
+                   d.fieldByName(column("_last_name"))
+                       .setAsString(syllables(static_cast<quint32>(i) * 104729u));
+                   d.fieldByName(column("_first_name"))
+                       .setAsString(syllables(static_cast<quint32>(i) * 31u));
                });
     writeTable(table + QStringLiteral("_ADDRESS"),
                {{column("_key"), T::Integer, 0},

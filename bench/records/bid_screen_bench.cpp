@@ -1,6 +1,7 @@
 // The bid screen over 20,000 auction items in 40 sessions (the demonstration show's briefcase
 // files with the items and sessions added): opening the screen, choosing a session for a new
 // transaction, and posting a bid line (its item's flag set and the item leaving the list).
+#include "../BenchMain.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
@@ -56,6 +57,8 @@ void writeShow(const QString& folder) {
         sessions.fieldByName("ssn_session").setAsString(sessionName(s));
         sessions.post();
     }
+    // Merged as the program merges every post, so the file holds rows, not pending inserts.
+    sessions.mergeChangeLog();
     sessions.saveToFile(folder + QStringLiteral("cdsSESSION.xml"));
     pd::ClientDataSet items;
     items.loadFromFile(folder + QStringLiteral("cdsVENDOR_AUCTION_ITEM.xml"));
@@ -74,6 +77,7 @@ void writeShow(const QString& folder) {
             items.post();
         }
     }
+    items.mergeChangeLog();
     items.saveToFile(folder + QStringLiteral("cdsVENDOR_AUCTION_ITEM.xml"));
 }
 
@@ -155,6 +159,13 @@ void BM_OpenTheBidScreenOver20000Items(benchmark::State& state) {
     for (auto _ : state) {
         auto bids = std::make_unique<BidScreen>();
         state.PauseTiming();
+        // The items as the program holds them: all read, none pending from the set-up.
+        const pd::ClientDataSet& items =
+            DataModule_VENDORAUCTIONITEM->ClientDataSet_VendorAuctionItem;
+        if (!items.active() || items.changeCount() != 0) {
+            state.SkipWithError("the screen did not open on merged items");
+            break;
+        }
         bids.reset();
         state.ResumeTiming();
     }
@@ -166,8 +177,14 @@ void BM_ChooseASessionForANewBid(benchmark::State& state) {
     BidScreen bids;
     DataModule_CUSTOMERAUCTION->ClientDataSet_CustomerAuction.insert();
     int next = 0;
-    for (auto _ : state)
-        bids.choose(bids.screen->wwDBLookupCombo_Session, sessionName(next++ % Sessions));
+    for (auto _ : state) {
+        const QString session = sessionName(next++ % Sessions);
+        bids.choose(bids.screen->wwDBLookupCombo_Session, session);
+        if (bids.screen->wwDBLookupCombo_Session->currentText() != session) {
+            state.SkipWithError("the session could not be chosen");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_ChooseASessionForANewBid)->Unit(benchmark::kMillisecond);
 
@@ -197,8 +214,5 @@ BENCHMARK(BM_PostABidLine)->Unit(benchmark::kMillisecond)->Iterations(400);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

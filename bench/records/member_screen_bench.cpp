@@ -1,5 +1,6 @@
-// The member screen on 10,000 members: a title click that sorts the list, and one keystroke
-// in a search box that moves to the first match.
+// The member screen on 10,000 and 100,000 members (the argument): a title click that goes
+// back to an order sorted before, and one keystroke in a search box that moves to the first
+// match.
 #include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -23,16 +24,14 @@ namespace pd = pavilo::data;
 
 namespace {
 
-constexpr int Members = 10000;
-
 using bench_tables::writeTable;
 
-class MemberScreenOn10000 {
+class MemberScreen {
 public:
-    MemberScreenOn10000() {
+    explicit MemberScreen(int members) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
         using T = pd::FieldType;
-        bench_tables::writePartyTables("CUSTOMER", "cstmr", Members);
+        bench_tables::writePartyTables("CUSTOMER", "cstmr", members);
         writeTable("CUSTOMER_USER_NAME",
                    {{"cstmr_key", T::Integer, 0},
                     {"cstmr_user_id_key", T::String, 40},
@@ -57,7 +56,7 @@ public:
         screen->show();
         QApplication::processEvents();
     }
-    ~MemberScreenOn10000() {
+    ~MemberScreen() {
         screen->reject();
         Form_Customer = nullptr;
         screen.reset();
@@ -86,18 +85,22 @@ private:
     std::unique_ptr<TDataModule_CUSTOMERUSERNAME> userName_;
 };
 
-void BM_TitleClickSorts10000Members(benchmark::State& state) {
-    MemberScreenOn10000 bench;
+void BM_MemberTitleClick(benchmark::State& state) {
+    MemberScreen bench(static_cast<int>(state.range(0)));
     const QStringList fields{"cstmr_business_name", "cstmr_last_name", "cstmr_first_name",
                              "cstmr_key"};
+    // Each column's first click sorts the list once; the clicks timed go back to orders
+    // made before, as a user goes back and forth between columns.
+    for (const QString& field : fields)
+        bench.clickTitle(field);
     int next = 0;
     for (auto _ : state)
         bench.clickTitle(fields.at(next++ % fields.size()));
 }
-BENCHMARK(BM_TitleClickSorts10000Members)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_SearchKeystrokeOn10000Members(benchmark::State& state) {
-    MemberScreenOn10000 bench;
+void BM_MemberSearchKeystroke(benchmark::State& state) {
+    MemberScreen bench(static_cast<int>(state.range(0)));
     bench.clickTitle("cstmr_last_name");
     pavilo::widgets::IncrementalSearch* box = bench.screen->wwIncrementalSearch_CustomerNameLast;
     box->setFocus();
@@ -111,7 +114,7 @@ void BM_SearchKeystrokeOn10000Members(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_SearchKeystrokeOn10000Members)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemberSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The registration screen on 20,000 registrations (5,000 members with four each), 60,000
 // lines and 40,000 user-field rows, on briefcase files and on an SQLite store: opening the
-// screen on a member, moving between its registrations, and closing it after one post.
+// screen on a member, moving between its registrations, and closing it after one post. The
+// opening is also timed on 100,000 registrations (the argument: the registrations), where it
+// should take at most about five times as long.
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
@@ -45,9 +47,7 @@ namespace pd = pavilo::data;
 
 namespace {
 
-constexpr int Members = 5000;
 constexpr int RegistrationsPerMember = 4;
-constexpr int Registrations = Members * RegistrationsPerMember;
 constexpr int LinesPerRegistration = 3;
 // The member the screen opens on (a demonstration member with a business name).
 constexpr int BenchMember = 6;
@@ -97,19 +97,20 @@ void setField(pd::ClientDataSet& d, const char* field, const QVariant& value) {
 }
 
 // The demonstration show grown to the benchmark's size, as briefcase files in the data folder.
-void writeBriefcaseFiles(const QString& demoFolder) {
+void writeBriefcaseFiles(const QString& demoFolder, int registrations) {
+    const int members = registrations / RegistrationsPerMember;
     const QDir demo(demoFolder);
     for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
         QFile::copy(demo.filePath(name), ProgramDataPath + name);
     const int demoMembers = 40;
-    rewriteTable("CUSTOMER", true, Members - demoMembers, [](pd::ClientDataSet& d, int i) {
+    rewriteTable("CUSTOMER", true, members - demoMembers, [](pd::ClientDataSet& d, int i) {
         setField(d, "cstmr_key", demoMembers + i + 1);
         setField(d, "cstmr_last_name", QStringLiteral("Last%1").arg(i));
         setField(d, "cstmr_first_name", QStringLiteral("First%1").arg(i));
         setField(d, "cstmr_balance_outstanding", 0.0);
     });
     const QDateTime stamp(QDate(2024, 3, 1), QTime(10, 0));
-    rewriteTable("CUSTOMER_ORDER", false, Registrations, [&stamp](pd::ClientDataSet& d, int i) {
+    rewriteTable("CUSTOMER_ORDER", false, registrations, [&stamp](pd::ClientDataSet& d, int i) {
         const Session& session = Sessions[i % 3];
         double total = 0;
         for (const Package& p : session.packages)
@@ -126,7 +127,7 @@ void writeBriefcaseFiles(const QString& demoFolder) {
         setField(d, "cstmr_ord_date_entry", stamp);
         setField(d, "cstmr_ord_date_modify", stamp);
     });
-    rewriteTable("CUSTOMER_ORDER_DETAIL", false, Registrations * LinesPerRegistration,
+    rewriteTable("CUSTOMER_ORDER_DETAIL", false, registrations * LinesPerRegistration,
                  [](pd::ClientDataSet& d, int i) {
                      const int registration = i / LinesPerRegistration;
                      const int line = i % LinesPerRegistration;
@@ -138,7 +139,7 @@ void writeBriefcaseFiles(const QString& demoFolder) {
                      setField(d, "cstmr_ord_det_price", p.price);
                      setField(d, "cstmr_ord_det_count", 1);
                  });
-    rewriteTable("CUSTOMER_ORDER_USER", false, Registrations * 2, [](pd::ClientDataSet& d, int i) {
+    rewriteTable("CUSTOMER_ORDER_USER", false, registrations * 2, [](pd::ClientDataSet& d, int i) {
         const int registration = i / 2;
         setField(d, "cstmr_key", registration / RegistrationsPerMember + 1);
         setField(d, "cstmr_ord_key", registration + 1);
@@ -151,8 +152,8 @@ void writeBriefcaseFiles(const QString& demoFolder) {
     keys.loadFromFile(filePath("AUTO_INCREMENT"));
     for (keys.first(); !keys.eof(); keys.next()) {
         const QString table = keys.fieldByName("autoincrement_key").asString();
-        const int next = table == QLatin1String("CUSTOMER")         ? Members + 1
-                         : table == QLatin1String("CUSTOMER_ORDER") ? Registrations + 1
+        const int next = table == QLatin1String("CUSTOMER")         ? members + 1
+                         : table == QLatin1String("CUSTOMER_ORDER") ? registrations + 1
                                                                     : 0;
         if (next > 0) {
             keys.edit();
@@ -199,10 +200,10 @@ enum class Store { Briefcase, Sqlite };
 // state in which the member screen's Register button opens the registration screen.
 class RegistrationBenchStore {
 public:
-    explicit RegistrationBenchStore(Store store) {
+    RegistrationBenchStore(Store store, int registrations) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
         ProgramConfigurationPath = ProgramDataPath; // the screen's placement goes there too
-        writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR));
+        writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR), registrations);
         DataModule_Database = new TDataModule_Database();
         if (store == Store::Sqlite) {
             const QString file = ProgramDataPath + QStringLiteral("PAVILO.jds");
@@ -288,21 +289,23 @@ private:
     std::unique_ptr<TForm_CustomerRegistration> screen_;
 };
 
-// One grown show per store for the whole run (building one takes longer than the runs),
-// released before the application object.
+// One grown show per store and size for the whole run (building one takes longer than the
+// runs), released before the application object.
 std::unique_ptr<RegistrationBenchStore> grownShow;
 Store grownShowKind = Store::Briefcase;
+int grownShowSize = 0;
 
-void benchStore(Store store) {
-    if (!grownShow || grownShowKind != store) {
+void benchStore(Store store, int registrations = 20000) {
+    if (!grownShow || grownShowKind != store || grownShowSize != registrations) {
         grownShow.reset();
-        grownShow = std::make_unique<RegistrationBenchStore>(store);
+        grownShow = std::make_unique<RegistrationBenchStore>(store, registrations);
         grownShowKind = store;
+        grownShowSize = registrations;
     }
 }
 
 void BM_OpenRegistrationScreen(benchmark::State& state, Store store) {
-    benchStore(store);
+    benchStore(store, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         OpenScreen screen;
         state.PauseTiming();
@@ -357,6 +360,7 @@ void BM_OnePost(benchmark::State& state, Store store) {
 
 // Opening and closing take long enough to be timed a few times each, never just once.
 BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
@@ -366,12 +370,19 @@ BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Last, so that the largest show is built once.
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pavilo::data {
 
@@ -255,6 +257,22 @@ void ClientDataSet::acceptChange(DataRow* row) {
     row->changeSeq = 0;
 }
 
+void ClientDataSet::acceptChanges(const std::vector<DataRow*>& rows) {
+    std::unordered_set<const DataRow*> deletions;
+    for (DataRow* row : rows) {
+        if (row->status == RowStatus::Deleted)
+            deletions.insert(row);
+        else
+            acceptChange(row);
+    }
+    if (!deletions.empty())
+        deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
+                                      [&deletions](const DataRowPtr& p) {
+                                          return deletions.count(p.get()) > 0;
+                                      }),
+                       deleted_.end());
+}
+
 void ClientDataSet::refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields) {
     const bool inserted = row->status == RowStatus::Inserted;
     revert(row);
@@ -350,8 +368,10 @@ void ClientDataSet::mergeChangeLog() {
                                  [this](const DataRow& row) { return placeInFile(row); }));
         });
     }
-    for (DataRow* row : changes)
-        acceptChange(row);
+    for (DataRow* row : changes) {
+        if (row->status != RowStatus::Deleted)
+            acceptChange(row);
+    }
     deleted_.clear();
 }
 
@@ -361,8 +381,26 @@ void ClientDataSet::cancelUpdates() {
     const std::vector<DataRow*> changes = pendingChanges();
     if (changes.empty())
         return;
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-        revert(*it);
+    // Each kind of change in one pass rather than a search per change: changed rows take
+    // their values back, added rows go, deleted rows come back latest first.
+    for (DataRow* row : changes) {
+        if (row->status == RowStatus::Modified)
+            revert(row);
+    }
+    removeRows([](const DataRow& row) { return row.status == RowStatus::Inserted; });
+    std::unordered_map<const DataRow*, DataRowPtr> deleted;
+    for (DataRowPtr& row : deleted_)
+        deleted.emplace(row.get(), std::move(row));
+    deleted_.clear();
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const auto found = deleted.find(*it);
+        if (found == deleted.end())
+            continue;
+        DataRowPtr back = std::move(found->second);
+        back->status = RowStatus::Unmodified;
+        back->changeSeq = 0;
+        restoreRow(std::move(back));
+    }
     invalidateOrder();
     invalidateView(true);
     notifyDataSetChanged();
@@ -470,10 +508,8 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         }
     }
     provider_->endApply(!stopped);
-    if (!stopped) {
-        for (DataRow* row : applied)
-            acceptChange(row);
-    }
+    if (!stopped)
+        acceptChanges(applied);
 
     bool aborted = false;
     for (Refusal& r : refused) {

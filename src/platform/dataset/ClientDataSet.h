@@ -98,6 +98,8 @@ private:
     // the store no longer holds under its key goes; a refused insert only goes.
     void refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields);
     void acceptChange(DataRow* row);
+    // The same for many rows, in one pass over the deleted rows.
+    void acceptChanges(const std::vector<DataRow*>& rows);
     bool fileExists() const;
     void openFile();
     // The row's place as the file lists its rows (rows, then deleted rows), counted from 1.

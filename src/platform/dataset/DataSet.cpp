@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/PrefixSearch.h"
 
 #include <algorithm>
 
@@ -204,7 +205,7 @@ DataRow& DataSet::addLoadedRow(std::vector<QVariant> values) {
     row->id = nextRowId();
     row->values = std::move(values);
     rows_.push_back(std::move(row));
-    orderValid_ = false;
+    invalidateOrder();
     return *rows_.back();
 }
 
@@ -213,7 +214,7 @@ std::vector<DataRowPtr> DataSet::takeAllRows() {
     rows_.clear();
     order_.clear();
     view_.clear();
-    orderValid_ = false;
+    invalidateOrder();
     cursor_ = -1;
     bof_ = eof_ = true;
     return taken;
@@ -222,7 +223,12 @@ std::vector<DataRowPtr> DataSet::takeAllRows() {
 void DataSet::restoreRow(DataRowPtr row) {
     row->values.resize(static_cast<size_t>(columns_.count() + calcCount_));
     rows_.push_back(std::move(row));
+    invalidateOrder();
+}
+
+void DataSet::invalidateOrder() {
     orderValid_ = false;
+    keptOrders_.clear();
 }
 
 void DataSet::removeRow(DataRow& row) {
@@ -231,6 +237,7 @@ void DataSet::removeRow(DataRow& row) {
     if (it == rows_.end())
         return;
     order_.erase(std::remove(order_.begin(), order_.end(), &row), order_.end());
+    keptOrders_.rowRemoved(row);
     const auto v = std::find(view_.begin(), view_.end(), &row);
     if (v != view_.end()) {
         const int pos = static_cast<int>(v - view_.begin());
@@ -241,6 +248,24 @@ void DataSet::removeRow(DataRow& row) {
             cursor_ = -1;
     }
     rows_.erase(it);
+}
+
+void DataSet::removeRows(const std::function<bool(const DataRow&)>& drops) {
+    const auto goes = [&drops](const DataRow* row) { return drops(*row); };
+    if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size())) {
+        const auto current = view_.begin() + cursor_;
+        cursor_ = static_cast<int>(std::count_if(view_.begin(), current, std::not_fn(goes)));
+    }
+    view_.erase(std::remove_if(view_.begin(), view_.end(), goes), view_.end());
+    if (view_.empty())
+        cursor_ = -1;
+    else
+        cursor_ = std::min(cursor_, static_cast<int>(view_.size()) - 1);
+    order_.erase(std::remove_if(order_.begin(), order_.end(), goes), order_.end());
+    keptOrders_.removeRows(goes);
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [&drops](const DataRowPtr& row) { return drops(*row); }),
+                rows_.end());
 }
 
 void DataSet::invalidateView(bool keepCurrent) {
@@ -346,10 +371,11 @@ void DataSet::open() {
         order_.clear();
         view_.clear();
         columns_ = FieldDefs();
+        keptOrders_.clear();
         openData();
         bindFields();
         activeKeyValid_ = false;
-        orderValid_ = false;
+        invalidateOrder();
         filterExpr_.reset();
         DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
         masterRangeOn_ = master && master->active() && !splitFieldNames(masterFields_).isEmpty();
@@ -386,6 +412,7 @@ void DataSet::close() {
     }
     prepareClose();
     setState(DataSetState::dsInactive);
+    keptOrders_.clear();
     rows_.clear();
     order_.clear();
     view_.clear();
@@ -512,6 +539,17 @@ QVariantList DataSet::keyList(const QVariant& values, int count) const {
     return list;
 }
 
+namespace {
+
+const QVariant& valueOf(const DataRow* row, size_t slot) {
+    return row->values[slot];
+}
+const QVariant& valueOf(const QVariant& value, size_t) {
+    return value;
+}
+
+} // namespace
+
 int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateOptions options) {
     std::vector<Field*> fields;
     std::vector<QVariant> wanted;
@@ -528,7 +566,29 @@ int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateO
     }
     const bool ci = options.testFlag(LocateOption::CaseInsensitive);
     const bool partial = options.testFlag(LocateOption::PartialKey);
-    for (size_t r = 0; r < view_.size(); ++r) {
+    // Every match lies in the run of rows whose first key field equals the wanted value;
+    // the active order finds that run by halving when it sorts by that field first.
+    size_t from = 0;
+    size_t to = view_.size();
+    const OrderKey& key = activeKey();
+    const bool textual = fields.front()->dataType() == FieldType::String ||
+                         fields.front()->dataType() == FieldType::Memo;
+    // (Only while the order is known to be right: a reconcile answer changes rows in place
+    // before the view is built again.)
+    if (orderValid_ && !key.isEmpty() && key.columnSlots.front() == fields.front()->slot_ &&
+        (!textual || (!partial && ci == key.caseInsensitive.front()))) {
+        const size_t slot = static_cast<size_t>(fields.front()->slot_);
+        const int direction = key.descending.front() ? -1 : 1;
+        const auto run = std::equal_range(
+            view_.begin(), view_.end(), wanted.front(), [&](const auto& a, const auto& b) {
+                return direction * values::compare(valueOf(a, slot), valueOf(b, slot),
+                                                   key.types.front(), ci) <
+                       0;
+            });
+        from = static_cast<size_t>(run.first - view_.begin());
+        to = static_cast<size_t>(run.second - view_.begin());
+    }
+    for (size_t r = from; r < to; ++r) {
         const DataRow& row = *view_[r];
         bool match = true;
         for (size_t i = 0; i < fields.size() && match; ++i) {
@@ -585,6 +645,27 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues,
     for (const QString& r : results)
         out << view_[static_cast<size_t>(found)]->values[static_cast<size_t>(fieldByName(r).slot_)];
     return results.size() == 1 ? out.front() : QVariant(out);
+}
+
+int DataSet::findByPrefix(const Field& field, const QString& prefix, Qt::CaseSensitivity cs) {
+    checkActive();
+    ensureView();
+    const OrderKey& key = activeKey();
+    if (orderValid_ && !field.isCalculated() && field.dataType() == FieldType::String &&
+        !key.isEmpty() && key.columnSlots.front() == field.slot_ &&
+        key.types.front() == FieldType::String) {
+        const PrefixSearch search(view_, static_cast<size_t>(field.slot_), key.descending.front(),
+                                  key.caseInsensitive.front());
+        if (const std::optional<int> found = search.first(prefix, cs))
+            return *found;
+    }
+    const int rows = recordCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = valueAt(row, field);
+        if (!value.isNull() && values::toText(value, field.dataType()).startsWith(prefix, cs))
+            return row;
+    }
+    return -1;
 }
 
 Bookmark DataSet::bookmark() const {
@@ -809,8 +890,10 @@ void DataSet::post() {
                                         [&](const DataRow* a, const DataRow* b) {
                                             return compareRows(a->values, b->values, key) < 0;
                                         });
-            order_.insert(pos, posted);
+            const auto placed = order_.insert(pos, posted);
+            orderExact_ = orderExact_ && !hasEqualNeighbour(placed - order_.begin(), key);
         }
+        keptOrders_.rowAdded(*posted, rows_);
         rowInserted(*posted);
         shownAt = placeInView(posted, insertPosition_);
     } else {
@@ -823,8 +906,10 @@ void DataSet::post() {
                                         [&](const DataRow* a, const DataRow* b) {
                                             return compareRows(a->values, b->values, key) < 0;
                                         });
-            order_.insert(pos, posted);
+            const auto placed = order_.insert(pos, posted);
+            orderExact_ = orderExact_ && !hasEqualNeighbour(placed - order_.begin(), key);
         }
+        keptOrders_.rowChanged(*posted, before, rows_);
         const int oldPos = cursor_;
         if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size()) &&
             view_[static_cast<size_t>(cursor_)] == posted)
@@ -876,6 +961,7 @@ void DataSet::deleteRecord() {
             DataRowPtr taken = std::move(*owner);
             rows_.erase(owner);
             order_.erase(std::remove(order_.begin(), order_.end(), row), order_.end());
+            keptOrders_.rowRemoved(*row);
             view_.erase(view_.begin() + pos);
             rowDeleted(std::move(taken));
             break;
@@ -1028,35 +1114,53 @@ const DataSet::OrderKey& DataSet::activeKey() {
     } else if (!indexFieldNames_.isEmpty()) {
         key = makeKey(splitFieldNames(indexFieldNames_), {}, {}, false, false);
     }
-    const bool changed = key.columnSlots != activeKey_.columnSlots ||
-                         key.descending != activeKey_.descending ||
-                         key.caseInsensitive != activeKey_.caseInsensitive;
+    const bool changed = !key.sortsLike(activeKey_);
+    if (changed)
+        switchOrder(key);
     activeKey_ = std::move(key);
     activeKeyValid_ = true;
     activeKeyRevision_ = indexDefs_.revision();
-    if (changed)
-        orderValid_ = false;
     return activeKey_;
+}
+
+// The order of the key left behind is kept when it is exact; the new key's kept order, if
+// there is one, saves the sort.
+void DataSet::switchOrder(const OrderKey& next) {
+    if (orderValid_ && orderExact_ && !activeKey_.isEmpty())
+        keptOrders_.keep(activeKey_, std::move(order_));
+    order_.clear();
+    orderValid_ = false;
+    ++orderSwitches_;
+    if (next.isEmpty())
+        return;
+    if (auto kept = keptOrders_.take(next)) {
+        order_ = std::move(*kept);
+        orderValid_ = true;
+        orderExact_ = true;
+    }
+}
+
+bool DataSet::hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const {
+    const DataRow& row = *order_[static_cast<size_t>(at)];
+    const auto equal = [&](ptrdiff_t other) {
+        return other >= 0 && other < static_cast<ptrdiff_t>(order_.size()) &&
+               compareRows(order_[static_cast<size_t>(other)]->values, row.values, key) == 0;
+    };
+    return equal(at - 1) || equal(at + 1);
 }
 
 int DataSet::compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
                          const OrderKey& key, size_t prefix) const {
-    const size_t n = std::min(prefix, key.columnSlots.size());
-    for (size_t i = 0; i < n; ++i) {
-        const size_t slot = static_cast<size_t>(key.columnSlots[i]);
-        int c = values::compare(a[slot], b[slot], key.types[i], key.caseInsensitive[i]);
-        if (c != 0)
-            return key.descending[i] ? -c : c;
-    }
-    return 0;
+    return compareByKey(a, b, key, prefix);
 }
 
 void DataSet::ensureView() {
     if (!active())
         return;
     const bool orderWasValid = orderValid_;
+    const quint64 switches = orderSwitches_;
     activeKey();
-    if (orderWasValid && !orderValid_)
+    if (orderWasValid && switches != orderSwitches_)
         invalidateView(true);
 }
 
@@ -1137,6 +1241,7 @@ void DataSet::rebuildView() {
         if (!std::is_sorted(order_.begin(), order_.end(), before))
             std::stable_sort(order_.begin(), order_.end(), before);
         orderValid_ = true;
+        orderExact_ = true;
     }
     if (filtered_ && !filterExpr_ && !filterText_.trimmed().isEmpty()) {
         filterExpr_ = FilterExpression::compile(
@@ -1220,6 +1325,13 @@ int DataSet::placeInView(DataRow* row, int suggested) {
     return at;
 }
 
+// A new order sorts again, as does the same key whose order a post among equal keys made
+// inexact; a key sorted before comes back from keptOrders_.
+void DataSet::sortAgainUnlessExact() {
+    if (!orderExact_)
+        orderValid_ = false;
+}
+
 void DataSet::setIndexName(const QString& name) {
     if (indexName_ == name && indexFieldNames_.isEmpty())
         return;
@@ -1231,7 +1343,7 @@ void DataSet::setIndexName(const QString& name) {
     indexName_ = name;
     indexFieldNames_.clear();
     activeKeyValid_ = false;
-    orderValid_ = false;
+    sortAgainUnlessExact();
     if (active()) {
         invalidateView(true);
         calculateCurrent();
@@ -1250,7 +1362,7 @@ void DataSet::setIndexFieldNames(const QString& names) {
     indexFieldNames_ = names;
     indexName_.clear();
     activeKeyValid_ = false;
-    orderValid_ = false;
+    sortAgainUnlessExact();
     if (active()) {
         invalidateView(true);
         calculateCurrent();

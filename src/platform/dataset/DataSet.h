@@ -8,6 +8,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/IndexDefs.h"
+#include "platform/dataset/KeptOrders.h"
+#include "platform/dataset/OrderKey.h"
 
 #include <QFlags>
 #include <QList>
@@ -100,6 +102,9 @@ public:
     // when none. Several key or result fields take and give a QVariantList.
     QVariant lookup(const QString& keyFields, const QVariant& keyValues,
                     const QString& resultFields);
+    // The 0-based index of the first row shown whose field text begins with `prefix` (-1 when
+    // none), found by halving when the active order sorts by that field first.
+    int findByPrefix(const Field& field, const QString& prefix, Qt::CaseSensitivity cs);
 
     // Editing.
     void insert();
@@ -194,13 +199,16 @@ protected:
     // Puts a row back (e.g. a cancelled delete) and re-sorts lazily.
     void restoreRow(DataRowPtr row);
     void removeRow(DataRow& row);
+    // Removes every row `drops` picks in one pass; the current row, or when it goes the
+    // next one shown (else the last), stays current, as removing them one by one leaves it.
+    void removeRows(const std::function<bool(const DataRow&)>& drops);
     // The rows shown must be computed again; the current row is kept when still shown.
     void invalidateView(bool keepCurrent = true);
     // The rows shown are still right: only the cursor flags are set as invalidateView(true)
     // sets them.
     void keepView();
     void notifyDataSetChanged();
-    void invalidateOrder() { orderValid_ = false; }
+    void invalidateOrder();
     bool hasDataFields() const;
     // Definitions of the stored fields this dataset already has (for tables made in memory).
     FieldDefs dataFieldDefs() const;
@@ -212,13 +220,7 @@ private:
     friend class DataSource;
     friend class MasterLink;
 
-    struct OrderKey {
-        std::vector<int> columnSlots;
-        std::vector<FieldType> types;
-        std::vector<bool> descending;
-        std::vector<bool> caseInsensitive;
-        bool isEmpty() const { return columnSlots.empty(); }
-    };
+    using OrderKey = data::OrderKey;
 
     // Field access for Field.
     const QVariant& readValue(const Field& field) const;
@@ -245,6 +247,9 @@ private:
                      const QStringList& ciNames, bool allDesc, bool allCi) const;
     OrderKey keyForIndex(const IndexDef& def) const;
     const OrderKey& activeKey();
+    void switchOrder(const OrderKey& next);
+    void sortAgainUnlessExact();
+    bool hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const;
     int compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
                     const OrderKey& key, size_t prefix = SIZE_MAX) const;
     void ensureView();
@@ -270,6 +275,11 @@ private:
     std::vector<DataRowPtr> rows_; // in the order they were added
     std::vector<DataRow*> order_;  // rows_ sorted by the active order (when one is set)
     bool orderValid_ = false;
+    // order_ is what a fresh stable sort of rows_ gives (a post among equal keys places the
+    // row after them instead), so it may be kept for a later return to its key.
+    bool orderExact_ = false;
+    KeptOrders keptOrders_;
+    quint64 orderSwitches_ = 0;
     std::vector<DataRow*> view_; // rows shown
     bool viewValid_ = false;
     int cursor_ = -1;

@@ -2,7 +2,6 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
-#include "platform/dataset/FieldValues.h"
 #include "platform/widgets/PictureMask.h"
 
 namespace pavilo::widgets {
@@ -43,18 +42,8 @@ bool IncrementalSearch::search() {
         return false;
     const data::Field& field = ds->fieldByName(searchField_);
     const Qt::CaseSensitivity cs = caseSensitive_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    // The rows in the order shown, read without moving the cursor; only the match moves it.
-    int found = -1;
-    const int rows = ds->recordCount();
-    for (int row = 0; row < rows; ++row) {
-        const QVariant value = ds->valueAt(row, field);
-        if (value.isNull())
-            continue;
-        if (data::values::toText(value, field.dataType()).startsWith(wanted, cs)) {
-            found = row;
-            break;
-        }
-    }
+    // Only the match moves the cursor.
+    const int found = ds->findByPrefix(field, wanted, cs);
     if (found >= 0 && found + 1 != ds->recNo())
         ds->setRecNo(found + 1);
     if (OnAfterSearch)

@@ -1,0 +1,78 @@
+// Bulk steps of a client dataset's change log over 10,000 to 40,000 pending inserts (the
+// argument): cancelling them all, as closing a screen over unmerged rows does, and merging
+// them. Both should grow with the changes, not faster.
+#include "../BenchMain.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <benchmark/benchmark.h>
+
+namespace pd = pavilo::data;
+
+namespace {
+
+// A list of items sorted by name with `inserts` rows added and not merged yet.
+void fillWithInserts(pd::ClientDataSet& items, int inserts) {
+    items.close();
+    items.fieldDefs().clear();
+    items.fieldDefs().add("item_key", pd::FieldType::Integer);
+    items.fieldDefs().add("item_name", pd::FieldType::String, 40);
+    items.createDataSet();
+    items.setIndexFieldNames("item_name");
+    items.disableControls();
+    for (int i = 0; i < inserts; ++i) {
+        items.append();
+        items.fieldByName("item_key").setAsInteger(i);
+        items.fieldByName("item_name")
+            .setAsString(QStringLiteral("Item %1").arg(i * 7919 % inserts));
+        items.post();
+    }
+    items.enableControls();
+}
+
+// Times `step` over a fresh list of pending inserts per iteration; `done` tells whether the
+// step did its work.
+template <typename Step, typename Done>
+void timeOverInserts(benchmark::State& state, Step step, Done done, const char* failure) {
+    pd::ClientDataSet items;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillWithInserts(items, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        step(items);
+        if (!done(items)) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+}
+
+void BM_CancelPendingInserts(benchmark::State& state) {
+    timeOverInserts(
+        state, [](pd::ClientDataSet& items) { items.cancelUpdates(); },
+        [](pd::ClientDataSet& items) { return items.isEmpty(); },
+        "rows were left after the cancel");
+}
+BENCHMARK(BM_CancelPendingInserts)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_MergePendingInserts(benchmark::State& state) {
+    timeOverInserts(
+        state, [](pd::ClientDataSet& items) { items.mergeChangeLog(); },
+        [](pd::ClientDataSet& items) { return items.changeCount() == 0; },
+        "changes were left after the merge");
+}
+BENCHMARK(BM_MergePendingInserts)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench_main::runBenchmarks(argc, argv);
+}
