@@ -1,5 +1,6 @@
 #include "datastore/DataModuleSysUse.h"
 
+#include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
@@ -139,6 +140,7 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
             data.setIndexFieldNames(KeyField);
             data.setFiltered(true);
             data.setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+            data.fileKeys = BriefcaseTableFields::KeyColumns(TableName);
         }
         data.open();
     } catch (const std::exception& error) {
