@@ -176,6 +176,7 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+    fileData->fileKeys = BriefcaseTableFields::KeyColumns(TableName);
     fileData->open();
     DataSetOpen(QString());
     ClientDataSet& data = ClientDataSet_SysUse;

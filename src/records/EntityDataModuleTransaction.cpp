@@ -93,7 +93,9 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     if (!begun.keyField.isEmpty() && clientDataSet_.active() && !clientDataSet_.isEmpty())
         begun.key = clientDataSet_.fieldByName(begun.keyField).value();
     openTransaction = std::move(begun);
-    Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
+    // The briefcase files keep the trace of a run as it always was.
+    if (!briefcase)
+        Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
     return true;
 }
 
@@ -101,7 +103,6 @@ void EntityDataModule::CommitStoreTransaction() {
     if (openTransaction && openTransaction->briefcase) {
         openTransaction.reset();
         pd::JournalUnit::commit();
-        Trace::Write(QStringLiteral("       Transaction committed for ") + definition_.tableName);
         return;
     }
     try {
