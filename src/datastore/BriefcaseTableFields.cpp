@@ -36,9 +36,14 @@ QStringList topLevelParts(const QString& body) {
     return parts;
 }
 
-QHash<QString, QStringList> readDefinitions() {
+struct TableDefinition {
+    QStringList columns;
+    pavilo::data::PacketKeys keys; // the primary key, then each unique one
+};
+
+QHash<QString, TableDefinition> readDefinitions() {
     initStoreDefinitions();
-    QHash<QString, QStringList> tables;
+    QHash<QString, TableDefinition> tables;
     QFile file(QStringLiteral(":/datastore/sqlite.sql"));
     if (!file.open(QIODevice::ReadOnly))
         return tables;
@@ -47,6 +52,9 @@ QHash<QString, QStringList> readDefinitions() {
         QStringLiteral("^CREATE\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*\\((.*)\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression firstWord(QStringLiteral("^([A-Za-z_][A-Za-z0-9_$]*)"));
+    static const QRegularExpression keyColumns(
+        QStringLiteral("\\b(PRIMARY\\s+KEY|UNIQUE)\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QStringList constraintWords{QStringLiteral("CONSTRAINT"),
                                              QStringLiteral("PRIMARY"), QStringLiteral("FOREIGN"),
                                              QStringLiteral("UNIQUE"), QStringLiteral("CHECK")};
@@ -54,26 +62,38 @@ QHash<QString, QStringList> readDefinitions() {
         const auto table = createTable.match(statement.trimmed());
         if (!table.hasMatch())
             continue;
-        QStringList columns;
+        TableDefinition definition;
         for (const QString& part : topLevelParts(table.captured(2))) {
             const auto word = firstWord.match(part);
             if (word.hasMatch() && !constraintWords.contains(word.captured(1).toUpper()))
-                columns << word.captured(1);
+                definition.columns << word.captured(1);
+            else if (const auto key = keyColumns.match(part); key.hasMatch()) {
+                pavilo::data::PacketKey packetKey;
+                for (const QString& field : key.captured(2).split(QLatin1Char(',')))
+                    packetKey.fields << field.trimmed();
+                packetKey.primary =
+                    key.captured(1).startsWith(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
+                definition.keys << packetKey;
+            }
         }
-        tables.insert(table.captured(1).toUpper(), columns);
+        tables.insert(table.captured(1).toUpper(), definition);
     }
     return tables;
 }
 
-const QHash<QString, QStringList>& definitions() {
-    static const QHash<QString, QStringList> tables = readDefinitions();
+const QHash<QString, TableDefinition>& definitions() {
+    static const QHash<QString, TableDefinition> tables = readDefinitions();
     return tables;
 }
 
 } // namespace
 
 QStringList ColumnNames(const QString& tableName) {
-    return definitions().value(tableName.toUpper());
+    return definitions().value(tableName.toUpper()).columns;
+}
+
+pavilo::data::PacketKeys KeyColumns(const QString& tableName) {
+    return definitions().value(tableName.toUpper()).keys;
 }
 
 QString FirstMissingField(const QString& tableName, const QStringList& fieldNames) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dataset/DataPacketKeys.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +14,10 @@ namespace BriefcaseTableFields {
 
 // The table's column names in declaration order; empty for a table the definitions lack.
 QStringList ColumnNames(const QString& tableName);
+
+// The table's keys: the primary key, then each unique one; empty for a table the
+// definitions lack.
+pavilo::data::PacketKeys KeyColumns(const QString& tableName);
 
 // The first of the table's columns that the given field names lack (compared without
 // regard to case); empty when none is missing.

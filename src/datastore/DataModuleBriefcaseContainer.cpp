@@ -269,6 +269,7 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
     // The test only reads: the dataset forgets the file name before it closes, so that
     // closing can never write the file, whatever happened to it meanwhile.
     dataSet.setFileName(fileName);
+    dataSet.fileKeys = BriefcaseTableFields::KeyColumns(tableName);
     try {
         dataSet.open();
         if (!tableName.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "datastore/DataModuleDatabase.h"
 
+#include "datastore/BriefcaseTableFields.h"
 #include "platform/dataset/DataSetError.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
@@ -93,6 +94,7 @@ bool TDataModule_Database::OpenClientDataSet(ClientDataSet& dataSet, const QStri
     if (!ApplicationConnected()) {
         Trace::Write(QStringLiteral("------ 2"));
         dataSet.setFileName(SetBriefcaseFileName(tableName));
+        dataSet.fileKeys = BriefcaseTableFields::KeyColumns(tableName);
         Trace::Write(QStringLiteral("------ 3"));
     }
     Trace::Write(QStringLiteral("------ 4"));

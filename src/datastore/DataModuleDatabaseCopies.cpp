@@ -1,5 +1,6 @@
 // The editing and reporting copies of TDataModule_Database and the copy of a briefcase
 // file into a server table.
+#include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
@@ -168,6 +169,7 @@ void TDataModule_Database::PopulateServerDataFields(ClientDataSet& dataSet,
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(SetBriefcaseFileName(tableName));
+    fileData->fileKeys = BriefcaseTableFields::KeyColumns(tableName);
     fileData->open();
     Trace::Write(QStringLiteral("   Processing ") + tableName);
     Trace::Write(QStringLiteral("   Server CDS "));

@@ -1,5 +1,6 @@
 #include "datastore/DataModuleSysUse.h"
 
+#include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
@@ -139,6 +140,7 @@ bool TDataModule_SYSUSE::DataSetOpen(const QString& key) {
             data.setIndexFieldNames(KeyField);
             data.setFiltered(true);
             data.setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+            data.fileKeys = BriefcaseTableFields::KeyColumns(TableName);
         }
         data.open();
     } catch (const std::exception& error) {
@@ -174,6 +176,7 @@ void TDataModule_SYSUSE::DataSetSaveServer() {
     auto fileData = std::make_unique<ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+    fileData->fileKeys = BriefcaseTableFields::KeyColumns(TableName);
     fileData->open();
     DataSetOpen(QString());
     ClientDataSet& data = ClientDataSet_SysUse;

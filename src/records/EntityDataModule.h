@@ -60,9 +60,10 @@ class QWidget;
 // again (KeepCopies::Yes leaves the editing copies as typed), then shows the refusals and
 // ends with a silent Abort. Inside the steps no dialog may be shown: the update-error dialog
 // and the module's own refusal texts wait until the transaction is closed. On briefcase
-// files nothing begins: the change log is the transaction, merged at each apply and
-// written to the file only at close. Keys come from the key generator before a transaction
-// begins (BeforePost), never inside one.
+// files the same steps are one unit of the tables' journals (JournalUnit): each apply is
+// merged at once, and the unit's commit makes all of them count together after a crash;
+// a failure keeps what was merged (nothing rolls back in memory). Keys come from the key generator
+// before a transaction begins (BeforePost), never inside one.
 class EntityDataModule : public QObject {
     Q_OBJECT
 public:
@@ -137,8 +138,8 @@ public:
     // returns the number of refused changes; inside the store transaction a refusal throws
     // StoreTransactionRefused instead (the refusal is reported once the transaction closed).
     int ApplyToStore(pavilo::data::DataSet& dataSet);
-    // Runs the steps in one store transaction of the modules' tables (see above). Without a
-    // server, or inside a transaction already open (a conversion), the steps just run.
+    // Runs the steps in one store transaction of the modules' tables (see above). Inside a
+    // transaction already open (a conversion), the steps just run.
     void RunInStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies,
                                const std::function<void()>& steps);
     // Whether the family's store transaction is open.
@@ -191,7 +192,7 @@ protected:
     void FocusFieldControl(const QString& fieldName) const;
 
     // The store transaction in two halves, for a write that spans two handlers (the delete):
-    // Begin returns false when none was begun (no server, or one already open); Fail rolls
+    // Begin returns false when none was begun (one already open); Fail rolls
     // back, reads the tables again, reports and ends with Abort, or rethrows an error that
     // was no refusal.
     bool BeginStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies);

@@ -1,7 +1,10 @@
 // The store transaction of the entity family: one transaction on the shared connection for
 // a write that spans several rows of a server, with no dialog while it is open. A refusal
 // rolls everything back, the tables are read again, and only then is the refusal shown.
+// On the briefcase files the same write is one unit of the tables' journals, so that a
+// crash inside it leaves every table as before the write or as after it.
 #include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/JournalUnit.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/EntityDataModule.h"
@@ -29,6 +32,7 @@ struct OpenTransaction {
     QString keyField;
     QVariant key; // the owner's row, found again after the tables are read anew
     std::vector<Refusal> refusals;
+    bool briefcase = false; // a unit of the briefcase journals, not a server transaction
 };
 std::optional<OpenTransaction> openTransaction;
 
@@ -68,13 +72,19 @@ bool EntityDataModule::OwnsStoreTransaction() const {
 
 bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& modules,
                                              KeepCopies keepCopies) {
-    // Briefcase work: the change log is the transaction. A transaction already open (the
-    // family's own, or a conversion's) holds this write as well.
-    if (!RequireDataModuleDatabase().ApplicationConnected() || openTransaction ||
-        sharedConnection().inTransaction())
+    // A transaction already open (the family's own, or a conversion's) holds this write as
+    // well.
+    const bool briefcase = !RequireDataModuleDatabase().ApplicationConnected();
+    if (openTransaction || (!briefcase && sharedConnection().inTransaction()))
         return false;
-    sharedConnection().startTransaction();
+    if (briefcase) {
+        if (!pd::JournalUnit::begin())
+            return false;
+    } else {
+        sharedConnection().startTransaction();
+    }
     OpenTransaction begun;
+    begun.briefcase = briefcase;
     begun.owner = this;
     for (EntityDataModule* module : modules)
         begun.modules << module;
@@ -83,11 +93,18 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     if (!begun.keyField.isEmpty() && clientDataSet_.active() && !clientDataSet_.isEmpty())
         begun.key = clientDataSet_.fieldByName(begun.keyField).value();
     openTransaction = std::move(begun);
-    Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
+    // The briefcase files keep the trace of a run as it always was.
+    if (!briefcase)
+        Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
     return true;
 }
 
 void EntityDataModule::CommitStoreTransaction() {
+    if (openTransaction && openTransaction->briefcase) {
+        openTransaction.reset();
+        pd::JournalUnit::commit();
+        return;
+    }
     try {
         sharedConnection().commit();
     } catch (...) {
@@ -102,6 +119,18 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
         std::rethrow_exception(error);
     OpenTransaction failed = std::move(*openTransaction);
     openTransaction.reset();
+    if (failed.briefcase) {
+        // The rows in memory are the ones the files get at close: what was merged before
+        // the failure stays merged, so the journals say the same after a crash.
+        try {
+            pd::JournalUnit::commit();
+        } catch (const pavilo::Exception& e) {
+            Trace::Write(QStringLiteral("       Journal: ") + e.message());
+        }
+        Trace::Write(QStringLiteral("       Transaction ended for ") + definition_.tableName +
+                     QStringLiteral(": ") + errorMessage(error));
+        std::rethrow_exception(error);
+    }
     Trace::Write(QStringLiteral("       Transaction rolled back for ") + definition_.tableName +
                  QStringLiteral(": ") + errorMessage(error));
     pavilo::sql::SqlConnection& connection = sharedConnection();

@@ -2,6 +2,7 @@
 // the briefcase files go into an empty server and come back unchanged, a copy that fails
 // half way leaves the server empty, and the field sizes come from the open store.
 
+#include "datastore/BriefcaseTableFields.h"
 #include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/store_choice_Fixture.h"
@@ -145,6 +146,105 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"Empty", "AUTO_INCREMENT",
                              [](const QByteArray&, const QByteArray&) { return QByteArray(); }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// ---- rows without their key -------------------------------------------------------------
+
+// A row of a table's file damaged in its key: the first field of the table's primary key
+// dropped from the second row, emptied there, or the first row written twice.
+struct KeyDamage {
+    const char* name;
+    std::function<QByteArray(const QByteArray& file, const QString& keyField)> make;
+};
+
+QByteArray damageSecondRow(const QByteArray& file, const QString& keyField,
+                           const QByteArray& replacement) {
+    static const QRegularExpression row(QStringLiteral("<ROW [^>]*>"));
+    auto rows = row.globalMatch(QString::fromUtf8(file));
+    rows.next();
+    const QRegularExpressionMatch second = rows.next();
+    QString text = second.captured(0);
+    const QRegularExpression attribute(QStringLiteral(" %1=\"[^\"]*\"").arg(keyField));
+    EXPECT_TRUE(attribute.match(text).hasMatch()) << text.toStdString();
+    text.replace(attribute, QString::fromUtf8(replacement));
+    return QString::fromUtf8(file)
+        .replace(second.capturedStart(), second.capturedLength(), text)
+        .toUtf8();
+}
+
+const KeyDamage kKeyDamages[] = {
+    {"KeyFieldMissing",
+     [](const QByteArray& file, const QString& key) { return damageSecondRow(file, key, ""); }},
+    {"KeyEmpty",
+     [](const QByteArray& file, const QString& key) {
+         return damageSecondRow(file, key, " " + key.toUtf8() + "=\"\"");
+     }},
+    {"KeyTwice",
+     [](const QByteArray& file, const QString&) {
+         static const QRegularExpression row(QStringLiteral("<ROW [^>]*>"));
+         const QRegularExpressionMatch first = row.match(QString::fromUtf8(file));
+         return QString::fromUtf8(file).insert(first.capturedEnd(), first.captured(0)).toUtf8();
+     }},
+};
+
+class RowKeyTest : public StoreChoiceTest,
+                   public ::testing::WithParamInterface<std::tuple<QString, int>> {};
+
+TEST_P(RowKeyTest, ARowWithoutItsKeyIsADamagedFileNamedWithItsRowAndLeftAsItWas) {
+    const QString table = std::get<0>(GetParam());
+    const KeyDamage& damage = kKeyDamages[std::get<1>(GetParam())];
+    writeBriefcaseFiles();
+    const QString file = briefcaseFile(table);
+    QFile valid(file);
+    ASSERT_TRUE(valid.open(QIODevice::ReadOnly));
+    const QByteArray validBytes = valid.readAll();
+    valid.close();
+    const QString keyField = BriefcaseTableFields::KeyColumns(table).value(0).fields.value(0);
+    ASSERT_FALSE(keyField.isEmpty());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(damage.make(validBytes, keyField));
+    out.close();
+    const QHash<QString, QByteArray> before = filesBelow(ProgramDataPath);
+
+    // The reader, given the table's keys as every open of the file gives them.
+    ClientDataSet reader;
+    reader.readOnly = true;
+    reader.setFileName(file);
+    reader.fileKeys = BriefcaseTableFields::KeyColumns(table);
+    try {
+        reader.open();
+        ADD_FAILURE() << "the damaged file was read";
+    } catch (const pavilo::Exception& error) {
+        EXPECT_TRUE(error.message().contains(QLatin1Char('"') + file + QLatin1Char('"')))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("row 2")))
+            << error.message().toStdString();
+    }
+    // The table's own module, as a screen opens it: refused (by an error or its result).
+    const std::unique_ptr<BriefcaseTableModule> module = BriefcaseModuleFor(table);
+    try {
+        EXPECT_FALSE(module->DataSetOpen());
+    } catch (const pavilo::Exception&) {
+    }
+    EXPECT_FALSE(module->ClientDataSet().active());
+    // The start-up test of the files.
+    EXPECT_FALSE(DataModule_BRIEFCASECONTAINER->LocalDataSetsAccessible());
+    EXPECT_EQ(filesBelow(ProgramDataPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, RowKeyTest,
+                         ::testing::Combine(::testing::ValuesIn([] {
+                                                QList<QString> tables;
+                                                for (const BriefcaseTable& table :
+                                                     BriefcaseTables())
+                                                    tables << table.tableName;
+                                                return tables;
+                                            }()),
+                                            ::testing::Range(0, int(std::size(kKeyDamages)))),
+                         [](const ::testing::TestParamInfo<std::tuple<QString, int>>& info) {
+                             return std::get<0>(info.param).toStdString() + "_" +
+                                    kKeyDamages[std::get<1>(info.param)].name;
+                         });
 
 TEST_F(StoreChoiceTest, TestingTheFilesNeverWritesThem) {
     writeBriefcaseFiles();

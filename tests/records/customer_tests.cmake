@@ -32,6 +32,17 @@ target_compile_definitions(customer_crash_tests PRIVATE
     PAVILO_DEMO_DIR="${PROJECT_SOURCE_DIR}/data/demo"
     PAVILO_CRASH_DRIVER="$<TARGET_FILE:customer_crash_driver>")
 
+# A write of several briefcase tables survives kill -9 at every disk step: a driver process
+# (built only for this test) killed at each step in turn, the tables checked after each.
+add_executable(briefcase_crash_driver briefcase_CrashDriver.cpp)
+target_link_libraries(briefcase_crash_driver PRIVATE
+    pavilo_main_window pavilo_records pavilo_datastore_connections)
+pavilo_add_test(briefcase_crash_tests SOURCES briefcase_CrashTest.cpp LIBS Qt6::Core)
+add_dependencies(briefcase_crash_tests briefcase_crash_driver)
+target_compile_definitions(briefcase_crash_tests PRIVATE
+    PAVILO_DEMO_DIR="${PROJECT_SOURCE_DIR}/data/demo"
+    PAVILO_BRIEFCASE_CRASH_DRIVER="$<TARGET_FILE:briefcase_crash_driver>")
+
 pavilo_add_test(business_session_tests
     SOURCES ${member_store_support} business_session_ModulesTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
+#include "platform/dataset/JournalDisk.h"
+#include "platform/dataset/JournalUnit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,24 +37,9 @@ template <typename T> T take(const QByteArray& in, qsizetype at) {
     return qFromLittleEndian<T>(in.constData() + at);
 }
 
-QString lastError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= written;
-    }
-    return true;
-}
+using journal_disk::lastError;
+using journal_disk::syncFolderOf;
+using journal_disk::writeAll;
 
 // Closes a descriptor when the scope ends (and with it the lock it holds).
 struct Descriptor {
@@ -62,16 +49,6 @@ struct Descriptor {
             ::close(fd);
     }
 };
-
-// A rename or removal in the folder reaches the disk only with the folder itself.
-void syncFolderOf(const QString& file) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
                 const FieldDefs& fields) {
@@ -179,7 +156,7 @@ void ChangeJournal::begin() {
     if (made.fd < 0)
         fail(path_, lastError());
     if (::flock(made.fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(made.fd, header) ||
-        ::fdatasync(made.fd) != 0 || ::rename(fresh.constData(), target.constData()) != 0) {
+        !journal_disk::flush(made.fd) || ::rename(fresh.constData(), target.constData()) != 0) {
         const QString reason = lastError();
         ::unlink(fresh.constData());
         fail(path_, reason);
@@ -190,14 +167,23 @@ void ChangeJournal::begin() {
 }
 
 void ChangeJournal::append(const QByteArray& packet) {
+    // Inside a unit the entry counts only with the unit's commit, which flushes it.
+    const bool inUnit = JournalUnit::isOpen();
+    if (inUnit)
+        JournalUnit::entering(path_);
     if (fd_ < 0)
         begin();
+    const QByteArray payload = inUnit ? JournalUnit::entryMark() + packet : packet;
     QByteArray entry;
-    entry.reserve(kEntryHeadSize + packet.size());
-    put<quint32>(entry, static_cast<quint32>(packet.size()));
-    put<quint64>(entry, hash(packet));
-    entry.append(packet);
-    if (!writeAll(fd_, entry) || ::fdatasync(fd_) != 0)
+    entry.reserve(kEntryHeadSize + payload.size());
+    put<quint32>(entry, static_cast<quint32>(payload.size()));
+    put<quint64>(entry, hash(payload));
+    entry.append(payload);
+    if (!writeAll(fd_, entry))
+        fail(path_, lastError());
+    if (inUnit)
+        JournalUnit::written(fd_, path_);
+    else if (!journal_disk::flush(fd_))
         fail(path_, lastError());
 }
 
@@ -261,12 +247,15 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
 
     qsizetype at = kHeaderSize;
     int number = 0;
+    int applied = 0;
+    int unfinished = 0;
+    std::optional<QSet<quint64>> committed; // read at the first entry of a unit
     while (at < bytes.size()) {
         const qsizetype left = bytes.size() - at;
         const qsizetype length =
             left >= kEntryHeadSize ? static_cast<qsizetype>(take<quint32>(bytes, at)) : -1;
         const bool whole = length >= 0 && length <= left - kEntryHeadSize;
-        const QByteArray payload = whole ? bytes.mid(at + kEntryHeadSize, length) : QByteArray();
+        QByteArray payload = whole ? bytes.mid(at + kEntryHeadSize, length) : QByteArray();
         if (!whole || take<quint64>(bytes, at + 4) != hash(payload)) {
             if (whole && at + kEntryHeadSize + length < bytes.size())
                 fail(path, QStringLiteral("entry %1 is damaged").arg(number + 1));
@@ -277,11 +266,28 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
             break;
         }
         ++number;
-        applyEntry(payload, number, path, packet);
         at += kEntryHeadSize + length;
+        // An entry of a unit whose commit never reached the disk: the write it belongs to
+        // did not finish, so none of its tables takes any of it.
+        if (const std::optional<quint64> unit = JournalUnit::takeMark(payload)) {
+            if (!committed)
+                committed = JournalUnit::committedUnits(path);
+            if (!committed->contains(*unit)) {
+                ++unfinished;
+                continue;
+            }
+        }
+        applyEntry(payload, number, path, packet);
+        ++applied;
     }
-    result.changes = number;
-    if (number > 0) {
+    if (unfinished > 0) {
+        result.notes << QStringLiteral("Journal \"%1\": %2 entries of a write that did not "
+                                       "finish; dropped")
+                            .arg(path)
+                            .arg(unfinished);
+    }
+    result.changes = applied;
+    if (applied > 0) {
         std::vector<const DataRow*> rows;
         rows.reserve(packet.rows.size());
         for (const DataRowPtr& row : packet.rows)
@@ -296,7 +302,7 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
     result.notes << QStringLiteral("Journal \"%1\": %2 entries applied to \"%3\"; the file is "
                                    "written whole and the journal removed")
                         .arg(path)
-                        .arg(number)
+                        .arg(applied)
                         .arg(dataFile);
     return result;
 }

@@ -16,6 +16,9 @@
 // 2 a deleted row). Integers are little-endian. A row is found again by its values: equal
 // rows cannot be told apart in the file, so any of them serves.
 //
+// An entry written inside a JournalUnit carries the unit's mark and counts only when the
+// unit's commit record is on disk: replay drops the entries of a unit that never committed.
+//
 // The dataset that writes a journal holds a lock on it; a second dataset opened on the same
 // file meanwhile leaves a locked journal alone and reads the file as it is.
 namespace pavilo::data {
@@ -34,8 +37,9 @@ public:
     // The file's bytes as the dataset read them, so that the journal's first append need not
     // read the file again; until the next discard().
     void beginsOn(QByteArrayView fileBytes);
-    // Appends one entry and flushes it to the disk; the first append after discard() begins
-    // the journal with the file's size and hash. Raises DataPacketError naming the journal.
+    // Appends one entry and flushes it to the disk (inside a unit, the unit's commit flushes
+    // it); the first append after discard() begins the journal with the file's size and hash.
+    // Raises DataPacketError naming the journal.
     void append(const QByteArray& packet);
     // After the file was written whole: the journal goes.
     void discard();

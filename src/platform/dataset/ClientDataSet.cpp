@@ -98,6 +98,7 @@ void ClientDataSet::openFile() {
     // The file is read once: its rows, and its state that a journal was begun on.
     const QByteArray bytes = readDataPacketBytes(fileName_);
     DataPacket packet = parseDataPacket(bytes, fileName_);
+    checkPacketKeys(packet, fileKeys, fileName_);
     const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
     if (OnJournalNote) {
         for (const QString& note : replayed.notes)

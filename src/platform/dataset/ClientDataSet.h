@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/DataPacketKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Provider.h"
 
@@ -48,6 +49,10 @@ public:
     QString providerName() const { return provider_ ? provider_->providerName() : QString(); }
     Provider* provider() const { return provider_; }
     void setProvider(Provider* provider) { provider_ = provider; }
+
+    // The keys every row of the file must hold; a file whose rows do not is refused at
+    // open (checkPacketKeys) and left as it is.
+    PacketKeys fileKeys;
 
     // Posts and deletes are recorded in the change log while this is on.
     bool logChanges = true;

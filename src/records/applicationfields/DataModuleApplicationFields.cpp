@@ -1,5 +1,6 @@
 #include "records/applicationfields/DataModuleApplicationFields.h"
 
+#include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "trace/TraceCalls.h"
@@ -131,6 +132,7 @@ bool TDataModule_APPLICATIONFIELDS::DataSetOpen(const QString& sectionKey) {
             cds.setIndexFieldNames(Ordering);
             cds.setFiltered(true);
             cds.setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+            cds.fileKeys = BriefcaseTableFields::KeyColumns(TableName);
         }
         cds.open();
     } catch (const std::exception& error) {
@@ -160,6 +162,7 @@ void TDataModule_APPLICATIONFIELDS::DataSetSaveServer() {
     auto fileData = std::make_unique<pd::ClientDataSet>(QStringLiteral("ClientDataSet_Temporary"));
     fileData->readOnly = true;
     fileData->setFileName(RequireDataModuleDatabase().SetBriefcaseFileName(TableName));
+    fileData->fileKeys = BriefcaseTableFields::KeyColumns(TableName);
     fileData->open();
     if (!DataSetOpen(QString()))
         throw pd::DataSetError(QStringLiteral("The field definitions could not be opened"));

@@ -72,9 +72,9 @@ bool TDataModule_APPLICATIONNOTES::DataSetOpen() {
     TDataModule_Database& database = RequireDataModuleDatabase();
     pd::ClientDataSet& notes = ClientDataSet_ApplicationNotes;
     if (!database.ApplicationConnected()) {
-        // The local store: our own file. A missing one starts empty and is written at
-        // close; asking the provider would open the shared connection, which is not ours
-        // to open.
+        // The local store: our own file. A missing one is written empty at once (asking
+        // the provider would open the shared connection, which is not ours to open), so
+        // that the first note is journaled like every later one.
         const QString fileName = database.SetBriefcaseFileName(Definition().tableName);
         notes.setFileName(fileName);
         if (!QFileInfo::exists(fileName)) {
@@ -82,8 +82,7 @@ bool TDataModule_APPLICATIONNOTES::DataSetOpen() {
             notes.fieldDefs().add(KeyField, pd::FieldType::String, KeySize, true);
             notes.fieldDefs().add(NoteField, pd::FieldType::Memo);
             notes.createDataSet();
-            Trace::Leave();
-            return true;
+            notes.close(); // writes the missing file
         }
     } else {
         notes.setFileName(QString());
