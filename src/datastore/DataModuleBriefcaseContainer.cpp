@@ -295,6 +295,9 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
         }
         addMessage(BriefCase + QStringLiteral("file ") + fileName +
                    QStringLiteral(" not available"));
+        // The reader's own reason (with its line and column) tells the organiser what to mend.
+        for (const QString& line : reason.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            addMessage(BriefCase + QStringLiteral("  ") + line.trimmed());
         Trace::Write(QStringLiteral("       file ") + fileName + QStringLiteral(" not available"));
         Trace::Write(QStringLiteral("       ") + reason);
     }

@@ -3,6 +3,7 @@
 #include "common/CommonAppPropertiesStorage.h"
 #include "common/SettingsFile.h"
 #include "datastore/DataModuleDatabase.h"
+#include "datastore/DataStoreCredentials.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
@@ -91,25 +92,47 @@ void RememberServerStore() {
     }
 }
 
-QString WarnWhenServerStoreLost() {
-    if (DataStoreMode != StoreDemonstration)
-        return QString();
+std::uint32_t ExpectedServerStore() {
     bool known = false;
     const uint lastMode =
         CommonAppPropertiesStorage::ReadStringParameter(Section, LastModeKey).toUInt(&known);
-    if (!known || lastMode < StoreInterBase || lastMode > StoreBlackfish)
+    if (known && lastMode >= StoreInterBase && lastMode <= StoreBlackfish)
+        return lastMode;
+    // A desktop set up for a shared server before its first run there.
+    if (!DataStoreCredentials::Read(DataStoreCredentials::Store::MySQL)
+             .userName.trimmed()
+             .isEmpty())
+        return StoreMySQL;
+    return StoreNone;
+}
+
+QString RefuseLocalFilesWhenServerLost() {
+    if (DataStoreMode != StoreDemonstration && DataStoreMode != StoreNone)
         return QString();
-    QString server = CommonAppPropertiesStorage::ReadStringParameter(Section, LastServerKey);
+    const std::uint32_t expected = ExpectedServerStore();
+    if (expected == StoreNone)
+        return QString();
+    const bool usedBefore = CommonAppPropertiesStorage::ReadStringParameter(Section, LastModeKey) ==
+                            QString::number(expected);
+    QString server = usedBefore
+                         ? CommonAppPropertiesStorage::ReadStringParameter(Section, LastServerKey)
+                         : QString();
     if (server.isEmpty())
-        server = serverName(lastMode);
+        server = serverName(expected);
     const QString text =
-        QStringLiteral("The %1 used in the last run cannot be reached or refused the logon: "
-                       "%2\n\nThe local files are now in use; nothing is written to the server "
-                       "in this run.")
-            .arg(server, reasonFor(lastMode));
+        QStringLiteral("The %1 %2 cannot be reached or refused the logon: %3\n\nThe local "
+                       "files are not opened, since work entered into them would not be seen "
+                       "once the server is back: nothing can be entered in this run. The "
+                       "Connection Information screen shows why; mend the connection and start "
+                       "again.")
+            .arg(server,
+                 usedBefore ? QStringLiteral("used in the last run")
+                            : QStringLiteral("named in the credentials"),
+                 reasonFor(expected));
+    DataStoreMode = StoreNone;
     Trace::Write(QStringLiteral("*** Server store not available *** ") +
                  QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    pavilo::dialogs::warning(text);
+    pavilo::dialogs::error(text);
     return text;
 }
 

@@ -151,13 +151,13 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
 
 void EntityDataModule::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
+    // A post typed on a screen goes back into edit when the store does not take it.
+    const bool onScreen = definition_.sets.testFlag(EntitySet::Screen) && ScreenOpen();
     const QList<EntityDataModule*> copies =
-        definition_.sets.testFlag(EntitySet::Screen) && ScreenOpen()
-            ? Details(definition_.editingCopyDetails)
-            : QList<EntityDataModule*>();
-    if (copies.isEmpty())
+        onScreen ? Details(definition_.editingCopyDetails) : QList<EntityDataModule*>();
+    if (!onScreen)
         ApplyToStore(dataSet);
-    else if (ApplyWithWriteBack(dataSet, copies) == 0)
+    else if (ApplyWithWriteBack(dataSet, copies) == 0 && !copies.isEmpty())
         GridSetFocus();
     Trace::Leave();
 }

@@ -81,7 +81,14 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
         if (!pd::JournalUnit::begin())
             return false;
     } else {
-        sharedConnection().startTransaction();
+        try {
+            sharedConnection().reopenWhenLost();
+            sharedConnection().startTransaction();
+        } catch (...) {
+            // A server that does not even begin the write may be gone: the next write asks it.
+            sharedConnection().markSuspect();
+            throw;
+        }
     }
     OpenTransaction begun;
     begun.briefcase = briefcase;
@@ -144,12 +151,27 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
     }
 
     // The tables show what the store holds again, the owner first so that the details follow
-    // its row. The copies are refilled once, at the end, unless they keep what was typed.
+    // its row. The copies are refilled once, at the end, unless they keep what was typed. A
+    // server that no longer answers cannot be read: the tables then only drop the changes
+    // it did not take, and keep their rows.
+    connection.markSuspect();
+    bool serverAnswers = true;
+    try {
+        connection.reopenWhenLost();
+    } catch (const pavilo::Exception& e) {
+        serverAnswers = false;
+        Trace::Write(QStringLiteral("       Tables not read again: ") + e.message());
+    }
     keepingCopies = true;
     try {
         for (const QPointer<EntityDataModule>& module : failed.modules) {
             if (!module || !module->clientDataSet_.active())
                 continue;
+            if (!serverAnswers) {
+                if (module->clientDataSet_.changeCount() > 0)
+                    module->clientDataSet_.cancelUpdates();
+                continue;
+            }
             module->ClosingFlag = true;
             module->clientDataSet_.close();
             module->ClosingFlag = false;
@@ -162,7 +184,7 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
         throw;
     }
     keepingCopies = false;
-    if (failed.keepCopies == KeepCopies::No) {
+    if (failed.keepCopies == KeepCopies::No && serverAnswers) {
         for (const QPointer<EntityDataModule>& module : failed.modules) {
             if (module && module != failed.owner && module->EditingCopy() &&
                 module->EditingCopy()->active() && module->clientDataSet_.active())
@@ -207,12 +229,18 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
                 detail->UpdatePhysicalFromProxy();
         }
     };
-    if (!BeginStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes)) {
+    if (openTransaction) {
         steps();
         return refused;
     }
+    // Whatever fails (a refusal, a lost connection, a timeout, a full disk), the post is
+    // taken back into edit with what was typed.
     const PostedRow posted = TakePostedRow(dataSet);
     try {
+        if (!BeginStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes)) {
+            steps();
+            return refused;
+        }
         try {
             steps();
         } catch (...) {
@@ -231,10 +259,19 @@ EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& d
     // meanwhile in the others stays), and where the row was.
     PostedRow posted;
     posted.inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
+    const auto isStamp = [this](const QString& name) {
+        return (!definition_.entryStampField.isEmpty() &&
+                name.compare(definition_.entryStampField, Qt::CaseInsensitive) == 0) ||
+               (!definition_.modifyStampField.isEmpty() &&
+                name.compare(definition_.modifyStampField, Qt::CaseInsensitive) == 0);
+    };
     for (const pd::Field* field : dataSet.fields()) {
         if (field->isCalculated())
             continue;
         posted.stored.insert(field->fieldName().toLower(), field->oldValue());
+        // The stamps were set for a write that did not happen: the row shows the stored ones.
+        if (isStamp(field->fieldName()))
+            continue;
         if (posted.inserted || field->value() != field->oldValue())
             posted.typed.insert(field->fieldName(), field->value());
     }
@@ -264,6 +301,10 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
         keyValues << posted.stored.value(field.toLower());
     keepingCopies = true;
     try {
+        // A write that failed before the tables were read again left the posted change in
+        // the log: it never reached the store.
+        if (RequireDataModuleDatabase().ApplicationConnected() && cds.changeCount() > 0)
+            cds.cancelUpdates();
         // A row without a key (the one business row) is the current one.
         const bool found =
             keyFields.isEmpty()

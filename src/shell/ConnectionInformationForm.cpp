@@ -2,6 +2,7 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "common/FrameApplicationStatusBar.h"
+#include "datastore/StoreFallback.h"
 #include "shell/ApplicationGlobal.h"
 #include "shell/ApplicationHelp.h"
 #include "shell/StoreConnectionCalls.h"
@@ -233,6 +234,43 @@ QPlainTextEdit* TForm_ConnectionMalfunction::MemoForLine(const QString& line) co
     return Memo_XML;
 }
 
+bool TForm_ConnectionMalfunction::IsReasonLine(const QString& line) {
+    // A line that says what went wrong, not one of the bare or counting lines around it.
+    if (line.startsWith(QStringLiteral("BriefCase ")))
+        return line.startsWith(QStringLiteral("BriefCase file "));
+    const QString text = line.section(QLatin1Char(' '), 1).trimmed();
+    return !text.isEmpty() && !text.startsWith(QStringLiteral("InterBase Installed:")) &&
+           !text.startsWith(QStringLiteral("InterBase Running:"));
+}
+
+void TForm_ConnectionMalfunction::OpenOnReasonTab(const QList<QPlainTextEdit*>& withReasons) {
+    // The server this desktop works with comes first: while it is lost, the local files are
+    // not used whatever they hold. Then a damaged or missing briefcase file, then any reason.
+    QPlainTextEdit* expected = nullptr;
+    switch (StoreFallback::ExpectedServerStore()) {
+    case StoreInterBase:
+        expected = Memo_InterBase;
+        break;
+    case StoreMySQL:
+        expected = Memo_MySQL;
+        break;
+    case StoreBlackfish:
+        expected = Memo_Blackfish;
+        break;
+    default:
+        break;
+    }
+    QPlainTextEdit* shown = nullptr;
+    if (expected && withReasons.contains(expected))
+        shown = expected;
+    else if (withReasons.contains(Memo_XML))
+        shown = Memo_XML;
+    else if (!withReasons.isEmpty())
+        shown = withReasons.first();
+    if (shown)
+        PageControl1->setCurrentWidget(shown->parentWidget());
+}
+
 void TForm_ConnectionMalfunction::FormCreate() {
     Trace::Enter(ClassLabel + QStringLiteral("FormCreate"));
     ActiveScreenCode = ScreenCodeConnectionMalfunction;
@@ -242,8 +280,14 @@ void TForm_ConnectionMalfunction::FormCreate() {
         CommonAppPropertiesStorage::ReadStringParameter(BlackfishSection, HostKey));
     LabeledEdit_BlackfishHostFileName->setText(
         CommonAppPropertiesStorage::ReadStringParameter(BlackfishSection, FileNameKey));
-    for (const QString& line : StoreConnectionCalls::ConnectionMessages())
-        MemoForLine(line)->appendPlainText(line);
+    QList<QPlainTextEdit*> withReasons;
+    for (const QString& line : StoreConnectionCalls::ConnectionMessages()) {
+        QPlainTextEdit* memo = MemoForLine(line);
+        memo->appendPlainText(line);
+        if (IsReasonLine(line) && !withReasons.contains(memo))
+            withReasons << memo;
+    }
+    OpenOnReasonTab(withReasons);
     const TzrvDebugBox* trace = traceWindow();
     BitBtn_ClearDebugWindow->setVisible(trace && trace->Visible());
     Trace::Leave();

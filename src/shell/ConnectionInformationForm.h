@@ -38,6 +38,10 @@ public:
 
     // The tab memo a ConnectionMessages line belongs in, by the store name it begins with.
     QPlainTextEdit* MemoForLine(const QString& line) const;
+    // Whether a connection message says why a store could not be used.
+    static bool IsReasonLine(const QString& line);
+    // Shows the tab that holds the reason that matters most.
+    void OpenOnReasonTab(const QList<QPlainTextEdit*>& withReasons);
 
     static QStringList ExplanationLines();
 

@@ -454,9 +454,6 @@ void TForm_Main::FormCreate() {
     } catch (...) {
         loginError = std::current_exception();
     }
-    // A server store of the last run that this start cannot use is named before the window.
-    StoreFallback::RememberServerStore();
-    StoreFallback::WarnWhenServerStoreLost();
     // The remaining steps run also after a failed logon.
     if (DataStoreMode != StoreNone) {
         announce(QStringLiteral("Check Last Backup Date..."));
@@ -485,6 +482,11 @@ bool TForm_Main::ApplicationSetConnection() {
         failure = std::current_exception();
         connected = false;
     }
+    // A server store that this start cannot use is named before the window, and its desktop
+    // takes no work into local files that the next start on the server would not read.
+    StoreFallback::RememberServerStore();
+    if (!StoreFallback::RefuseLocalFilesWhenServerLost().isEmpty())
+        connected = false;
     SetStoreActionsEnabled(connected);
     QPalette status = Panel0->palette();
     if (connected) {

@@ -93,6 +93,7 @@ struct Damage {
     const char* name;
     const char* table;
     std::function<QByteArray(const QByteArray& valid, const QByteArray& otherTable)> make;
+    bool withPlace = false; // the reader names the line and column
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -123,9 +124,17 @@ TEST_P(DamagedFileTest, IsNoStoreIsNamedAndStaysAsItWas) {
 
     EXPECT_EQ(DataStoreMode, StoreNone);
     const QStringList& messages = *database().ConnectionMessages;
-    EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase file ") + damaged +
-                                  QStringLiteral(" not available")))
-        << messages.join(QLatin1Char('\n')).toStdString();
+    const qsizetype named = messages.indexOf(QStringLiteral("BriefCase file ") + damaged +
+                                             QStringLiteral(" not available"));
+    ASSERT_GE(named, 0) << messages.join(QLatin1Char('\n')).toStdString();
+    // The reader's own reason follows, on a line of the briefcase store.
+    const QString reason = messages.value(named + 1);
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("BriefCase   ")) &&
+                reason.mid(12).trimmed().size() > 10)
+        << reason.toStdString();
+    if (GetParam().withPlace)
+        EXPECT_TRUE(reason.contains(QRegularExpression(QStringLiteral("line \\d+, column \\d+"))))
+            << reason.toStdString();
     EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open attempts: 26")));
     EXPECT_TRUE(messages.contains(QStringLiteral("BriefCase open complete: 25")));
     EXPECT_EQ(filesBelow(ProgramDataPath), before);
@@ -136,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"Truncated", "CUSTOMER",
                              [](const QByteArray& valid, const QByteArray&) {
                                  return valid.left(valid.size() / 2);
-                             }},
+                             },
+                             true},
                       Damage{"NotXml", "SESSION_PACKAGE",
                              [](const QByteArray&, const QByteArray&) {
                                  return QByteArray("Registration list, printed 3 May\n");
-                             }},
+                             },
+                             true},
                       Damage{"FieldsOfAnotherTable", "CUSTOMER_ADDRESS",
                              [](const QByteArray&, const QByteArray& other) { return other; }},
                       Damage{"Empty", "AUTO_INCREMENT",

@@ -281,26 +281,56 @@ TEST_F(StoreChoiceTest, TheInterBaseStoreOnAFirebirdServerIsChosenAndAWrongPassw
     EXPECT_EQ(DataStoreMode, StoreConvertInterBase);
 }
 
-// After a conversion to a MariaDB server, a start whose logon is refused says so before the
-// main window, and works on the local files without touching the server.
-TEST_F(StoreChoiceTest, AfterAConversionToMariaDbAWrongPasswordFallsBackWithABox) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
-    createStore(TestEngine::MariaDb);
+// The server's own name as the box gives it, and the credentials section of its store.
+QString serverNameOf(TestEngine engine, const QString& mySqlDatabase, const QString& firebirdPath) {
+    if (engine == TestEngine::MariaDb)
+        return QStringLiteral("MySQL server %1:%2, database %3")
+            .arg(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
+                 qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT"), mySqlDatabase);
+    return QStringLiteral("InterBase database %1").arg(firebirdPath);
+}
+
+QString credentialsSection(TestEngine engine) {
+    return engine == TestEngine::MariaDb ? QStringLiteral("MySQL") : QStringLiteral("InterBase");
+}
+
+QString serverUser(TestEngine engine) {
+    return engine == TestEngine::MariaDb ? qEnvironmentVariable("PAVILO_TEST_MYSQL_USER")
+                                         : qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER");
+}
+
+class LostServerChoiceTest : public ServerChoiceTest {
+protected:
+    // The server's words for a refused logon.
+    QString refusal() const {
+        return GetParam() == TestEngine::MariaDb
+                   ? QStringLiteral("Access denied")
+                   : QStringLiteral("Your user name and password are not defined");
+    }
+    QString location() const { return firebirdServer_ ? firebirdServer_->location() : QString(); }
+};
+
+// After a conversion to the server, a start whose logon is refused says so before the main
+// window, and opens no store: work typed into the local files would never be read again
+// once the server is back, since the next start works on the server.
+TEST_P(LostServerChoiceTest, AWrongPasswordAfterAServerRunRefusesTheLocalFilesWithABox) {
+    createStore(GetParam());
     writeBriefcaseFiles();
     setConnectionParameters();
     ASSERT_TRUE(database().SetDataStoreConnection());
-    ASSERT_EQ(DataStoreMode, StoreConvertMySQL);
+    ASSERT_EQ(DataStoreMode, serverMode(GetParam(), true));
     database().PopulateServerTables();
-    DataStoreMode = StoreMySQL;
+    DataStoreMode = serverMode(GetParam(), false);
     StoreFallback::RememberServerStore();
     QMap<QString, int> rowsBefore;
     for (const BriefcaseTable& table : BriefcaseTables())
-        rowsBefore.insert(table.tableName, storeRowCount(TestEngine::MariaDb, table.tableName));
+        rowsBefore.insert(table.tableName, storeRowCount(GetParam(), table.tableName));
     ASSERT_GT(rowsBefore.value(QStringLiteral("CUSTOMER")), 0);
+    const QHash<QString, QByteArray> filesBefore = filesBelow(ProgramDataPath);
 
     // The next start: the installation's password no longer matches the server's.
     releaseModules();
-    writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
+    writeCredentials(credentialsSection(GetParam()), serverUser(GetParam()),
                      QStringLiteral("no-longer-valid"));
     createModules();
     setConnectionParameters();
@@ -309,33 +339,75 @@ TEST_F(StoreChoiceTest, AfterAConversionToMariaDbAWrongPasswordFallsBackWithABox
     EXPECT_TRUE(database().SetDataStoreConnection());
     EXPECT_EQ(DataStoreMode, StoreDemonstration);
     StoreFallback::RememberServerStore(); // the local files are not remembered over the server
-    const QString text = StoreFallback::WarnWhenServerStoreLost();
+    const QString text = StoreFallback::RefuseLocalFilesWhenServerLost();
 
+    EXPECT_EQ(DataStoreMode, StoreNone);
     ASSERT_EQ(answers.messages().size(), 1u);
-    EXPECT_EQ(answers.messages().front().kind, pavilo::dialogs::Kind::Warning);
+    EXPECT_EQ(answers.messages().front().kind, pavilo::dialogs::Kind::Error);
     EXPECT_EQ(answers.texts().first(), text);
-    const QString server =
-        QStringLiteral("MySQL server %1:%2, database %3")
-            .arg(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
-                 qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT"), mySqlDatabaseName_);
-    EXPECT_TRUE(text.contains(server)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("The local files are now in use")));
+    const QString server = serverNameOf(GetParam(), mySqlDatabaseName_, location());
+    EXPECT_TRUE(text.contains(server + QStringLiteral(" used in the last run")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(refusal())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nothing can be entered in this run")));
     EXPECT_FALSE(text.contains(QStringLiteral("no-longer-valid")));
     const QStringList warned =
         traceLines().filter(QStringLiteral("*** Server store not available ***"));
     ASSERT_EQ(warned.size(), 1);
-    EXPECT_TRUE(warned.first().contains(QStringLiteral("Access denied")));
+    EXPECT_TRUE(warned.first().contains(refusal()));
 
-    // Nothing was written to the server or lost from it.
+    // Nothing was written to the server or lost from it, nor to the local files.
     for (const BriefcaseTable& table : BriefcaseTables())
-        EXPECT_EQ(storeRowCount(TestEngine::MariaDb, table.tableName),
-                  rowsBefore.value(table.tableName))
+        EXPECT_EQ(storeRowCount(GetParam(), table.tableName), rowsBefore.value(table.tableName))
             << table.tableName.toStdString();
+    EXPECT_EQ(filesBelow(ProgramDataPath), filesBefore);
 
     // The start after that still knows the server it lost.
     answers.clear();
-    EXPECT_FALSE(StoreFallback::WarnWhenServerStoreLost().isEmpty());
+    DataStoreMode = StoreDemonstration;
+    EXPECT_FALSE(StoreFallback::RefuseLocalFilesWhenServerLost().isEmpty());
+    EXPECT_EQ(DataStoreMode, StoreNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LostServerChoiceTest,
+                         ::testing::Values(TestEngine::MariaDb, TestEngine::FirebirdServer),
+                         engineTestName);
+
+// A desktop set up for a shared MariaDB server whose very first logon is refused: the box
+// names the server from the credentials before anything else, and no store opens.
+TEST_F(StoreChoiceTest, AFirstLogonRefusedToTheNamedMySqlAccountRefusesTheLocalFiles) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    createStore(TestEngine::MariaDb);
+    writeBriefcaseFiles();
+    writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
+                     QStringLiteral("typed-wrong"));
+    setConnectionParameters();
+    pavilo::dialogs::ScriptedAnswers answers;
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, StoreDemonstration);
+    StoreFallback::RememberServerStore();
+
+    const QString text = StoreFallback::RefuseLocalFilesWhenServerLost();
+
+    EXPECT_EQ(DataStoreMode, StoreNone);
+    ASSERT_EQ(answers.messages().size(), 1u);
+    EXPECT_TRUE(text.contains(serverNameOf(TestEngine::MariaDb, mySqlDatabaseName_, QString()) +
+                              QStringLiteral(" named in the credentials")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();
+}
+
+// Neither a server run before nor a MySQL account: the local files are this desktop's store.
+TEST_F(StoreChoiceTest, WithoutAServerToExpectTheLocalFilesAreUsedWithoutABox) {
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    pavilo::dialogs::ScriptedAnswers answers;
+    EXPECT_TRUE(database().SetDataStoreConnection());
+
+    EXPECT_TRUE(StoreFallback::RefuseLocalFilesWhenServerLost().isEmpty());
+
+    EXPECT_EQ(DataStoreMode, StoreDemonstration);
+    EXPECT_TRUE(answers.messages().empty());
 }
 
 } // namespace pavilo::test

@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
@@ -294,8 +295,8 @@ TEST_P(Records, TheCascadeDeletesTheSessionsPackagesWhereTheStoreDoesNot) {
     EXPECT_FALSE(packages().active()) << "closed again: the cascade opened it";
     DataModule_SESSION->DataSetClose();
     // The InterBase store deletes them with their session itself.
-    const bool storeCascades = GetParam() == MemberStoreKind::Firebird ||
-                               GetParam() == MemberStoreKind::FirebirdServer;
+    const bool storeCascades =
+        GetParam() == MemberStoreKind::Firebird || GetParam() == MemberStoreKind::FirebirdServer;
     EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssn_key", 3).isEmpty(), !storeCascades);
     EXPECT_FALSE(store->storedRows("SESSION_PACKAGE", "ssn_key", 1).isEmpty());
 }
@@ -509,6 +510,67 @@ TEST_P(RefusedWrites, ARefusedSessionDeleteLeavesTheSessionAndItsPackagesAsStore
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedWrites,
                          ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
                                            MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- a lost server ---------------------------------------------------------------------
+
+class LostServerPosts : public Records {};
+
+// A post on a preference page that the lost server never took goes back into edit with what
+// was typed; the next Post, with the server reached again, stores it.
+TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
+    struct Page {
+        const char* name;
+        const char* table;
+        std::function<pd::ClientDataSet&()> rows;
+        const char* field;
+        const char* typed;
+    };
+    const Page pages[] = {
+        {"session", "SESSION", sessions, "ssn_session", "Spring Show Renamed"},
+        {"package", "SESSION_PACKAGE", packages, "ssnp_description", "Typed Package"},
+        {"business", "BUSINESS", business, "business_name", "Typed Guild"},
+    };
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_BUSINESSUSER->DataSetOpen();
+    DataModule_BUSINESS->DataSetOpen();
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        pd::ClientDataSet& rows = page.rows();
+        ASSERT_FALSE(rows.isEmpty());
+        const auto before = store->storedRows(page.table);
+        rows.edit();
+        rows.fieldByName(page.field).setAsString(page.typed);
+        store->cutProgramConnection();
+
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        const QString failure = postFailure(rows);
+        EXPECT_NE(failure, QStringLiteral("(posted)"));
+        EXPECT_EQ(rows.state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(rows.fieldByName(page.field).asString(), page.typed);
+        EXPECT_EQ(store->storedRows(page.table), before);
+
+        answers.clear();
+        EXPECT_EQ(postFailure(rows), QStringLiteral("(posted)"));
+        EXPECT_EQ(rows.state(), pd::DataSetState::dsBrowse);
+        bool stored = false;
+        for (const QVariantMap& row : store->storedRows(page.table))
+            stored = stored || row.value(page.field).toString() == page.typed;
+        EXPECT_TRUE(stored);
+    }
+    DataModule_BUSINESS->DataSetClose();
+    DataModule_BUSINESSUSER->DataSetClose();
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LostServerPosts,
+                         ::testing::Values(MemberStoreKind::MariaDb,
                                            MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 

@@ -279,6 +279,22 @@ void MemberStore::execute(const QString& statement) const {
     second.setConnected(false);
 }
 
+void MemberStore::cutProgramConnection() const {
+    const bool mariaDb = kind_ == MemberStoreKind::MariaDb;
+    if (!mariaDb && kind_ != MemberStoreKind::FirebirdServer)
+        throw std::logic_error("only a server's connection can be cut");
+    QSqlQuery own(DataModule_Database->SQLConnection_Application.database());
+    if (!own.exec(mariaDb ? QStringLiteral("select connection_id()")
+                          : QStringLiteral("select current_connection from rdb$database")) ||
+        !own.next())
+        throw std::runtime_error(own.lastError().text().toStdString());
+    const QString id = own.value(0).toString();
+    own.finish();
+    execute(mariaDb
+                ? QStringLiteral("KILL ") + id
+                : QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+}
+
 QStringList MemberStore::traceLines() const {
     return DataModule_Debug->zrvDebugBox1->Lines();
 }

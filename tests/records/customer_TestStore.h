@@ -41,6 +41,9 @@ public:
                                   const QVariant& value) const;
     // Runs a statement on a server store through a second connection.
     void execute(const QString& statement) const;
+    // Ends the program's shared connection from the server's side, as a stopped server
+    // does: the program learns it at its next statement (MariaDB and the Firebird server).
+    void cutProgramConnection() const;
 
     QStringList traceLines() const;
 

@@ -3,6 +3,7 @@
 // Its caption, the worked example typed in (footer, discount, tax, total) and posted without a
 // question, the lookup refusals, a package chosen without a count, a duplicate line, the
 // questions of cancel, pay total, delete and close, and the receipt printed to PDF.
+#include "datastore/DataModuleDatabase.h"
 #include "platform/core/Currency.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
@@ -332,6 +333,80 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
                          ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- a lost server ---------------------------------------------------------------------
+
+// The registration screen on a server whose connection is lost.
+class RegistrationScreenLostServer : public RegistrationScreen {};
+
+pavilo::Currency storedShipping(const MemberStore& store, int key) {
+    const auto stored = store.storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key);
+    if (stored.size() != 1)
+        return {};
+    const QVariant shipping = stored.first().value("cstmr_ord_shipping_amt");
+    return shipping.metaType() == QMetaType::fromType<pavilo::Currency>()
+               ? shipping.value<pavilo::Currency>()
+               : pavilo::Currency::fromDouble(shipping.toDouble());
+}
+
+// A post the lost server never took goes back into edit with what was typed, with the stored
+// modification stamp, and Close asks; once the server is back, Post stores it.
+TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheServerIsBack) {
+    const QVariant storedStamp = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
+                                     .value(0)
+                                     .value("cstmr_ord_date_modify");
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        const QVariant shownStamp = orders().fieldByName("cstmr_ord_date_modify").value();
+        typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
+        store->cutProgramConnection();
+
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok); // the pay total differs: post anyway
+        const QString failure = failureOf([&] {
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+        });
+        EXPECT_NE(failure, QStringLiteral("(done)"));
+
+        // In edit with what was typed; the stamp is the stored one, not the failed post's.
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_shipping_amt").asCurrency().toString(), "7.0000");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.9200");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_date_modify").value(), shownStamp);
+        EXPECT_EQ(lines().recordCount(), 2);
+
+        // Closing asks; Cancel keeps the screen and the edit.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        screen.reject();
+        EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+
+        // The server is reached again: Post stores what was typed.
+        answers.clear();
+        answers.answer(Button::Ok); // the pay total question again
+        EXPECT_EQ(failureOf([&] {
+                      QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                                        Qt::LeftButton);
+                  }),
+                  QStringLiteral("(done)"));
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+    });
+    EXPECT_EQ(storedShipping(*store, 1), *pavilo::Currency::fromString("7.00"));
+    EXPECT_NE(store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
+                  .value(0)
+                  .value("cstmr_ord_date_modify"),
+              storedStamp);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
+                         ::testing::Values(MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
 } // namespace

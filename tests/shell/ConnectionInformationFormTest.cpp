@@ -101,6 +101,51 @@ TEST_F(ConnectionInformation, TheScreenShowsItsExplanationAndStartsOnTheBlackfis
     EXPECT_EQ(ActiveScreenCode, 0);
 }
 
+// The screen opens on the tab that holds the reason that matters: the server this desktop
+// works with while it is lost, else a briefcase file that is missing or damaged.
+TEST_F(ConnectionInformation, OpensOnTheTabThatHoldsTheReason) {
+    const QStringList unreachableInterBase{"InterBase ", "InterBase I/O error for file PAVILO.IB",
+                                           "InterBase ", "InterBase InterBase Installed: False",
+                                           "InterBase InterBase Running: False"};
+    const QStringList damagedFile{
+        "BriefCase ",
+        "BriefCase file /x/cdsVENDOR.xml not available",
+        "BriefCase   Cannot read data file \"/x/cdsVENDOR.xml\": Premature end of document "
+        "(line 4, column 9)",
+        "BriefCase ",
+        "BriefCase open attempts: 26",
+        "BriefCase open complete: 25"};
+    const QStringList filesFine{"BriefCase ", "BriefCase ", "BriefCase open attempts: 26",
+                                "BriefCase open complete: 26"};
+    const QStringList refusedMySql{"MySQL ", "MySQL Access denied for user '****'", "MySQL "};
+    struct Case {
+        const char* name;
+        QStringList messages;
+        QString lastMode; // the server store of the last run, when any
+        const char* tab;
+    };
+    const Case cases[] = {
+        {"no messages", {}, "", "Blackfish Version"},
+        {"only the bare server lines",
+         QStringList{"InterBase ", "InterBase InterBase Running: False"}, "", "Blackfish Version"},
+        {"a damaged file", damagedFile + unreachableInterBase + refusedMySql, "", "XML Version"},
+        {"the last run's server refused", filesFine + unreachableInterBase + refusedMySql, "2",
+         "MySQL Version"},
+        {"the last run's server before a damaged file", damagedFile + refusedMySql, "2",
+         "MySQL Version"},
+        {"a server that gave no reason", damagedFile, "2", "XML Version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommonAppPropertiesStorage::WriteStringParameter("DataStore", "LastMode", c.lastMode);
+        *DataModule_Database->ConnectionMessages = c.messages;
+        open();
+        EXPECT_EQ(screen->PageControl1->tabText(screen->PageControl1->currentIndex()),
+                  QLatin1String(c.tab));
+        screen.reset();
+    }
+}
+
 TEST_F(ConnectionInformation, HostSettingsAreEmptyUntilStoredAndAreStoredAsTyped) {
     open();
     EXPECT_TRUE(screen->LabeledEdit_MySQLHost->text().isEmpty());

@@ -97,12 +97,14 @@ SqlConnection::SqlConnection(QString name)
     : connectionName(std::move(name)), qtName_(uniqueQtConnectionName()) {}
 
 SqlConnection::~SqlConnection() {
-    if (QSqlDatabase::contains(qtName_)) {
+    for (const QString& name : retiredQtNames_ + QStringList{qtName_}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
         {
-            QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(qtName_);
+        QSqlDatabase::removeDatabase(name);
     }
 }
 
@@ -139,6 +141,14 @@ void SqlConnection::setConnected(bool wanted) {
         return;
     }
 
+    openSession();
+    inTransaction_ = false;
+    ++session_;
+    if (afterConnect)
+        afterConnect();
+}
+
+void SqlConnection::openSession() {
     const auto engine = engineForDriverName(driverName);
     if (!engine)
         throw SqlError(QStringLiteral("Unknown driver name \"%1\"").arg(driverName));
@@ -176,10 +186,46 @@ void SqlConnection::setConnected(bool wanted) {
     }
     // The password is needed only while opening.
     db.setPassword(QString());
-    inTransaction_ = false;
-    ++session_;
-    if (afterConnect)
-        afterConnect();
+}
+
+bool SqlConnection::answers() const {
+    QSqlDatabase db = database();
+    QSqlQuery probe(db);
+    const QString statement = engineOf(db) == Engine::Firebird
+                                  ? QStringLiteral("select 1 from rdb$database")
+                                  : QStringLiteral("select 1");
+    return probe.exec(statement) && probe.next();
+}
+
+void SqlConnection::reopenWhenLost() {
+    if (!suspect_ || !connected())
+        return;
+    if (!answers()) {
+        // The old session stays until a new one is open: a failed reopen leaves the
+        // connection as it was, still counted open.
+        const QString previous = qtName_;
+        qtName_ = uniqueQtConnectionName();
+        try {
+            openSession();
+        } catch (...) {
+            QSqlDatabase::removeDatabase(qtName_);
+            qtName_ = previous;
+            throw;
+        }
+        // Statements prepared on the old session may still exist (they are dropped at their
+        // next use): its driver stays until the connection goes.
+        {
+            QSqlDatabase old = QSqlDatabase::database(previous, false);
+            old.close();
+        }
+        retiredQtNames_ << previous;
+        inTransaction_ = false;
+        ++session_;
+        ++transactionSerial_;
+        if (afterConnect)
+            afterConnect();
+    }
+    suspect_ = false;
 }
 
 bool SqlConnection::connected() const {

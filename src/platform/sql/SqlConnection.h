@@ -52,6 +52,14 @@ public:
     // Whether a transaction begun with startTransaction is open.
     bool inTransaction() const;
 
+    // After a write failed, the connection may have been lost while the driver still counts
+    // it open. markSuspect notes that; the next reopenWhenLost then asks the server once and,
+    // when it does not answer, opens a fresh session with the same parameters. A reopen
+    // that fails raises SqlError and keeps the connection counted open, so that work on
+    // the server is never taken for work without one.
+    void markSuspect() { suspect_ = true; }
+    void reopenWhenLost();
+
     // Changes on every open and close, so that statements prepared on an earlier open
     // are known to be stale.
     quint64 session() const;
@@ -63,7 +71,13 @@ public:
     QSqlDatabase database() const;
 
 private:
+    // Configures and opens the Qt connection under qtName_; raises SqlError.
+    void openSession();
+    bool answers() const;
+
     QString qtName_;
+    QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
+    bool suspect_ = false;
     bool inTransaction_ = false;
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;

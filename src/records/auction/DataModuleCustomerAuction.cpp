@@ -392,6 +392,12 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
         if (withScreen)
             ResumeRefusedBid(posted);
         throw;
+    } catch (...) {
+        // A server write that failed without a refusal (a lost connection) is taken back
+        // into edit as well.
+        if (withScreen && RequireDataModuleDatabase().ApplicationConnected())
+            ResumeRefusedBid(posted);
+        throw;
     }
     if (refused == 0)
         GridSetFocus();

@@ -122,8 +122,12 @@ void TDataModule_BUSINESS::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
     // The record and the rewrite of its user fields are one write on a server.
     EntityDataModule* userFields = ScreenOpen() ? Detail(QStringLiteral("BUSINESS_USER")) : nullptr;
+    // A post typed on the screen goes back into edit when the store does not take it.
     const int refused =
-        userFields ? ApplyWithWriteBack(dataSet, {userFields}) : ApplyToStore(dataSet);
+        !ScreenOpen()
+            ? ApplyToStore(dataSet)
+            : ApplyWithWriteBack(dataSet, userFields ? QList<EntityDataModule*>{userFields}
+                                                     : QList<EntityDataModule*>());
     if (refused == 0 && ScreenOpen())
         FieldSetFocus();
     Trace::Leave();
