@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/EntityDataModule.h"
 #include "records/TableDependants.h"
+#include "records/money/MoneyTotals.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
@@ -86,6 +87,7 @@ void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
 
 void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
+    Money::BoundTypedAmounts(dataSet);
     // Only the module's own screen gets the column layout; reports and bulk work see the
     // stored names.
     if (LayoutApplies()) {

@@ -36,8 +36,9 @@ inline void typeInto(QWidget* widget, const QString& text) {
     QTest::keyClicks(widget, text);
 }
 
-// Types a value into a cell of a grid and leaves the cell with Enter.
-inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const QString& text) {
+// Types a value into a cell of a grid and leaves the cell with Enter (or the key given).
+inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const QString& text,
+                     Qt::Key leaveWith = Qt::Key_Return) {
     ASSERT_GE(row, 0);
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -46,7 +47,7 @@ inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const Q
     // anew once the row goes into edit.
     for (const QChar c : text)
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), leaveWith);
     QApplication::processEvents();
 }
 

@@ -3,6 +3,7 @@
 // line protocol (new, changed, deleted, cancelled lines), the totals, the delete with its
 // release, and on a server the post and delete as one transaction that a desktop taking an
 // item meanwhile refuses whole.
+#include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/auction/DataModuleCustomerAuction.h"
@@ -288,7 +289,13 @@ TEST_P(BidModules, AmountsBeyondWhatTheStoresKeepAreRefused) {
     }
     EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
     lines().cancel();
-    bids().fieldByName("cstmr_actn_shipping_amt").setAsString("100000000000");
+    // Typed, the amount is refused where it is typed and the field keeps its value ...
+    pd::Field& shipping = bids().fieldByName("cstmr_actn_shipping_amt");
+    const QVariant before = shipping.value();
+    EXPECT_THROW(shipping.setAsString("100000000000"), pd::DataSetError);
+    EXPECT_EQ(shipping.value(), before);
+    // ... and one that reaches the field otherwise is refused by the post.
+    shipping.setAsCurrency(*Currency::fromString("100000000000"));
     ScriptedAnswers answers;
     answers.answer(Button::Ok);
     try {

@@ -317,6 +317,61 @@ TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
     EXPECT_EQ(storedFlags(*store), flagsWith({{12, 1}, {13, 1}}));
 }
 
+// A bid typed into its cell and left with Enter, the line not posted: the footer and the total
+// show it at once, the post (Alt+P) asks the pay question, and OK stores the new total.
+TEST_P(BidScreenTest, ABidThatReachedTheLineMovesTheTotalAndThePostAsks) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        choose(screen.wwDBLookupCombo_Item, QStringLiteral("12"));
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        QApplication::setActiveWindow(&screen); // the keys reach the screen again
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_bid"), "40");
+        ASSERT_EQ(lines().state(), pd::DataSetState::dsInsert) << "the line stays open";
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "40.00");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(400000));
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+        answers.clear();
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(answers.texts().size(), 1);
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+    });
+    const QList<QVariantMap> bid = store->storedRows("CUSTOMER_AUCTION");
+    ASSERT_EQ(bid.size(), 1);
+    EXPECT_EQ(money(bid.first().value("cstmr_actn_total_amt")), Currency::fromRaw(400000));
+    EXPECT_EQ(money(bid.first().value("cstmr_actn_paid_amt")), Currency());
+}
+
+// A stored bid changed in its cell: the footer and the total follow before the line is
+// posted, and go back when the line's edit is cancelled with Escape.
+TEST_P(BidScreenTest, AChangedBidMovesTheTotalUntilTheLineIsCancelled) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        ASSERT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+        QApplication::setActiveWindow(&screen);
+        typeCell(grid, rowOf(grid, "proxy_item_no", "12"), grid->columnOfField("proxy_bid"), "30");
+        ASSERT_EQ(lines().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "30.00");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(300000));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_EQ(lines().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(250000));
+    });
+}
+
 TEST_P(BidScreenTest, APostRefusedByThePayQuestionLeavesTheKeyboardCancelAsking) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);

@@ -10,6 +10,7 @@ target_compile_definitions(application_fields_tests PRIVATE ${member_store_dirs}
 
 pavilo_add_test(customer_records_tests
     SOURCES ${member_store_support} customer_RecordHelpers.h customer_RecordsTest.cpp
+            money_TypedAmountsTest.cpp
     LIBS pavilo_records pavilo_datastore_connections pavilo_store_definitions)
 target_compile_definitions(customer_records_tests PRIVATE ${member_store_dirs})
 

@@ -161,6 +161,24 @@ TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {
     EXPECT_GT(dark, 200);
 }
 
+// A count changed in its cell moves the footer before the line is posted; Escape drops the
+// line's edit and the footer goes back with it.
+TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        ASSERT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        // The one line: 42 box lunches at 11.25.
+        typeCell(grid, 0, grid->columnOfField("proxy_item_count"), "43");
+        ASSERT_EQ(lines.state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "483.75");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_EQ(lines.state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+    });
+}
+
 TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
     whileShown<TForm_Vendor>(
         Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },

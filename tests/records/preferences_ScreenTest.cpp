@@ -356,6 +356,64 @@ TEST_P(Preferences, ASessionPackagesBusinessAndADefinitionEnteredAreThereAfterAR
               1);
 }
 
+// Amounts no store can hold as typed, typed into a package's price cell: each is refused once,
+// naming the caption, the price keeps its value, and after the close the store reads whole
+// with the package as it was.
+TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges) {
+    const auto before = store->storedRows("SESSION_PACKAGE", "ssnp_key", 9);
+    ASSERT_EQ(before.size(), 1);
+    {
+        ScreenSession s;
+        s.choose("Control", "Session Package");
+        auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+        ASSERT_NE(packagePage, nullptr);
+        ASSERT_TRUE(
+            DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
+        QApplication::processEvents();
+        pw::DBGrid* grid = packagePage->wwDBGrid_Framed;
+        pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+        const int descriptions = grid->columnOfField("ssnp_description");
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, descriptions).data().toString() == "Lodge Room Upgrade")
+                row = r;
+        ASSERT_GE(row, 0);
+        const struct {
+            const char* typed;
+            const char* said;
+        } cases[] = {
+            {"999999999999999999",
+             "'999999999999999999' is not a valid currency value for field 'Price'"},
+            {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
+            {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
+            {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
+                             "range is -99999999999.99 to 99999999999.99"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            QStringList said;
+            for (int round = 0; round < 2; ++round) {
+                try {
+                    if (round == 0)
+                        s.typeCell(grid, row, "ssnp_price", QString::fromLatin1(c.typed));
+                    QApplication::processEvents();
+                    if (round == 1 && packages.state() != pd::DataSetState::dsBrowse)
+                        s.click(pw::NavigateButton::Post);
+                } catch (const pavilo::Exception& error) {
+                    said << error.message();
+                }
+            }
+            EXPECT_EQ(said, QStringList{QString::fromLatin1(c.said)});
+            EXPECT_EQ(packages.fieldByName("ssnp_description").asString(), "Lodge Room Upgrade");
+            EXPECT_EQ(packages.fieldByName("ssnp_price").asCurrency(),
+                      *pavilo::Currency::fromString("62.5"));
+        }
+        s.close();
+    }
+    store->restart();
+    EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssnp_key", 9), before);
+}
+
 // ---- pending edits ------------------------------------------------------------------------------
 
 TEST_P(Preferences, APendingEditBlocksEveryNodeChangeUntilPostedOrCancelled) {

@@ -336,8 +336,15 @@ TEST_P(Registrations, AmountsBeyondTheLargestTheStoresKeepAreRefusedNamingTheFie
 
     setText(registrations(), "cstmr_ord_shipping_amt", QStringLiteral("500.00"));
     EXPECT_EQ(amount("cstmr_ord_total_amt"), money("100000000400.00"));
-    setText(registrations(), "cstmr_ord_paid_cash_amt", QStringLiteral("100000000400.00"));
+    // A payment beyond the bound is refused where it is typed, the field keeping its value ...
+    EXPECT_TRUE(failureOf([] {
+                    setText(registrations(), "cstmr_ord_paid_cash_amt",
+                            QStringLiteral("100000000400.00"));
+                }).startsWith("'100000000400.00' is not a valid value for field"));
+    EXPECT_EQ(amount("cstmr_ord_paid_amt"), money("0"));
+    // ... and a total beyond it, computed from amounts within it, by the post.
     ScriptedAnswers answers;
+    answers.answer(Button::Ok);
     EXPECT_EQ(failureOf([] { registrations().post(); }),
               "Total must lie between -99,999,999,999.99 and 99,999,999,999.99.");
     EXPECT_EQ(registrations().state(), pd::DataSetState::dsInsert);

@@ -226,6 +226,68 @@ TEST_P(RegistrationScreen, ASecondLineOfOnePackageIsRefused) {
     });
 }
 
+// A count typed into a stored line and left with Tab, the line not posted: the
+// footer and the total follow at once, the post asks the pay question against the new total,
+// and the stored total is the lines' sum with the registration's tax and shipping.
+TEST_P(RegistrationScreen, ACountThatReachedTheLineMovesTheTotalAndThePostAsks) {
+    {
+        onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+            ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+            const QString before = orders().fieldByName("cstmr_ord_total_amt").asString();
+            pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+            typeCell(grid, rowOf(grid, "proxy_description", "Awards Luncheon"),
+                     grid->columnOfField("proxy_count"), "3", Qt::Key_Tab);
+            ASSERT_NE(lines().state(), pd::DataSetState::dsBrowse) << "the line stays open";
+            EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), "91.50");
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(),
+                      "91.7900")
+                << "was " << before.toStdString();
+            ScriptedAnswers answers;
+            answers.answer(Button::Cancel);
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+            EXPECT_EQ(answers.texts(),
+                      QStringList{"The Pay Total and the total for the Registration do not "
+                                  "match.  Continue anyway?"});
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+            answers.clear();
+            answers.answer(Button::Ok);
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+            EXPECT_EQ(answers.texts().size(), 1);
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        });
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().value("cstmr_ord_total_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString("91.79"));
+        EXPECT_EQ(stored.first().value("cstmr_ord_paid_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString("68.42"));
+    }
+}
+
+// A new registration with one line whose count is typed and left with Enter: the total shows the
+// line and the post asks, as the payments (none) differ from it.
+TEST_P(RegistrationScreen, ANewRegistrationsOpenLineCountsInItsTotal) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        addLineChoosingPackage(screen, "Awards Luncheon");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2");
+        ASSERT_EQ(lines().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), "49.00");
+        EXPECT_NE(orders().fieldByName("cstmr_ord_total_amt").asCurrency(), pavilo::Currency());
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsInsert);
+    });
+}
+
 TEST_P(RegistrationScreen, CancelFromTheKeyboardAndADifferingPayTotalAsk) {
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
         typeInto(screen.wwDBEdit_ShippingAmt, "7.00");

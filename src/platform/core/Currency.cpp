@@ -22,32 +22,43 @@ std::int64_t divideTiesToEven(std::int64_t value, std::int64_t divisor) {
 Currency Currency::fromDouble(long double value) {
     // Beyond 2^63 ten-thousandths the conversion is undefined: the nearest end of the range
     // is taken (zero for what is not a number).
+    if (const auto c = fromDoubleInRange(value))
+        return *c;
+    if (std::isnan(value))
+        return Currency();
+    return value > 0 ? largest() : smallest();
+}
+
+std::optional<Currency> Currency::fromDoubleInRange(long double value) {
     constexpr long double limit = 9223372036854775808.0L;
     const long double scaled = std::nearbyint(value * Scale);
-    if (std::isnan(scaled))
-        return Currency();
-    if (scaled >= limit)
-        return fromRaw(INT64_MAX);
-    if (scaled < -limit)
-        return fromRaw(INT64_MIN);
+    if (std::isnan(scaled) || scaled >= limit || scaled < -limit)
+        return std::nullopt;
     return fromRaw(static_cast<std::int64_t>(scaled));
 }
 
-std::optional<Currency> Currency::fromString(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int pos = 0;
+namespace {
+
+struct DecimalDigits {
     bool negative = false;
-    if (t[0] == u'-' || t[0] == u'+') {
-        negative = t[0] == u'-';
+    __int128 tenThousandths = 0; // the first four decimals, the rest cut off
+    int roundingDigit = -1;      // the fifth decimal
+    bool nonZeroBeyond = false;  // a non-zero digit after the fifth
+};
+
+// Sign, digits and at most one point; none for anything else or a magnitude far beyond
+// any currency value.
+std::optional<DecimalDigits> readDecimal(const QString& text) {
+    const QString t = text.trimmed();
+    DecimalDigits d;
+    int pos = 0;
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) {
+        d.negative = t[0] == u'-';
         ++pos;
     }
-    std::int64_t whole = 0;
+    __int128 whole = 0;
     std::int64_t fraction = 0;
     int fractionDigits = 0;
-    int roundingDigit = -1;    // the fifth decimal, which decides the rounding
-    bool stickyBeyond = false; // any non-zero digit after it breaks a tie upward
     bool anyDigit = false;
     bool inFraction = false;
     for (; pos < t.size(); ++pos) {
@@ -56,31 +67,55 @@ std::optional<Currency> Currency::fromString(const QString& text) {
             inFraction = true;
             continue;
         }
-        if (!ch.isDigit())
+        if (ch < u'0' || ch > u'9')
             return std::nullopt;
         anyDigit = true;
-        const int digit = ch.digitValue();
+        const int digit = ch.unicode() - u'0';
         if (!inFraction) {
-            if (whole > (INT64_MAX / Scale - 9) / 10)
-                return std::nullopt;
             whole = whole * 10 + digit;
+            if (whole > static_cast<__int128>(INT64_MAX)) // far beyond: stop before overflow
+                return std::nullopt;
         } else if (fractionDigits < 4) {
             fraction = fraction * 10 + digit;
             ++fractionDigits;
-        } else if (roundingDigit < 0) {
-            roundingDigit = digit;
+        } else if (d.roundingDigit < 0) {
+            d.roundingDigit = digit;
         } else if (digit != 0) {
-            stickyBeyond = true;
+            d.nonZeroBeyond = true;
         }
     }
     if (!anyDigit)
         return std::nullopt;
     for (; fractionDigits < 4; ++fractionDigits)
         fraction *= 10;
-    std::int64_t raw = whole * Scale + fraction;
-    if (roundingDigit > 5 || (roundingDigit == 5 && (stickyBeyond || (raw % 2) != 0)))
+    d.tenThousandths = whole * Currency::Scale + fraction;
+    return d;
+}
+
+std::optional<Currency> inRange(__int128 magnitude, bool negative) {
+    const __int128 raw = negative ? -magnitude : magnitude;
+    if (raw > INT64_MAX || raw < INT64_MIN)
+        return std::nullopt;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+} // namespace
+
+std::optional<Currency> Currency::fromString(const QString& text) {
+    const auto d = readDecimal(text);
+    if (!d)
+        return std::nullopt;
+    __int128 raw = d->tenThousandths;
+    if (d->roundingDigit > 5 || (d->roundingDigit == 5 && (d->nonZeroBeyond || (raw % 2) != 0)))
         raw += 1;
-    return fromRaw(negative ? -raw : raw);
+    return inRange(raw, d->negative);
+}
+
+std::optional<Currency> Currency::fromExactString(const QString& text) {
+    const auto d = readDecimal(text);
+    if (!d || d->roundingDigit > 0 || d->nonZeroBeyond)
+        return std::nullopt;
+    return inRange(d->tenThousandths, d->negative);
 }
 
 QString Currency::toString() const {

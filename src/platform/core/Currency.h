@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -19,10 +18,19 @@ public:
         c.raw_ = tenThousandths;
         return c;
     }
+    static constexpr Currency largest() { return fromRaw(INT64_MAX); }
+    static constexpr Currency smallest() { return fromRaw(INT64_MIN); }
+
     // Rounds to the nearest ten-thousandth, ties to even.
     static Currency fromDouble(long double value);
+    // As fromDouble; none for what is not a number or lies beyond the range, never clamped.
+    static std::optional<Currency> fromDoubleInRange(long double value);
     // Exact decimal text ("-12.3456", "7", "0.5"); more than four decimals round ties to even.
+    // None for other text and beyond the range.
     static std::optional<Currency> fromString(const QString& text);
+    // Decimal text that is a currency value as it stands: at most four decimals (trailing
+    // zeros aside) and within the range; none otherwise, never rounded.
+    static std::optional<Currency> fromExactString(const QString& text);
 
     constexpr std::int64_t raw() const { return raw_; }
     long double toLongDouble() const { return static_cast<long double>(raw_) / Scale; }

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace pavilo::data {
 namespace {
@@ -231,6 +232,7 @@ public:
 
     void encode(const std::vector<const DataRow*>& rows,
                 const std::vector<const DataRow*>& deleted) {
+        refuseWhatCannotBeReadBack(rows, deleted);
         out_.append(header().toUtf8());
         for (const FieldDef& def : fields_)
             attributeStarts_.push_back(' ' + def.name.toUtf8() + "=\"");
@@ -258,6 +260,106 @@ public:
     }
 
 private:
+    // A value the reader would refuse is refused before the first byte, naming the field and
+    // the row: no save may leave a file that cannot be read back.
+    void refuseWhatCannotBeReadBack(const std::vector<const DataRow*>& rows,
+                                    const std::vector<const DataRow*>& deleted) {
+        for (const auto* list : {&rows, &deleted}) {
+            for (const DataRow* row : *list) {
+                startRow(row);
+                checkValues(row->values);
+                if (row->status == RowStatus::Modified)
+                    checkValues(row->original);
+            }
+        }
+        rowsWritten_ = 0;
+        row_ = nullptr;
+    }
+
+    void checkValues(const std::vector<QVariant>& values) const {
+        const int n = std::min(fields_.count(), static_cast<int>(values.size()));
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = values[static_cast<size_t>(i)];
+            if (!v.isNull())
+                checkValue(fields_[i], v);
+        }
+    }
+
+    void checkValue(const FieldDef& def, const QVariant& v) const {
+        switch (def.dataType) {
+        case FieldType::String:
+        case FieldType::Memo: {
+            const QString text = v.toString();
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                if ((u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t') || u >= 0xFFFE)
+                    refuseCharacter(def, u);
+            }
+            return;
+        }
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            const qlonglong lo =
+                def.dataType == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
+            const qlonglong hi =
+                def.dataType == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
+            if (!ok || n < lo || n > hi)
+                refuseValue(def, v);
+            return;
+        }
+        case FieldType::LargeInt: {
+            bool ok = false;
+            v.toLongLong(&ok);
+            if (!ok)
+                refuseValue(def, v);
+            return;
+        }
+        case FieldType::Float:
+            if (!std::isfinite(v.toDouble()))
+                refuseValue(def, v);
+            return;
+        case FieldType::Currency:
+        case FieldType::Bcd:
+        case FieldType::FmtBcd:
+            if (v.userType() != qMetaTypeId<pavilo::Currency>()) {
+                try {
+                    values::convert(v, def.dataType, def.name);
+                } catch (const DataSetError&) {
+                    refuseValue(def, v);
+                }
+            }
+            return;
+        case FieldType::Date:
+            refuseDateBeyondYears(def, v, v.toDate());
+            return;
+        case FieldType::DateTime:
+        case FieldType::TimeStamp:
+            refuseDateBeyondYears(def, v, v.toDateTime().date());
+            return;
+        case FieldType::Time:
+            if (!v.toTime().isValid())
+                refuseValue(def, v);
+            return;
+        case FieldType::Boolean:
+        case FieldType::Blob:
+        case FieldType::Unknown:
+            return;
+        }
+    }
+
+    void refuseDateBeyondYears(const FieldDef& def, const QVariant& v, const QDate& d) const {
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+            refuseValue(def, v);
+    }
+
+    [[noreturn]] void refuseValue(const FieldDef& def, const QVariant& v) const {
+        throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: \"%3\" is not a "
+                                             "value the file can hold for its type")
+                                  .arg(def.name, currentRow(), v.toString().left(40)));
+    }
+
     QString header() const {
         QString out = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
                                      "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");

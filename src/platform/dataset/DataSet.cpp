@@ -1020,12 +1020,29 @@ QVariant DataSet::readOldValue(const Field& field) const {
     return row->values[slot];
 }
 
+void DataSet::checkTypedRange(const Field& field, const QString& text, const QVariant& value) {
+    if (field.dataType() != FieldType::Currency || (!field.minValue && !field.maxValue))
+        return;
+    const auto amount = value.value<pavilo::Currency>();
+    const pavilo::Currency low = field.minValue.value_or(pavilo::Currency::smallest());
+    const pavilo::Currency high = field.maxValue.value_or(pavilo::Currency::largest());
+    if (amount < low || amount > high)
+        throw DataSetError(
+            QStringLiteral(
+                "'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(text.trimmed(), field.displayLabel(), values::normalizeDecimal(low.toString()),
+                     values::normalizeDecimal(high.toString())));
+}
+
 void DataSet::writeValue(Field& field, const QVariant& value) {
     checkActive();
     if (field.slot_ < 0)
         throw DataSetError(QStringLiteral("Field '%1' is not bound").arg(field.fieldName()));
     const size_t slot = static_cast<size_t>(field.slot_);
-    QVariant converted = values::convert(value, field.dataType(), field.fieldName());
+    // A refused value is named by the field's caption, as the person knows it.
+    QVariant converted = values::convert(value, field.dataType(), field.displayLabel());
+    if (value.typeId() == QMetaType::QString && converted.isValid())
+        checkTypedRange(field, value.toString(), converted);
     if (field.dataType() == FieldType::String && field.size() > 0 && converted.isValid() &&
         converted.toString().size() > field.size())
         converted = converted.toString().left(field.size());
@@ -1060,6 +1077,7 @@ void DataSet::calculate(std::vector<QVariant>& values) {
     const DataSetState saved = state_;
     std::vector<QVariant>* savedValues = tempValues_;
     state_ = DataSetState::dsCalcFields;
+    stateBeforeTemp_ = saved;
     tempValues_ = &values;
     try {
         OnCalcFields(*this);
@@ -1070,6 +1088,13 @@ void DataSet::calculate(std::vector<QVariant>& values) {
     }
     state_ = saved;
     tempValues_ = savedValues;
+}
+
+DataSetState DataSet::rowState() const {
+    if (state_ == DataSetState::dsCalcFields && tempValues_ == &editBuffer_ &&
+        isEditState(stateBeforeTemp_))
+        return stateBeforeTemp_;
+    return state_;
 }
 
 void DataSet::calculateCurrent() {

@@ -83,6 +83,9 @@ public:
     bool active() const { return state_ != DataSetState::dsInactive; }
     void setActive(bool active) { active ? open() : close(); }
     DataSetState state() const { return state_; }
+    // The state of the row the fields show: while the calculated fields of the row in edit or
+    // insert are computed, that row's edit or insert state; otherwise state().
+    DataSetState rowState() const;
 
     // Navigation over the rows shown (index order, filter and master range applied).
     void first();
@@ -286,6 +289,9 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     quint64 lastRowId_ = 0;
+
+    // Text written into a currency field lies within the field's range.
+    static void checkTypedRange(const Field& field, const QString& text, const QVariant& value);
 
     std::vector<QVariant> editBuffer_;
     DataRow* editRow_ = nullptr;

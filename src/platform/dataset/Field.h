@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace pavilo::data {
@@ -69,6 +70,10 @@ public:
     LayoutSetting<QString> displayFormat{*this, QString()}; // numeric picture, e.g. "0.00##"
     QString editMask;
     int precision = 0; // digits of a Bcd field
+    // The range typed text must lie in, for a currency field whose store keeps less than the
+    // type's range; none: the type's range.
+    std::optional<pavilo::Currency> minValue;
+    std::optional<pavilo::Currency> maxValue;
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
     void setDisplayLabel(const QString& label);
     int displayWidth() const;

@@ -299,16 +299,18 @@ QVariant convert(const QVariant& value, FieldType type, const QString& fieldName
     case FieldType::Currency: {
         if (isCurrency(value))
             return value;
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-            return QVariant::fromValue(pavilo::Currency::fromDouble(value.toDouble()));
-        const QString text = numericText(value);
-        const auto c = text.isEmpty() ? std::nullopt : pavilo::Currency::fromString(text);
-        if (!c) {
-            double d = 0;
-            if (isText(value) && parseDouble(value.toString(), d))
-                return QVariant::fromValue(pavilo::Currency::fromDouble(d));
-            invalid(value, "currency", fieldName);
+        // Money is exact or refused: a double beyond the range is never clamped, and text is
+        // read as the decimal it shows (never through a double), within four decimals.
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            const auto c = pavilo::Currency::fromDoubleInRange(value.toDouble());
+            if (!c)
+                invalid(value, "currency", fieldName);
+            return QVariant::fromValue(*c);
         }
+        const QString text = numericText(value);
+        const auto c = text.isEmpty() ? std::nullopt : pavilo::Currency::fromExactString(text);
+        if (!c)
+            invalid(value, "currency", fieldName);
         return QVariant::fromValue(*c);
     }
     case FieldType::Bcd:

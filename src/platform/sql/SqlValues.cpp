@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cstdint>
 
 namespace pavilo::sql {
 
@@ -44,8 +45,13 @@ QString shortestText(double d) {
 std::optional<Currency> currencyFrom(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>();
-    if (isWholeNumber(v))
-        return Currency::fromRaw(v.toLongLong() * Currency::Scale);
+    if (isWholeNumber(v)) {
+        // A whole number beyond the money range is none, never a wrapped-around amount.
+        const qlonglong whole = v.toLongLong();
+        if (whole > INT64_MAX / Currency::Scale || whole < INT64_MIN / Currency::Scale)
+            return std::nullopt;
+        return Currency::fromRaw(whole * Currency::Scale);
+    }
     if (isFloatingNumber(v))
         return Currency::fromString(QString::number(v.toDouble(), 'f', 6));
     const QString text = v.toString().trimmed();
@@ -56,6 +62,31 @@ std::optional<Currency> currencyFrom(const QVariant& v) {
     if (ok)
         return Currency::fromString(QString::number(d, 'f', 6));
     return std::nullopt;
+}
+
+constexpr int SqliteExactDigits = 15;
+
+// The digits of the amount from its first non-zero digit to its last non-zero one.
+int significantDigits(Currency c) {
+    std::uint64_t magnitude =
+        c.raw() < 0 ? 0 - static_cast<std::uint64_t>(c.raw()) : static_cast<std::uint64_t>(c.raw());
+    if (magnitude == 0)
+        return 0;
+    while (magnitude % 10 == 0)
+        magnitude /= 10;
+    int digits = 0;
+    for (; magnitude != 0; magnitude /= 10)
+        ++digits;
+    return digits;
+}
+
+QString normalizedText(Currency c) {
+    QString text = c.toString();
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 std::optional<QString> decimalFrom(const QVariant& v) {
@@ -209,6 +240,13 @@ QVariant bindValue(Engine engine, ColumnType type, const QVariant& value, const 
         const auto c = currencyFrom(value);
         if (!c)
             badValue(field, value, "currency value");
+        // SQLite keeps decimals as binary floating point: past 15 significant digits the
+        // stored amount would not be the one written, so it is refused, never rounded.
+        if (engine == Engine::Sqlite && significantDigits(*c) > SqliteExactDigits)
+            throw SqlError(QStringLiteral("Value \"%1\" is not a valid currency value for field "
+                                          "'%2': the store keeps %3 significant digits")
+                               .arg(normalizedText(*c), field)
+                               .arg(SqliteExactDigits));
         return c->toString();
     }
     case ColumnType::Bcd: {
@@ -265,13 +303,18 @@ QVariant readValue(const ColumnInfo& column, const QVariant& raw) {
         return raw.toLongLong();
     case ColumnType::Float:
         return raw.toDouble();
+    // A stored amount that is no currency value is said so, never read as a blank.
     case ColumnType::Currency: {
         const auto c = currencyFrom(raw);
-        return c ? QVariant::fromValue(*c) : QVariant();
+        if (!c)
+            badValue(column.name, raw, "currency value");
+        return QVariant::fromValue(*c);
     }
     case ColumnType::Bcd: {
         const auto d = decimalFrom(raw);
-        return d ? QVariant(decimalText(*d, column.scale)) : QVariant();
+        if (!d)
+            badValue(column.name, raw, "decimal number");
+        return QVariant(decimalText(*d, column.scale));
     }
     case ColumnType::Date:
         return dateFrom(raw);

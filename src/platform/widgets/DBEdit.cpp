@@ -87,7 +87,8 @@ void DBEdit::updateRecord() {
     try {
         link_.writeField([&] { f->setAsString(text()); });
     } catch (...) {
-        pending_ = true;
+        // A refused value is said once, and the edit shows the value the field kept.
+        showField();
         throw;
     }
 }

@@ -101,7 +101,7 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::SetItemFlag(int itemNo, int value) {
 // cancelled, a later new line must not release the item the cancelled edit started from.
 void TDataModule_CUSTOMERAUCTIONDETAIL::ForgetLineEdit() {
     FItemNoBeforeEdit = 0;
-    FAmountBeforeEdit = Currency();
+    FSums.ForgetEdit();
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::BindCopyEvents() {
@@ -132,7 +132,7 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::BindCopyEvents() {
         Trace::Leave();
     };
     copy.BeforeEdit = [this](pd::DataSet& ds) {
-        FAmountBeforeEdit = ds.fieldByName(ProxyBid).asCurrency();
+        FSums.BeginEdit(ds.fieldByName(ProxyBid).asCurrency());
         FItemNoBeforeEdit = ds.fieldByName(ProxyItemNo).asInteger();
     };
     copy.BeforePost = [this, copyLabel](pd::DataSet& ds) {
@@ -180,8 +180,11 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::BindCopyEvents() {
     copy.AfterEdit = [this](pd::DataSet&) { EvaluateMasterState(); };
     copy.AfterCancel = [this](pd::DataSet&) {
         ForgetLineEdit();
-        if (!FProxyPopulating && !ClosingFlag)
+        if (!FProxyPopulating && !ClosingFlag) {
             DeleteButtonEnabler();
+            // The footer and the total go back with the line.
+            UpdateGridFooter();
+        }
     };
     copy.OnCalcFields = [this](pd::DataSet&) {
         if (ClosingFlag)
@@ -273,35 +276,32 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::DeleteButtonEnabler() {
 void TDataModule_CUSTOMERAUCTIONDETAIL::SetAmountSum() {
     Trace::Enter(Label(QStringLiteral("SetAmountSum")));
     pd::MemTable& copy = *EditingCopy();
-    FAmountSum = Currency();
+    Currency sum;
     if (copy.active()) {
         const pd::Field& bid = copy.fieldByName(ProxyBid);
         for (int row = 0; row < copy.recordCount(); ++row)
-            FAmountSum += Currency::fromDouble(copy.valueAt(row, bid).toDouble());
+            sum += Currency::fromDouble(copy.valueAt(row, bid).toDouble());
     }
-    FWorkingAmountSum = FAmountSum;
+    FSums.Settle(sum);
     Trace::Leave();
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::SetWorkingAmountSum() {
     const pd::MemTable& copy = *EditingCopy();
-    FWorkingAmountSum = FAmountSum;
-    if (!copy.active())
+    if (!copy.active()) {
+        FSums.Settle(FSums.Posted());
         return;
-    const Currency current = copy.fieldByName(ProxyBid).asCurrency();
-    if (copy.state() == pd::DataSetState::dsEdit)
-        FWorkingAmountSum = current + (FWorkingAmountSum - FAmountBeforeEdit);
-    else if (copy.state() == pd::DataSetState::dsInsert)
-        FWorkingAmountSum = current + FWorkingAmountSum;
+    }
+    FSums.Follow(copy.rowState(), copy.fieldByName(ProxyBid).asCurrency());
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::ClearWorkingAmountSum() {
-    FWorkingAmountSum = Currency();
+    FSums.Clear();
 }
 
 QString TDataModule_CUSTOMERAUCTIONDETAIL::GetWorkingAmountSumAsStr() const {
     const QChar point = DecimalCharacter.isEmpty() ? QLatin1Char('.') : DecimalCharacter.at(0);
-    return pd::values::formatFloat(QStringLiteral("0.00"), FWorkingAmountSum.toString(), point);
+    return pd::values::formatFloat(QStringLiteral("0.00"), FSums.Working().toString(), point);
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::UpdateGridFooter() {

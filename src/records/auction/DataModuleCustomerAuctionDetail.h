@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Currency.h"
+#include "records/WorkingAmountSum.h"
 #include "records/auction/LineCopyDataModule.h"
 
 #include <QList>
@@ -37,8 +38,8 @@ public:
     void SetAmountSum();
     void SetWorkingAmountSum();
     void ClearWorkingAmountSum();
-    pavilo::Currency GetAmountSum() const { return FAmountSum; }
-    pavilo::Currency GetWorkingAmountSum() const { return FWorkingAmountSum; }
+    pavilo::Currency GetAmountSum() const { return FSums.Posted(); }
+    pavilo::Currency GetWorkingAmountSum() const { return FSums.Working(); }
     QString GetWorkingAmountSumAsStr() const;
     void UpdateGridFooter();
     void UpdateItemGrid();
@@ -52,10 +53,8 @@ public:
     void PopulateReportingProxySpecial(const QString& indexFields);
     void WriteRptRecordsSpecial(const QString& indexFields);
 
-    pavilo::Currency FAmountSum;
-    pavilo::Currency FWorkingAmountSum;
+    WorkingAmountSum FSums;
     int FItemNoBeforeEdit = 0;
-    pavilo::Currency FAmountBeforeEdit;
     int FItemNoToPost = 0;
     int FItemNoDeleted = 0;
 

@@ -68,10 +68,6 @@ UserFieldDefinition lineFields() {
     return u;
 }
 
-bool editing(pd::DataSetState state) {
-    return state == pd::DataSetState::dsEdit || state == pd::DataSetState::dsInsert;
-}
-
 Currency amountOf(const pd::DataSet& copy) {
     const pd::Field& amount = copy.fieldByName(Amount);
     return amount.isNull() ? Currency() : amount.asCurrency();
@@ -170,7 +166,7 @@ void TDataModule_VENDOREXPENSEDETAIL::BindCopySteps() {
     };
     copy.BeforeEdit = [this, label](pd::DataSet& ds) {
         Trace::Enter(label + QStringLiteral("BeforeEdit"));
-        amountBeforeEdit_ = amountOf(ds);
+        sums_.BeginEdit(amountOf(ds));
         Trace::Leave();
     };
     copy.AfterInsert = [this, label](pd::DataSet&) {
@@ -194,15 +190,20 @@ void TDataModule_VENDOREXPENSEDETAIL::BindCopySteps() {
     copy.AfterPost = [this, label](pd::DataSet&) {
         Trace::Enter(label + QStringLiteral("AfterPost"));
         if (!populating_) {
-            amountBeforeEdit_ = Currency();
+            sums_.ForgetEdit();
             DeleteButtonEnabler();
         }
         Trace::Leave();
     };
     copy.AfterCancel = [this, label](pd::DataSet&) {
         Trace::Enter(label + QStringLiteral("AfterCancel"));
-        if (!populating_ && !ClosingFlag)
+        sums_.ForgetEdit();
+        if (!populating_ && !ClosingFlag) {
             DeleteButtonEnabler();
+            // The footer goes back with the line.
+            if (ScreenOpen())
+                UpdateGridFooter();
+        }
         Trace::Leave();
     };
     copy.AfterDelete = [this, label](pd::DataSet&) {
@@ -324,25 +325,19 @@ void TDataModule_VENDOREXPENSEDETAIL::SetAmountSum() {
         if (copy.bookmarkValid(place))
             copy.gotoBookmark(place);
     }
-    amountSum_ = sum;
-    workingAmountSum_ = sum;
-    Trace::Write(QStringLiteral("       FWorkingAmountSum=") + workingAmountSum_.toString());
+    sums_.Settle(sum);
+    Trace::Write(QStringLiteral("       FWorkingAmountSum=") + sums_.Working().toString());
     Trace::Leave();
 }
 
 void TDataModule_VENDOREXPENSEDETAIL::SetWorkingAmountSum() {
     const pd::MemTable& copy = kbmMemTable_VendorExpenseDetailProxy;
-    workingAmountSum_ = amountSum_;
-    if (copy.state() == pd::DataSetState::dsEdit)
-        workingAmountSum_ = amountOf(copy) + (amountSum_ - amountBeforeEdit_);
-    else if (copy.state() == pd::DataSetState::dsInsert)
-        workingAmountSum_ = amountOf(copy) + amountSum_;
+    sums_.Follow(copy.rowState(), amountOf(copy));
 }
 
 QString TDataModule_VENDOREXPENSEDETAIL::GetWorkingAmountSumAsStr() const {
-    QString text = QString::number(static_cast<double>(workingAmountSum_.raw()) /
-                                       static_cast<double>(Currency::Scale),
-                                   'f', 2);
+    QString text = QString::number(
+        static_cast<double>(sums_.Working().raw()) / static_cast<double>(Currency::Scale), 'f', 2);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     Trace::Write(QStringLiteral("       Result=>") + text + QStringLiteral("<"));
     return text;

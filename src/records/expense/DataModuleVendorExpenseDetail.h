@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Currency.h"
+#include "records/WorkingAmountSum.h"
 #include "records/applicationfields/UserFieldDataModule.h"
 
 #include <optional>
@@ -37,11 +38,11 @@ public:
     // Puts the expense into edit when it is open and browsing: any line change makes it
     // dirty.
     void EvaluateMasterState() { EvaluateState(); }
-    pavilo::Currency GetAmountSum() const { return amountSum_; }
-    pavilo::Currency GetWorkingAmountSum() const { return workingAmountSum_; }
+    pavilo::Currency GetAmountSum() const { return sums_.Posted(); }
+    pavilo::Currency GetWorkingAmountSum() const { return sums_.Working(); }
     // The working sum as "0.00" text with the locale's decimal separator.
     QString GetWorkingAmountSumAsStr() const;
-    void ClearWorkingAmountSum() { workingAmountSum_ = pavilo::Currency(); }
+    void ClearWorkingAmountSum() { sums_.Clear(); }
     // Counts the lines' total afresh (the working sum follows it).
     void SetAmountSum();
     // The lines' total adjusted for the line being edited or inserted.
@@ -71,9 +72,7 @@ private:
     void AmountChanged();
 
     bool populating_ = false;
-    pavilo::Currency amountSum_;
-    pavilo::Currency workingAmountSum_;
-    pavilo::Currency amountBeforeEdit_;
+    WorkingAmountSum sums_;
 };
 
 // Created by the program body after the expense module; empty before and after.

@@ -1,5 +1,8 @@
 #include "records/money/MoneyTotals.h"
 
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
 namespace Money {
 namespace {
 
@@ -29,6 +32,16 @@ bool rawWithinBound(__int128 raw) {
 
 bool WithinBound(Currency amount) {
     return rawWithinBound(amount.raw());
+}
+
+void BoundTypedAmounts(pavilo::data::DataSet& dataSet) {
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        pavilo::data::Field& field = dataSet.field(i);
+        if (field.dataType() == pavilo::data::FieldType::Currency) {
+            field.minValue = -LargestAmount;
+            field.maxValue = LargestAmount;
+        }
+    }
 }
 
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {

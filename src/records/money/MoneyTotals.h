@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace pavilo::data {
+class DataSet;
+}
+
 // An amount beyond the largest the stores keep exactly; the post is refused.
 PAVILO_DECLARE_EXCEPTION(AmountBeyondBound, pavilo::Exception)
 
@@ -23,6 +27,8 @@ using pavilo::Currency;
 inline constexpr Currency LargestAmount = Currency::fromRaw(999'999'999'999'900);
 
 bool WithinBound(Currency amount);
+// Every currency field of the dataset refuses typed text beyond the bound, where it is typed.
+void BoundTypedAmounts(pavilo::data::DataSet& dataSet);
 // Throws AmountBeyondBound naming the field when the amount lies beyond the bound.
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption);
 

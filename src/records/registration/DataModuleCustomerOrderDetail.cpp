@@ -226,30 +226,24 @@ void TDataModule_CUSTOMERORDERDETAIL::SetAmountSum() {
         if (copy.bookmarkValid(position))
             copy.gotoBookmark(position);
     }
-    FAmountSum = sum;
-    FWorkingAmountSum = FAmountSum;
+    FSums.Settle(sum);
     Trace::Leave();
 }
 
 void TDataModule_CUSTOMERORDERDETAIL::SetWorkingAmountSum() {
     Trace::Enter(Label(QStringLiteral("SetWorkingAmountSum")));
-    FWorkingAmountSum = FAmountSum;
-    const pd::DataSetState state = kbmMemTable_CustomerOrderDetailProxy.state();
-    if (state == pd::DataSetState::dsEdit)
-        FWorkingAmountSum = CurrentAmount() + (FAmountSum - FAmountBeforeEdit);
-    else if (state == pd::DataSetState::dsInsert)
-        FWorkingAmountSum = FAmountSum + CurrentAmount();
+    FSums.Follow(kbmMemTable_CustomerOrderDetailProxy.rowState(), CurrentAmount());
     Trace::Leave();
 }
 
 void TDataModule_CUSTOMERORDERDETAIL::ClearWorkingAmountSum() {
     Trace::Enter(Label(QStringLiteral("ClearWorkingAmountSum")));
-    FWorkingAmountSum = Currency();
+    FSums.Clear();
     Trace::Leave();
 }
 
 QString TDataModule_CUSTOMERORDERDETAIL::GetWorkingAmountSumAsStr() const {
-    return FWorkingAmountSum.roundedToCents().toString().chopped(2);
+    return FSums.Working().roundedToCents().toString().chopped(2);
 }
 
 // ---- screen helpers -----------------------------------------------------------------------

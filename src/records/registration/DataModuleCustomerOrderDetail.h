@@ -2,6 +2,7 @@
 
 #include "platform/core/Currency.h"
 #include "records/EntityDataModule.h"
+#include "records/WorkingAmountSum.h"
 
 #include <functional>
 #include <optional>
@@ -53,8 +54,8 @@ public:
     void SetAmountSum();
     void SetWorkingAmountSum();
     void ClearWorkingAmountSum();
-    pavilo::Currency GetAmountSum() const { return FAmountSum; }
-    pavilo::Currency GetWorkingAmountSum() const { return FWorkingAmountSum; }
+    pavilo::Currency GetAmountSum() const { return FSums.Posted(); }
+    pavilo::Currency GetWorkingAmountSum() const { return FSums.Working(); }
     QString GetWorkingAmountSumAsStr() const;
 
     // ---- screen helpers ----------------------------------------------------------------
@@ -98,9 +99,7 @@ private:
                                            const std::function<int(const QString&)>& weight);
     void FillSpecial(const QString& indexFieldList, const std::function<void()>& write);
 
-    pavilo::Currency FAmountSum;
-    pavilo::Currency FWorkingAmountSum;
-    pavilo::Currency FAmountBeforeEdit;
+    WorkingAmountSum FSums;
     bool FProxyPopulating = false;
     bool copyComplete_ = true;
 };

@@ -37,18 +37,22 @@ void TDataModule_CUSTOMERORDERDETAIL::BindCopyEvents() {
             EvaluateMasterState();
     });
     copy.BeforeEdit =
-        traced("BeforeEdit", [this](pd::DataSet&) { FAmountBeforeEdit = CurrentAmount(); });
+        traced("BeforeEdit", [this](pd::DataSet&) { FSums.BeginEdit(CurrentAmount()); });
     copy.AfterEdit = traced("AfterEdit", [this](pd::DataSet&) { EvaluateMasterState(); });
     copy.BeforePost = traced("BeforePost", [this](pd::DataSet& ds) { CopyBeforePost(ds); });
     copy.AfterPost = traced("AfterPost", [this](pd::DataSet&) {
         if (!FProxyPopulating) {
             DeleteButtonEnabler();
-            FAmountBeforeEdit = Currency();
+            FSums.ForgetEdit();
         }
     });
     copy.AfterCancel = traced("AfterCancel", [this](pd::DataSet&) {
-        if (!FProxyPopulating && !ClosingFlag)
+        FSums.ForgetEdit();
+        if (!FProxyPopulating && !ClosingFlag) {
             DeleteButtonEnabler();
+            // The footer and the total go back with the line.
+            UpdateGridFooter();
+        }
     });
     copy.AfterDelete = traced("AfterDelete", [this](pd::DataSet&) {
         EvaluateMasterState();
@@ -105,6 +109,7 @@ void TDataModule_CUSTOMERORDERDETAIL::LayoutCopy(pd::DataSet& copy) {
     db.SetFieldDisplayWidth(copy, CopyAmount, 10);
     db.FieldDisplayDecimalPlaces(copy, CopyPrice, 2, 2);
     db.FieldDisplayDecimalPlaces(copy, CopyAmount, 2, 2);
+    Money::BoundTypedAmounts(copy);
     copy.moveField(copy.fieldByName(CopyDescription), 0);
     copy.moveField(copy.fieldByName(CopyPrice), 1);
     copy.moveField(copy.fieldByName(CopyCount), 2);
@@ -154,8 +159,9 @@ void TDataModule_CUSTOMERORDERDETAIL::CopyBeforePost(pd::DataSet& copy) {
     Money::RefuseBeyondBound(price, QStringLiteral("Price"));
     const std::optional<Currency> amount =
         Money::lineAmount(price, copy.fieldByName(CopyCount).asInteger());
-    const Currency others =
-        copy.state() == pd::DataSetState::dsEdit ? FAmountSum - FAmountBeforeEdit : FAmountSum;
+    const Currency others = copy.state() == pd::DataSetState::dsEdit
+                                ? FSums.Posted() - FSums.BeforeEdit()
+                                : FSums.Posted();
     if (!amount || !Money::sumWithinBound(others, *amount))
         throw AmountBeyondBound(
             QStringLiteral("Amount must lie between -%1 and %1, also summed over the lines.")

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 using pavilo::Currency;
 
@@ -56,4 +57,46 @@ TEST(Currency, ComputedValuesBeyondTheRangeTakeItsNearestEnd) {
     EXPECT_EQ(Currency::fromDouble(std::numeric_limits<long double>::infinity()).raw(), INT64_MAX);
     EXPECT_EQ(Currency::fromDouble(std::numeric_limits<long double>::quiet_NaN()).raw(), 0);
     EXPECT_EQ(Currency::fromDouble(922337203685477.0L).raw(), 9223372036854770000);
+}
+
+TEST(Currency, ReadsTheWholeRangeExactlyAndNothingBeyond) {
+    EXPECT_EQ(Currency::fromString("922337203685477.5807"), Currency::largest());
+    EXPECT_EQ(Currency::fromString("-922337203685477.5808"), Currency::smallest());
+    EXPECT_FALSE(Currency::fromString("922337203685477.5808").has_value());
+    EXPECT_FALSE(Currency::fromString("-922337203685477.5809").has_value());
+    EXPECT_FALSE(Currency::fromString("999999999999999999").has_value());
+}
+
+// Typed text is money as it stands or nothing: never rounded, never clamped, never read
+// through a double.
+TEST(Currency, ExactTextIsTakenAsItStandsAndAnythingElseRefused) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> raw;
+    } cases[] = {
+        {"12.5", 125000},
+        {"-0.0001", -1},
+        {"12.34560000", 123456},
+        {"922337203685477.5807", INT64_MAX},
+        {"0.0000001", std::nullopt},
+        {"0.00005", std::nullopt},
+        {"999999999999999999", std::nullopt},
+        {"-999999999999999999", std::nullopt},
+        {"1e30", std::nullopt},
+        {"12,50abc", std::nullopt},
+        {"", std::nullopt},
+        {"9007199254740993.1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto value = Currency::fromExactString(QString::fromLatin1(c.text));
+        EXPECT_EQ(value.has_value(), c.raw.has_value()) << c.text;
+        if (value && c.raw)
+            EXPECT_EQ(value->raw(), *c.raw) << c.text;
+    }
+}
+
+TEST(Currency, ComputedValuesBeyondTheRangeAreNoneWhereAsked) {
+    EXPECT_FALSE(Currency::fromDoubleInRange(1e30L).has_value());
+    EXPECT_FALSE(Currency::fromDoubleInRange(std::numeric_limits<long double>::quiet_NaN()));
+    EXPECT_EQ(Currency::fromDoubleInRange(-2.5L), Currency::fromRaw(-25000));
 }

@@ -1,6 +1,7 @@
 #include "platform/dataset/DataPacket.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValues.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <sys/resource.h>
 
@@ -24,8 +26,7 @@ QByteArray readAll(const QString& path) {
 }
 
 // One field of every kind.
-void defineEveryKind(ClientDataSet& ds) {
-    FieldDefs& d = ds.fieldDefs();
+void defineEveryKind(FieldDefs& d) {
     d.clear();
     d.add("s", FieldType::String, 80, true);
     d.add("si", FieldType::SmallInt);
@@ -68,7 +69,7 @@ TEST(DataPacket, EveryKindNullsAndAwkwardTextSurviveAndResaveIsByteIdentical) {
     const QString path = QDir::current().filePath("cdsALL.xml");
     {
         ClientDataSet ds(QStringLiteral("writer"));
-        defineEveryKind(ds);
+        defineEveryKind(ds.fieldDefs());
         ds.createDataSet();
         for (int n = 0; n < 3; ++n) {
             ds.append();
@@ -502,6 +503,111 @@ TEST(DataPacket, ARefusedValueNamesItsRowInTheFileAndTheFile) {
         ds.setFileName(QString()); // closes without another try at the file
         ds.close();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every kind at both ends of what it holds goes through the writer and comes back from the
+// reader unchanged.
+TEST(DataPacket, EveryKindAtItsBoundsReadsBackAsWritten) {
+    FieldDefs fields;
+    defineEveryKind(fields);
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte.append(static_cast<char>(i));
+    const std::vector<QVariantList> ends = {
+        {QStringLiteral("\t\n\r<&\""), -32768, std::numeric_limits<int>::min(),
+         std::numeric_limits<qlonglong>::min(), false, -std::numeric_limits<double>::max(),
+         QVariant::fromValue(pavilo::Currency::smallest()), QStringLiteral("-99999999999999.9999"),
+         QDate(1, 1, 1), QTime(0, 0), QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+         QDateTime(QDate(1, 1, 1), QTime(0, 0)), QStringLiteral("\t"), QByteArray()},
+        {QStringLiteral("\u65e5\U0001F600\uFFFD"), 32767, std::numeric_limits<int>::max(),
+         std::numeric_limits<qlonglong>::max(), true, std::numeric_limits<double>::max(),
+         QVariant::fromValue(pavilo::Currency::largest()), QStringLiteral("99999999999999.9999"),
+         QDate(9999, 12, 31), QTime(23, 59, 59, 999),
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QString(70000, QChar(0xFFFD)),
+         everyByte},
+        {QString(), 0, 0, 0, false, std::numeric_limits<double>::denorm_min(),
+         QVariant::fromValue(pavilo::Currency::fromRaw(1)), QStringLiteral("0.0001"),
+         QDate(2000, 2, 29), QTime(12, 0, 0, 1), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 7)),
+         QDateTime(QDate(1970, 1, 1), QTime(0, 0)), QString(), QByteArray(1, '\0')},
+    };
+    std::vector<DataRow> rows(ends.size());
+    std::vector<const DataRow*> rowList;
+    for (size_t r = 0; r < ends.size(); ++r) {
+        rows[r].values = std::vector<QVariant>(ends[r].begin(), ends[r].end());
+        rowList.push_back(&rows[r]);
+    }
+    const DataPacket back = parseDataPacket(encodeDataPacket(fields, rowList, {}), "bounds");
+    ASSERT_EQ(back.rows.size(), ends.size());
+    for (size_t r = 0; r < ends.size(); ++r) {
+        for (int i = 0; i < fields.count(); ++i) {
+            const QVariant& written = ends[r][i];
+            const QVariant& read = back.rows[r]->values[static_cast<size_t>(i)];
+            if (written.isNull() ||
+                (written.typeId() == QMetaType::QString && written.toString().isEmpty())) {
+                EXPECT_TRUE(read.isNull() || read.toString().isEmpty())
+                    << fields[i].name.toStdString();
+                continue;
+            }
+            EXPECT_EQ(values::toText(read, fields[i].dataType),
+                      values::toText(written, fields[i].dataType))
+                << "row " << r << " field " << fields[i].name.toStdString();
+        }
+    }
+}
+
+// A value the reader would refuse is refused by the writer, naming the field and the row,
+// and the file keeps what it held.
+TEST(DataPacket, TheWriterRefusesWhatTheReaderWouldRefuse) {
+    const QString path = QDir::current().filePath("cdsREFUSED.xml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("held before");
+    }
+    const struct {
+        FieldType type;
+        QVariant value;
+    } cases[] = {
+        {FieldType::SmallInt, 40000},
+        {FieldType::Integer, Q_INT64_C(4294967296)},
+        {FieldType::LargeInt, QStringLiteral("twelve")},
+        {FieldType::Float, std::numeric_limits<double>::infinity()},
+        {FieldType::Float, std::numeric_limits<double>::quiet_NaN()},
+        {FieldType::Currency, QStringLiteral("1e30")},
+        {FieldType::Currency, QStringLiteral("12,50abc")},
+        {FieldType::Bcd, QStringLiteral("x")},
+        {FieldType::Date, QDate(10000, 1, 1)},
+        {FieldType::DateTime, QDateTime(QDate(-5, 1, 1), QTime(0, 0))},
+        {FieldType::String, QStringLiteral("bell \x07")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fieldTypeName(c.type).toStdString() + " " + c.value.toString().toStdString());
+        FieldDefs defs;
+        defs.add("k", FieldType::Integer);
+        FieldDef& v = defs.add("v", c.type, c.type == FieldType::String ? 20 : 0);
+        if (c.type == FieldType::Bcd)
+            v.precision = 18;
+        DataRow good;
+        good.values = {1, QVariant()};
+        DataRow bad;
+        bad.values = {2, c.value};
+        QString message;
+        try {
+            writeDataPacketFile(path, defs, {&good, &bad}, {});
+        } catch (const DataPacketError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains("'v'")) << message.toStdString();
+        EXPECT_TRUE(message.contains("row 2 (k 2)")) << message.toStdString();
+        EXPECT_EQ(readAll(path), QByteArray("held before"));
+    }
+    const QStringList leftovers = QDir::current().entryList({"cdsREFUSED.xml.*"}, QDir::Files);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
 }
 
 } // namespace

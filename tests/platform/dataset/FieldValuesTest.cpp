@@ -82,4 +82,46 @@ TEST(FieldValues, FieldDisplayTextUsesTheFormatAndLocaleDecimalPoint) {
     QLocale::setDefault(saved);
 }
 
+// Text that is not an exact amount within the field's range is refused where it is written,
+// naming the field by its caption, and the field keeps its value; a blank makes it blank.
+TEST(FieldValues, MoneyTextIsExactOrRefusedByCaptionAndTheValueKept) {
+    MemTable table(QStringLiteral("t"));
+    table.fieldDefs().add("ssnp_price", FieldType::Currency);
+    table.createTable();
+    table.open();
+    Field& price = table.fieldByName("ssnp_price");
+    price.setDisplayLabel(QStringLiteral("Price"));
+    price.minValue = pavilo::Currency::fromRaw(-999'999'999'999'900);
+    price.maxValue = pavilo::Currency::fromRaw(999'999'999'999'900);
+    table.append();
+    price.setAsString("12.5");
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"999999999999999999", "'999999999999999999' is not a valid currency value for field "
+                               "'Price'"},
+        {"-999999999999999999", "'-999999999999999999' is not a valid currency value for field "
+                                "'Price'"},
+        {"1e30", "'1e30' is not a valid currency value for field 'Price'"},
+        {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
+        {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
+        {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
+                         "range is -99999999999.99 to 99999999999.99"},
+    };
+    for (const auto& c : refused) {
+        try {
+            price.setAsString(QString::fromLatin1(c.text));
+            ADD_FAILURE() << c.text << " was taken";
+        } catch (const DataSetError& error) {
+            EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
+        }
+        EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000)) << c.text;
+    }
+    price.setAsString("99999999999.99");
+    EXPECT_EQ(price.asCurrency().raw(), 999'999'999'999'900);
+    price.setAsString("");
+    EXPECT_TRUE(price.isNull());
+}
+
 } // namespace

@@ -217,6 +217,37 @@ TEST_P(GatewayOnEngine, ModifiesAndDeletesTheRowAsRead) {
     EXPECT_EQ(rows.at(0).at(0).toInt(), 2);
 }
 
+// Money read back is the decimal written. Where the column keeps fewer digits (SQLite's 15
+// significant ones) a wider amount is refused by its field and nothing is stored; an amount
+// stored by other hands that is no currency value is said so when read, never a blank.
+TEST_P(GatewayOnEngine, MoneyIsKeptExactlyOrRefused) {
+    const Currency fifteenDigits = Currency::fromRaw(-999'999'999'999'999); // -99999999999.9999
+    Row row = nullRow(1);
+    row[5] = QVariant::fromValue(fifteenDigits);
+    gateway_->apply(change(ChangeKind::Insert, Row(), row));
+    ASSERT_EQ(fetch().at(0).at(5).value<Currency>(), fifteenDigits);
+    if (GetParam() != TestEngine::Sqlite)
+        return;
+    Row wide = nullRow(2);
+    wide[5] = QVariant::fromValue(Currency::fromRaw(1'000'000'000'000'001)); // 16 digits
+    try {
+        gateway_->apply(change(ChangeKind::Insert, Row(), wide));
+        FAIL() << "a wider amount was stored";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), "Value \"100000000000.0001\" is not a valid currency value for "
+                               "field 'item_price': the store keeps 15 significant digits");
+    }
+    EXPECT_EQ(fetch().size(), 1);
+    QSqlQuery other(db_->connection().database());
+    ASSERT_TRUE(other.exec(QStringLiteral("update ITEM set item_price = 9.3e17")));
+    try {
+        fetch();
+        FAIL() << "an amount beyond the range was read";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.message().contains("'item_price'")) << e.message().toStdString();
+    }
+}
+
 TEST_P(GatewayOnEngine, RowChangedByAnotherUserIsNotFound) {
     gateway_->apply(change(ChangeKind::Insert, Row(), fullRow(1, false)));
     const Row asRead = fetch().at(0);

@@ -1,6 +1,7 @@
 // Controls bound to one field: edits, radio groups, check boxes and the rich-text editor
 // write what the user does into the field and show the current row.
 #include "WidgetTestTables.h"
+#include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
@@ -194,4 +195,44 @@ TEST_F(FieldControlsTest, FocusGoesToTheControlOfAField) {
     EXPECT_EQ(grid->currentIndex(),
               grid->model()->index(2, grid->columnOfField(QStringLiteral("city"))));
     EXPECT_FALSE(focusFieldControl(&ui.window, members.table, QStringLiteral("notes")));
+}
+
+// Money text the field refuses is said once, naming the field's caption; the edit shows the
+// value the field kept, and the post that follows neither says it again nor stores anything
+// else.
+TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
+    pavilo::data::MemTable prices(QStringLiteral("prices"));
+    prices.fieldDefs().add(QStringLiteral("ssnp_price"), FieldType::Currency);
+    prices.createTable();
+    prices.open();
+    pavilo::data::Field& price = prices.fieldByName(QStringLiteral("ssnp_price"));
+    price.setDisplayLabel(QStringLiteral("Price"));
+    prices.append();
+    price.setAsString(QStringLiteral("12.5"));
+    prices.post();
+    pavilo::data::DataSource source;
+    source.setDataSet(&prices);
+    auto* edit = ui.add(new DBEdit, "wwDBEdit_Price");
+    edit->setDataSource(&source);
+    edit->setDataField(QStringLiteral("ssnp_price"));
+    ui.show();
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, QStringLiteral("12,50abc"));
+    QStringList said;
+    try {
+        elsewhere->setFocus();
+    } catch (const pavilo::data::DataSetError& error) {
+        said << error.message();
+    }
+    EXPECT_EQ(said, QStringList{"'12,50abc' is not a valid currency value for field 'Price'"});
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
+    try {
+        prices.post();
+    } catch (const pavilo::data::DataSetError& error) {
+        said << error.message();
+    }
+    EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_EQ(prices.state(), DataSetState::dsBrowse);
+    EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000));
 }
