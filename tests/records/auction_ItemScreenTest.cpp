@@ -16,6 +16,7 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/auction/screen/FormVendorAuctionItem.h"
 #include "records/customer_TestStore.h"
+#include "records/money_RefusedTyping.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "shell/ApplicationGlobal.h"
@@ -193,6 +194,21 @@ TEST_P(AuctionItemScreen, ATransactionIsTypedWithItsItemsPostedAndPrintedAsARece
         EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n"
                                                                   << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("Mislaid entry")));
+}
+
+// A value, return percent or return minimum typed as text no store keeps exactly (past its
+// decimals, beyond the bound, no number at all) is refused in its cell, once, and the item
+// keeps its value.
+TEST_P(AuctionItemScreen, AnAmountBeyondWhatTheStoresKeepIsRefusedInItsCell) {
+    const auto before = storedItems(Autumn);
+    onTheAuctionItemScreen(7, [&](TForm_VendorAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        expectTypingRefused(grid, 0, items(), "proxy_item_value", "Value", 2);
+        expectTypingRefused(grid, 0, items(), "proxy_item_return_percent", "Rtrn %", 3);
+        expectTypingRefused(grid, 0, items(), "proxy_item_return_minimum", "Rtrn Min.", 2);
+        items().cancel();
+    });
+    EXPECT_EQ(storedItems(Autumn), before);
 }
 
 TEST_P(AuctionItemScreen, ASessionThatHasATransactionOfAnyVendorIsRefused) {

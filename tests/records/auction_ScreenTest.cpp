@@ -18,6 +18,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer_ScreenSession.h"
+#include "records/money_RefusedTyping.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
@@ -370,6 +371,21 @@ TEST_P(BidScreenTest, AChangedBidMovesTheTotalUntilTheLineIsCancelled) {
         EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
                   Currency::fromRaw(250000));
     });
+}
+
+// A bid typed as text no store keeps exactly (past four decimals, beyond the bound, no number
+// at all) is refused in its cell, once, and the line keeps its bid.
+TEST_P(BidScreenTest, ABidBeyondWhatTheStoresKeepIsRefusedInItsCell) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        QApplication::setActiveWindow(&screen);
+        expectTypingRefused(grid, rowOf(grid, "proxy_item_no", "12"), lines(), "proxy_bid", "Bid",
+                            4);
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+        lines().cancel();
+    });
+    EXPECT_EQ(storedLineItems(*store), QList<int>{12});
 }
 
 TEST_P(BidScreenTest, APostRefusedByThePayQuestionLeavesTheKeyboardCancelAsking) {

@@ -14,6 +14,7 @@
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/screen/FormVendorExpense.h"
+#include "records/money_RefusedTyping.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "shell/ApplicationGlobal.h"
@@ -177,6 +178,21 @@ TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
         ASSERT_EQ(lines.state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
     });
+}
+
+// A count or price typed as text no store keeps exactly (past cents, beyond the bound, no
+// number at all) is refused in its cell, once, and the line keeps its count and price.
+TEST_F(ExpenseScreen, ACountOrPriceBeyondWhatTheStoresKeepIsRefusedInItsCell) {
+    const auto before = store.storedRows("VENDOR_EXPENSE_DETAIL");
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        expectTypingRefused(grid, 0, lines, "proxy_item_count", "Count", 2);
+        expectTypingRefused(grid, 0, lines, "proxy_item_price", "Price", 2);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        lines.cancel();
+    });
+    EXPECT_EQ(store.storedRows("VENDOR_EXPENSE_DETAIL"), before);
 }
 
 TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {

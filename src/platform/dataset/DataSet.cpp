@@ -1021,7 +1021,8 @@ QVariant DataSet::readOldValue(const Field& field) const {
 }
 
 void DataSet::checkTypedRange(const Field& field, const QString& text, const QVariant& value) {
-    if (field.dataType() != FieldType::Currency || (!field.minValue && !field.maxValue))
+    if ((field.dataType() != FieldType::Currency && !field.typedDecimals) ||
+        (!field.minValue && !field.maxValue))
         return;
     const auto amount = value.value<pavilo::Currency>();
     const pavilo::Currency low = field.minValue.value_or(pavilo::Currency::smallest());
@@ -1040,9 +1041,20 @@ void DataSet::writeValue(Field& field, const QVariant& value) {
         throw DataSetError(QStringLiteral("Field '%1' is not bound").arg(field.fieldName()));
     const size_t slot = static_cast<size_t>(field.slot_);
     // A refused value is named by the field's caption, as the person knows it.
-    QVariant converted = values::convert(value, field.dataType(), field.displayLabel());
-    if (value.typeId() == QMetaType::QString && converted.isValid())
-        checkTypedRange(field, value.toString(), converted);
+    const bool typed = value.typeId() == QMetaType::QString;
+    QVariant converted;
+    if (typed && field.dataType() == FieldType::Float && field.typedDecimals) {
+        const QVariant exact =
+            values::exactDecimal(value.toString(), *field.typedDecimals, field.displayLabel());
+        if (exact.isValid()) {
+            checkTypedRange(field, value.toString(), exact);
+            converted = exact.value<pavilo::Currency>().toDouble();
+        }
+    } else {
+        converted = values::convert(value, field.dataType(), field.displayLabel());
+        if (typed && converted.isValid())
+            checkTypedRange(field, value.toString(), converted);
+    }
     if (field.dataType() == FieldType::String && field.size() > 0 && converted.isValid() &&
         converted.toString().size() > field.size())
         converted = converted.toString().left(field.size());

@@ -71,9 +71,13 @@ public:
     QString editMask;
     int precision = 0; // digits of a Bcd field
     // The range typed text must lie in, for a currency field whose store keeps less than the
-    // type's range; none: the type's range.
+    // type's range (or a float field read as typed decimals); none: the type's range.
     std::optional<pavilo::Currency> minValue;
     std::optional<pavilo::Currency> maxValue;
+    // For a float field that stands for an amount: typed text is read as the exact decimal it
+    // shows, with at most this many decimals (at most four), never through a double; none: any
+    // number.
+    std::optional<int> typedDecimals;
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
     void setDisplayLabel(const QString& label);
     int displayWidth() const;

@@ -245,6 +245,25 @@ QString normalizeDecimal(QStringView text) {
     return result;
 }
 
+QVariant exactDecimal(const QString& text, int decimals, const QString& fieldName) {
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const QString decimal = decimalTextOf(text);
+    if (decimal.isEmpty() || !pavilo::Currency::fromString(decimal))
+        invalid(text, "decimal", fieldName);
+    const auto exact = pavilo::Currency::fromExactString(decimal);
+    std::int64_t step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    if (!exact || exact->raw() % step != 0)
+        throw DataSetError(
+            QStringLiteral(
+                "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
+                .arg(text.trimmed(), fieldName)
+                .arg(decimals));
+    return QVariant::fromValue(*exact);
+}
+
 QVariant convert(const QVariant& value, FieldType type, const QString& fieldName) {
     if (!value.isValid() || value.isNull())
         return QVariant();

@@ -19,6 +19,11 @@ QVariant convert(const QVariant& value, FieldType type, const QString& fieldName
 // date-times as both (the time left out at midnight), booleans "True"/"False".
 QString toText(const QVariant& value, FieldType type, QChar decimalPoint = QLatin1Char('.'));
 
+// Typed text read as the exact decimal it shows, with at most `decimals` (0 to 4) digits after
+// the point, trailing zeros aside: a currency value, or a null value for empty text. Throws
+// naming the field for anything else; never goes through a double.
+QVariant exactDecimal(const QString& text, int decimals, const QString& fieldName);
+
 // Orders two values of one kind; a null sorts before everything. Text compares ordinal,
 // or without regard to case when asked.
 int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive = false);

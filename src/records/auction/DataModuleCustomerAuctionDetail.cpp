@@ -129,6 +129,7 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::BindCopyEvents() {
             ds.moveField(field, position++);
         }
         db.FieldDisplayDecimalPlaces(ds, ProxyBid, 2, 2);
+        Money::BoundTypedAmount(ds.fieldByName(ProxyBid), 4);
         Trace::Leave();
     };
     copy.BeforeEdit = [this](pd::DataSet& ds) {

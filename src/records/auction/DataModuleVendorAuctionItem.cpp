@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/HeldAuctionItems.h"
+#include "records/money/MoneyTotals.h"
 #include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
@@ -193,6 +194,10 @@ void TDataModule_VENDORAUCTIONITEM::CreateProxyStructure() {
     }
     for (const QString& field : {ProxyValue, ProxyPercent, ProxyMinimum})
         db.FieldDisplayDecimalPlaces(copy, field, 2, 2);
+    // Typed as the values are kept: cents, and the return percent to three decimals.
+    Money::BoundTypedAmount(copy.fieldByName(ProxyValue), 2);
+    Money::BoundTypedAmount(copy.fieldByName(ProxyPercent), 3);
+    Money::BoundTypedAmount(copy.fieldByName(ProxyMinimum), 2);
     Trace::Leave();
 }
 

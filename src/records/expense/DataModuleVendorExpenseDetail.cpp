@@ -156,6 +156,8 @@ void TDataModule_VENDOREXPENSEDETAIL::BindCopySteps() {
         TDataModule_Database& db = RequireDataModuleDatabase();
         for (const QString& field : {Count, Price, Amount})
             db.FieldDisplayDecimalPlaces(ds, field, 2, 2);
+        for (const QString& field : {Count, Price})
+            Money::BoundTypedAmount(ds.fieldByName(field), 2);
         int position = 0;
         for (const QString& field : {Description, Count, Unit, Price, Amount})
             ds.moveField(ds.fieldByName(field), position++);

@@ -34,14 +34,26 @@ bool WithinBound(Currency amount) {
     return rawWithinBound(amount.raw());
 }
 
+namespace {
+
+void boundTyped(pavilo::data::Field& field) {
+    field.minValue = -LargestAmount;
+    field.maxValue = LargestAmount;
+}
+
+} // namespace
+
 void BoundTypedAmounts(pavilo::data::DataSet& dataSet) {
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         pavilo::data::Field& field = dataSet.field(i);
-        if (field.dataType() == pavilo::data::FieldType::Currency) {
-            field.minValue = -LargestAmount;
-            field.maxValue = LargestAmount;
-        }
+        if (field.dataType() == pavilo::data::FieldType::Currency)
+            boundTyped(field);
     }
+}
+
+void BoundTypedAmount(pavilo::data::Field& field, int decimals) {
+    boundTyped(field);
+    field.typedDecimals = decimals;
 }
 
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {

@@ -7,7 +7,8 @@
 
 namespace pavilo::data {
 class DataSet;
-}
+class Field;
+} // namespace pavilo::data
 
 // An amount beyond the largest the stores keep exactly; the post is refused.
 PAVILO_DECLARE_EXCEPTION(AmountBeyondBound, pavilo::Exception)
@@ -29,6 +30,9 @@ inline constexpr Currency LargestAmount = Currency::fromRaw(999'999'999'999'900)
 bool WithinBound(Currency amount);
 // Every currency field of the dataset refuses typed text beyond the bound, where it is typed.
 void BoundTypedAmounts(pavilo::data::DataSet& dataSet);
+// A float field that stands for an amount takes typed text only as an exact decimal of at most
+// `decimals` decimals within the bound, refused where it is typed.
+void BoundTypedAmount(pavilo::data::Field& field, int decimals);
 // Throws AmountBeyondBound naming the field when the amount lies beyond the bound.
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption);
 
