@@ -233,8 +233,14 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         steps();
         return refused;
     }
-    // Whatever fails (a refusal, a lost connection, a timeout, a full disk), the post is
-    // taken back into edit with what was typed.
+    // On the briefcase files the posted row stays in memory, where the file gets it at close
+    // whatever its journal could take; the write is still one unit of the journals.
+    if (!RequireDataModuleDatabase().ApplicationConnected()) {
+        RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, steps);
+        return refused;
+    }
+    // Whatever fails on the server (a refusal, a lost connection, a timeout, a full disk),
+    // the post is taken back into edit with what was typed.
     const PostedRow posted = TakePostedRow(dataSet);
     try {
         if (!BeginStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes)) {
