@@ -75,7 +75,8 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
     copyDemonstrationShow(after);
 
     // The whole write once, to know its disk steps and the state after it.
-    const DriverRun whole = runDriver({{QStringLiteral("post"), write, after, QStringLiteral("0")}})[0];
+    const DriverRun whole =
+        runDriver({{QStringLiteral("post"), write, after, QStringLiteral("0")}})[0];
     ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
     const QStringList said = lines(whole.output).filter(QStringLiteral("STEPS "));
     ASSERT_EQ(said.size(), 1) << whole.output.toStdString();
