@@ -3,7 +3,7 @@
 // the same folder zipped with `zip -r -0/-1/-9` and extracted with `unzip`.
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>

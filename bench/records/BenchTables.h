@@ -3,7 +3,7 @@
 // Briefcase files written for a benchmark, and names that sort differently by each column.
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DBGrid.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QHeaderView>

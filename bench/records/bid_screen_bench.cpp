@@ -10,12 +10,12 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
-#include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -24,7 +24,7 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/auction/FormCustomerAuctionItem.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,13 +6,13 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
-#include "records/customer/screen/FormCustomer.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/customer/FormCustomer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

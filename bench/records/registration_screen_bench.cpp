@@ -17,7 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBRichEdit.h"
-#include "records/ScreenNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
@@ -28,10 +28,10 @@
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
-#include "records/registration/screen/FormCustomerRegistration.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/registration/FormCustomerRegistration.h"
 
 #include <QApplication>
 #include <QDir>

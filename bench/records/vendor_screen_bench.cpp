@@ -9,7 +9,7 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
-#include "records/vendor/screen/FormVendor.h"
+#include "screens/vendor/FormVendor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -6,13 +6,13 @@
 #include "platform/report/OutputSystem.h"
 #include "platform/report/PdfRenderer.h"
 #include "platform/widgets/DBGrid.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "reports/labels/ReportModuleMailingLabels.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

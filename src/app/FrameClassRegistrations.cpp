@@ -3,7 +3,7 @@
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameClassRegistry.h"
 #include "maintenance/BackupAndRestorePages.h"
-#include "records/preferences/PreferencePages.h"
+#include "screens/preferences/PreferencePages.h"
 #include "shell/update/CheckForUpdatePages.h"
 
 void RegisterFrameClasses() {

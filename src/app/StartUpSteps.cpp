@@ -1,8 +1,8 @@
 #include "app/StartUpSteps.h"
 
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationObject.h"
-#include "shell/DataModuleApplicationStartup.h"
+#include "program/ApplicationObject.h"
+#include "program/DataModuleApplicationStartup.h"
 #include "shell/SplashForm.h"
 
 #include <exception>

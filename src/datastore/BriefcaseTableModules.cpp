@@ -5,65 +5,14 @@
 #include "datastore/DataModuleSysUse.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
-#include "records/applicationfields/DataModuleApplicationFields.h"
-#include "records/auction/DataModuleCustomerAuction.h"
-#include "records/auction/DataModuleCustomerAuctionDetail.h"
-#include "records/auction/DataModuleCustomerAuctionUser.h"
-#include "records/auction/DataModuleVendorAuction.h"
-#include "records/auction/DataModuleVendorAuctionItem.h"
-#include "records/auction/DataModuleVendorAuctionUser.h"
-#include "records/business/DataModuleBusiness.h"
-#include "records/business/DataModuleBusinessUser.h"
-#include "records/customer/DataModuleCustomer.h"
-#include "records/customer/DataModuleCustomerAddress.h"
-#include "records/customer/DataModuleCustomerUser.h"
-#include "records/customer/DataModuleCustomerUserName.h"
-#include "records/expense/DataModuleVendorExpense.h"
-#include "records/expense/DataModuleVendorExpenseDetail.h"
-#include "records/expense/DataModuleVendorExpenseUser.h"
-#include "records/registration/DataModuleCustomerOrder.h"
-#include "records/registration/DataModuleCustomerOrderDetail.h"
-#include "records/registration/DataModuleCustomerOrderUser.h"
-#include "records/session/DataModuleSession.h"
-#include "records/session/DataModuleSessionPackage.h"
-#include "records/vendor/DataModuleVendor.h"
-#include "records/vendor/DataModuleVendorAddress.h"
-#include "records/vendor/DataModuleVendorUser.h"
 #include "trace/TraceCalls.h"
 
-#include <functional>
+#include <QHash>
+#include <utility>
 
 using pavilo::data::ClientDataSet;
 
 namespace {
-
-// A module of the program, called through its own operations.
-template <class Module> class OwnModule final : public BriefcaseTableModule {
-public:
-    OwnModule(Module& module, pavilo::data::ClientDataSet& dataSet)
-        : module_(module), dataSet_(dataSet) {}
-
-    bool DataSetOpen() override { return module_.DataSetOpen(); }
-    void DataSetClose() override { module_.DataSetClose(); }
-    void DataSetSaveLocal() override { module_.DataSetSaveLocal(); }
-    void DataSetSaveServer() override { module_.DataSetSaveServer(); }
-    QString GetXMLTableName() override {
-        QString fileName;
-        module_.GetXMLTableName(fileName);
-        return fileName;
-    }
-    pavilo::data::ClientDataSet& ClientDataSet() override { return dataSet_; }
-    bool IsOwnModule() const override { return true; }
-
-private:
-    Module& module_;
-    pavilo::data::ClientDataSet& dataSet_;
-};
-
-template <class Module>
-std::unique_ptr<BriefcaseTableModule> ownModule(Module* module, ClientDataSet& dataSet) {
-    return std::make_unique<OwnModule<Module>>(*module, dataSet);
-}
 
 // The system-use record opens the rows of one key; the bulk operations want every row.
 class SystemUseModule final : public BriefcaseTableModule {
@@ -81,13 +30,6 @@ public:
 private:
     TDataModule_SYSUSE& module_;
 };
-
-// Any module of the entity family.
-template <class Module> std::unique_ptr<BriefcaseTableModule> entityModule(Module* module) {
-    if (!module)
-        return nullptr;
-    return ownModule(module, module->ClientDataSet());
-}
 
 // A table whose module is not created: the family's steps on a client dataset of its own, fed by a
 // provider over the server table while connected, else by the briefcase file. Each post is applied
@@ -161,86 +103,82 @@ private:
     pavilo::data::ClientDataSet dataSet_;
 };
 
-using ModuleAccessor = std::function<std::unique_ptr<BriefcaseTableModule>()>;
-
 struct TableEntry {
     BriefcaseTable table;
-    ModuleAccessor module; // gives null while the module's global is empty
+    BriefcaseModuleAccessor module; // the store's own modules; the records register theirs
 };
 
-// THE list of briefcase tables and their modules.
+// THE list of briefcase tables, with the modules of the store itself.
 const QList<TableEntry>& tableEntries() {
     static const QList<TableEntry> entries{
         {{QStringLiteral("APPLICATION_FIELDS"), QStringLiteral("DataModule_APPLICATIONFIELDS")},
-         [] { return entityModule(DataModule_APPLICATIONFIELDS); }},
+         nullptr},
         {{QStringLiteral("AUTO_INCREMENT"), QStringLiteral("DataModule_AUTOINCREMENT")},
          []() -> std::unique_ptr<BriefcaseTableModule> {
              if (!DataModule_AUTOINCREMENT)
                  return nullptr;
-             return ownModule(DataModule_AUTOINCREMENT,
-                              DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement);
+             return OwnBriefcaseModule(DataModule_AUTOINCREMENT,
+                                       DataModule_AUTOINCREMENT->ClientDataSet_AutoIncrement);
          }},
-        {{QStringLiteral("BUSINESS"), QStringLiteral("DataModule_BUSINESS")},
-         [] { return entityModule(DataModule_BUSINESS); }},
-        {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")},
-         [] { return entityModule(DataModule_BUSINESSUSER); }},
-        {{QStringLiteral("CUSTOMER"), QStringLiteral("DataModule_CUSTOMER")},
-         [] { return entityModule(DataModule_CUSTOMER); }},
+        {{QStringLiteral("BUSINESS"), QStringLiteral("DataModule_BUSINESS")}, nullptr},
+        {{QStringLiteral("BUSINESS_USER"), QStringLiteral("DataModule_BUSINESSUSER")}, nullptr},
+        {{QStringLiteral("CUSTOMER"), QStringLiteral("DataModule_CUSTOMER")}, nullptr},
         {{QStringLiteral("CUSTOMER_ADDRESS"), QStringLiteral("DataModule_CUSTOMERADDRESS")},
-         [] { return entityModule(DataModule_CUSTOMERADDRESS); }},
-        {{QStringLiteral("CUSTOMER_USER"), QStringLiteral("DataModule_CUSTOMERUSER")},
-         [] { return entityModule(DataModule_CUSTOMERUSER); }},
+         nullptr},
+        {{QStringLiteral("CUSTOMER_USER"), QStringLiteral("DataModule_CUSTOMERUSER")}, nullptr},
         {{QStringLiteral("CUSTOMER_USER_NAME"), QStringLiteral("DataModule_CUSTOMERUSERNAME")},
-         [] { return entityModule(DataModule_CUSTOMERUSERNAME); }},
-        {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")},
-         [] { return entityModule(DataModule_CUSTOMERORDER); }},
+         nullptr},
+        {{QStringLiteral("CUSTOMER_ORDER"), QStringLiteral("DataModule_CUSTOMERORDER")}, nullptr},
         {{QStringLiteral("CUSTOMER_ORDER_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERORDERDETAIL")},
-         [] { return entityModule(DataModule_CUSTOMERORDERDETAIL); }},
+         nullptr},
         {{QStringLiteral("CUSTOMER_ORDER_USER"), QStringLiteral("DataModule_CUSTOMERORDERUSER")},
-         [] { return entityModule(DataModule_CUSTOMERORDERUSER); }},
+         nullptr},
         {{QStringLiteral("CUSTOMER_AUCTION"), QStringLiteral("DataModule_CUSTOMERAUCTION")},
-         [] { return entityModule(DataModule_CUSTOMERAUCTION); }},
+         nullptr},
         {{QStringLiteral("CUSTOMER_AUCTION_DETAIL"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONDETAIL")},
-         [] { return entityModule(DataModule_CUSTOMERAUCTIONDETAIL); }},
+         nullptr},
         {{QStringLiteral("CUSTOMER_AUCTION_USER"),
           QStringLiteral("DataModule_CUSTOMERAUCTIONUSER")},
-         [] { return entityModule(DataModule_CUSTOMERAUCTIONUSER); }},
+         nullptr},
         {{QStringLiteral("SYS_USE"), QStringLiteral("DataModule_SYSUSE")},
          []() -> std::unique_ptr<BriefcaseTableModule> {
              if (!DataModule_SYSUSE)
                  return nullptr;
              return std::make_unique<SystemUseModule>(*DataModule_SYSUSE);
          }},
-        {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")},
-         [] { return entityModule(DataModule_VENDOR); }},
-        {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")},
-         [] { return entityModule(DataModule_VENDORADDRESS); }},
-        {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")},
-         [] { return entityModule(DataModule_VENDORUSER); }},
-        {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")},
-         [] { return entityModule(DataModule_VENDORAUCTION); }},
+        {{QStringLiteral("VENDOR"), QStringLiteral("DataModule_VENDOR")}, nullptr},
+        {{QStringLiteral("VENDOR_ADDRESS"), QStringLiteral("DataModule_VENDORADDRESS")}, nullptr},
+        {{QStringLiteral("VENDOR_USER"), QStringLiteral("DataModule_VENDORUSER")}, nullptr},
+        {{QStringLiteral("VENDOR_AUCTION"), QStringLiteral("DataModule_VENDORAUCTION")}, nullptr},
         {{QStringLiteral("VENDOR_AUCTION_USER"), QStringLiteral("DataModule_VENDORAUCTIONUSER")},
-         [] { return entityModule(DataModule_VENDORAUCTIONUSER); }},
+         nullptr},
         {{QStringLiteral("VENDOR_AUCTION_ITEM"), QStringLiteral("DataModule_VENDORAUCTIONITEM")},
-         [] { return entityModule(DataModule_VENDORAUCTIONITEM); }},
-        {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")},
-         [] { return entityModule(DataModule_VENDOREXPENSE); }},
+         nullptr},
+        {{QStringLiteral("VENDOR_EXPENSE"), QStringLiteral("DataModule_VENDOREXPENSE")}, nullptr},
         {{QStringLiteral("VENDOR_EXPENSE_USER"), QStringLiteral("DataModule_VENDOREXPENSEUSER")},
-         [] { return entityModule(DataModule_VENDOREXPENSEUSER); }},
+         nullptr},
         {{QStringLiteral("VENDOR_EXPENSE_DETAIL"),
           QStringLiteral("DataModule_VENDOREXPENSEDETAIL")},
-         [] { return entityModule(DataModule_VENDOREXPENSEDETAIL); }},
-        {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")},
-         [] { return entityModule(DataModule_SESSION); }},
-        {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")},
-         [] { return entityModule(DataModule_SESSIONPACKAGE); }},
+         nullptr},
+        {{QStringLiteral("SESSION"), QStringLiteral("DataModule_SESSION")}, nullptr},
+        {{QStringLiteral("SESSION_PACKAGE"), QStringLiteral("DataModule_SESSIONPACKAGE")}, nullptr},
     };
     return entries;
 }
 
+// The record modules' accessors, by table; registered from above the store.
+QHash<QString, BriefcaseModuleAccessor>& registeredAccessors() {
+    static QHash<QString, BriefcaseModuleAccessor> accessors;
+    return accessors;
+}
+
 } // namespace
+
+void RegisterBriefcaseModule(const QString& tableName, BriefcaseModuleAccessor accessor) {
+    registeredAccessors().insert(tableName, std::move(accessor));
+}
 
 const QList<BriefcaseTable>& BriefcaseTables() {
     static const QList<BriefcaseTable> tables = [] {
@@ -275,7 +213,9 @@ std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableNam
     for (const TableEntry& entry : tableEntries()) {
         if (entry.table.tableName != tableName)
             continue;
-        if (std::unique_ptr<BriefcaseTableModule> module = entry.module())
+        const BriefcaseModuleAccessor& accessor =
+            entry.module ? entry.module : registeredAccessors().value(tableName);
+        if (std::unique_ptr<BriefcaseTableModule> module = accessor ? accessor() : nullptr)
             return module;
         return std::make_unique<TableWiseModule>(tableName);
     }

@@ -7,7 +7,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QFileInfo>

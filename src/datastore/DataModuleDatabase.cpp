@@ -2,7 +2,7 @@
 
 #include "datastore/BriefcaseTableFields.h"
 #include "platform/dataset/DataSetError.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QWidget>

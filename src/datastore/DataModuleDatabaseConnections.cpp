@@ -7,7 +7,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/IBSrvUnit.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "common/ProgramFileNames.h"
 #include "platform/ini/IniFile.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QDir>
 #include <QFile>

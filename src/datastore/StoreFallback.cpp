@@ -5,7 +5,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace {

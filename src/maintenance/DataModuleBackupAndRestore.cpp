@@ -1,6 +1,7 @@
 #include "maintenance/DataModuleBackupAndRestore.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "maintenance/AppStartActivity.h"
 #include "maintenance/BriefcaseTablesSettled.h"
 #include "maintenance/DataFolderFiles.h"
 #include "maintenance/RestoreStaging.h"
@@ -8,8 +9,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/dbservice/SqliteServices.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/AppStartActivity.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceScope.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // The backup and restore wizard: pages, the run, the backup date and the mail step.
 #include "maintenance/FormBackupAndRestore.h"
 
+#include "maintenance/AppStartActivity.h"
 #include "maintenance/BackupAndRestorePages.h"
 #include "maintenance/BackupMail.h"
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/AppStartActivity.h"
-#include "shell/ApplicationGlobal.h"
-#include "shell/ApplicationObject.h"
+#include "program/ApplicationGlobal.h"
+#include "program/ApplicationObject.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"

@@ -1,8 +1,8 @@
 #include "records/AddressDataModule.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QTabBar>

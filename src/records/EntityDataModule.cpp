@@ -3,6 +3,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "records/BriefcaseRecordModules.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;
@@ -12,6 +13,7 @@ EntityDataModule::EntityDataModule(EntityDefinition definition, QObject* owner)
       sqlDataSet_(QStringLiteral("SQLDataSet_") + definition_.entityName),
       provider_(RequireDataModuleDatabase().SQLConnection_Application, definition_.tableName,
                 QStringLiteral("DataSetProvider_") + definition_.entityName) {
+    RegisterBriefcaseRecordModules();
     const QString& entity = definition_.entityName;
     setObjectName(definition_.className.mid(1)); // the global's name: DataModule_CUSTOMER
     sqlDataSet_.SQLConnection = &RequireDataModuleDatabase().SQLConnection_Application;

@@ -5,10 +5,10 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/EntityDataModule.h"
 #include "records/TableDependants.h"
 #include "records/money/MoneyTotals.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "common/ProgramFileNames.h"
 #include "common/ScreenExec.h"
+#include "program/ApplicationGlobal.h"
 #include "reports/RavePreviewFormModified.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
 

@@ -5,9 +5,9 @@
 #include "common/ResourcePicture.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/http/HostAddress.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
+#include "program/VersionInformation.h"
 #include "shell/BuildStamp.h"
-#include "shell/VersionInformation.h"
 #include "trace/TraceCalls.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "shell/SplashForm.h"
 
 #include "common/ResRetrieve.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "common/SettingsFile.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "shell/SplashForm.h"
 #include "support/TestSandbox.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "platform/cipher/Rijndael.h"
-#include "shell/ApplicationGlobal.h"
-#include "shell/DataModuleApplicationStartup.h"
+#include "program/ApplicationGlobal.h"
+#include "program/DataModuleApplicationStartup.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"

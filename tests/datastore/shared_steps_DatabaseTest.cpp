@@ -5,7 +5,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/ZrvDebugBox.h"

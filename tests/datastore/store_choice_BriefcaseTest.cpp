@@ -9,7 +9,7 @@
 #include "platform/core/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QDir>
 #include <QFile>

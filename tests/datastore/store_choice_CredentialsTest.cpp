@@ -3,7 +3,7 @@
 
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/store_choice_Fixture.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "datastore/StoreFallback.h"
 #include "datastore/store_choice_Fixture.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QDir>
 #include <QFile>

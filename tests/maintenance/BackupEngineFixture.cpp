@@ -5,7 +5,7 @@
 #include "platform/sql/DatabaseCreation.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/ZrvDebugBox.h"

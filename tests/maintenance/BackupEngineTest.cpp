@@ -5,7 +5,7 @@
 #include "datastore/DataModuleSysUse.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 
 #include <QDateTime>

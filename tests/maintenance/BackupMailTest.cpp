@@ -5,7 +5,7 @@
 
 #include "common/SettingsFile.h"
 #include "platform/mail/XdgMail.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>

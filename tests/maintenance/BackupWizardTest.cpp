@@ -6,7 +6,7 @@
 #include "maintenance/BackupFolders.h"
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "maintenance/FormBackupAndRestore.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "shell/MainForm.h"
 #include "support/TestSandbox.h"
 #include "trace/DataModuleDebug.h"

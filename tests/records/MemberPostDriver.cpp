@@ -7,8 +7,8 @@
 // the driver name on the first line, then one "NAME=value" parameter a line.
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
+#include "program/ApplicationGlobal.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QTextStream>

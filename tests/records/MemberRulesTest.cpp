@@ -3,9 +3,9 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestModules.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "records/MemberTestModules.h"
 
 #include "common/FrameApplicationStatusBar.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,8 +4,8 @@
 // by side in one container measured against each other.
 
 #include "platform/dialogs/MessageDialogs.h"
-#include "records/OrderScreen.h"
-#include "records/ScreenNavigator.h"
+#include "screens/OrderScreen.h"
+#include "screens/ScreenNavigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

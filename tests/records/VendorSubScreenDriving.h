@@ -11,8 +11,8 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
-#include "records/vendor/screen/FormVendor.h"
-#include "records/vendor/screen/VendorSubScreen.h"
+#include "screens/vendor/FormVendor.h"
+#include "screens/vendor/VendorSubScreen.h"
 #include "shell/MainFormScreens.h"
 
 #include <QFrame>

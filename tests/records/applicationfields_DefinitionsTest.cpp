@@ -3,10 +3,10 @@
 // definitions.
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/MemTable.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer_TestStore.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -30,17 +30,17 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBLookupCombo.h"
-#include "records/ScreenNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"
-#include "records/auction/screen/FormCustomerAuctionItem.h"
-#include "records/auction/screen/FormVendorAuctionItem.h"
 #include "records/auction_TestShow.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/auction/FormCustomerAuctionItem.h"
+#include "screens/auction/FormVendorAuctionItem.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

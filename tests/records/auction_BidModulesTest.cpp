@@ -5,6 +5,7 @@
 // item meanwhile refuses whole.
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
@@ -15,7 +16,6 @@
 #include "records/customer_TestStore.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "program/ApplicationGlobal.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/ReceiptToPdf.h"
 #include "records/ScreenFit.h"
-#include "records/auction/screen/FormCustomerAuctionItem.h"
 #include "records/auction_TestShow.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
@@ -20,7 +20,7 @@
 #include "records/customer_ScreenSession.h"
 #include "records/money_RefusedTyping.h"
 #include "reports/ReportModuleApplication.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/auction/FormCustomerAuctionItem.h"
 #include "support/TestSandbox.h"
 
 #include <QAbstractItemView>

@@ -27,6 +27,7 @@
 #include "platform/dataset/JournalDisk.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
@@ -53,7 +54,6 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QFileInfo>

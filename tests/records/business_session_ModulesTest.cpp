@@ -7,6 +7,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
@@ -14,7 +15,6 @@
 #include "records/customer_TestStore.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QDate>
 #include <QTimer>

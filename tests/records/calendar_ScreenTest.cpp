@@ -3,8 +3,8 @@
 // given back.
 #include "common/CommonPopupDisplay.h"
 #include "platform/widgets/MonthView.h"
-#include "records/calendar/FormApplicationCalendar.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
+#include "screens/calendar/FormApplicationCalendar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -15,14 +15,14 @@
 #include "platform/core/Exception.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/widgets/DBNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
-#include "records/customer/screen/FormCustomer.h"
-#include "records/ScreenNavigator.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/customer/FormCustomer.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // three addresses; the one-name rule; the delete rules with their cascade; and how the
 // editing copies follow the member.
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -10,7 +11,6 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer_RecordHelpers.h"
 #include "records/customer_TestStore.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/ControlCharacterGuard.h"
 #include "platform/widgets/DBEdit.h"
+#include "program/ApplicationGlobal.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer_ScreenSession.h"
 #include "records/customer_TestStore.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
 #include "records/ScreenDriving.h"
-#include "records/ScreenNavigator.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "records/customer/screen/FormCustomer.h"
 #include "records/customer_TestStore.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/customer/FormCustomer.h"
 #include "shell/MainFormScreens.h"
 
 #include <QApplication>

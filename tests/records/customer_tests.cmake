@@ -130,7 +130,7 @@ target_compile_definitions(auction_screen_tests PRIVATE ${member_store_dirs}
 # for this test), two of them stepped over standard input and output.
 add_executable(pavilo_bid_desktop_driver auction_BidDesktopDriver.cpp auction_TestShow.h)
 target_link_libraries(pavilo_bid_desktop_driver PRIVATE
-    pavilo_records pavilo_vendor_screens pavilo_datastore_connections Qt6::Test)
+    pavilo_records pavilo_screens pavilo_datastore_connections Qt6::Test)
 target_include_directories(pavilo_bid_desktop_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 pavilo_add_test(auction_two_desktops_tests
     SOURCES auction_TwoDesktopsTest.cpp

@@ -4,8 +4,8 @@
 // still read whole and unchanged afterwards.
 #include "datastore/BriefcaseTableModules.h"
 #include "platform/dataset/DataSetError.h"
+#include "program/ApplicationGlobal.h"
 #include "records/customer_TestStore.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QDir>
 #include <QFile>

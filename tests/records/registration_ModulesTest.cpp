@@ -5,6 +5,7 @@
 // whole is never written back; a damaged briefcase file leaves every file as it was).
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer_TestStore.h"
@@ -13,7 +14,6 @@
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/registration/RegistrationModules.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QDir>
 #include <QFile>

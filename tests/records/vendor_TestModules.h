@@ -5,10 +5,10 @@
 // of the program's order).
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/MemTable.h"
+#include "program/ApplicationGlobal.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
-#include "shell/ApplicationGlobal.h"
 
 #include <QWidget>
 

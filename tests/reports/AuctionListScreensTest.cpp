@@ -12,6 +12,7 @@
 #include "platform/report/OutputSystem.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBRadioGroup.h"
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
@@ -34,7 +35,6 @@
 #include "reports/modules/ReportModuleListTables.h"
 #include "reports/modules/ReportModuleVendor.h"
 #include "reports/modules/ReportModuleVendorAuction.h"
-#include "shell/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
 #include "support/TestSandbox.h"
 

@@ -8,6 +8,7 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/OutputSystem.h"
+#include "program/ApplicationGlobal.h"
 #include "records/ScreenDriving.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/customer_TestStore.h"
@@ -20,7 +21,6 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleVendor.h"
 #include "reports/modules/ReportModuleVendorExpense.h"
-#include "shell/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
 #include "support/TestSandbox.h"
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/ScreenDriving.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -24,7 +25,6 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
-#include "shell/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/DataModuleDebug.h"
 

@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 #include "common/CommonAppPropertiesStorage.h"
 #include "platform/http/HostAddress.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/MainForm.h"
 #include "shell/MainFormScreens.h"

@@ -1,4 +1,4 @@
-#include "shell/ApplicationObject.h"
+#include "program/ApplicationObject.h"
 
 #include "platform/dialogs/MessageDialogs.h"
 #include "trace/CallStack.h"

@@ -4,7 +4,7 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "datastore/DataModuleDatabase.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"

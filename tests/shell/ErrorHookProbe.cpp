@@ -2,7 +2,7 @@
 // to show that errors raised in slots reach the handler and the program goes on.
 #include "platform/core/Exception.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "shell/ApplicationObject.h"
+#include "program/ApplicationObject.h"
 
 #include <QPushButton>
 #include <QTest>

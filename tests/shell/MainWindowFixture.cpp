@@ -6,7 +6,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/MainForm.h"
 #include "support/TestSandbox.h"

@@ -2,8 +2,8 @@
 // data-store mode, on real stores in a fresh data folder.
 #include "MainWindowFixture.h"
 #include "datastore/DataModuleDatabase.h"
-#include "shell/ApplicationGlobal.h"
-#include "shell/ApplicationObject.h"
+#include "program/ApplicationGlobal.h"
+#include "program/ApplicationObject.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 #include "shell/SplashForm.h"

@@ -5,10 +5,10 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
-#include "records/ScreenNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "records/customer/screen/FormCustomer.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/customer/FormCustomer.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 

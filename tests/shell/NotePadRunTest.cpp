@@ -6,10 +6,10 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
-#include "records/ScreenNavigator.h"
+#include "program/ApplicationGlobal.h"
 #include "records/notes/DataModuleApplicationNotes.h"
-#include "records/notes/screen/FormApplicationNotes.h"
-#include "shell/ApplicationGlobal.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/notes/FormApplicationNotes.h"
 
 #include <QApplication>
 #include <QFile>

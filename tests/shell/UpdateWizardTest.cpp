@@ -6,7 +6,7 @@
 #include "common/CommonAppPropertiesStorage.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/http/HttpGetFile.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "shell/MainFormScreens.h"
 #include "shell/update/AutostartEntry.h"
 #include "shell/update/CheckForUpdatePages.h"

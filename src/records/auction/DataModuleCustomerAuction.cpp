@@ -3,12 +3,12 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
 #include "records/money/MoneyTotals.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <optional>

@@ -5,10 +5,10 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/widgets/DBGrid.h"
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/money/MoneyTotals.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;

@@ -1,7 +1,7 @@
 #include "records/auction/DataModuleCustomerAuctionUser.h"
 
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleCustomerAuction.h"
-#include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
 

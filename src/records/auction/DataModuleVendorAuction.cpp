@@ -1,12 +1,11 @@
 #include "records/auction/DataModuleVendorAuction.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/HeldAuctionItems.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
-
 
 namespace pd = pavilo::data;
 

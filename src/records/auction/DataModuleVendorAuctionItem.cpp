@@ -4,10 +4,10 @@
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/HeldAuctionItems.h"
 #include "records/money/MoneyTotals.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QHash>

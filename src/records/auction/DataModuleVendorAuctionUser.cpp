@@ -1,7 +1,7 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 
+#include "program/ApplicationGlobal.h"
 #include "records/auction/DataModuleVendorAuction.h"
-#include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
 

@@ -1,9 +1,9 @@
 #include "records/business/DataModuleBusiness.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
-#include "records/preferences/PreferencesScreenState.h"
-#include "shell/ApplicationGlobal.h"
+#include "records/applicationfields/PreferencesScreenState.h"
 #include "trace/TraceCalls.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "records/customer/DataModuleCustomer.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "program/ApplicationGlobal.h"
 #include "records/PartyDefinitions.h"
-#include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
 

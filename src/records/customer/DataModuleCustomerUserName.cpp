@@ -1,10 +1,10 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 
 #include "datastore/DataModuleDatabase.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;

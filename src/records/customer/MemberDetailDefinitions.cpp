@@ -1,9 +1,9 @@
 #include "records/customer/MemberDetailDefinitions.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "program/ApplicationGlobal.h"
 #include "records/PartyDefinitions.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "shell/ApplicationGlobal.h"
 
 EntityDefinition MemberDetailDefinition(const QString& className, const QString& tableName,
                                         const QString& entityName) {

@@ -3,10 +3,10 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/money/MoneyTotals.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QLocale>

@@ -3,11 +3,11 @@
 #include "common/LibStrng.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
+#include "program/ApplicationGlobal.h"
 #include "records/PartyDefinitions.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/money/MoneyTotals.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "records/expense/DataModuleVendorExpenseUser.h"
 
+#include "program/ApplicationGlobal.h"
 #include "records/expense/DataModuleVendorExpense.h"
-#include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
 

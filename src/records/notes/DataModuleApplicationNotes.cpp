@@ -2,7 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/FieldType.h"
-#include "shell/ApplicationGlobal.h"
+#include "program/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 #include <QFileInfo>

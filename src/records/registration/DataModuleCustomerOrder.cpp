@@ -3,14 +3,13 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"
 #include "records/money/MoneyTotals.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/session/DataModuleSession.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
-
 
 namespace pd = pavilo::data;
 using pavilo::Currency;

@@ -6,10 +6,10 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/money/MoneyTotals.h"
 #include "records/registration/DataModuleCustomerOrder.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;

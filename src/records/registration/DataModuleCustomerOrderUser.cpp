@@ -1,7 +1,7 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 
+#include "program/ApplicationGlobal.h"
 #include "records/registration/DataModuleCustomerOrder.h"
-#include "shell/ApplicationGlobal.h"
 
 namespace pd = pavilo::data;
 

@@ -3,10 +3,10 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
-#include "records/preferences/PreferencesScreenState.h"
+#include "records/applicationfields/PreferencesScreenState.h"
 #include "records/session/DataModuleSessionPackage.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;

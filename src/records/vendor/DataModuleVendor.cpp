@@ -2,8 +2,8 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "program/ApplicationGlobal.h"
 #include "records/PartyDefinitions.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 
 namespace pd = pavilo::data;

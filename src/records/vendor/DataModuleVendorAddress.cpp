@@ -1,8 +1,8 @@
 #include "records/vendor/DataModuleVendorAddress.h"
 
+#include "program/ApplicationGlobal.h"
 #include "records/PartyDefinitions.h"
 #include "records/vendor/DataModuleVendor.h"
-#include "shell/ApplicationGlobal.h"
 
 TDataModule_VENDORADDRESS* DataModule_VENDORADDRESS = nullptr;
 

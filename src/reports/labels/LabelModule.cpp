@@ -2,10 +2,10 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
+#include "program/ApplicationGlobal.h"
 #include "records/TableDependants.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceScope.h"
 
 namespace pd = pavilo::data;

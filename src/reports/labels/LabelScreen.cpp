@@ -10,15 +10,15 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
 #include "platform/widgets/SortImages.h"
+#include "program/ApplicationGlobal.h"
+#include "program/ApplicationHelp.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
-#include "records/customer/screen/MemberSearchBoxes.h"
+#include "records/customer/MemberSearchBoxes.h"
 #include "records/session/DataModuleSession.h"
 #include "reports/ReportModuleApplication.h"
 #include "reports/labels/CommonUIRoutines.h"
 #include "reports/labels/LabelModule.h"
-#include "shell/ApplicationGlobal.h"
-#include "shell/ApplicationHelp.h"
 #include "trace/TraceScope.h"
 
 #include <QButtonGroup>

@@ -4,10 +4,10 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceCalls.h"
 #include "trace/TraceScope.h"
 

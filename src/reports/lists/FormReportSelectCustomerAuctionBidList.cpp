@@ -1,8 +1,8 @@
 #include "reports/lists/FormReportSelectCustomerAuctionBidList.h"
 
 #include "platform/widgets/DBRadioGroup.h"
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/AuctionListRoads.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectCustomerAuctionBidList* Form_ReportSelectCustomerAuctionBidList = nullptr;
 

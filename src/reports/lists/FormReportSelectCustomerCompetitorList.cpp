@@ -1,8 +1,8 @@
 #include "reports/lists/FormReportSelectCustomerCompetitorList.h"
 
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/AuctionListRoads.h"
 #include "reports/lists/DataModuleReportCustomerCompetitorList.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectCustomerCompetitorList* Form_ReportSelectCustomerCompetitorList = nullptr;
 

@@ -7,12 +7,12 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/NamedWidget.h"
+#include "program/ApplicationGlobal.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
 #include "reports/lists/RegistrationListRoads.h"
-#include "shell/ApplicationGlobal.h"
 #include "trace/TraceScope.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
 
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/RegistrationListRoads.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectCustomerRegistrationList* Form_ReportSelectCustomerRegistrationList = nullptr;
 

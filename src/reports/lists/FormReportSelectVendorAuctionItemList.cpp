@@ -1,9 +1,9 @@
 #include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 
 #include "platform/widgets/DBRadioGroup.h"
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/AuctionListRoads.h"
 #include "reports/lists/DataModuleReportVendorAuctionItemList.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectVendorAuctionItemList* Form_ReportSelectVendorAuctionItemList = nullptr;
 

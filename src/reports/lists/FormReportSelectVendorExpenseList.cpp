@@ -1,7 +1,7 @@
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
 
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/ExpenseListRoad.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectVendorExpenseList* Form_ReportSelectVendorExpenseList = nullptr;
 

@@ -1,8 +1,8 @@
 #include "reports/lists/FormReportSelectVendorPercentReturnList.h"
 
+#include "program/ApplicationGlobal.h"
 #include "reports/lists/AuctionListRoads.h"
 #include "reports/lists/DataModuleReportVendorAuctionReturnPercentList.h"
-#include "shell/ApplicationGlobal.h"
 
 TForm_ReportSelectVendorPercentReturnList* Form_ReportSelectVendorPercentReturnList = nullptr;
 

@@ -1,6 +1,6 @@
 #include "DemoFiles.h"
 
-#include "datastore/demo/DemoTableFields.h"
+#include "demo/DemoTableFields.h"
 
 #include <QDir>
 #include <map>

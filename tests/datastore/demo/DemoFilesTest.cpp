@@ -4,7 +4,7 @@
 // key counters past the highest keys.
 #include "DemoFiles.h"
 
-#include "datastore/demo/DemoTableFields.h"
+#include "demo/DemoTableFields.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/sql/SqlScript.h"

@@ -1,7 +1,7 @@
 // pavilo-demo-data writes the committed files byte for byte, never writes over briefcase
 // files that are there, and install-demo-data.sh fills only an empty data folder.
 #include "DemoFiles.h"
-#include "datastore/demo/DemoTableFields.h"
+#include "demo/DemoTableFields.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // store made from the engine's definition script (in the briefcase order, which puts every
 // master before its details, as Firebird's foreign keys need) and come back unchanged.
 #include "DemoFiles.h"
-#include "datastore/demo/DemoTableFields.h"
+#include "demo/DemoTableFields.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldValues.h"
 #include "support/TestDatabases.h"

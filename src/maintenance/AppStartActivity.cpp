@@ -1,0 +1,172 @@
+#include "maintenance/AppStartActivity.h"
+
+#include "datastore/DataModuleSysUse.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "program/ApplicationGlobal.h"
+#include "program/ApplicationHelp.h"
+#include "program/DataModuleApplicationStartup.h"
+#include "trace/TraceCalls.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace AppStartActivity {
+
+namespace {
+
+const QString LastBackupField = QStringLiteral("sys_use_date1");
+const QString KeyField = QStringLiteral("sys_use_key");
+
+// The date settings' picture ("mm/dd/yyyy": month "mm", day "dd") in Qt's letters.
+QString qtDateFormat(const QString& shortDateFormat) {
+    QString format = shortDateFormat;
+    format.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+    return format;
+}
+
+TDataModule_SYSUSE& sysUse() {
+    if (!DataModule_SYSUSE)
+        throw pavilo::Exception(QStringLiteral("The system-use module does not exist"));
+    return *DataModule_SYSUSE;
+}
+
+// Stamps the open row of the current key with now, or a new row when there is none.
+void stampNow(TDataModule_SYSUSE& module) {
+    pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+    data.edit();
+    pavilo::data::Field& stamp = data.fieldByName(LastBackupField);
+    stamp.setAsDateTime(QDateTime::currentDateTime());
+    Trace::Write(QStringLiteral("FieldByName(sud1).AsDateTime = ") +
+                 DateTimeText(stamp.asDateTime()));
+    data.post();
+}
+
+// Closes the table also when a step failed, so that the next call starts afresh.
+void closeAfterFailure(TDataModule_SYSUSE& module) {
+    try {
+        pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+        if (data.state() == pavilo::data::DataSetState::dsEdit ||
+            data.state() == pavilo::data::DataSetState::dsInsert)
+            data.cancel();
+        module.DataSetClose();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QString LowResolutionWarning() {
+    return QStringLiteral("The ") + ProductTitle +
+           QStringLiteral(" screens will display incorrectly due to ") +
+           QStringLiteral("the current low resolution display setting.  For proper viewing, "
+                          "the ") +
+           QStringLiteral("Windows display resolution should be 800x600 or better.  See "
+                          "Windows Help ") +
+           QStringLiteral("for changing resolution.");
+}
+
+void CheckScreenParameters() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    CheckScreenParameters(screen ? screen->size() : QSize());
+}
+
+void CheckScreenParameters(const QSize& screenSize) {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckScreenParameters"));
+    if (screenSize.width() < 800 || screenSize.height() < 600)
+        pavilo::dialogs::warning(LowResolutionWarning());
+    Trace::Leave();
+}
+
+void DisplaySystemParameters() {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.DisplaySystemParameters"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    const int pixelsPerInch = screen ? qRound(screen->logicalDotsPerInch()) : 0;
+    const QString rule = QStringLiteral("#################################################");
+    Trace::Write(rule);
+    Trace::Write(QStringLiteral("System Parameters "));
+    Trace::Write(QStringLiteral(" "));
+    const QList<std::pair<const char*, QString>> items{
+        {"Application:                ", QCoreApplication::applicationFilePath()},
+        {"Application HelpFile:       ", ApplicationHelp::HelpFile()},
+        {"Screen Width:               ", QString::number(size.width())},
+        {"Screen Height:              ", QString::number(size.height())},
+        {"Screen PixelsPerInch:       ", QString::number(pixelsPerInch)},
+        {"Decimal Character:          ", DecimalCharacter},
+        {"Base Measure:               ", BaseMeasure},
+        {"ShortDateFormat:            ", FormatSettings.ShortDateFormat},
+        {"Program Path:               ", ProgramPath},
+        {"Program Data Path:          ", ProgramDataPath},
+        {"Program Configuration Path: ", ProgramConfigurationPath},
+        {"Program Report Path:        ", ProgramReportPath},
+        {"Program Help Path:          ", ProgramHelpPath},
+        {"Program Temp Path:          ", ProgramTempPath},
+    };
+    for (const auto& [label, value] : items)
+        Trace::Write(QString::fromLatin1(label) + value);
+    Trace::Write(rule);
+    Trace::Leave();
+}
+
+QString BackupReminderText() {
+    return ProductTitle + QStringLiteral(" database has not been backed up for at least 30 "
+                                         "days.  You should perform a back-up as soon as "
+                                         "possible!");
+}
+
+int DaysSinceBackup(const QDateTime& lastBackup, const QDate& today) {
+    const qint64 wholeDays = lastBackup.date().daysTo(today);
+    const bool pastMidnight = lastBackup.time() > QTime(0, 0);
+    // today - (date + time of day): the time of day takes one day off a positive span.
+    return static_cast<int>(wholeDays > 0 && pastMidnight ? wholeDays - 1 : wholeDays);
+}
+
+QString DateTimeText(const QDateTime& value) {
+    const QString date = value.date().toString(qtDateFormat(FormatSettings.ShortDateFormat));
+    if (value.time() == QTime(0, 0))
+        return date;
+    return date + QStringLiteral(" ") + value.time().toString(QStringLiteral("h:mm:ss"));
+}
+
+void CheckLastDate() {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
+    TDataModule_SYSUSE& module = sysUse();
+    module.DataSetOpen(SysUseKeyLastBackup);
+    try {
+        pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+        if (data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty()) {
+            const QDateTime last = data.fieldByName(LastBackupField).asDateTime();
+            Trace::Write(QStringLiteral(" Last Backup = ") + DateTimeText(last));
+            const int days = DaysSinceBackup(last, QDate::currentDate());
+            Trace::Write(QStringLiteral(" DayDiff = ") + QString::number(days));
+            if (days > 29)
+                pavilo::dialogs::warning(BackupReminderText());
+            module.DataSetClose();
+        } else {
+            // The first start: the reminder counts from now.
+            stampNow(module);
+            module.DataSetClose();
+        }
+    } catch (...) {
+        closeAfterFailure(module);
+        throw;
+    }
+    Trace::Leave();
+}
+
+void UpdateLastDate() {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.UpdateLastDate"));
+    TDataModule_SYSUSE& module = sysUse();
+    module.DataSetOpen(SysUseKeyLastBackup);
+    try {
+        stampNow(module);
+        module.DataSetClose();
+    } catch (...) {
+        closeAfterFailure(module);
+        throw;
+    }
+    Trace::Leave();
+}
+
+} // namespace AppStartActivity

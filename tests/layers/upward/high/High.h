@@ -1,0 +1,7 @@
+#pragma once
+
+#include "mid/Mid.h"
+
+inline int High() {
+    return Mid();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "low/Low.h"
+
+inline int Mid() {
+    return Low();
+}

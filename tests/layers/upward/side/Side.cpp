@@ -1,0 +1,5 @@
+#include "mid/Mid.h"
+
+int Side() {
+    return Mid();
+}
