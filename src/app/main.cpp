@@ -4,8 +4,8 @@
 #include "app/TerminationRequest.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/singleinstance/InstanceGuard.h"
-#include "program/ApplicationGlobal.h"
 #include "program/ApplicationObject.h"
+#include "program/ProductConstants.h"
 #include "shell/SplashForm.h"
 #include "trace/CallStack.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "platform/cipher/Rijndael.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
 #include "trace/ZrvDebugBox.h"

@@ -2,7 +2,7 @@
 
 #include "common/ProgramFileNames.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
 

@@ -7,7 +7,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "trace/TraceCalls.h"
 
 #include <QFileInfo>

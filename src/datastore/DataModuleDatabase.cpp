@@ -2,7 +2,7 @@
 
 #include "datastore/BriefcaseTableFields.h"
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "trace/TraceCalls.h"
 
 #include <QWidget>

@@ -7,7 +7,8 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/IBSrvUnit.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/ProgramFolders.h"
 #include "trace/TraceCalls.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 // file into a server table.
 #include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "trace/TraceCalls.h"
 
 using pavilo::data::ClientDataSet;

@@ -2,7 +2,7 @@
 
 #include "common/ProgramFileNames.h"
 #include "platform/ini/IniFile.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
 #include "trace/TraceCalls.h"
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include "datastore/DataModuleSysUse.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
 #include "program/ApplicationHelp.h"
 #include "program/DataModuleApplicationStartup.h"
+#include "program/NumberFormats.h"
+#include "program/ProductConstants.h"
+#include "program/ProgramFolders.h"
 #include "trace/TraceCalls.h"
 
 #include <QCoreApplication>

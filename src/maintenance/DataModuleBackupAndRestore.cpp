@@ -9,7 +9,9 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/dbservice/SqliteServices.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/ProductConstants.h"
+#include "program/ProgramFolders.h"
 #include "trace/TraceScope.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "program/ApplicationHelp.h"
 
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,8 @@
 #include "program/DataModuleApplicationStartup.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
+#include "program/ProductConstants.h"
+#include "program/ProgramFolders.h"
 #include "program/VersionInformation.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"

@@ -1,7 +1,7 @@
 #include "records/AddressDataModule.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "trace/TraceCalls.h"
 

@@ -5,7 +5,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/EntityDataModule.h"
 #include "records/TableDependants.h"
 #include "records/money/MoneyTotals.h"

@@ -7,7 +7,7 @@
 #include "platform/report/OutputSystem.h"
 #include "platform/report/PageSnapshot.h"
 #include "platform/report/PrinterRenderer.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProductConstants.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "common/ProgramFileNames.h"
 #include "common/ScreenExec.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "reports/RavePreviewFormModified.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"

@@ -9,7 +9,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
 #include "screens/OrderScreen.h"
 #include "screens/PartyScreenDesign.h"
 #include "screens/ScreenNavigator.h"

@@ -1,7 +1,7 @@
 #include "screens/ToolScreenParts.h"
 
 #include "common/FrameApplicationStatusBar.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "screens/ScreenNavigator.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"

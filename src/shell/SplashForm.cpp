@@ -1,7 +1,7 @@
 #include "shell/SplashForm.h"
 
 #include "common/ResRetrieve.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProductConstants.h"
 #include "trace/TraceCalls.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "platform/cipher/Rijndael.h"
-#include "program/ApplicationGlobal.h"
 #include "program/DataModuleApplicationStartup.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"

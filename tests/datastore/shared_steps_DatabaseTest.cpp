@@ -5,7 +5,8 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
+#include "program/ProgramFolders.h"
 
 #include <QApplication>
 #include <QFile>

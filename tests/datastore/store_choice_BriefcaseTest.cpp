@@ -9,7 +9,9 @@
 #include "platform/core/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/FieldSizes.h"
+#include "program/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

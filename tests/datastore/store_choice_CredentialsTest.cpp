@@ -3,7 +3,8 @@
 
 #include "datastore/DataStoreCredentials.h"
 #include "datastore/store_choice_Fixture.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/ProgramFolders.h"
 #include "support/TestSandbox.h"
 
 #include <QFile>

@@ -6,7 +6,8 @@
 #include "datastore/StoreFallback.h"
 #include "datastore/store_choice_Fixture.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/ProgramFolders.h"
 
 #include <QDir>
 #include <QFile>

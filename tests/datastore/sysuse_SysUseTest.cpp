@@ -7,7 +7,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "support/TestDatabases.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"

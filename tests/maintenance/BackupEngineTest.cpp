@@ -5,7 +5,8 @@
 #include "datastore/DataModuleSysUse.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
+#include "program/ProgramFolders.h"
 #include "support/TestSandbox.h"
 
 #include <QDateTime>

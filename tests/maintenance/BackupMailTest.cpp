@@ -5,7 +5,7 @@
 
 #include "common/SettingsFile.h"
 #include "platform/mail/XdgMail.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>

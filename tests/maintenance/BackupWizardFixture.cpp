@@ -8,7 +8,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "program/ApplicationGlobal.h"
 #include "shell/MainForm.h"
 #include "support/TestDatabases.h"
 #include "support/TestSandbox.h"

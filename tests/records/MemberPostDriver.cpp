@@ -7,7 +7,7 @@
 // the driver name on the first line, then one "NAME=value" parameter a line.
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/customer/DataModuleCustomer.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestModules.h"
 

@@ -1,7 +1,7 @@
 #include "records/MemberTestModules.h"
 
 #include "common/FrameApplicationStatusBar.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 
 #include <QLabel>
 #include <QTest>

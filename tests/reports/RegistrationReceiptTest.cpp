@@ -2,23 +2,22 @@
 // of member 6 written to PDF and read back with pdftotext (and drawn with pdftoppm for a
 // person to look at), and a project without the receipt, which prints nothing and leaves
 // nothing filled.
-#include "reports/modules/MemberReceipts.h"
-
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/DataConnection.h"
 #include "platform/report/OutputSystem.h"
 #include "platform/report/ReportProject.h"
+#include "records/MemberTestStore.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
-#include "records/customer_TestStore.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "reports/ReportModuleApplication.h"
+#include "reports/modules/MemberReceipts.h"
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"

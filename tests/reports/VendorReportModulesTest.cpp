@@ -6,7 +6,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/MemTable.h"
 #include "platform/report/DataConnection.h"
-#include "records/customer_TestStore.h"
+#include "records/MemberTestStore.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/vendor/DataModuleVendor.h"

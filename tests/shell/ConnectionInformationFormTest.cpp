@@ -4,7 +4,8 @@
 
 #include "common/CommonAppPropertiesStorage.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
+#include "program/ScreenCodes.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"

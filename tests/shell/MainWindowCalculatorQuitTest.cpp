@@ -7,7 +7,7 @@
 #include "calculator/CalcSettings.h"
 #include "calculator/ui/MainZezaVoveulatorForm.h"
 #include "common/CommonPopupDisplay.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 #include "shell/MainForm.h"
 
 #include <QAction>

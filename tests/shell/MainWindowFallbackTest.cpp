@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "common/ProgramFileNames.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/DataStoreMode.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 #include "support/TestDatabases.h"

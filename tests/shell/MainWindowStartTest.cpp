@@ -2,8 +2,9 @@
 // data-store mode, on real stores in a fresh data folder.
 #include "MainWindowFixture.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
 #include "program/ApplicationObject.h"
+#include "program/DataStoreMode.h"
+#include "program/ScreenCodes.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
 #include "shell/SplashForm.h"

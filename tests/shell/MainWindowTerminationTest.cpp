@@ -5,7 +5,7 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/customer/FormCustomer.h"

@@ -1,6 +1,6 @@
 #include "records/auction/DataModuleCustomerAuctionUser.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 
 namespace pd = pavilo::data;

@@ -1,7 +1,7 @@
 #include "records/auction/DataModuleVendorAuction.h"
 
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/HeldAuctionItems.h"
 #include "records/vendor/DataModuleVendor.h"

@@ -4,7 +4,7 @@
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/HeldAuctionItems.h"
 #include "records/money/MoneyTotals.h"

@@ -1,6 +1,6 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/auction/DataModuleVendorAuction.h"
 
 namespace pd = pavilo::data;

@@ -1,7 +1,7 @@
 #include "records/business/DataModuleBusiness.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/applicationfields/PreferencesScreenState.h"
 #include "trace/TraceCalls.h"

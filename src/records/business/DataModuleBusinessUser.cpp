@@ -2,7 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/business/DataModuleBusiness.h"
 #include "trace/TraceCalls.h"
 

@@ -1,7 +1,7 @@
 #include "records/customer/DataModuleCustomer.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/PartyDefinitions.h"
 
 namespace pd = pavilo::data;

@@ -1,7 +1,7 @@
 #include "records/customer/DataModuleCustomerUserName.h"
 
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/MemberDetailDefinitions.h"

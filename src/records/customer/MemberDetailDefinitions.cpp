@@ -1,7 +1,7 @@
 #include "records/customer/MemberDetailDefinitions.h"
 
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/PartyDefinitions.h"
 #include "records/customer/DataModuleCustomer.h"
 

@@ -1,6 +1,6 @@
 #include "records/expense/DataModuleVendorExpenseUser.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/expense/DataModuleVendorExpense.h"
 
 namespace pd = pavilo::data;

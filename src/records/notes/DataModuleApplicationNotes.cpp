@@ -2,7 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/FieldType.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "trace/TraceCalls.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/money/MoneyTotals.h"
 #include "records/registration/DataModuleCustomerOrder.h"

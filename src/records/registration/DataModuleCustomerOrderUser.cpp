@@ -1,6 +1,6 @@
 #include "records/registration/DataModuleCustomerOrderUser.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 
 namespace pd = pavilo::data;

@@ -2,7 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/PartyDefinitions.h"
 #include "trace/TraceCalls.h"
 

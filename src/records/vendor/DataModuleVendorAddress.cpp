@@ -1,6 +1,6 @@
 #include "records/vendor/DataModuleVendorAddress.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/PartyDefinitions.h"
 #include "records/vendor/DataModuleVendor.h"
 

@@ -2,7 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "records/TableDependants.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/customer/DataModuleCustomer.h"

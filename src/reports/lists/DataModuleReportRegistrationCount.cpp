@@ -4,7 +4,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
-#include "program/ApplicationGlobal.h"
+#include "program/FieldSizes.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"

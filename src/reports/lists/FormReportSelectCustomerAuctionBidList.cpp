@@ -1,7 +1,7 @@
 #include "reports/lists/FormReportSelectCustomerAuctionBidList.h"
 
 #include "platform/widgets/DBRadioGroup.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "reports/lists/AuctionListRoads.h"
 
 TForm_ReportSelectCustomerAuctionBidList* Form_ReportSelectCustomerAuctionBidList = nullptr;

@@ -1,6 +1,6 @@
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "reports/lists/RegistrationListRoads.h"
 
 TForm_ReportSelectCustomerRegistrationList* Form_ReportSelectCustomerRegistrationList = nullptr;

@@ -1,7 +1,7 @@
 #include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 
 #include "platform/widgets/DBRadioGroup.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "reports/lists/AuctionListRoads.h"
 #include "reports/lists/DataModuleReportVendorAuctionItemList.h"
 

@@ -1,6 +1,6 @@
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "reports/lists/ExpenseListRoad.h"
 
 TForm_ReportSelectVendorExpenseList* Form_ReportSelectVendorExpenseList = nullptr;

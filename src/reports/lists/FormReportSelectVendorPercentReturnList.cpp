@@ -1,6 +1,6 @@
 #include "reports/lists/FormReportSelectVendorPercentReturnList.h"
 
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "reports/lists/AuctionListRoads.h"
 #include "reports/lists/DataModuleReportVendorAuctionReturnPercentList.h"
 

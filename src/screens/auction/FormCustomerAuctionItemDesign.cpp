@@ -4,7 +4,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/SortImages.h"
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
 #include "records/auction/DataModuleCustomerAuctionUser.h"

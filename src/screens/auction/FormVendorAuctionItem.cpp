@@ -3,7 +3,7 @@
 #include "screens/auction/FormVendorAuctionItem.h"
 
 #include "platform/widgets/DBGrid.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"

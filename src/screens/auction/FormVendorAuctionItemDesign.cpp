@@ -3,7 +3,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBRichEdit.h"
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"

@@ -4,7 +4,7 @@
 #include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/widgets/MonthView.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/ToolScreenParts.h"
 #include "trace/TraceCalls.h"

@@ -4,7 +4,7 @@
 
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/DataModuleVendorExpenseUser.h"

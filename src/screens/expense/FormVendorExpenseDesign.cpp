@@ -7,7 +7,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
 #include "records/expense/DataModuleVendorExpense.h"
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/DataModuleVendorExpenseUser.h"

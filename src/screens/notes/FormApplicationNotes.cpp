@@ -11,7 +11,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/ToolScreenParts.h"

@@ -1,7 +1,7 @@
 // The registration screen's bindings made at creation and its fitting: the package lookup
 // on the lines, the price and count masks, the charges under the amount column.
 #include "platform/widgets/DBLookupCombo.h"
-#include "program/ApplicationGlobal.h"
+#include "program/NumberFormats.h"
 #include "records/registration/DataModuleCustomerOrder.h"
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"

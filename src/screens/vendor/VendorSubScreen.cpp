@@ -8,7 +8,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ScreenCodes.h"
 #include "records/EntityDataModule.h"
 #include "screens/LineCopyButtons.h"
 #include "screens/ScreenNavigator.h"

@@ -1,0 +1,577 @@
+// The business record with its user fields, and the sessions with their packages, on every
+// store: keys from their counters, the posting rules and their messages, the session delete
+// guard and its question, the session chooser of the registration road, the reporting
+// copies, and the mends (a package table open before a check stays open; an edited field
+// definition is checked as a new one).
+#include "datastore/DataModuleAutoIncrement.h"
+#include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "program/ScreenCodes.h"
+#include "records/DialogsOutsideTransactions.h"
+#include "records/MemberTestStore.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
+
+#include <QDate>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+// The modules' screen-only steps run while Form_Preferences is set.
+class PreferencesOpen {
+public:
+    PreferencesOpen() {
+        ActiveScreenCode = ScreenCodePreferences;
+        Form_Preferences = &screen_;
+    }
+    ~PreferencesOpen() {
+        Form_Preferences = nullptr;
+        ActiveScreenCode = 0;
+    }
+
+private:
+    QWidget screen_;
+};
+
+pd::ClientDataSet& sessions() {
+    return DataModule_SESSION->ClientDataSet_Session;
+}
+pd::ClientDataSet& packages() {
+    return DataModule_SESSIONPACKAGE->ClientDataSet_SessionPackage;
+}
+pd::ClientDataSet& business() {
+    return DataModule_BUSINESS->ClientDataSet_Business;
+}
+
+QString postFailure(pd::DataSet& dataSet) {
+    try {
+        dataSet.post();
+    } catch (const pavilo::Exception& error) {
+        return error.message();
+    }
+    return QStringLiteral("(posted)");
+}
+
+void addSession(const QString& name, const QDate& start) {
+    sessions().append();
+    sessions().fieldByName("ssn_session").setAsString(name);
+    sessions().fieldByName("ssn_date_start").setAsDate(start);
+    sessions().fieldByName("ssn_date_finish").setAsDate(start.addDays(2));
+    sessions().post();
+}
+
+void addPackage(const QString& description, const QString& price) {
+    packages().append();
+    packages().fieldByName("ssnp_description").setAsString(description);
+    packages().fieldByName("ssnp_price").setAsString(price);
+    packages().post();
+}
+
+// Deletes the current row as the navigator does: a refusal is the silent abort.
+void deleteRow(pd::DataSet& dataSet) {
+    try {
+        dataSet.deleteRecord();
+    } catch (const pd::Abort&) {
+    }
+}
+
+QStringList sessionNames() {
+    QStringList names;
+    for (sessions().first(); !sessions().eof(); sessions().next())
+        names << sessions().fieldByName("ssn_session").asString();
+    return names;
+}
+
+class Records : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override { MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam()); }
+    void open(MemberStoreContent content) {
+        store = std::make_unique<MemberStore>(GetParam(), content);
+    }
+    std::unique_ptr<MemberStore> store;
+};
+
+// ---- sessions and packages -----------------------------------------------------------------
+
+TEST_P(Records, SessionsAndPackagesGetKeysFromTheirCountersAndAreStored) {
+    open(MemberStoreContent::Empty);
+    {
+        PreferencesOpen screen;
+        DataModule_SESSIONPACKAGE->DataSetOpen();
+        DataModule_SESSION->DataSetOpen();
+        addSession("  Spring Show  ", QDate(2025, 4, 11));
+        EXPECT_EQ(sessions().fieldByName("ssn_session").asString(), "Spring Show");
+        addPackage(" Admission ", "12.5");
+        addPackage("Workshop", "40");
+        EXPECT_EQ(packages().recordCount(), 2);
+        DataModule_SESSIONPACKAGE->DataSetClose();
+        DataModule_SESSION->DataSetClose();
+    }
+    store->restart();
+    const auto stored = store->storedRows("SESSION");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("ssn_key").toInt(), 1);
+    EXPECT_EQ(stored.first().value("ssn_session").toString(), "Spring Show");
+    const auto storedPackages = store->storedRows("SESSION_PACKAGE");
+    ASSERT_EQ(storedPackages.size(), 2);
+    QStringList descriptions;
+    for (const QVariantMap& row : storedPackages) {
+        EXPECT_EQ(row.value("ssn_key").toInt(), 1);
+        descriptions << row.value("ssnp_description").toString();
+    }
+    descriptions.sort();
+    EXPECT_EQ(descriptions, (QStringList{"Admission", "Workshop"}));
+    EXPECT_EQ(DataModule_AUTOINCREMENT->AutoIncrement(1, "SESSION"), 2);
+    EXPECT_EQ(DataModule_AUTOINCREMENT->AutoIncrement(1, "SESSION_PACKAGE"), 3);
+}
+
+TEST_P(Records, SessionsListNewestStartFirstAndTheHigherKeyFirstOnOneStartDate) {
+    open(MemberStoreContent::Empty);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession("Early", QDate(2025, 1, 10));
+    addSession("Late A", QDate(2025, 6, 1));
+    addSession("Late B", QDate(2025, 6, 1));
+    EXPECT_EQ(sessionNames(), (QStringList{"Late B", "Late A", "Early"}));
+    DataModule_SESSION->DataSetClose();
+}
+
+TEST_P(Records, BlankNamesAndPricesAreRefusedWithTheirMessages) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    struct Case {
+        pd::DataSet* dataSet;
+        QStringList fields;
+        QStringList values;
+        QString message;
+    };
+    const QList<Case> cases{
+        {&sessions(), {"ssn_session"}, {"   "}, "Session cannot be blank."},
+        {&packages(), {"ssnp_description", "ssnp_price"}, {"  ", "5"}, "Package cannot be blank."},
+        {&packages(), {"ssnp_description", "ssnp_price"}, {"Lunch", ""}, "Price cannot be blank."},
+    };
+    for (const Case& c : cases) {
+        c.dataSet->append();
+        for (int i = 0; i < c.fields.size(); ++i)
+            c.dataSet->fieldByName(c.fields.at(i)).setAsString(c.values.at(i));
+        EXPECT_EQ(postFailure(*c.dataSet), c.message);
+        EXPECT_EQ(c.dataSet->state(), pd::DataSetState::dsInsert);
+        c.dataSet->cancel();
+    }
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+TEST_P(Records, APackageNameTwiceInOneSessionIsRefused) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    const QString existing = packages().fieldByName("ssnp_description").asString();
+    packages().append();
+    packages().fieldByName("ssnp_description").setAsString(existing);
+    packages().fieldByName("ssnp_price").setAsString("1");
+    EXPECT_EQ(postFailure(packages()), "A INTERNAL Session Id or Package already exists");
+    packages().cancel();
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+TEST_P(Records, ASessionWithPackagesIsNotDeletedAndNotAskedAbout) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    ASSERT_FALSE(packages().isEmpty());
+    const int before = sessions().recordCount();
+    ScriptedAnswers answers;
+    deleteRow(sessions());
+    EXPECT_EQ(answers.texts(), (QStringList{"Session cannot be deleted because there is a Session "
+                                            "Package record based on it."}));
+    EXPECT_EQ(sessions().recordCount(), before);
+    // The page's package table stays open (mend: closed only when the check opened it).
+    EXPECT_TRUE(packages().active());
+    EXPECT_FALSE(packages().isEmpty());
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+TEST_P(Records, DeletingASessionAsksByNameBothWays) {
+    open(MemberStoreContent::Empty);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession("Open Day", QDate(2025, 3, 3));
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        deleteRow(sessions());
+        EXPECT_EQ(answers.texts(), (QStringList{"Delete Session Open Day?"}));
+        EXPECT_EQ(sessions().recordCount(), 1);
+    }
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        deleteRow(sessions());
+        EXPECT_EQ(answers.texts(), (QStringList{"Delete Session Open Day?"}));
+        EXPECT_TRUE(sessions().isEmpty());
+    }
+    DataModule_SESSION->DataSetClose();
+    EXPECT_TRUE(store->storedRows("SESSION").isEmpty());
+    // The package table was closed and is closed again.
+    EXPECT_FALSE(packages().active());
+}
+
+TEST_P(Records, TheSessionChooserStopsOnTheNewestMatchOrEndsOnTheLastRow) {
+    open(MemberStoreContent::Empty);
+    {
+        PreferencesOpen screen;
+        DataModule_SESSIONPACKAGE->DataSetOpen();
+        DataModule_SESSION->DataSetOpen();
+        addSession("Fair", QDate(2025, 1, 1));
+        addPackage("Old fair pass", "5");
+        addSession("Fair", QDate(2025, 9, 1));
+        addPackage("New fair pass", "7");
+        addSession("Other", QDate(2025, 5, 1));
+    }
+    struct Case {
+        QString name;
+        QString startReached;
+        QString packageShown;
+    };
+    const QList<Case> cases{{"Fair", "2025-09-01", "New fair pass"},
+                            {"Nowhere", "2025-01-01", "Old fair pass"},
+                            {"fair", "2025-01-01", "Old fair pass"}};
+    for (const Case& c : cases) {
+        DataModule_SESSION->SessionRegisterFilter(c.name);
+        EXPECT_EQ(sessions().fieldByName("ssn_date_start").asDate().toString(Qt::ISODate),
+                  c.startReached)
+            << c.name.toStdString();
+        EXPECT_EQ(packages().fieldByName("ssnp_description").asString(), c.packageShown);
+        const QStringList lines = store->traceLines();
+        EXPECT_TRUE(lines.contains("       SessionStr=>" + c.name + "<"));
+    }
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+// The trace window lets pending messages run when it first meets the chooser's block; a
+// message that closes the sessions (a screen closed while it opens) ends the walk quietly.
+TEST_P(Records, TheSessionChooserLeavesATableClosedByAPendingMessageClosed) {
+    open(MemberStoreContent::Demonstration);
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_SESSION->DataSetOpen();
+    bool closedByMessage = false;
+    QTimer::singleShot(0, [&] {
+        DataModule_SESSION->DataSetClose();
+        closedByMessage = true;
+    });
+    EXPECT_NO_THROW(DataModule_SESSION->SessionRegisterFilter("Spring Quilt Show 2024"));
+    EXPECT_TRUE(closedByMessage);
+    EXPECT_FALSE(sessions().active());
+    DataModule_SESSIONPACKAGE->DataSetClose();
+}
+
+TEST_P(Records, TheCascadeDeletesTheSessionsPackagesWhereTheStoreDoesNot) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    // The cascade itself: every package of the session goes.
+    DataModule_SESSION->DataSetOpen();
+    ASSERT_TRUE(sessions().locate("ssn_key", 3));
+    DataModule_SESSIONPACKAGE->CascadeDelete(3);
+    EXPECT_FALSE(packages().active()) << "closed again: the cascade opened it";
+    DataModule_SESSION->DataSetClose();
+    // The InterBase store deletes them with their session itself.
+    const bool storeCascades =
+        GetParam() == MemberStoreKind::Firebird || GetParam() == MemberStoreKind::FirebirdServer;
+    EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssn_key", 3).isEmpty(), !storeCascades);
+    EXPECT_FALSE(store->storedRows("SESSION_PACKAGE", "ssn_key", 1).isEmpty());
+}
+
+// ---- the business record ---------------------------------------------------------------------
+
+TEST_P(Records, AFirstBusinessRowTypedIntoAnEmptyTableGetsItsKey) {
+    open(MemberStoreContent::Empty);
+    {
+        PreferencesOpen screen;
+        DataModule_BUSINESSUSER->DataSetOpen();
+        DataModule_BUSINESS->DataSetOpen();
+        business().edit(); // an edit of an empty table becomes an insert
+        ASSERT_EQ(business().state(), pd::DataSetState::dsInsert);
+        business().fieldByName("business_name").setAsString("   ");
+        EXPECT_EQ(postFailure(business()), "Business Name cannot be blank.");
+        business().fieldByName("business_name").setAsString("  Harbor Fair ");
+        business().post();
+        DataModule_BUSINESSUSER->DataSetClose();
+        DataModule_BUSINESS->DataSetClose();
+    }
+    const auto stored = store->storedRows("BUSINESS");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("business_key").toInt(), 1);
+    EXPECT_EQ(stored.first().value("business_name").toString(), "Harbor Fair");
+}
+
+TEST_P(Records, BusinessUserFieldsAreWrittenBackAndACancelRestoresThem) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_BUSINESSUSER->DataSetOpen();
+    DataModule_BUSINESS->DataSetOpen();
+    pd::MemTable& copy = DataModule_BUSINESSUSER->kbmMemTable_BusinessUserProxy;
+    ASSERT_TRUE(copy.locate("fieldid", "Phone"));
+    copy.edit();
+    copy.fieldByName("fieldvalue").setAsString("555-0000");
+    EXPECT_EQ(business().state(), pd::DataSetState::dsEdit) << "typing a value edits the record";
+    business().cancel();
+    ASSERT_TRUE(copy.locate("fieldid", "Phone"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "(616) 555-0142");
+
+    copy.edit();
+    copy.fieldByName("fieldvalue").setAsString("555-0000");
+    business().post();
+    DataModule_BUSINESSUSER->DataSetClose();
+    DataModule_BUSINESS->DataSetClose();
+    const auto stored = store->storedRows("BUSINESS_USER", "business_user_id_key", "Phone");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("business_user_value").toString(), "555-0000");
+    EXPECT_EQ(store->storedRows("BUSINESS_USER").size(), 4);
+    EXPECT_TRUE(store->traceLines().contains("Insert = Phone || 555-0000"));
+}
+
+TEST_P(Records, ThePictureIsStoredThroughAnEditAndTheSameOneLeavesTheRecordBrowsing) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_BUSINESS->DataSetOpen();
+    DataModule_BUSINESS->SetGraphicFileName("/srv/letterhead.gif");
+    EXPECT_EQ(business().state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(business().fieldByName("business_graphic_filename").asString(),
+              "/srv/letterhead.gif");
+    business().post();
+    DataModule_BUSINESS->DataSetClose();
+    EXPECT_EQ(store->storedRows("BUSINESS").first().value("business_graphic_filename").toString(),
+              "/srv/letterhead.gif");
+}
+
+TEST_P(Records, TheReportingCopiesHoldEveryRowAndCloseTheTables) {
+    open(MemberStoreContent::Demonstration);
+    DataModule_BUSINESS->DataSetOpen();
+    DataModule_BUSINESS->PopulateReportingProxy();
+    EXPECT_FALSE(business().active()) << "closed even though it was open";
+    EXPECT_EQ(DataModule_BUSINESS->kbmMemTable_BusinessRpt.recordCount(), 1);
+    EXPECT_EQ(DataModule_BUSINESS->kbmMemTable_BusinessRpt.fieldByName("business_name").asString(),
+              "Lakeshore Quilters Guild");
+    DataModule_BUSINESSUSER->PopulateReportingProxy();
+    EXPECT_EQ(DataModule_BUSINESSUSER->kbmMemTable_BusinessUserRpt.recordCount(), 4);
+    EXPECT_FALSE(DataModule_BUSINESSUSER->ClientDataSet_BusinessUser.active());
+    DataModule_BUSINESS->EmptyReportingProxy();
+    DataModule_BUSINESSUSER->EmptyReportingProxy();
+}
+
+// ---- field definitions (mend) -------------------------------------------------------------------
+
+TEST_P(Records, AnEditedDefinitionIsTrimmedAndMayNotBecomeBlank) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    ASSERT_TRUE(fields.DataSetOpen("UserBusiness"));
+    pd::ClientDataSet& rows = fields.ClientDataSet_ApplicationFields;
+    ASSERT_TRUE(rows.locate("application_field_key", "Tax Id"));
+    rows.edit();
+    rows.fieldByName("application_field_key").setAsString("    ");
+    EXPECT_EQ(postFailure(rows), "Field cannot be blank.");
+    rows.fieldByName("application_field_key").setAsString("  Tax Number ");
+    rows.post();
+    EXPECT_EQ(rows.fieldByName("application_field_key").asString(), "Tax Number");
+    EXPECT_EQ(rows.fieldByName("application_section_key").asString(), "UserBusiness");
+    fields.DataSetClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Records,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
+                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- refused writes on a server (one transaction) -------------------------------------------
+
+// A write of several rows on a server is one transaction: at a refusal the server keeps what
+// it held, the tables show it again, and what was typed stays in the editing copy.
+class RefusedWrites : public Records {
+protected:
+    QMap<QString, QList<QVariantMap>> storedRows(const QStringList& tables) const {
+        QMap<QString, QList<QVariantMap>> rows;
+        for (const QString& table : tables)
+            rows.insert(table, store->storedRows(table));
+        return rows;
+    }
+};
+
+void setCopyValue(pd::MemTable& copy, const QString& field, const QString& value) {
+    ASSERT_TRUE(copy.locate("fieldid", field)) << field.toStdString();
+    copy.edit();
+    copy.fieldByName("fieldvalue").setAsString(value);
+    copy.post();
+}
+
+TEST_P(RefusedWrites, ARefusedUserFieldInsertTakesTheBusinessPostBackAndKeepsWhatWasTyped) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    ASSERT_TRUE(fields.DataSetOpen("UserBusiness"));
+    fields.ClientDataSet_ApplicationFields.insert();
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_key").setAsString("Fax");
+    fields.ClientDataSet_ApplicationFields.fieldByName("application_field_sequence_key")
+        .setAsInteger(5);
+    fields.ClientDataSet_ApplicationFields.post();
+    fields.DataSetClose();
+    DataModule_BUSINESSUSER->DataSetOpen();
+    DataModule_BUSINESS->DataSetOpen();
+    // Another desktop stored a fax number meanwhile: the rewrite's insert of "Fax" meets it.
+    store->execute("INSERT INTO BUSINESS_USER (business_key, business_user_id_key, "
+                   "business_user_value) VALUES (1, 'Fax', '555-0002')");
+    const QStringList tables{"BUSINESS", "BUSINESS_USER"};
+    const auto before = storedRows(tables);
+    ASSERT_EQ(before.value("BUSINESS_USER").size(), 5);
+
+    pd::MemTable& copy = DataModule_BUSINESSUSER->kbmMemTable_BusinessUserProxy;
+    business().edit();
+    business().fieldByName("business_name").setAsString("Typed Guild");
+    setCopyValue(copy, "Phone", "555-0199");
+    setCopyValue(copy, "Fax", "555-0001");
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    EXPECT_THROW(business().post(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains("Table: BUSINESS_USER"))
+        << answers.texts().first().toStdString();
+    EXPECT_TRUE(answers.texts().first().contains("Update type: Insert"))
+        << answers.texts().first().toStdString();
+
+    // Nothing of the write reached the server: not the record, not the deleted user fields.
+    EXPECT_EQ(storedRows(tables), before);
+    // The record is in edit again with what was typed, so that the next Post or Close sees
+    // it; the copy keeps what was typed.
+    EXPECT_EQ(business().state(), pd::DataSetState::dsEdit);
+    EXPECT_EQ(business().fieldByName("business_name").asString(), "Typed Guild");
+    EXPECT_EQ(DataModule_BUSINESSUSER->ClientDataSet().changeCount(), 0);
+    ASSERT_TRUE(copy.locate("fieldid", "Phone"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "555-0199");
+    ASSERT_TRUE(copy.locate("fieldid", "Fax"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "555-0001");
+    DataModule_BUSINESSUSER->DataSetClose();
+    DataModule_BUSINESS->DataSetClose();
+}
+
+TEST_P(RefusedWrites, ARefusedSessionDeleteLeavesTheSessionAndItsPackagesAsStored) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession("Open Day", QDate(2025, 3, 3));
+    const int key = sessions().fieldByName("ssn_key").asInteger();
+    // Another desktop renamed the session behind this one.
+    store->execute(
+        QStringLiteral("UPDATE SESSION SET ssn_session = 'Open House' WHERE ssn_key = %1")
+            .arg(key));
+    const QStringList tables{"SESSION", "SESSION_PACKAGE"};
+    const auto before = storedRows(tables);
+    const int shown = sessions().recordCount();
+
+    ScriptedAnswers answers;
+    DialogsOutsideTransactions watch(answers);
+    answers.answer(Button::Ok);
+    EXPECT_THROW(sessions().deleteRecord(), pd::Abort);
+    EXPECT_EQ(watch.shownInsideATransaction, 0);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts().first(), "Delete Session Open Day?");
+    EXPECT_TRUE(answers.texts().at(1).contains("Update type: Delete"))
+        << answers.texts().at(1).toStdString();
+
+    EXPECT_EQ(storedRows(tables), before);
+    // The table shows the stored rows again, on the session that was to go.
+    EXPECT_EQ(sessions().recordCount(), shown);
+    EXPECT_EQ(sessions().fieldByName("ssn_key").asInteger(), key);
+    EXPECT_EQ(sessions().fieldByName("ssn_session").asString(), "Open House");
+    DataModule_SESSION->DataSetClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RefusedWrites,
+                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
+                                           MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- a lost server ---------------------------------------------------------------------
+
+class LostServerPosts : public Records {};
+
+// A post on a preference page that the lost server never took goes back into edit with what
+// was typed; the next Post, with the server reached again, stores it.
+TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
+    struct Page {
+        const char* name;
+        const char* table;
+        std::function<pd::ClientDataSet&()> rows;
+        const char* field;
+        const char* typed;
+    };
+    const Page pages[] = {
+        {"session", "SESSION", sessions, "ssn_session", "Spring Show Renamed"},
+        {"package", "SESSION_PACKAGE", packages, "ssnp_description", "Typed Package"},
+        {"business", "BUSINESS", business, "business_name", "Typed Guild"},
+    };
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    DataModule_SESSIONPACKAGE->DataSetOpen();
+    DataModule_BUSINESSUSER->DataSetOpen();
+    DataModule_BUSINESS->DataSetOpen();
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        pd::ClientDataSet& rows = page.rows();
+        ASSERT_FALSE(rows.isEmpty());
+        const auto before = store->storedRows(page.table);
+        rows.edit();
+        rows.fieldByName(page.field).setAsString(page.typed);
+        store->cutProgramConnection();
+
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        const QString failure = postFailure(rows);
+        EXPECT_NE(failure, QStringLiteral("(posted)"));
+        EXPECT_EQ(rows.state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(rows.fieldByName(page.field).asString(), page.typed);
+        EXPECT_EQ(store->storedRows(page.table), before);
+
+        answers.clear();
+        EXPECT_EQ(postFailure(rows), QStringLiteral("(posted)"));
+        EXPECT_EQ(rows.state(), pd::DataSetState::dsBrowse);
+        bool stored = false;
+        for (const QVariantMap& row : store->storedRows(page.table))
+            stored = stored || row.value(page.field).toString() == page.typed;
+        EXPECT_TRUE(stored);
+    }
+    DataModule_BUSINESS->DataSetClose();
+    DataModule_BUSINESSUSER->DataSetClose();
+    DataModule_SESSIONPACKAGE->DataSetClose();
+    DataModule_SESSION->DataSetClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LostServerPosts,
+                         ::testing::Values(MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+} // namespace

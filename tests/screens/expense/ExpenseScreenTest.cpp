@@ -1,0 +1,223 @@
+// The expense screen driven through its widgets, offscreen, opened by the vendor screen's
+// expense button on the demonstration show: the caption, the payments and their total, the
+// lines and their footer, the posted expense, and the receipt written as a PDF file and read
+// back; and the receipt of a vendor without expenses.
+#include "common/FrameApplicationStatusBar.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/report/OutputSystem.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "program/ScreenCodes.h"
+#include "records/MemberTestStore.h"
+#include "records/expense/DataModuleVendorExpense.h"
+#include "records/expense/DataModuleVendorExpenseDetail.h"
+#include "records/vendor/DataModuleVendor.h"
+#include "reports/ReportModuleApplication.h"
+#include "screens/ReceiptToPdf.h"
+#include "screens/RefusedTyping.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/VendorSubScreenDriving.h"
+#include "screens/expense/FormVendorExpense.h"
+#include "shell/MainFormScreens.h"
+#include "support/TestSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+pd::ClientDataSet& vendors() {
+    return DataModule_VENDOR->ClientDataSet_Vendor;
+}
+pd::ClientDataSet& expenses() {
+    return DataModule_VENDOREXPENSE->ClientDataSet_VendorExpense;
+}
+
+// The expense screen of the vendor with the key, through the vendor screen's expense button.
+void onTheExpenseScreen(int vendorKey, const std::function<void(TForm_VendorExpense&)>& steps) {
+    onVendorSubScreen<TForm_VendorExpense>(vendorKey, &TForm_Vendor::BitBtn_Need_Define_1,
+                                           Form_VendorExpense, steps);
+}
+
+void expectEveryReportingCopyEmpty() {
+    expectReportingCopiesEmpty(
+        {{"expense", &DataModule_VENDOREXPENSE->kbmMemTable_VendorExpenseRpt},
+         {"lines", &DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailRpt}});
+}
+
+class ExpenseScreen : public ::testing::Test {
+protected:
+    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    ReceiptToPdf output{QStringLiteral("expense-receipt.pdf")};
+    const QString& pdfFile = output.pdfFile;
+};
+
+TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
+    addVendorsNamedInPart();
+    const auto captions = vendorCaptions(
+        QStringLiteral("Expense"), 6,
+        QStringLiteral("Expense    (Vendor 6;  Jim Hollis of Copper Kettle Catering)"));
+    for (const auto& [key, caption] : captions)
+        onTheExpenseScreen(key, [&](TForm_VendorExpense& screen) {
+            EXPECT_EQ(screen.windowTitle(), caption);
+            EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(), "Expense Information");
+            EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);
+            EXPECT_EQ(screen.property("HelpContext").toInt(), 1720);
+        });
+}
+
+TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        ScriptedAnswers answers;
+        // The newest session first; its line total in the footer from the start.
+        EXPECT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        EXPECT_EQ(screen.wwDBGrid_Order->model()->headerData(0, Qt::Horizontal).toString(),
+                  "Session");
+
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsInsert);
+        expenses().fieldByName("vndr_exp_key").setAsString("CK-1204");
+        expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
+        expenses().fieldByName("vndr_exp_date").setAsDateTime(QDate(2024, 12, 4).startOfDay());
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        lines.fieldByName("proxy_item_description").setAsString("Table linens");
+        lines.fieldByName("proxy_item_count").setAsFloat(1);
+        // Add without a price refuses and keeps the line.
+        try {
+            screen.BitBtn_Add->click();
+            ADD_FAILURE() << "a line without a price was posted";
+        } catch (const pavilo::Exception& error) {
+            EXPECT_EQ(error.message(), "Price cannot be blank.");
+        }
+        EXPECT_EQ(lines.state(), pd::DataSetState::dsInsert);
+        lines.fieldByName("proxy_item_price").setAsFloat(12.50);
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("PROXY_CALC_EXTENDED"), "12.50");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        // Delete on the new, empty line drops only that line.
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines.recordCount(), 1);
+
+        typeInto(screen.wwDBEdit_PayCash, "10");
+        typeInto(screen.wwDBEdit_PayOther, "2.50");
+        screen.wwDBEdit_PayCash->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(screen.wwDBEdit_PayTotalAmt->text(), "12.50");
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_FALSE(screen.fcLabel_ModifiedStamp->text().isEmpty());
+
+        // The receipt of the new expense.
+        ASSERT_TRUE(screen.BitBtn_ExpenseReceipt->isEnabled());
+        QTest::mouseClick(screen.BitBtn_ExpenseReceipt, Qt::LeftButton);
+        expectEveryReportingCopyEmpty();
+    });
+    const auto stored = store.storedRows("VENDOR_EXPENSE", "vndr_exp_key", "CK-1204");
+    ASSERT_EQ(stored.size(), 1);
+    const auto money = [&](const char* field) {
+        return stored.first().value(QLatin1String(field)).value<pavilo::Currency>();
+    };
+    EXPECT_EQ(money("vndr_exp_paid_credit_amt"), pavilo::Currency());
+    EXPECT_FALSE(stored.first().value("vndr_exp_paid_credit_amt").isNull());
+    EXPECT_EQ(money("vndr_exp_paid_amt"), *pavilo::Currency::fromString("12.50"));
+
+    ASSERT_TRUE(QFile::exists(pdfFile));
+    const QString page = output.pageText();
+    for (const char* expected :
+         {"Expense Receipt", "Session: Autumn Fiber Festival 2024", "Expense No. CK-1204",
+          "Vendor:", "Copper Kettle Catering", "118 West Exchange Street", "Spring Lake MI",
+          "Table linens", "12.50", "10.00", "2.50"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                  << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Sold to:")));
+    // The page as a picture: something is drawn on it.
+    QProcess picture;
+    const QString prefix = sandboxPath() + QStringLiteral("/expense-receipt");
+    picture.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                   QStringLiteral("-singlefile"), pdfFile, prefix});
+    ASSERT_TRUE(picture.waitForFinished(30000));
+    const QImage image(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(image.isNull());
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}
+
+// A count changed in its cell moves the footer before the line is posted; Escape drops the
+// line's edit and the footer goes back with it.
+TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        ASSERT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        // The one line: 42 box lunches at 11.25.
+        typeCell(grid, 0, grid->columnOfField("proxy_item_count"), "43");
+        ASSERT_EQ(lines.state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "483.75");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_EQ(lines.state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+    });
+}
+
+// A count or price typed as text no store keeps exactly (past cents, beyond the bound, no
+// number at all) is refused in its cell, once, and the line keeps its count and price.
+TEST_F(ExpenseScreen, ACountOrPriceBeyondWhatTheStoresKeepIsRefusedInItsCell) {
+    const auto before = store.storedRows("VENDOR_EXPENSE_DETAIL");
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        expectTypingRefused(grid, 0, lines, "proxy_item_count", "Count", 2);
+        expectTypingRefused(grid, 0, lines, "proxy_item_price", "Price", 2);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        lines.cancel();
+    });
+    EXPECT_EQ(store.storedRows("VENDOR_EXPENSE_DETAIL"), before);
+}
+
+TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
+    whileShown<TForm_Vendor>(
+        Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
+        [](TForm_Vendor&) {
+            vendors().insert();
+            vendors().fieldByName("vndr_business_name").setAsString("Bright Lights");
+            vendors().post();
+        });
+    onTheExpenseScreen(9, [&](TForm_VendorExpense& screen) {
+        EXPECT_TRUE(expenses().isEmpty());
+        ASSERT_TRUE(screen.BitBtn_ExpenseReceipt->isEnabled());
+        QTest::mouseClick(screen.BitBtn_ExpenseReceipt, Qt::LeftButton);
+        expectEveryReportingCopyEmpty();
+        // After an insert cancelled back to the empty list the button is disabled.
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+        EXPECT_FALSE(screen.BitBtn_ExpenseReceipt->isEnabled());
+    });
+    EXPECT_FALSE(QFile::exists(pdfFile));
+}
+
+} // namespace
+
+TEST_F(ExpenseScreen, EveryBoxAndEveryItemColumnLieInsideTheWindow) {
+    onTheExpenseScreen(6, [](TForm_VendorExpense& screen) { expectBoxesAndGridsInside(screen); });
+}

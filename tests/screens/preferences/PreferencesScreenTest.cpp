@@ -1,0 +1,843 @@
+// The preferences screen driven through its widgets, offscreen: opened by the main window's
+// action; the tree with its pages and page-less nodes; a show set up through the pages
+// (sessions, packages, the business record, its user fields, a definition) that is there
+// after a restart; the pending-edit warning and close question; the session delete texts;
+// the business page's options and picture; a damaged file of a page's table; the pop-up
+// tools.
+#include "app/FrameClassRegistrations.h"
+#include "calculator/CalcSettings.h"
+#include "calculator/ui/CalculatorRegistration.h"
+#include "common/CommonPopupDisplay.h"
+#include "common/FrameApplicationStatusBar.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
+#include "platform/widgets/DBRichEdit.h"
+#include "program/ProgramFolders.h"
+#include "program/ScreenCodes.h"
+#include "records/MemberTestStore.h"
+#include "records/applicationfields/DataModuleApplicationFields.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/notes/DataModuleApplicationNotes.h"
+#include "records/session/DataModuleSession.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "screens/ScreenFit.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/calendar/FormApplicationCalendar.h"
+#include "screens/notes/FormApplicationNotes.h"
+#include "screens/preferences/FormPreferences.h"
+#include "screens/preferences/FrameControlBusiness.h"
+#include "screens/preferences/FrameControlSessionPackage.h"
+#include "screens/preferences/PreferenceGridPages.h"
+#include "shell/MainFormScreens.h"
+#include "trace/DataModuleDebug.h"
+#include "trace/ZrvDebugBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+QByteArray fileDigest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString briefcaseFile(const QString& table) {
+    return ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml");
+}
+
+// The screen as the main window shows it (created, then stored in its global, then shown).
+class ScreenSession {
+public:
+    ScreenSession() {
+        screen = new TForm_Preferences();
+        Form_Preferences = screen;
+        screen->show();
+        QApplication::processEvents();
+    }
+    ~ScreenSession() {
+        if (screen) {
+            ScriptedAnswers discard;
+            discard.answer(Button::Ok);
+            close();
+        }
+    }
+    void close() {
+        screen->reject();
+        delete screen;
+        Form_Preferences = nullptr;
+        screen = nullptr;
+    }
+    void choose(const QString& parent, const QString& text) {
+        QTreeWidgetItem* node = screen->FindNode(parent, text);
+        ASSERT_NE(node, nullptr) << text.toStdString();
+        screen->fcTreeView1->setCurrentItem(node);
+        QApplication::processEvents();
+    }
+    template <typename TPage> TPage* page() const {
+        return dynamic_cast<TPage*>(screen->CurrentFrame());
+    }
+    void click(pw::NavigateButton which) {
+        QToolButton* b = screen->DBNavigator1->button(which);
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << int(which);
+        screen->DBNavigator1->click(which);
+        QApplication::processEvents();
+    }
+    // Types a value into a cell of a grid and leaves the cell with Enter.
+    void typeCell(pw::DBGrid* grid, int row, const QString& fieldName, const QString& text) {
+        const int column = grid->columnOfField(fieldName);
+        ASSERT_GE(column, 0) << fieldName.toStdString();
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void type(QWidget* widget, const QString& text) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+
+    TForm_Preferences* screen = nullptr;
+};
+
+class Preferences : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        RegisterFrameClasses();
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+    }
+    std::unique_ptr<MemberStore> store;
+};
+
+class PreferencesOnFiles : public Preferences {};
+
+// ---- opening, tree and pages ----------------------------------------------------------------
+
+TEST_P(Preferences, TheMainWindowsActionClearsTheTraceAndShowsTheScreenModally) {
+    DataModule_Debug->zrvDebugBox1->Write("an earlier line");
+    const ScreenOpener open = ScreenOpenerFor("Action_FormPreferences");
+    ASSERT_TRUE(bool(open));
+    bool seen = false;
+    QStringList earlier;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<TForm_Preferences*>(Form_Preferences);
+        ASSERT_NE(screen, nullptr);
+        earlier = DataModule_Debug->zrvDebugBox1->Lines().filter("an earlier line");
+        seen = screen->isModal() && screen->isVisible() &&
+               ActiveScreenCode == ScreenCodePreferences && screen->windowTitle() == "Preferences";
+        EXPECT_EQ(screen->width(), 796);
+        EXPECT_EQ(screen->TFrame_ApplicationStatusBar1->Panel_Status_MainText->text(),
+                  "Preferences Information");
+        QTest::keyClick(screen, Qt::Key_Escape);
+    });
+    open();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(earlier.isEmpty());
+    EXPECT_EQ(Form_Preferences, nullptr);
+    EXPECT_EQ(ActiveScreenCode, 0);
+}
+
+TEST_P(Preferences, EachNodeShowsItsPageWithItsDataAndHeading) {
+    ScreenSession s;
+    struct Case {
+        QString parent;
+        QString text;
+        QString page;
+        QString section; // of the field definitions opened
+    };
+    const QList<Case> cases{
+        {"User Defined", "Business", "Frame_UserBusiness", "UserBusiness"},
+        {"User Defined", "Member", "Frame_UserCustomer", "UserCustomer"},
+        {"User Defined", "Member Name", "Frame_UserCustomerName", "UserCustomerName"},
+        {"User Defined", "Member Register", "Frame_UserCustomerRegister", "UserCustomerRegister"},
+        {"User Defined", "Member Bid", "Frame_UserCustomerBid", "UserCustomerBid"},
+        {"User Defined", "Vendor", "Frame_UserVendor", "UserVendor"},
+        {"User Defined", "Vendor Expense", "Frame_UserVendorExpense", "UserVendorExpense"},
+        {"User Defined", "Vendor Item", "Frame_UserVendorItem", "UserVendorItem"},
+        {"Control", "Business", "Frame_ControlBusiness", ""},
+        {"Control", "Session", "Frame_ControlSession", ""},
+        {"Control", "Session Package", "Frame_ControlSessionPackage", ""},
+    };
+    for (const Case& c : cases) {
+        s.choose(c.parent, c.text);
+        SCOPED_TRACE(c.page.toStdString());
+        EXPECT_EQ(s.screen->Panel_Heading->text(), "  " + c.text);
+        EXPECT_EQ(s.screen->CurrentPageName(), c.page);
+        ASSERT_NE(s.screen->CurrentFrame(), nullptr);
+        EXPECT_EQ(s.screen->CurrentFrame()->objectName(), c.page + "1");
+        EXPECT_TRUE(s.screen->CurrentFrame()->isVisible());
+        EXPECT_TRUE(s.screen->DBNavigator1->isVisible());
+        if (!c.section.isEmpty()) {
+            EXPECT_EQ(DataModule_APPLICATIONFIELDS->CurrentSection(), c.section);
+            EXPECT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().active());
+            auto* grid = s.page<TFrame_PreferenceGridPage>();
+            ASSERT_NE(grid, nullptr);
+            EXPECT_FALSE(DataModule_APPLICATIONFIELDS->ClientDataSet().isEmpty() &&
+                         c.section == "UserCustomer");
+            const QString expectedCaption = c.section == "UserBusiness"            ? "Business"
+                                            : c.section.startsWith("UserCustomer") ? "Member"
+                                                                                   : "Vendor";
+            EXPECT_EQ(grid->GroupBox1->title(), "   Enter user defined fields to be seen in the " +
+                                                    expectedCaption + " screen   ");
+        }
+    }
+    // Each page's tables went with it.
+    s.choose("Control", "Session");
+    EXPECT_FALSE(DataModule_SESSIONPACKAGE->ClientDataSet().active());
+    EXPECT_FALSE(DataModule_APPLICATIONFIELDS->ClientDataSet().active());
+    EXPECT_TRUE(DataModule_SESSION->ClientDataSet().active());
+}
+
+// At the screen's default size the session page shows its columns without scrolling across,
+// Start and Finish whole (the session's name gives way), and every caption of the screen
+// is whole on it.
+TEST_P(PreferencesOnFiles, TheSessionPageShowsStartAndFinishWhole) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    auto* page = s.page<TFrame_ControlSession>();
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    pw::DBGrid* grid = page->wwDBGrid_Framed;
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_LE(grid->geometry().right(), page->GroupBox1->contentsRect().right());
+    for (const char* field : {"ssn_date_start", "ssn_date_finish"}) {
+        const int column = grid->columnOfField(field);
+        ASSERT_GE(column, 0) << field;
+        int widestText = 0;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            widestText =
+                std::max(widestText, grid->fontMetrics().horizontalAdvance(
+                                         grid->model()->index(row, column).data().toString()));
+        EXPECT_GE(grid->columnWidth(column), widestText + 4) << field;
+        EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+            << field;
+    }
+    ExpectCaptionsWhole(*s.screen);
+}
+
+TEST_P(Preferences, NodesWithoutAPageFreeTheCurrentPageAndHideTheNavigator) {
+    ScreenSession s;
+    const QList<std::pair<QString, QString>> nodes{{"User Defined", "Mount Entry"},
+                                                   {"User Defined", "Mount Score"},
+                                                   {"Control", "Competition Category"},
+                                                   {"Control", "Competition Division"},
+                                                   {"Control", "Competition Species"},
+                                                   {"", "Appearance"},
+                                                   {"", "User Defined"},
+                                                   {"", "Control"}};
+    for (const auto& [parent, text] : nodes) {
+        s.choose("Control", "Session");
+        ASSERT_NE(s.screen->CurrentFrame(), nullptr);
+        s.choose(parent, text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(s.screen->Panel_Heading->text(), "  " + text);
+        EXPECT_EQ(s.screen->CurrentFrame(), nullptr);
+        EXPECT_EQ(s.screen->findChild<QWidget*>("Frame_ControlSession1"), nullptr);
+        EXPECT_FALSE(s.screen->DBNavigator1->isVisible());
+        EXPECT_FALSE(DataModule_SESSION->ClientDataSet().active());
+    }
+}
+
+// ---- a show set up through the pages ------------------------------------------------------------
+
+TEST_P(Preferences, ASessionPackagesBusinessAndADefinitionEnteredAreThereAfterARestart) {
+    {
+        ScreenSession s;
+        // A session on the session page.
+        s.choose("Control", "Session");
+        auto* sessionsPage = s.page<TFrame_ControlSession>();
+        ASSERT_NE(sessionsPage, nullptr);
+        s.click(pw::NavigateButton::Insert);
+        pw::DBGrid* grid = sessionsPage->wwDBGrid_Framed;
+        const int row = grid->currentIndex().row();
+        s.typeCell(grid, row, "ssn_session", "Winter Market");
+        DataModule_SESSION->ClientDataSet()
+            .fieldByName("ssn_date_start")
+            .setAsDate(QDate(2026, 1, 9));
+        s.click(pw::NavigateButton::Post);
+        EXPECT_EQ(DataModule_SESSION->ClientDataSet().fieldByName("ssn_key").asInteger(), 4);
+        if (!store->serverWork())
+            EXPECT_TRUE(store->storedRows("SESSION", "ssn_session", "Winter Market").isEmpty())
+                << "the briefcase file is written when the table closes";
+
+        // Two packages of it on the package page.
+        s.choose("Control", "Session Package");
+        auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+        ASSERT_NE(packagePage, nullptr);
+        ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Winter Market"));
+        for (const auto& [name, price] : {std::pair<QString, QString>{"Stall", "25.00"},
+                                          std::pair<QString, QString>{"Corner Stall", "35.50"}}) {
+            s.click(pw::NavigateButton::Insert);
+            const int packageRow = packagePage->wwDBGrid_Framed->currentIndex().row();
+            s.typeCell(packagePage->wwDBGrid_Framed, packageRow, "ssnp_description", name);
+            s.typeCell(packagePage->wwDBGrid_Framed, packageRow, "ssnp_price", price);
+            s.click(pw::NavigateButton::Post);
+        }
+        EXPECT_EQ(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), 2);
+
+        // The business record, one of its user fields, on the business page.
+        s.choose("Control", "Business");
+        auto* businessPage = s.page<TFrame_ControlBusiness>();
+        ASSERT_NE(businessPage, nullptr);
+        s.type(businessPage->DBEdit_BusinessName, "Harbor Market Association");
+        EXPECT_EQ(DataModule_BUSINESS->ClientDataSet().state(), pd::DataSetState::dsEdit);
+        pw::DBGrid* userGrid = businessPage->wwDBGrid_BusinessUser;
+        int phoneRow = -1;
+        for (int r = 0; r < userGrid->model()->rowCount(); ++r)
+            if (userGrid->model()->index(r, 0).data().toString() == "Phone")
+                phoneRow = r;
+        ASSERT_GE(phoneRow, 0);
+        s.typeCell(userGrid, phoneRow, "fieldvalue", "616-555-9000");
+        s.click(pw::NavigateButton::Post);
+        EXPECT_EQ(DataModule_BUSINESS->ClientDataSet().state(), pd::DataSetState::dsBrowse);
+
+        // A definition renamed on the vendor page.
+        s.choose("User Defined", "Vendor");
+        auto* vendorPage = s.page<TFrame_UserVendor>();
+        ASSERT_NE(vendorPage, nullptr);
+        ASSERT_GT(vendorPage->wwDBGrid_Framed->model()->rowCount(), 0);
+        const QString oldName = vendorPage->wwDBGrid_Framed->model()->index(0, 0).data().toString();
+        s.typeCell(vendorPage->wwDBGrid_Framed, 0, "application_field_key", "Booth Size");
+        if (DataModule_APPLICATIONFIELDS->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        EXPECT_NE(oldName, "Booth Size");
+        s.close();
+    }
+    store->restart();
+    EXPECT_EQ(store->storedRows("SESSION", "ssn_session", "Winter Market").size(), 1);
+    const auto stalls = store->storedRows("SESSION_PACKAGE", "ssn_key", 4);
+    ASSERT_EQ(stalls.size(), 2);
+    QStringList names;
+    for (const QVariantMap& row : stalls)
+        names << row.value("ssnp_description").toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Corner Stall", "Stall"}));
+    EXPECT_EQ(store->storedRows("BUSINESS").first().value("business_name").toString(),
+              "Harbor Market Association");
+    EXPECT_EQ(store->storedRows("BUSINESS_USER", "business_user_id_key", "Phone")
+                  .first()
+                  .value("business_user_value")
+                  .toString(),
+              "616-555-9000");
+    EXPECT_EQ(store->storedRows("APPLICATION_FIELDS", "application_field_key", "Booth Size").size(),
+              1);
+}
+
+// Amounts no store can hold as typed, typed into a package's price cell: each is refused once,
+// naming the caption, the price keeps its value, and after the close the store reads whole
+// with the package as it was.
+TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges) {
+    const auto before = store->storedRows("SESSION_PACKAGE", "ssnp_key", 9);
+    ASSERT_EQ(before.size(), 1);
+    {
+        ScreenSession s;
+        s.choose("Control", "Session Package");
+        auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+        ASSERT_NE(packagePage, nullptr);
+        ASSERT_TRUE(
+            DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
+        QApplication::processEvents();
+        pw::DBGrid* grid = packagePage->wwDBGrid_Framed;
+        pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+        const int descriptions = grid->columnOfField("ssnp_description");
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, descriptions).data().toString() == "Lodge Room Upgrade")
+                row = r;
+        ASSERT_GE(row, 0);
+        const struct {
+            const char* typed;
+            const char* said;
+        } cases[] = {
+            {"999999999999999999",
+             "'999999999999999999' is not a valid currency value for field 'Price'"},
+            {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
+            {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
+            {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
+                             "range is -99999999999.99 to 99999999999.99"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            QStringList said;
+            for (int round = 0; round < 2; ++round) {
+                try {
+                    if (round == 0)
+                        s.typeCell(grid, row, "ssnp_price", QString::fromLatin1(c.typed));
+                    QApplication::processEvents();
+                    if (round == 1 && packages.state() != pd::DataSetState::dsBrowse)
+                        s.click(pw::NavigateButton::Post);
+                } catch (const pavilo::Exception& error) {
+                    said << error.message();
+                }
+            }
+            EXPECT_EQ(said, QStringList{QString::fromLatin1(c.said)});
+            EXPECT_EQ(packages.fieldByName("ssnp_description").asString(), "Lodge Room Upgrade");
+            EXPECT_EQ(packages.fieldByName("ssnp_price").asCurrency(),
+                      *pavilo::Currency::fromString("62.5"));
+        }
+        s.close();
+    }
+    store->restart();
+    EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssnp_key", 9), before);
+}
+
+// ---- pending edits ------------------------------------------------------------------------------
+
+TEST_P(Preferences, APendingEditBlocksEveryNodeChangeUntilPostedOrCancelled) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    s.click(pw::NavigateButton::Edit);
+    {
+        ScriptedAnswers answers;
+        s.choose("Control", "Business");
+        s.choose("", "Appearance");
+        EXPECT_EQ(answers.texts(),
+                  (QStringList{"Please Post or Cancel edit before continuing...",
+                               "Please Post or Cancel edit before continuing..."}));
+        EXPECT_EQ(s.screen->CurrentPageName(), "Frame_ControlSession");
+        EXPECT_EQ(s.screen->fcTreeView1->currentItem()->text(0), "Session");
+        EXPECT_NE(s.screen->CurrentFrame(), nullptr);
+    }
+    s.click(pw::NavigateButton::Cancel);
+    s.choose("Control", "Business");
+    EXPECT_EQ(s.screen->CurrentPageName(), "Frame_ControlBusiness");
+}
+
+TEST_P(Preferences, ClosingWithAPendingEditAsksAndOkClosesWithoutPosting) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    const QString before =
+        DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").asString();
+    s.click(pw::NavigateButton::Edit);
+    DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").setAsString("Not posted");
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        s.screen->reject();
+        EXPECT_EQ(answers.texts(),
+                  (QStringList{"Are you sure you want to close without posting data entry?"}));
+        EXPECT_TRUE(s.screen->isVisible());
+    }
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        s.screen->reject();
+        EXPECT_EQ(answers.texts().size(), 1);
+        EXPECT_FALSE(s.screen->isVisible());
+        delete s.screen;
+        s.screen = nullptr;
+        Form_Preferences = nullptr;
+    }
+    EXPECT_TRUE(store->storedRows("SESSION", "ssn_session", "Not posted").isEmpty());
+    EXPECT_EQ(store->storedRows("SESSION", "ssn_session", before).size(), 1);
+}
+
+// ---- sessions and packages on their pages
+// --------------------------------------------------------
+
+TEST_P(Preferences, DeletingASessionAsksTheNavigatorsQuestionThenTheSessionsBothWays) {
+    ScreenSession s;
+    s.choose("Control", "Session");
+    s.click(pw::NavigateButton::Insert);
+    DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").setAsString("Short Lived");
+    s.click(pw::NavigateButton::Post);
+    ASSERT_EQ(DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").asString(),
+              "Short Lived");
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Cancel);
+        s.click(pw::NavigateButton::Delete);
+        EXPECT_EQ(answers.texts(), (QStringList{"Delete record?", "Delete Session Short Lived?"}));
+        EXPECT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Short Lived"));
+    }
+    {
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Ok);
+        s.click(pw::NavigateButton::Delete);
+        EXPECT_EQ(answers.texts(), (QStringList{"Delete record?", "Delete Session Short Lived?"}));
+        EXPECT_FALSE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Short Lived"));
+    }
+    // A session with packages, from the package page's own session grid: the page keeps its
+    // packages (the check leaves the table open).
+    s.choose("Control", "Session Package");
+    const int packages = DataModule_SESSIONPACKAGE->ClientDataSet().recordCount();
+    ASSERT_GT(packages, 0);
+    {
+        ScriptedAnswers answers;
+        try {
+            DataModule_SESSION->ClientDataSet().deleteRecord();
+        } catch (const pd::Abort&) {
+        }
+        EXPECT_EQ(answers.texts(), (QStringList{"Session cannot be deleted because there is a "
+                                                "Session Package record based on it."}));
+    }
+    EXPECT_TRUE(DataModule_SESSIONPACKAGE->ClientDataSet().active());
+    EXPECT_EQ(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), packages);
+}
+
+TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {
+    QFile::remove(briefcaseFile("SESSION_PACKAGE"));
+    QFile::remove(briefcaseFile("SESSION"));
+    // Empty tables of the same layout.
+    store.reset();
+    store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
+    ScreenSession s;
+    s.choose("Control", "Session Package");
+    auto* page = s.page<TFrame_ControlSessionPackage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(s.screen->DBNavigator1->isEnabled());
+    EXPECT_TRUE(page->wwDBGrid_Session->isReadOnly());
+    EXPECT_TRUE(page->wwDBGrid_Framed->isReadOnly());
+    // Another page enables the navigator again.
+    s.choose("Control", "Session");
+    EXPECT_TRUE(s.screen->DBNavigator1->isEnabled());
+}
+
+// ---- the business page
+// ---------------------------------------------------------------------------
+
+TEST_P(Preferences, TheOptionGroupsEnableTheirBoxes) {
+    ScreenSession s;
+    s.choose("Control", "Business");
+    auto* page = s.page<TFrame_ControlBusiness>();
+    ASSERT_NE(page, nullptr);
+    // As stored: "Use this information" and "STATE".
+    EXPECT_EQ(page->wwRadioGroup_PrintoutOptions->itemIndex(), 0);
+    EXPECT_FALSE(page->DBEdit_LetterHeadGraphic->isEnabled());
+    EXPECT_TRUE(page->DBEdit_SalesTax->isEnabled());
+    struct Case {
+        pw::DBRadioGroup* group;
+        int item;
+        QWidget* box;
+        bool enabled;
+    };
+    const QList<Case> cases{
+        {page->wwRadioGroup_PrintoutOptions, 1, page->DBEdit_LetterHeadGraphic, true},
+        {page->wwRadioGroup_PrintoutOptions, 2, page->DBEdit_LetterHeadGraphic, false},
+        {page->wwRadioGroup_PrintoutOptions, 0, page->DBEdit_LetterHeadGraphic, false},
+        {page->wwRadioGroup_SalesTaxOptions, 0, page->DBEdit_SalesTax, false},
+        {page->wwRadioGroup_SalesTaxOptions, 2, page->DBEdit_SalesTax, true},
+        {page->wwRadioGroup_SalesTaxOptions, 1, page->DBEdit_SalesTax, true},
+    };
+    for (const Case& c : cases) {
+        c.group->button(c.item)->click();
+        EXPECT_EQ(c.box->isEnabled(), c.enabled) << c.group->objectName().toStdString() << c.item;
+    }
+    EXPECT_EQ(page->BitBtn_BrowseFileName->isEnabled(),
+              page->DBEdit_LetterHeadGraphic->isEnabled());
+    s.click(pw::NavigateButton::Post);
+    s.close();
+    const QVariantMap stored = store->storedRows("BUSINESS").first();
+    EXPECT_EQ(stored.value("business_option_printout").toString(), "Use this information");
+    EXPECT_EQ(stored.value("business_option_sales_tax").toString(), "STATE");
+}
+
+TEST_P(Preferences, ThePictureDialogStoresAnotherFileAndTheSameOneChangesNothing) {
+    const QString picture = ProgramDataPath + "letterhead.gif";
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a");
+    }
+    ScreenSession s;
+    s.choose("Control", "Business");
+    auto* page = s.page<TFrame_ControlBusiness>();
+    ASSERT_NE(page, nullptr);
+    page->wwRadioGroup_PrintoutOptions->button(1)->click();
+    s.click(pw::NavigateButton::Post);
+    {
+        ScriptedAnswers answers;
+        answers.answerFile(picture);
+        QTest::mouseClick(page->BitBtn_BrowseFileName, Qt::LeftButton);
+        ASSERT_EQ(answers.fileRequests().size(), 1u);
+        EXPECT_EQ(answers.fileRequests().front().caption, "Letterhead Graphics File");
+        EXPECT_EQ(answers.fileRequests().front().filters.first(),
+                  "All (*.gif *.jpg *.jpeg *.bmp *.emf *.wmf)");
+        EXPECT_EQ(answers.fileRequests().front().filters.size(), 7);
+        EXPECT_EQ(DataModule_BUSINESS->ClientDataSet().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(page->DBEdit_LetterHeadGraphic->text(), picture);
+    }
+    s.click(pw::NavigateButton::Post);
+    {
+        ScriptedAnswers answers;
+        answers.answerFile(picture);
+        QTest::mouseClick(page->BitBtn_BrowseFileName, Qt::LeftButton);
+        EXPECT_EQ(answers.fileRequests().front().directory, ProgramDataPath.chopped(1));
+        EXPECT_EQ(DataModule_BUSINESS->ClientDataSet().state(), pd::DataSetState::dsBrowse);
+    }
+    s.close();
+    EXPECT_EQ(store->storedRows("BUSINESS").first().value("business_graphic_filename").toString(),
+              picture);
+}
+
+TEST_P(Preferences, ACancelledBusinessEditRestoresItsUserFields) {
+    ScreenSession s;
+    s.choose("Control", "Business");
+    auto* page = s.page<TFrame_ControlBusiness>();
+    ASSERT_NE(page, nullptr);
+    pd::MemTable& copy = DataModule_BUSINESSUSER->kbmMemTable_BusinessUserProxy;
+    ASSERT_TRUE(copy.locate("fieldid", "Tax Id"));
+    copy.edit();
+    copy.fieldByName("fieldvalue").setAsString("typed, not kept");
+    s.type(page->DBEdit_BusinessName, "Typed Name");
+    s.click(pw::NavigateButton::Cancel);
+    EXPECT_EQ(page->DBEdit_BusinessName->text(), "Lakeshore Quilters Guild");
+    ASSERT_TRUE(copy.locate("fieldid", "Tax Id"));
+    EXPECT_EQ(copy.fieldByName("fieldvalue").asString(), "38-5550142");
+}
+
+// ---- bad input
+// -----------------------------------------------------------------------------------
+
+TEST_P(PreferencesOnFiles, ADamagedFileOfAPagesTableIsNamedAndLeftAsItIs) {
+    for (const auto& [table, parent, node] :
+         {std::tuple<QString, QString, QString>{"APPLICATION_FIELDS", "User Defined", "Member"},
+          std::tuple<QString, QString, QString>{"SESSION", "Control", "Session"}}) {
+        const QString path = briefcaseFile(table);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS><FIELD");
+        }
+        const QByteArray digest = fileDigest(path);
+        ScreenSession s;
+        ScriptedAnswers answers;
+        s.choose(parent, node);
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_EQ(answers.messages().size(), 1u);
+        EXPECT_EQ(answers.messages().front().kind, pavilo::dialogs::Kind::Error);
+        EXPECT_TRUE(answers.messages().front().text.contains(path))
+            << answers.messages().front().text.toStdString();
+        EXPECT_EQ(s.screen->CurrentFrame(), nullptr);
+        EXPECT_FALSE(s.screen->DBNavigator1->isVisible());
+        s.close();
+        EXPECT_EQ(fileDigest(path), digest);
+    }
+}
+
+// ---- the pop-up tools
+// ----------------------------------------------------------------------------
+
+TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheToolsRegisteredForThem) {
+    ScreenSession s;
+    EXPECT_EQ(s.screen->PopupMenu1->objectName(), "PopupMenu1");
+    QStringList texts;
+    for (QAction* action : s.screen->PopupMenu1->actions()) {
+        texts << action->text();
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_EQ(texts, (QStringList{"Note Pad...", "Calculator...", "Calendar..."}));
+
+    // A stand-in note pad: opened by the item and released after it closed.
+    QDialog* shown = nullptr;
+    QDialog* global = nullptr;
+    CommonPopupDisplay::RegisterNotePad(
+        [&] {
+            auto* pad = new QDialog();
+            QTimer::singleShot(0, pad, [&, pad] {
+                shown = pad;
+                pad->reject();
+            });
+            return pad;
+        },
+        [&](QDialog* screen) { global = screen; });
+    s.screen->NotePad1->trigger();
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(global, nullptr) << "released after it closed";
+    CommonPopupDisplay::RegisterNotePad({}, {});
+}
+
+// The real note pad, calendar and calculator, registered as the program registers them at
+// start, are offered by the pop-up and open from its items: the two screens modally (each
+// closed with its Close button, its global emptied after), the calculator as a window.
+TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheNotePadTheCalendarAndTheCalculator) {
+    TDataModule_APPLICATIONNOTES notes;
+    DataModule_APPLICATIONNOTES = &notes;
+    RegisterApplicationNotesScreen();
+    RegisterApplicationCalendarScreen();
+    RegisterTapeCalculator([](TMainZezaVoveulatorForm&) {
+        CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
+    });
+    {
+        ScreenSession s;
+        const struct {
+            QAction* item;
+            std::function<QWidget*()> global;
+            const char* className;
+        } screens[] = {
+            {s.screen->NotePad1, [] { return Form_ApplicationNotes; }, "TForm_ApplicationNotes"},
+            {s.screen->Calendar1, [] { return Form_ApplicationCalendar; },
+             "TForm_ApplicationCalendar"},
+        };
+        for (const auto& tool : screens) {
+            SCOPED_TRACE(tool.className);
+            QString shown;
+            bool modal = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* open = tool.global();
+                if (!open)
+                    return;
+                shown = QString::fromLatin1(open->metaObject()->className());
+                modal = open->isModal() && open->isVisible();
+                auto* close = open->findChild<QAbstractButton*>("CloseBtn");
+                ASSERT_NE(close, nullptr);
+                QTest::mouseClick(close, Qt::LeftButton);
+            });
+            tool.item->trigger();
+            EXPECT_EQ(shown, tool.className);
+            EXPECT_TRUE(modal);
+            EXPECT_EQ(tool.global(), nullptr) << "released after it closed";
+            EXPECT_EQ(ActiveScreenCode, ScreenCodePreferences) << "the screen code restored";
+        }
+        s.screen->Calculator1->trigger();
+        QWidget* calculator = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
+                calculator = window;
+        }
+        ASSERT_NE(calculator, nullptr);
+        EXPECT_STREQ(calculator->metaObject()->className(), "TMainZezaVoveulatorForm");
+        CommonPopupDisplay::ReleaseCalculator();
+        s.close();
+    }
+    CommonPopupDisplay::RegisterNotePad({}, {});
+    CommonPopupDisplay::RegisterCalendar({}, {});
+    CommonPopupDisplay::RegisterCalculator({});
+    DataModule_APPLICATIONNOTES = nullptr;
+}
+
+// The calculator opened from the pop-up of the screen as the main window shows it (modally)
+// works beside it with real window events: 7 + 8 = clicked reads 15, keys typed after the
+// calculator is brought forward reach it, and the business record under the screen is
+// neither changed nor put into edit. The screen stays open meanwhile.
+TEST_P(PreferencesOnFiles, TheCalculatorTakesClicksAndKeysBesideTheModalScreen) {
+    ScriptedAnswers answers;
+    RegisterTapeCalculator({}, [] { return CalcIniFileNameIn(ProgramConfigurationPath); });
+    const ScreenOpener open = ScreenOpenerFor("Action_FormPreferences");
+    ASSERT_TRUE(bool(open));
+    QString businessBefore, businessAfter, clicked, typed;
+    bool screenStayedOpen = false;
+    pd::DataSetState businessState = pd::DataSetState::dsInactive;
+    QTimer::singleShot(0, [&] {
+        auto* screen = qobject_cast<TForm_Preferences*>(Form_Preferences);
+        ASSERT_NE(screen, nullptr);
+        screen->fcTreeView1->setCurrentItem(screen->FindNode("Control", "Business"));
+        QApplication::processEvents();
+        auto* businessPage = dynamic_cast<TFrame_ControlBusiness*>(screen->CurrentFrame());
+        ASSERT_NE(businessPage, nullptr);
+        businessPage->DBEdit_BusinessName->setFocus();
+        businessBefore = businessPage->DBEdit_BusinessName->text();
+
+        screen->Calculator1->trigger();
+        QWidget* calculator = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
+                calculator = window;
+        ASSERT_NE(calculator, nullptr);
+        QWindow* calculatorWindow = calculator->windowHandle();
+        ASSERT_NE(calculatorWindow, nullptr);
+        auto display = [calculator] {
+            return calculator->findChild<QLabel*>("lblDisp")->text().trimmed();
+        };
+        // Through the window system, where a blocked window gets nothing.
+        for (const char* name : {"btnDig07", "btnBpAdd", "btnDig08", "btnEqual"}) {
+            auto* button = calculator->findChild<QToolButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(calculatorWindow, Qt::LeftButton, {},
+                              button->mapTo(calculator, button->rect().center()));
+        }
+        clicked = display();
+
+        // The click brings the calculator forward; the keys go where the focus is.
+        calculator->activateWindow();
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == calculatorWindow; }, 2000);
+        QWindow* focused = QGuiApplication::focusWindow();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        // "9+6=" as typed on the main keyboard, the plus with Shift.
+        for (const auto& [key, modifiers] :
+             {std::pair<char, Qt::KeyboardModifiers>{'9', Qt::NoModifier},
+              {'+', Qt::ShiftModifier},
+              {'6', Qt::NoModifier},
+              {'=', Qt::NoModifier}})
+            QTest::keyClick(focused, key, modifiers);
+        typed = display();
+
+        businessAfter = businessPage->DBEdit_BusinessName->text();
+        businessState = DataModule_BUSINESS->ClientDataSet().state();
+        screenStayedOpen = screen->isVisible() && Form_Preferences == screen;
+        CommonPopupDisplay::ReleaseCalculator();
+        screen->reject();
+    });
+    open();
+    CommonPopupDisplay::RegisterCalculator({});
+    EXPECT_EQ(clicked, "15");
+    EXPECT_EQ(typed, "15");
+    EXPECT_EQ(businessAfter, businessBefore);
+    EXPECT_EQ(businessState, pd::DataSetState::dsBrowse);
+    EXPECT_TRUE(screenStayedOpen);
+    EXPECT_EQ(Form_Preferences, nullptr);
+}
+
+// Pictures of each kind of page on the demonstration show, for a person to look at; taken
+// only when PAVILO_SCREENSHOT_DIR names a folder.
+TEST_P(PreferencesOnFiles, PicturesOfEachKindOfPage) {
+    const QString folder = qEnvironmentVariable("PAVILO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PAVILO_SCREENSHOT_DIR is not set";
+    ScreenSession s;
+    s.screen->resize(796, 586);
+    const QList<std::tuple<QString, QString, QString>> pages{
+        {"User Defined", "Member", "user-fields"},
+        {"Control", "Business", "business"},
+        {"Control", "Session", "sessions"},
+        {"Control", "Session Package", "session-packages"},
+        {"", "Appearance", "no-page"}};
+    for (const auto& [parent, node, name] : pages) {
+        s.choose(parent, node);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.screen->grab().save(folder + "/preferences-" + name + ".png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Preferences,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOnFiles, ::testing::Values(MemberStoreKind::Briefcase),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+} // namespace

@@ -1,0 +1,474 @@
+// The registration screen as a person reaches it: the main window's member action, then the
+// member screen's Register button, on the demonstration show in briefcase files and in SQLite.
+// Its caption, the worked example typed in (footer, discount, tax, total) and posted without a
+// question, the lookup refusals, a package chosen without a count, a duplicate line, the
+// questions of cancel, pay total, delete and close, and the receipt printed to PDF.
+#include "datastore/DataModuleDatabase.h"
+#include "platform/core/Currency.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
+#include "records/business/DataModuleBusiness.h"
+#include "records/business/DataModuleBusinessUser.h"
+#include "records/customer/DataModuleCustomer.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "records/customer/DataModuleCustomerUser.h"
+#include "records/registration/DataModuleCustomerOrder.h"
+#include "records/registration/DataModuleCustomerOrderDetail.h"
+#include "records/registration/DataModuleCustomerOrderUser.h"
+#include "records/session/DataModuleSessionPackage.h"
+#include "reports/modules/ReportModuleBusiness.h"
+#include "reports/modules/ReportModuleCustomer.h"
+#include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/ReceiptToPdf.h"
+#include "screens/ScreenDriving.h"
+#include "screens/ScreenFit.h"
+#include "screens/ScreenNavigator.h"
+#include "screens/customer/FormCustomer.h"
+#include "screens/registration/FormCustomerRegistration.h"
+#include "shell/MainFormScreens.h"
+#include "support/TestSandbox.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <functional>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+using pavilo::dialogs::Button;
+using pavilo::dialogs::ScriptedAnswers;
+
+namespace {
+
+class RegistrationScreen : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+    }
+
+    // The member screen through the main window's action; there the member with the key,
+    // and Register. `steps` run on the registration screen once its first activation has run
+    // to its end; it is closed afterwards (any question answered OK), then the member screen.
+    static void
+    onRegistrationScreen(int member,
+                         const std::function<void(TForm_CustomerRegistration&)>& steps) {
+        whileShown<TForm_Customer>(
+            Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
+            [&](TForm_Customer& memberScreen) {
+                ASSERT_TRUE(
+                    DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
+                // Under the trace window pending messages also run while the screen opens.
+                whileShown<TForm_CustomerRegistration>(
+                    Form_CustomerRegistration,
+                    [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
+                    steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
+                EXPECT_EQ(Form_CustomerRegistration, nullptr);
+            });
+        EXPECT_EQ(Form_Customer, nullptr);
+    }
+
+    std::unique_ptr<MemberStore> store;
+};
+
+pd::ClientDataSet& orders() {
+    return DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+}
+
+pd::MemTable& lines() {
+    return DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy;
+}
+
+void addLine(const QString& description, const QString& price, int count) {
+    lines().append();
+    lines().fieldByName("proxy_description").setAsString(description);
+    lines().fieldByName("proxy_price").setAsString(price);
+    lines().fieldByName("proxy_count").setValue(count);
+    lines().post();
+}
+
+void typeInto(pw::DBEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    edit->updateRecord();
+}
+
+TEST_P(RegistrationScreen, CaptionNamesTheMember) {
+    for (const auto& [member, caption] :
+         {std::pair{2, "Registration    (Member 2;  Dolores Baker)"},
+          std::pair{6, "Registration    (Member 6;  Susan Meyer of Meyer Longarm Quilting)"}}) {
+        SCOPED_TRACE(member);
+        onRegistrationScreen(member, [&](TForm_CustomerRegistration& screen) {
+            EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
+            EXPECT_GT(screen.wwDBGrid_Order->model()->rowCount(), 0);
+        });
+    }
+}
+
+// Every caption is whole and the navigator leaves the stamps' labels free, browsing and
+// inserting.
+TEST_P(RegistrationScreen, EveryCaptionIsWholeAndTheNavigatorLeavesTheStampsFree) {
+    onRegistrationScreen(6, [](TForm_CustomerRegistration& screen) {
+        ExpectTransactionScreenFitsBrowsingAndInserting(screen);
+    });
+}
+
+TEST_P(RegistrationScreen, WorkedExamplePostsWithoutAQuestion) {
+    int key = 0;
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        addLine("Banquet", "12.50", 2);
+        addLine("Workshop", "4.3333", 3);
+        lines().first(); // the footer follows the line the grid stands on
+        EXPECT_EQ(screen.wwDBGrid_OrderItems->columnFooter("proxy_calc_extended"), "38.00");
+        typeInto(screen.wwDBEdit_DiscountPrcnt, "10");
+        typeInto(screen.wwDBEdit_SalesTaxPrcnt, "8");
+        typeInto(screen.wwDBEdit_ShippingAmt, "5.00");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_discnt_amt").asCurrency().toString(), "3.8000");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_sale_tax_amt").asCurrency().toString(), "2.7360");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "41.9400");
+        typeInto(screen.wwDBEdit_PayCash, "40.00");
+        typeInto(screen.wwDBEdit_PayCredit, "1.94");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_amt").asCurrency().toString(), "41.9400");
+        ScriptedAnswers none; // a question here would fail the post
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_TRUE(none.messages().empty()) << none.texts().join('\n').toStdString();
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        key = orders().fieldByName("cstmr_ord_key").asInteger();
+        EXPECT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
+    });
+    ASSERT_GT(key, 0);
+    const auto stored = store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", key);
+    ASSERT_EQ(stored.size(), 2);
+}
+
+TEST_P(RegistrationScreen, LookupsRefuseWithoutSessionAndWithLines) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        // A registration with lines cannot change its session.
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        screen.wwDBLookupCombo_Session->showPopup();
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Session field cannot be changed when there are entries based "
+                              "on the original session value..."});
+        // A new registration without a session has no packages to offer.
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        answers.clear();
+        answers.answer(Button::Ok);
+        screen.wwDBLookupCombo_Description->showPopup();
+        EXPECT_EQ(answers.texts(), QStringList{"The Session field must be populated before a "
+                                               "description can be determined..."});
+        // Closing with the registration in insert state asks; Cancel keeps the screen.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        screen.reject();
+        EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
+        EXPECT_TRUE(screen.isVisible());
+    });
+}
+
+pd::MemTable& userFields() {
+    return DataModule_CUSTOMERORDERUSER->kbmMemTable_CustomerOrderUserProxy;
+}
+
+// Add, then the package chosen in the description list of the new line's cell.
+void addLineChoosingPackage(TForm_CustomerRegistration& screen, const QString& package) {
+    QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+    ASSERT_EQ(lines().state(), pd::DataSetState::dsInsert);
+    pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+    const int column = grid->columnOfField("proxy_description");
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    pw::DBLookupCombo* combo = screen.wwDBLookupCombo_Description;
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    const int item = combo->findText(package);
+    ASSERT_GE(item, 0) << package.toStdString();
+    combo->view()->setCurrentIndex(combo->model()->index(item, combo->modelColumn()));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+}
+
+TEST_P(RegistrationScreen, AChosenPackageBringsItsPriceAndTheLineStillNeedsACount) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        ASSERT_EQ(lines().recordCount(), 2);
+        addLineChoosingPackage(screen, "Workshop: Hand Applique");
+        EXPECT_EQ(lines().fieldByName("proxy_description").asString(), "Workshop: Hand Applique");
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "45.0000");
+        EXPECT_TRUE(lines().fieldByName("proxy_count").asString().isEmpty());
+        EXPECT_EQ(failureOf([&] { screen.BitBtn_Add->click(); }), "Count cannot be blank.");
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+        // Delete on the line still being inserted drops only that line.
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(lines().recordCount(), 2);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1).size(), 2);
+}
+
+TEST_P(RegistrationScreen, ASecondLineOfOnePackageIsRefused) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        addLineChoosingPackage(screen, "Awards Luncheon");
+        lines().fieldByName("proxy_count").setValue(1);
+        EXPECT_EQ(failureOf([&] { screen.BitBtn_Add->click(); }),
+                  "Duplicate index value. Operation aborted.");
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        EXPECT_EQ(lines().recordCount(), 2);
+    });
+}
+
+// A count typed into a stored line and left with Tab, the line not posted: the
+// footer and the total follow at once, the post asks the pay question against the new total,
+// and the stored total is the lines' sum with the registration's tax and shipping.
+TEST_P(RegistrationScreen, ACountThatReachedTheLineMovesTheTotalAndThePostAsks) {
+    {
+        onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+            ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+            const QString before = orders().fieldByName("cstmr_ord_total_amt").asString();
+            pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+            typeCell(grid, rowOf(grid, "proxy_description", "Awards Luncheon"),
+                     grid->columnOfField("proxy_count"), "3", Qt::Key_Tab);
+            ASSERT_NE(lines().state(), pd::DataSetState::dsBrowse) << "the line stays open";
+            EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), "91.50");
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(),
+                      "91.7900")
+                << "was " << before.toStdString();
+            ScriptedAnswers answers;
+            answers.answer(Button::Cancel);
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+            EXPECT_EQ(answers.texts(),
+                      QStringList{"The Pay Total and the total for the Registration do not "
+                                  "match.  Continue anyway?"});
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+            answers.clear();
+            answers.answer(Button::Ok);
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+            EXPECT_EQ(answers.texts().size(), 1);
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        });
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().value("cstmr_ord_total_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString("91.79"));
+        EXPECT_EQ(stored.first().value("cstmr_ord_paid_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString("68.42"));
+    }
+}
+
+// A new registration with one line whose count is typed and left with Enter: the total shows the
+// line and the post asks, as the payments (none) differ from it.
+TEST_P(RegistrationScreen, ANewRegistrationsOpenLineCountsInItsTotal) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        addLineChoosingPackage(screen, "Awards Luncheon");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2");
+        ASSERT_EQ(lines().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), "49.00");
+        EXPECT_NE(orders().fieldByName("cstmr_ord_total_amt").asCurrency(), pavilo::Currency());
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsInsert);
+    });
+}
+
+TEST_P(RegistrationScreen, CancelFromTheKeyboardAndADifferingPayTotalAsk) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.9200");
+        ScriptedAnswers answers;
+        // Escape in the registration list cancels the edit, after asking.
+        screen.wwDBGrid_Order->setFocus();
+        answers.answer(Button::Cancel);
+        QTest::keyClick(screen.wwDBGrid_Order, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_TRUE(screen.isVisible());
+        // Posting with the payments short of the new total asks; Cancel keeps the edit with
+        // the pay total focused.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_PayTotalAmt);
+        QApplication::processEvents(); // the person reads the screen again
+        // The refused post leaves the navigator's mark behind: a cancel from the keyboard
+        // still asks, and OK drops the edit.
+        answers.clear();
+        answers.answer(Button::Ok);
+        screen.wwDBGrid_Order->setFocus();
+        QTest::keyClick(screen.wwDBGrid_Order, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_shipping_amt").asCurrency().toString(), "4.5000");
+    });
+    const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+    ASSERT_EQ(stored.size(), 1);
+    const QVariant shipping = stored.first().value("cstmr_ord_shipping_amt");
+    EXPECT_EQ(shipping.metaType() == QMetaType::fromType<pavilo::Currency>()
+                  ? shipping.value<pavilo::Currency>()
+                  : pavilo::Currency::fromDouble(shipping.toDouble()),
+              *pavilo::Currency::fromString("4.50"));
+}
+
+TEST_P(RegistrationScreen, DeleteAsksWithTheKeyAndTakesTheLinesAndUserFields) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        EXPECT_EQ(userFields().recordCount(), 2);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Order 1?"});
+        EXPECT_EQ(orders().recordCount(), 1);
+        answers.clear();
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Order 1?"});
+        EXPECT_TRUE(orders().isEmpty());
+        EXPECT_TRUE(lines().isEmpty());
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled()) << "no registration to print";
+    });
+    for (const char* table : {"CUSTOMER_ORDER", "CUSTOMER_ORDER_DETAIL", "CUSTOMER_ORDER_USER"})
+        EXPECT_TRUE(store->storedRows(table, "cstmr_ord_key", 1).isEmpty()) << table;
+    EXPECT_FALSE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 2).isEmpty())
+        << "other registrations keep their lines";
+}
+
+TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const ReceiptToPdf output(QStringLiteral("registration-receipt.pdf"));
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        // Not while the registration is being edited.
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Edit), Qt::LeftButton);
+        EXPECT_FALSE(screen.BitBtn_Need_Define_1->isEnabled());
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        ASSERT_TRUE(screen.BitBtn_Need_Define_1->isEnabled());
+        ScriptedAnswers answers; // the road's message while the trace window is shown
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.BitBtn_Need_Define_1, Qt::LeftButton);
+
+        const std::pair<const char*, const pd::DataSet*> copies[] = {
+            {"business", DataModule_BUSINESS->ReportingMemTable()},
+            {"business user", DataModule_BUSINESSUSER->ReportingMemTable()},
+            {"member", &DataModule_CUSTOMER->ClientDataSet_CustomerRpt},
+            {"member user", &DataModule_CUSTOMERUSER->kbmMemTable_CustomerUserRpt},
+            {"member address", &DataModule_CUSTOMERADDRESS->kbmMemTable_CustomerAddressRpt},
+            {"registration", &DataModule_CUSTOMERORDER->kbmMemTable_CustomerOrderRpt},
+            {"lines", &DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailRpt}};
+        for (const auto& [name, copy] : copies) {
+            ASSERT_NE(copy, nullptr) << name;
+            EXPECT_FALSE(copy->active() && !copy->isEmpty()) << name;
+        }
+        EXPECT_EQ(ReportModule_BUSINESS, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMER, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMERORDER, nullptr);
+        EXPECT_EQ(ReportModule_CUSTOMERORDERDETAIL, nullptr);
+    });
+    ASSERT_TRUE(QFile::exists(output.pdfFile));
+    const QString page = output.pageText();
+    for (const char* expected :
+         {"Lakeshore Quilters Guild", "Registration Receipt", "Registration No. 1",
+          "Awards Luncheon", "49.00", "Show Admission - 3 Day", "18.00", "68.42"})
+        EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n"
+                                                            << page.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- a lost server ---------------------------------------------------------------------
+
+// The registration screen on a server whose connection is lost.
+class RegistrationScreenLostServer : public RegistrationScreen {};
+
+pavilo::Currency storedShipping(const MemberStore& store, int key) {
+    const auto stored = store.storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key);
+    if (stored.size() != 1)
+        return {};
+    const QVariant shipping = stored.first().value("cstmr_ord_shipping_amt");
+    return shipping.metaType() == QMetaType::fromType<pavilo::Currency>()
+               ? shipping.value<pavilo::Currency>()
+               : pavilo::Currency::fromDouble(shipping.toDouble());
+}
+
+// A post the lost server never took goes back into edit with what was typed, with the stored
+// modification stamp, and Close asks; once the server is back, Post stores it.
+TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheServerIsBack) {
+    const QVariant storedStamp = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
+                                     .value(0)
+                                     .value("cstmr_ord_date_modify");
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        const QVariant shownStamp = orders().fieldByName("cstmr_ord_date_modify").value();
+        typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
+        store->cutProgramConnection();
+
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok); // the pay total differs: post anyway
+        const QString failure = failureOf([&] {
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+        });
+        EXPECT_NE(failure, QStringLiteral("(done)"));
+
+        // In edit with what was typed; the stamp is the stored one, not the failed post's.
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_shipping_amt").asCurrency().toString(), "7.0000");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.9200");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_date_modify").value(), shownStamp);
+        EXPECT_EQ(lines().recordCount(), 2);
+
+        // Closing asks; Cancel keeps the screen and the edit.
+        answers.clear();
+        answers.answer(Button::Cancel);
+        screen.reject();
+        EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+
+        // The server is reached again: Post stores what was typed.
+        answers.clear();
+        answers.answer(Button::Ok); // the pay total question again
+        EXPECT_EQ(failureOf([&] {
+                      QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                                        Qt::LeftButton);
+                  }),
+                  QStringLiteral("(done)"));
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+    });
+    EXPECT_EQ(storedShipping(*store, 1), *pavilo::Currency::fromString("7.00"));
+    EXPECT_NE(store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
+                  .value(0)
+                  .value("cstmr_ord_date_modify"),
+              storedStamp);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
+                         ::testing::Values(MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+} // namespace
