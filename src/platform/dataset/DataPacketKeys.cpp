@@ -92,12 +92,10 @@ public:
         const int type = value.metaType().id();
         if (type == QMetaType::QString) {
             add(QStringView(*static_cast<const QString*>(value.constData())));
-        } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
-            char digits[24];
-            const char* const end =
-                std::to_chars(digits, digits + sizeof digits, value.toLongLong()).ptr;
-            for (const char* d = digits; d != end; ++d)
-                add(static_cast<char16_t>(*d));
+        } else if (type == QMetaType::Int) {
+            addDigitsOf(*static_cast<const int*>(value.constData()));
+        } else if (type == QMetaType::LongLong) {
+            addDigitsOf(*static_cast<const qlonglong*>(value.constData()));
         } else {
             add(QStringView(value.toString()));
         }
@@ -105,6 +103,13 @@ public:
     quint64 value() const { return hash_; }
 
 private:
+    void addDigitsOf(qlonglong number) {
+        char digits[24];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        for (const char* d = digits; d != end; ++d)
+            add(static_cast<char16_t>(*d));
+    }
+
     quint64 hash_ = 0xCBF29CE484222325ULL;
 };
 

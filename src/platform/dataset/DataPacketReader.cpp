@@ -11,9 +11,12 @@
 #include <QTime>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pavilo::data {
 namespace {
@@ -431,6 +434,29 @@ private:
         bool ascii = true;
     };
 
+    // Bytes by what the scanner does at them, looked up rather than compared one by one.
+    using ByteClass = std::array<bool, 256>;
+    static constexpr ByteClass classOf(bool (*test)(unsigned char)) {
+        ByteClass classes{};
+        for (int c = 0; c < 256; ++c)
+            classes[static_cast<size_t>(c)] = test(static_cast<unsigned char>(c));
+        return classes;
+    }
+    // Where a value's plain ASCII run stops: its closing quote, or a byte to look at closer.
+    static bool needsALook(char c) {
+        static constexpr ByteClass classes = classOf([](unsigned char b) {
+            return b < 0x20 || b >= 0x80 || b == '<' || b == '&' || b == '"' || b == '\'';
+        });
+        return classes[static_cast<unsigned char>(c)];
+    }
+    static bool endsName(char c) {
+        static constexpr ByteClass classes = classOf([](unsigned char b) {
+            return b == '=' || b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '/' ||
+                   b == '>' || b == '<';
+        });
+        return classes[static_cast<unsigned char>(c)];
+    }
+
     // A cursor over the rows' bytes; every refusal declines.
     struct PlainScan {
         const char* pos;
@@ -455,8 +481,7 @@ private:
         }
         QByteArrayView name() {
             const char* const from = pos;
-            while (pos != end && *pos != '=' && !isBlank(*pos) && *pos != '/' && *pos != '>' &&
-                   *pos != '<')
+            while (pos != end && !endsName(*pos))
                 ++pos;
             return {from, pos - from};
         }
@@ -469,7 +494,11 @@ private:
             pos += 2;
             const char* const from = pos;
             PlainValue raw;
-            for (; pos != end && *pos != quote; ++pos) {
+            for (;; ++pos) {
+                while (pos != end && !needsALook(*pos))
+                    ++pos;
+                if (pos == end || *pos == quote)
+                    break;
                 const auto c = static_cast<unsigned char>(*pos);
                 if (c < 0x20 || c == '<')
                     throw PlainRowsDeclined();
@@ -683,15 +712,55 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName) {
     return Reader(bytes, sourceName).read();
 }
 
+namespace {
+
+// A large buffer's memory asked for in large pages, and given before it is written: faulting
+// it in page by page costs more than reading the file into it.
+void prepareLargeBuffer(QByteArray& buffer) {
+    constexpr qsizetype large = 4 * 1024 * 1024;
+    if (buffer.size() < large)
+        return;
+    const auto pageSize = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr first = (start + pageSize - 1) & ~(pageSize - 1);
+    const quintptr last = (start + static_cast<quintptr>(buffer.size())) & ~(pageSize - 1);
+    void* const pages = reinterpret_cast<void*>(first);
+    // Advice only: a kernel without it reads the file all the same.
+    madvise(pages, last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(pages, last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+// The whole file as it is now: read in one piece into a buffer of its size, then whatever
+// it grew by meanwhile.
+QByteArray readWhole(QFile& file) {
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    prepareLargeBuffer(bytes);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
+        if (read <= 0)
+            break;
+        got += static_cast<qsizetype>(read);
+    }
+    bytes.truncate(got);
+    if (file.error() == QFileDevice::NoError)
+        bytes.append(file.readAll());
+    return bytes;
+}
+
+} // namespace
+
 QByteArray readDataPacketBytes(const QString& path) {
     QFile file(path);
     if (!QFileInfo::exists(path))
         throw DataPacketError(
             QStringLiteral("Cannot open data file \"%1\": the file does not exist").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DataPacketError(
             QStringLiteral("Cannot open data file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readWhole(file);
     if (file.error() != QFileDevice::NoError)
         throw DataPacketError(
             QStringLiteral("Cannot read data file \"%1\": %2").arg(path, file.errorString()));

@@ -202,8 +202,12 @@ void DataSet::setColumns(const FieldDefs& columns) {
 
 DataRow& DataSet::addLoadedRow(std::vector<QVariant> values) {
     auto row = std::make_unique<DataRow>();
-    row->id = nextRowId();
     row->values = std::move(values);
+    return addLoadedRow(std::move(row));
+}
+
+DataRow& DataSet::addLoadedRow(DataRowPtr row) {
+    row->id = nextRowId();
     rows_.push_back(std::move(row));
     invalidateOrder();
     return *rows_.back();
