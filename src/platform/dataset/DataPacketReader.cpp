@@ -415,7 +415,7 @@ private:
                     continue;
                 }
                 guess = column + 1;
-                row->values[static_cast<size_t>(column)] = valueOf(packet_.fields[column], raw);
+                row->values[static_cast<size_t>(column)] = recentValueOf(column, raw);
             }
             addRow(std::move(row), rowState);
         }
@@ -552,6 +552,35 @@ private:
         return {buffer.constData(), buffer.size()};
     }
 
+    // A field's value from its bytes; the same bytes as one of the field's last few values
+    // give that value again, shared rather than decoded anew (columns repeat their values
+    // often: sessions, dates, amounts), which saves most of the allocations of a large file.
+    QVariant recentValueOf(int column, const PlainValue& raw) {
+        if (recent_.empty())
+            recent_.resize(static_cast<size_t>(packet_.fields.count()));
+        RecentValues& recent = recent_[static_cast<size_t>(column)];
+        for (const RecentValue& seen : recent.values) {
+            if (seen.bytes.size() == raw.bytes.size() && !seen.bytes.isNull() &&
+                std::memcmp(seen.bytes.data(), raw.bytes.data(),
+                            static_cast<size_t>(raw.bytes.size())) == 0)
+                return seen.value;
+        }
+        RecentValue& kept = recent.values[recent.next];
+        recent.next = (recent.next + 1) % recent.values.size();
+        kept.value = valueOf(packet_.fields[column], raw);
+        kept.bytes = raw.bytes;
+        return kept.value;
+    }
+
+    struct RecentValue {
+        QByteArrayView bytes; // in the file, which outlives the reading
+        QVariant value;
+    };
+    struct RecentValues {
+        std::array<RecentValue, 4> values;
+        size_t next = 0;
+    };
+
     QVariant valueOf(const FieldDef& def, const PlainValue& raw) {
         if (def.dataType == FieldType::String || def.dataType == FieldType::Memo)
             return raw.escaped ? unescaped(QString::fromUtf8(raw.bytes))
@@ -671,6 +700,7 @@ private:
     std::vector<QString> names_;
     std::vector<QByteArray> utf8Names_;
     QVarLengthArray<char16_t, 64> textBuffer_;
+    std::vector<RecentValues> recent_; // by column, for the plain-row scanner
     int rowNumber_ = 0;
     quint64 seq_ = 0;
     DataRowPtr pendingOriginal_;

@@ -111,6 +111,40 @@ TEST(DataPacketValues, ReadAlikeFromPlainRowsAndThroughTheXmlReader) {
     }
 }
 
+// Values that repeat down a column, or differ from the last ones in a byte or in their field
+// only, read as written in every row.
+TEST(DataPacketValues, ValuesRepeatingDownAColumnReadAsWrittenInEveryRow) {
+    const QList<QByteArray> texts = {"abc", "abd", "abc", "ab\xC3\xA9", "abe",     "abc",
+                                     "abf", "abd", "",    "abc",        "&#97;bc", "abc"};
+    const QList<QByteArray> numbers = {"10", "11", "10", "12", "13", "14",
+                                       "10", "15", "11", "10", "16", "17"};
+    QByteArray rows;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        // "n" and "c" hold the same bytes in fields of other kinds.
+        rows += "<ROW s=\"" + texts[i] + "\" n=\"" + numbers[i] + "\" c=\"" + numbers[i] +
+                "\" d=\"2024030" + QByteArray::number(1 + i % 2) + "\"/>\n";
+    }
+    const QByteArray file = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"s\" fieldtype=\"string\" WIDTH=\"10\"/>"
+                            "<FIELD attrname=\"n\" fieldtype=\"i4\"/>"
+                            "<FIELD attrname=\"c\" fieldtype=\"string\" WIDTH=\"10\"/>"
+                            "<FIELD attrname=\"d\" fieldtype=\"date\"/>"
+                            "</FIELDS></METADATA><ROWDATA>\n" +
+                            rows + "</ROWDATA></DATAPACKET>";
+    const DataPacket read = parseDataPacket(file, QStringLiteral("repeats"));
+    ASSERT_EQ(read.rows.size(), static_cast<size_t>(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<QVariant>& values = read.rows[static_cast<size_t>(i)]->values;
+        const QString text =
+            texts[i] == "&#97;bc" ? QStringLiteral("abc") : QString::fromUtf8(texts[i]);
+        EXPECT_EQ(values.at(0), QVariant(text));
+        EXPECT_EQ(values.at(1), QVariant(numbers[i].toInt()));
+        EXPECT_EQ(values.at(2), QVariant(QString::fromLatin1(numbers[i])));
+        EXPECT_EQ(values.at(3), QVariant(QDate(2024, 3, 1 + static_cast<int>(i % 2))));
+    }
+}
+
 // A field named in the row in another case, or with letters beyond ASCII, is found as the
 // XML reader finds it.
 TEST(DataPacketValues, FieldNamesAreFoundAsTheXmlReaderFindsThem) {
