@@ -1,6 +1,7 @@
 // The bid screen over 20,000 auction items in 40 sessions (the demonstration show's briefcase
 // files with the items and sessions added): opening the screen, choosing a session for a new
-// transaction, and posting a bid line (its item's flag set and the item leaving the list).
+// transaction, and posting a bid line (its item's flag set and the item leaving the list). The
+// opening is also timed on 100,000 items (the argument: the items), to show how it grows.
 #include "../BenchMain.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
@@ -39,14 +40,14 @@ namespace pd = pavilo::data;
 namespace {
 
 constexpr int Sessions = 40;
-constexpr int ItemsPerSession = 500;
+constexpr int ItemsPerSession = 500; // unless a benchmark's argument asks for more
 
 QString sessionName(int i) {
     return QStringLiteral("Bench Show %1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-// The demonstration files, then 40 sessions with 500 open items each.
-void writeShow(const QString& folder) {
+// The demonstration files, then 40 sessions with `itemsPerSession` open items each.
+void writeShow(const QString& folder, int itemsPerSession) {
     for (const QString& name : QDir(QStringLiteral(PAVILO_DEMO_DIR)).entryList({"cds*.xml"}))
         QFile::copy(QStringLiteral(PAVILO_DEMO_DIR "/") + name, folder + name);
     pd::ClientDataSet sessions;
@@ -63,11 +64,11 @@ void writeShow(const QString& folder) {
     pd::ClientDataSet items;
     items.loadFromFile(folder + QStringLiteral("cdsVENDOR_AUCTION_ITEM.xml"));
     for (int s = 0; s < Sessions; ++s) {
-        for (int i = 0; i < ItemsPerSession; ++i) {
+        for (int i = 0; i < itemsPerSession; ++i) {
             items.append();
             items.fieldByName("vndr_key").setAsInteger(1 + i % 8);
             items.fieldByName("vndr_actn_session").setAsString(sessionName(s));
-            items.fieldByName("vndr_actn_item_no").setAsInteger(100000 + s * ItemsPerSession + i);
+            items.fieldByName("vndr_actn_item_no").setAsInteger(100000 + s * itemsPerSession + i);
             items.fieldByName("vndr_actn_item_description")
                 .setAsString(QStringLiteral("Bench item %1 of show %2").arg(i).arg(s));
             items.fieldByName("vndr_actn_item_value").setAsFloat(10 + i % 90);
@@ -84,9 +85,9 @@ void writeShow(const QString& folder) {
 // The program's modules on the briefcase files, in the program's order.
 class Program {
 public:
-    Program() {
+    explicit Program(int itemsPerSession = ItemsPerSession) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
-        writeShow(ProgramDataPath);
+        writeShow(ProgramDataPath, itemsPerSession);
         add(DataModule_Database, new TDataModule_Database());
         add(DataModule_AUTOINCREMENT, new TDataModule_AUTOINCREMENT());
         add(DataModule_APPLICATIONFIELDS, new TDataModule_APPLICATIONFIELDS());
@@ -154,8 +155,8 @@ public:
     std::unique_ptr<TForm_CustomerAuctionItem> screen;
 };
 
-void BM_OpenTheBidScreenOver20000Items(benchmark::State& state) {
-    Program program;
+void BM_OpenTheBidScreen(benchmark::State& state) {
+    Program program(static_cast<int>(state.range(0)) / Sessions);
     for (auto _ : state) {
         auto bids = std::make_unique<BidScreen>();
         state.PauseTiming();
@@ -170,7 +171,7 @@ void BM_OpenTheBidScreenOver20000Items(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenTheBidScreenOver20000Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTheBidScreen)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseASessionForANewBid(benchmark::State& state) {
     Program program;

@@ -44,13 +44,9 @@ void ClientDataSet::adopt(DataPacket&& packet) {
     fieldDefs() = packet.fields;
     setColumns(packet.fields);
     changeSeq_ = 0;
-    for (DataRowPtr& r : packet.rows) {
-        DataRow& row = addLoadedRow(std::move(r->values));
-        row.status = r->status;
-        row.original = std::move(r->original);
-        row.changeSeq = r->changeSeq;
-        changeSeq_ = std::max(changeSeq_, row.changeSeq);
-    }
+    reserveRows(packet.rows.size());
+    for (DataRowPtr& r : packet.rows)
+        changeSeq_ = std::max(changeSeq_, addLoadedRow(std::move(r)).changeSeq);
     deleted_ = std::move(packet.deleted);
     for (DataRowPtr& r : deleted_) {
         r->id = nextRowId();

@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSetError.h"
 
 #include <QHash>
+#include <algorithm>
+#include <charconv>
 
 namespace pavilo::data {
 namespace {
@@ -16,51 +18,150 @@ bool blank(const QVariant& value) {
            (value.metaType() == QMetaType::fromType<QString>() && value.toString().isEmpty());
 }
 
+// Keys are compared as the texts of their values joined by this character.
+constexpr char16_t KeySeparator = 0x1F;
+
+std::vector<size_t> keyColumns(const DataPacket& packet, const QStringList& key,
+                               const QString& sourceName) {
+    std::vector<size_t> columns;
+    for (const QString& name : key) {
+        int found = -1;
+        for (int c = 0; c < packet.fields.count() && found < 0; ++c) {
+            if (packet.fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                found = c;
+        }
+        if (found < 0)
+            refuse(sourceName, QStringLiteral("the file has no field %1 of its key").arg(name));
+        columns.push_back(static_cast<size_t>(found));
+    }
+    return columns;
+}
+
+QVariant keyValue(const DataRow& row, size_t column) {
+    return column < row.values.size() ? row.values[column] : QVariant();
+}
+
+[[noreturn]] void refuseBlank(const DataPacket& packet, const PacketKey& packetKey, int place,
+                              const DataRow& row, size_t keyField, const QString& sourceName) {
+    refuse(sourceName, QStringLiteral("%1 has no value in its key field %2")
+                           .arg(describeRow(place, packet.fields, row.values),
+                                packetKey.fields[static_cast<qsizetype>(keyField)]));
+}
+
+// The check by the keys' texts themselves, which names the first row that breaks the key.
+void checkKeyByText(const DataPacket& packet, const PacketKey& packetKey,
+                    const std::vector<size_t>& columns, const QString& sourceName) {
+    const QStringList& key = packetKey.fields;
+    QHash<QString, int> placeOfKey; // the key's values as one text -> the row holding it
+    placeOfKey.reserve(static_cast<qsizetype>(packet.rows.size()));
+    int place = 0;
+    for (const DataRowPtr& row : packet.rows) {
+        ++place;
+        QStringList values;
+        bool whole = true;
+        for (size_t i = 0; i < columns.size() && whole; ++i) {
+            const QVariant value = keyValue(*row, columns[i]);
+            whole = !blank(value);
+            if (!whole && packetKey.primary)
+                refuseBlank(packet, packetKey, place, *row, i, sourceName);
+            values << value.toString();
+        }
+        if (!whole)
+            continue;
+        const QString text = values.join(QChar(KeySeparator));
+        if (const auto earlier = placeOfKey.constFind(text); earlier != placeOfKey.cend())
+            refuse(sourceName, QStringLiteral("%1 repeats the key %2 = %3 of row %4")
+                                   .arg(describeRow(place, packet.fields, row->values),
+                                        key.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+                                   .arg(earlier.value()));
+        placeOfKey.insert(text, place);
+    }
+}
+
+// A 64-bit hash of a key's text, taken unit by unit as the text is spelled, so that rows
+// whose texts are equal hash alike without the text being built.
+class KeyTextHash {
+public:
+    void add(char16_t unit) { hash_ = (hash_ ^ unit) * 0x100000001B3ULL; }
+    void add(QStringView text) {
+        for (const QChar c : text)
+            add(c.unicode());
+    }
+    // The value's text as QVariant::toString spells it; numbers without an allocation.
+    void addTextOf(const QVariant& value) {
+        const int type = value.metaType().id();
+        if (type == QMetaType::QString) {
+            add(QStringView(*static_cast<const QString*>(value.constData())));
+        } else if (type == QMetaType::Int) {
+            addDigitsOf(*static_cast<const int*>(value.constData()));
+        } else if (type == QMetaType::LongLong) {
+            addDigitsOf(*static_cast<const qlonglong*>(value.constData()));
+        } else {
+            add(QStringView(value.toString()));
+        }
+    }
+    quint64 value() const { return hash_; }
+
+private:
+    void addDigitsOf(qlonglong number) {
+        char digits[24];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        for (const char* d = digits; d != end; ++d)
+            add(static_cast<char16_t>(*d));
+    }
+
+    quint64 hash_ = 0xCBF29CE484222325ULL;
+};
+
+// Whether the rows may break the key by a repeat: two of them hash alike. A row without a
+// value in a primary key field is refused here when no row before it may repeat a key, as
+// the check by text would.
+bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
+               const std::vector<size_t>& columns, const QString& sourceName) {
+    std::vector<quint64> hashes;
+    hashes.reserve(packet.rows.size());
+    int place = 0;
+    const DataRow* blankRow = nullptr;
+    size_t blankField = 0;
+    const QVariant absent;
+    for (const DataRowPtr& row : packet.rows) {
+        ++place;
+        KeyTextHash hash;
+        bool whole = true;
+        for (size_t i = 0; i < columns.size() && whole; ++i) {
+            const QVariant& value =
+                columns[i] < row->values.size() ? row->values[columns[i]] : absent;
+            whole = !blank(value);
+            if (i > 0)
+                hash.add(KeySeparator);
+            hash.addTextOf(value);
+            if (!whole && packetKey.primary) {
+                blankRow = row.get();
+                blankField = i;
+            }
+        }
+        if (blankRow)
+            break;
+        if (whole)
+            hashes.push_back(hash.value());
+    }
+    std::sort(hashes.begin(), hashes.end());
+    if (std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end())
+        return true;
+    if (blankRow)
+        refuseBlank(packet, packetKey, place, *blankRow, blankField, sourceName);
+    return false;
+}
+
 } // namespace
 
 void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName) {
     for (const PacketKey& packetKey : keys) {
-        const QStringList& key = packetKey.fields;
-        std::vector<size_t> columns;
-        for (const QString& name : key) {
-            int found = -1;
-            for (int c = 0; c < packet.fields.count() && found < 0; ++c) {
-                if (packet.fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
-                    found = c;
-            }
-            if (found < 0)
-                refuse(sourceName, QStringLiteral("the file has no field %1 of its key").arg(name));
-            columns.push_back(static_cast<size_t>(found));
-        }
-        QHash<QString, int> placeOfKey; // the key's values as one text -> the row holding it
-        placeOfKey.reserve(static_cast<qsizetype>(packet.rows.size()));
-        int place = 0;
-        for (const DataRowPtr& row : packet.rows) {
-            ++place;
-            QStringList values;
-            bool whole = true;
-            for (size_t i = 0; i < columns.size() && whole; ++i) {
-                const size_t column = columns[i];
-                const QVariant value =
-                    column < row->values.size() ? row->values[column] : QVariant();
-                whole = !blank(value);
-                if (!whole && packetKey.primary)
-                    refuse(sourceName, QStringLiteral("%1 has no value in its key field %2")
-                                           .arg(describeRow(place, packet.fields, row->values),
-                                                key[static_cast<qsizetype>(i)]));
-                values << value.toString();
-            }
-            if (!whole)
-                continue;
-            const QString text = values.join(QChar(0x1F));
-            if (const auto earlier = placeOfKey.constFind(text); earlier != placeOfKey.cend())
-                refuse(sourceName,
-                       QStringLiteral("%1 repeats the key %2 = %3 of row %4")
-                           .arg(describeRow(place, packet.fields, row->values),
-                                key.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
-                           .arg(earlier.value()));
-            placeOfKey.insert(text, place);
-        }
+        const std::vector<size_t> columns = keyColumns(packet, packetKey.fields, sourceName);
+        // Most files repeat no key: hashing shows it without a text per row. Any two rows
+        // that hash alike are checked by their texts, which name the rows.
+        if (mayRepeat(packet, packetKey, columns, sourceName))
+            checkKeyByText(packet, packetKey, columns, sourceName);
     }
 }
 

@@ -9,9 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pavilo::data {
 namespace {
@@ -64,17 +69,24 @@ QTime parsePacketTime(QStringView s) {
     return QTime(h, m, sec, ms);
 }
 
-// Raised inside a reader on decoded text when the rows are not in the plain form its row
+// Raised inside a reader on UTF-8 bytes when the rows are not in the plain form its row
 // scanner takes; the bytes are then read again by the XML reader alone.
 struct PlainRowsDeclined {};
+
+// A file in UTF-8 for the plain-row scanner: the bytes after any byte-order mark.
+struct Utf8File {
+    QByteArrayView bytes;
+};
 
 class Reader {
 public:
     Reader(const QByteArray& bytes, const QString& source) : xml_(bytes), source_(source) {}
-    // Over the decoded file: the XML reader takes the part up to the rows' start (it would
-    // copy the whole text), the plain-row scanner the rows.
-    Reader(const QString& text, const QString& source)
-        : xml_(untilRows(text)), source_(source), text_(&text) {}
+    // Over UTF-8 bytes: the XML reader takes the part up to the rows' start (over the whole
+    // file it would decode all of it), the plain-row scanner the rows, decoding each value
+    // on its own.
+    Reader(Utf8File file, const QString& source)
+        : rowsAt_(rowsStart(file.bytes)), xml_(checkedUtf8(file.bytes.first(rowsAt_))),
+          source_(source), utf8_(file.bytes), plainRows_(true) {}
 
     DataPacket read() {
         if (!xml_.readNextStartElement()) {
@@ -93,8 +105,8 @@ public:
             } else if (xml_.name() == u"ROWDATA") {
                 if (!haveMetadata)
                     fail(QStringLiteral("<ROWDATA> comes before <METADATA>"));
-                if (text_) {
-                    readPlainRows(*text_, xml_.characterOffset());
+                if (plainRows_) {
+                    readPlainRows();
                     return finish();
                 }
                 readRows();
@@ -151,8 +163,11 @@ private:
         if (!haveFields)
             fail(QStringLiteral("<METADATA> has no <FIELDS>"));
         names_.clear();
-        for (const FieldDef& def : packet_.fields)
+        utf8Names_.clear();
+        for (const FieldDef& def : packet_.fields) {
             names_.push_back(def.name);
+            utf8Names_.push_back(def.name.toUtf8());
+        }
     }
 
     int intAttribute(const QXmlStreamAttributes& attrs, QLatin1String name, int fallback) {
@@ -309,10 +324,19 @@ private:
         badValue(def, text);
     }
 
-    static QString untilRows(const QString& text) {
-        const qsizetype rows = text.indexOf(u"<ROWDATA");
-        const qsizetype end = rows < 0 ? -1 : text.indexOf(u'>', rows);
-        return end < 0 ? text : text.left(end + 1);
+    // Where the rows begin: after the <ROWDATA> tag (at the end when there is none). The
+    // XML reader takes the bytes before, the plain-row scanner those after.
+    static qsizetype rowsStart(QByteArrayView bytes) {
+        const qsizetype rows = bytes.indexOf("<ROWDATA");
+        const qsizetype end = rows < 0 ? -1 : bytes.indexOf('>', rows);
+        return end < 0 ? bytes.size() : end + 1;
+    }
+
+    // The scanner checks only the values and names it decodes; the rest is checked here.
+    static QByteArray checkedUtf8(QByteArrayView bytes) {
+        if (!bytes.isValidUtf8())
+            throw PlainRowsDeclined();
+        return bytes.toByteArray();
     }
 
     DataPacket finish() {
@@ -325,12 +349,7 @@ private:
     void takeAttribute(DataRow& row, int& rowState, int& guess, QStringView name,
                        QStringView text) {
         if (name == u"RowState") {
-            bool ok = false;
-            rowState = text.toInt(&ok);
-            if (!ok)
-                fail(QStringLiteral("row %1: RowState \"%2\" is not a number")
-                         .arg(rowNumber_)
-                         .arg(text));
+            rowState = rowStateOf(text);
             return;
         }
         const int column = columnOf(name, guess);
@@ -342,6 +361,16 @@ private:
         row.values[static_cast<size_t>(column)] = value(packet_.fields[column], text);
     }
 
+    int rowStateOf(QStringView text) const {
+        bool ok = false;
+        const int state = text.toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("row %1: RowState \"%2\" is not a number")
+                     .arg(rowNumber_)
+                     .arg(text));
+        return state;
+    }
+
     DataRowPtr newRow() {
         ++rowNumber_;
         auto row = std::make_unique<DataRow>();
@@ -349,87 +378,217 @@ private:
         return row;
     }
 
-    // The rows as this program writes them, read straight from the decoded text: each
+    // The rows as this program writes them, read straight from the UTF-8 bytes: each
     // <ROW name="value" .../> with plain or entity-escaped values, then </ROWDATA> and
     // </DATAPACKET>. Anything else (comments, child elements, white space inside values,
     // which XML would turn into blanks) declines, and the XML reader reads the file instead.
-    void readPlainRows(QStringView text, qsizetype at) {
-        const auto skipBlanks = [&] {
-            while (at < text.size() && isBlank(text[at]))
-                ++at;
-        };
+    // Only the values are decoded, each on its own; the bytes between them are all ASCII.
+    void readPlainRows() {
+        PlainScan in{utf8_.data() + rowsAt_, utf8_.data() + utf8_.size()};
         std::vector<bool> given;
         for (;;) {
-            skipBlanks();
-            if (text.mid(at).startsWith(u"</ROWDATA>"))
+            in.skipBlanks();
+            if (in.take("</ROWDATA>"))
                 break;
-            if (!text.mid(at).startsWith(u"<ROW") || at + 4 >= text.size() ||
-                !(isBlank(text[at + 4]) || text[at + 4] == u'/' || text[at + 4] == u'>'))
+            if (!in.take("<ROW") || !(in.atBlank() || in.at('/') || in.at('>')))
                 throw PlainRowsDeclined();
-            at += 4;
             DataRowPtr row = newRow();
             given.assign(row->values.size() + 1, false);
+            const size_t stateSlot = given.size() - 1;
             int rowState = 0;
             int guess = 0;
             for (;;) {
-                const qsizetype blanks = at;
-                skipBlanks();
-                if (text.mid(at).startsWith(u"/>")) {
-                    at += 2;
+                const bool parted = in.skipBlanks(); // attributes are parted by white space
+                if (in.take("/>") || in.take("></ROW>"))
                     break;
-                }
-                if (text.mid(at).startsWith(u"></ROW>")) {
-                    at += 7;
-                    break;
-                }
-                if (at == blanks) // attributes are parted by white space
+                const QByteArrayView name = in.name();
+                if (!parted || name.isEmpty())
                     throw PlainRowsDeclined();
-                const qsizetype nameStart = at;
-                while (at < text.size() && text[at] != u'=' && !isBlank(text[at]) &&
-                       text[at] != u'/' && text[at] != u'>' && text[at] != u'<')
-                    ++at;
-                const QStringView name = text.mid(nameStart, at - nameStart);
-                if (name.isEmpty() || at + 1 >= text.size() || text[at] != u'=' ||
-                    (text[at + 1] != u'"' && text[at + 1] != u'\''))
-                    throw PlainRowsDeclined();
-                const QChar quote = text[at + 1];
-                at += 2;
-                const qsizetype valueStart = at;
-                bool escaped = false;
-                while (at < text.size() && text[at] != quote) {
-                    const char16_t c = text[at].unicode();
-                    if (c < 0x20 || c == u'<' || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
-                        throw PlainRowsDeclined();
-                    escaped = escaped || c == u'&';
-                    ++at;
-                }
-                if (at >= text.size())
-                    throw PlainRowsDeclined();
-                const QStringView raw = text.mid(valueStart, at - valueStart);
-                ++at;
-                const int column = name == u"RowState" ? static_cast<int>(given.size()) - 1
-                                                       : columnOf(name, guess);
+                const PlainValue raw = in.value();
+                const int column =
+                    name == "RowState" ? static_cast<int>(stateSlot) : columnOfUtf8(name, guess);
                 if (column < 0 || given[static_cast<size_t>(column)])
                     throw PlainRowsDeclined(); // unknown or repeated: the XML reader says so
                 given[static_cast<size_t>(column)] = true;
-                if (escaped)
-                    takeAttribute(*row, rowState, guess, name, unescaped(raw));
-                else
-                    takeAttribute(*row, rowState, guess, name, raw);
+                if (static_cast<size_t>(column) == stateSlot) {
+                    rowState = rowStateOf(asText(raw, textBuffer_));
+                    continue;
+                }
+                guess = column + 1;
+                row->values[static_cast<size_t>(column)] = recentValueOf(column, raw);
             }
             addRow(std::move(row), rowState);
         }
-        at += 10; // </ROWDATA>
-        skipBlanks();
-        if (!text.mid(at).startsWith(u"</DATAPACKET>"))
+        in.skipBlanks();
+        if (!in.take("</DATAPACKET>"))
             throw PlainRowsDeclined();
-        at += 13;
-        skipBlanks();
-        if (at != text.size())
+        in.skipBlanks();
+        if (!in.atEnd())
             throw PlainRowsDeclined();
     }
 
-    static bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+    // The raw bytes of one attribute value, as found between its quotes.
+    struct PlainValue {
+        QByteArrayView bytes;
+        bool escaped = false; // holds an entity or character reference
+        bool ascii = true;
+    };
+
+    // Bytes by what the scanner does at them, looked up rather than compared one by one.
+    using ByteClass = std::array<bool, 256>;
+    static constexpr ByteClass classOf(bool (*test)(unsigned char)) {
+        ByteClass classes{};
+        for (int c = 0; c < 256; ++c)
+            classes[static_cast<size_t>(c)] = test(static_cast<unsigned char>(c));
+        return classes;
+    }
+    // Where a value's plain ASCII run stops: its closing quote, or a byte to look at closer.
+    static bool needsALook(char c) {
+        static constexpr ByteClass classes = classOf([](unsigned char b) {
+            return b < 0x20 || b >= 0x80 || b == '<' || b == '&' || b == '"' || b == '\'';
+        });
+        return classes[static_cast<unsigned char>(c)];
+    }
+    static bool endsName(char c) {
+        static constexpr ByteClass classes = classOf([](unsigned char b) {
+            return b == '=' || b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '/' ||
+                   b == '>' || b == '<';
+        });
+        return classes[static_cast<unsigned char>(c)];
+    }
+
+    // A cursor over the rows' bytes; every refusal declines.
+    struct PlainScan {
+        const char* pos;
+        const char* end;
+
+        bool atEnd() const { return pos == end; }
+        bool at(char c) const { return pos != end && *pos == c; }
+        bool atBlank() const { return pos != end && isBlank(*pos); }
+        // Skips white space; whether there was any.
+        bool skipBlanks() {
+            const char* const from = pos;
+            while (atBlank())
+                ++pos;
+            return pos != from;
+        }
+        template <size_t N> bool take(const char (&literal)[N]) {
+            constexpr qsizetype size = N - 1;
+            if (end - pos < size || std::memcmp(pos, literal, size) != 0)
+                return false;
+            pos += size;
+            return true;
+        }
+        QByteArrayView name() {
+            const char* const from = pos;
+            while (pos != end && !endsName(*pos))
+                ++pos;
+            return {from, pos - from};
+        }
+        // ="value" or ='value': the value's bytes, which must be characters XML allows in an
+        // attribute as written (no controls, no '<', no U+FFFE or U+FFFF) and valid UTF-8.
+        PlainValue value() {
+            if (end - pos < 2 || pos[0] != '=' || (pos[1] != '"' && pos[1] != '\''))
+                throw PlainRowsDeclined();
+            const char quote = pos[1];
+            pos += 2;
+            const char* const from = pos;
+            PlainValue raw;
+            for (;; ++pos) {
+                while (pos != end && !needsALook(*pos))
+                    ++pos;
+                if (pos == end || *pos == quote)
+                    break;
+                const auto c = static_cast<unsigned char>(*pos);
+                if (c < 0x20 || c == '<')
+                    throw PlainRowsDeclined();
+                if (c == '&') {
+                    raw.escaped = true;
+                } else if (c >= 0x80) {
+                    raw.ascii = false;
+                    if (c == 0xEF && end - pos >= 3 && static_cast<unsigned char>(pos[1]) == 0xBF &&
+                        (static_cast<unsigned char>(pos[2]) & 0xFE) == 0xBE)
+                        throw PlainRowsDeclined();
+                }
+            }
+            if (pos == end)
+                throw PlainRowsDeclined();
+            raw.bytes = QByteArrayView(from, pos - from);
+            ++pos;
+            if (!raw.ascii && !raw.bytes.isValidUtf8())
+                throw PlainRowsDeclined();
+            return raw;
+        }
+    };
+
+    int columnOfUtf8(QByteArrayView name, int guess) const {
+        const size_t count = utf8Names_.size();
+        if (guess >= 0 && static_cast<size_t>(guess) < count &&
+            QByteArrayView(utf8Names_[static_cast<size_t>(guess)]) == name)
+            return guess;
+        for (size_t i = 0; i < count; ++i) {
+            if (QByteArrayView(utf8Names_[i]) == name)
+                return static_cast<int>(i);
+        }
+        // Names differing in case only: compared as text, as the XML reader's path does.
+        if (!name.isValidUtf8())
+            return -1;
+        return columnOf(QString::fromUtf8(name), guess);
+    }
+
+    // A value as text: a plain ASCII value widened into `buffer` (no allocation for a short
+    // one), any other decoded; entities resolved.
+    static QStringView asText(const PlainValue& raw, QVarLengthArray<char16_t, 64>& buffer) {
+        if (raw.escaped || !raw.ascii) {
+            buffer.clear();
+            const QString text = raw.escaped ? unescaped(QString::fromUtf8(raw.bytes))
+                                             : QString::fromUtf8(raw.bytes);
+            buffer.append(reinterpret_cast<const char16_t*>(text.constData()), text.size());
+            return {buffer.constData(), buffer.size()};
+        }
+        buffer.resize(raw.bytes.size());
+        for (qsizetype i = 0; i < raw.bytes.size(); ++i)
+            buffer[i] = static_cast<char16_t>(raw.bytes[i]);
+        return {buffer.constData(), buffer.size()};
+    }
+
+    // A field's value from its bytes; the same bytes as one of the field's last few values
+    // give that value again, shared rather than decoded anew (columns repeat their values
+    // often: sessions, dates, amounts), which saves most of the allocations of a large file.
+    QVariant recentValueOf(int column, const PlainValue& raw) {
+        if (recent_.empty())
+            recent_.resize(static_cast<size_t>(packet_.fields.count()));
+        RecentValues& recent = recent_[static_cast<size_t>(column)];
+        for (const RecentValue& seen : recent.values) {
+            if (seen.bytes.size() == raw.bytes.size() && !seen.bytes.isNull() &&
+                std::memcmp(seen.bytes.data(), raw.bytes.data(),
+                            static_cast<size_t>(raw.bytes.size())) == 0)
+                return seen.value;
+        }
+        RecentValue& kept = recent.values[recent.next];
+        recent.next = (recent.next + 1) % recent.values.size();
+        kept.value = valueOf(packet_.fields[column], raw);
+        kept.bytes = raw.bytes;
+        return kept.value;
+    }
+
+    struct RecentValue {
+        QByteArrayView bytes; // in the file, which outlives the reading
+        QVariant value;
+    };
+    struct RecentValues {
+        std::array<RecentValue, 4> values;
+        size_t next = 0;
+    };
+
+    QVariant valueOf(const FieldDef& def, const PlainValue& raw) {
+        if (def.dataType == FieldType::String || def.dataType == FieldType::Memo)
+            return raw.escaped ? unescaped(QString::fromUtf8(raw.bytes))
+                               : QString::fromUtf8(raw.bytes);
+        return value(def, asText(raw, textBuffer_));
+    }
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     // A value with the five named entities and character references resolved.
     static QString unescaped(QStringView raw) {
@@ -532,11 +691,16 @@ private:
         packet_.rows.push_back(std::move(row));
     }
 
+    qsizetype rowsAt_ = 0; // before xml_, which is given the bytes before it
     QXmlStreamReader xml_;
     QString source_;
-    const QString* text_ = nullptr;
+    QByteArrayView utf8_; // the file, when the plain-row scanner reads its rows
+    bool plainRows_ = false;
     DataPacket packet_;
     std::vector<QString> names_;
+    std::vector<QByteArray> utf8Names_;
+    QVarLengthArray<char16_t, 64> textBuffer_;
+    std::vector<RecentValues> recent_; // by column, for the plain-row scanner
     int rowNumber_ = 0;
     quint64 seq_ = 0;
     DataRowPtr pendingOriginal_;
@@ -546,8 +710,9 @@ private:
 
 namespace {
 
-// The file as text when it is UTF-8 (the encoding this program writes), else nothing.
-std::optional<QString> utf8Text(const QByteArray& bytes) {
+// The file's bytes after any byte-order mark when it says it is UTF-8 (the encoding this
+// program writes) or names no encoding, else nothing. Its validity is checked as it is read.
+std::optional<Utf8File> utf8File(const QByteArray& bytes) {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -559,9 +724,7 @@ std::optional<QString> utf8Text(const QByteArray& bytes) {
             !prolog.contains("'utf-8'"))
             return std::nullopt;
     }
-    if (!view.isValidUtf8())
-        return std::nullopt;
-    return QString::fromUtf8(view);
+    return Utf8File{view};
 }
 
 } // namespace
@@ -569,9 +732,9 @@ std::optional<QString> utf8Text(const QByteArray& bytes) {
 DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName) {
     // Large files are read far faster by the plain-row scanner; a file it declines, and every
     // damaged file (so that each error is the XML reader's own), is read by the XML reader.
-    if (const std::optional<QString> text = utf8Text(bytes)) {
+    if (const std::optional<Utf8File> file = utf8File(bytes)) {
         try {
-            return Reader(*text, sourceName).read();
+            return Reader(*file, sourceName).read();
         } catch (const PlainRowsDeclined&) {
         } catch (const DataPacketError&) {
         }
@@ -579,15 +742,55 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName) {
     return Reader(bytes, sourceName).read();
 }
 
+namespace {
+
+// A large buffer's memory asked for in large pages, and given before it is written: faulting
+// it in page by page costs more than reading the file into it.
+void prepareLargeBuffer(QByteArray& buffer) {
+    constexpr qsizetype large = 4 * 1024 * 1024;
+    if (buffer.size() < large)
+        return;
+    const auto pageSize = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr first = (start + pageSize - 1) & ~(pageSize - 1);
+    const quintptr last = (start + static_cast<quintptr>(buffer.size())) & ~(pageSize - 1);
+    void* const pages = reinterpret_cast<void*>(first);
+    // Advice only: a kernel without it reads the file all the same.
+    madvise(pages, last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(pages, last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+// The whole file as it is now: read in one piece into a buffer of its size, then whatever
+// it grew by meanwhile.
+QByteArray readWhole(QFile& file) {
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    prepareLargeBuffer(bytes);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
+        if (read <= 0)
+            break;
+        got += static_cast<qsizetype>(read);
+    }
+    bytes.truncate(got);
+    if (file.error() == QFileDevice::NoError)
+        bytes.append(file.readAll());
+    return bytes;
+}
+
+} // namespace
+
 QByteArray readDataPacketBytes(const QString& path) {
     QFile file(path);
     if (!QFileInfo::exists(path))
         throw DataPacketError(
             QStringLiteral("Cannot open data file \"%1\": the file does not exist").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DataPacketError(
             QStringLiteral("Cannot open data file \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readWhole(file);
     if (file.error() != QFileDevice::NoError)
         throw DataPacketError(
             QStringLiteral("Cannot read data file \"%1\": %2").arg(path, file.errorString()));

@@ -202,8 +202,12 @@ void DataSet::setColumns(const FieldDefs& columns) {
 
 DataRow& DataSet::addLoadedRow(std::vector<QVariant> values) {
     auto row = std::make_unique<DataRow>();
-    row->id = nextRowId();
     row->values = std::move(values);
+    return addLoadedRow(std::move(row));
+}
+
+DataRow& DataSet::addLoadedRow(DataRowPtr row) {
+    row->id = nextRowId();
     rows_.push_back(std::move(row));
     invalidateOrder();
     return *rows_.back();
@@ -1264,6 +1268,24 @@ bool DataSet::passesFilter(DataRow& row) {
     return accept;
 }
 
+namespace {
+
+// Rows in the reverse of an order, put in that order as a stable sort would: the whole run
+// reversed, then each run of equal rows back in the order they came in.
+template <typename Before> void reverseKeepingTies(std::vector<DataRow*>& rows, Before before) {
+    std::reverse(rows.begin(), rows.end());
+    auto tie = rows.begin();
+    while (tie != rows.end()) {
+        auto next = tie + 1;
+        while (next != rows.end() && !before(*(next - 1), *next))
+            ++next;
+        std::reverse(tie, next);
+        tie = next;
+    }
+}
+
+} // namespace
+
 void DataSet::rebuildView() {
     const OrderKey& key = activeKey();
     if (!key.isEmpty() && !orderValid_) {
@@ -1274,9 +1296,15 @@ void DataSet::rebuildView() {
         const auto before = [&](const DataRow* a, const DataRow* b) {
             return compareRows(a->values, b->values, key) < 0;
         };
-        // Files and tables are mostly read in the order of their index: one pass sees that.
-        if (!std::is_sorted(order_.begin(), order_.end(), before))
-            std::stable_sort(order_.begin(), order_.end(), before);
+        // Files and tables are mostly read in the order of their index, or in its reverse (a
+        // descending index over rows kept in the order they were added): one pass sees either.
+        const auto after = [&](const DataRow* a, const DataRow* b) { return before(b, a); };
+        if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+            if (std::is_sorted(order_.begin(), order_.end(), after))
+                reverseKeepingTies(order_, before);
+            else
+                std::stable_sort(order_.begin(), order_.end(), before);
+        }
         orderValid_ = true;
         orderExact_ = true;
     }

@@ -196,6 +196,9 @@ protected:
     void setColumns(const FieldDefs& columns);
     const FieldDefs& columns() const { return columns_; }
     DataRow& addLoadedRow(std::vector<QVariant> values);
+    // A row read elsewhere, taken as it is (a new id); room made for `count` rows at once.
+    DataRow& addLoadedRow(DataRowPtr row);
+    void reserveRows(size_t count) { rows_.reserve(count); }
     const std::vector<DataRowPtr>& rows() const { return rows_; }
     // Takes every row out (no events); the caller decides what becomes of them.
     std::vector<DataRowPtr> takeAllRows();

@@ -85,6 +85,47 @@ TEST_F(Orders, UniqueIndexRefusesADuplicateAndLeavesTheRowInEdit) {
     EXPECT_NO_THROW(table.post());
 }
 
+// Rows alike in the index keep the order they were added in, whatever order the rest came in
+// (rows kept in the order added and shown by a descending index come in its exact reverse).
+TEST(IndexOrder, RowsAlikeInTheIndexKeepTheOrderTheyWereAddedIn) {
+    const struct {
+        const char* name;
+        QStringList cities; // of the rows with ids 1, 2, ... in the order added
+        IndexOptions options;
+        QStringList ids;
+    } cases[] = {
+        {"added in the reverse of a descending index",
+         {"A", "A", "B", "B", "C"},
+         IndexOption::Descending,
+         {"5", "3", "4", "1", "2"}},
+        {"added in the reverse with ties at the ends",
+         {"A", "A", "B", "C", "C"},
+         IndexOption::Descending,
+         {"4", "5", "3", "1", "2"}},
+        {"added in the reverse of an ascending index",
+         {"C", "C", "B", "A", "A"},
+         {},
+         {"4", "5", "3", "1", "2"}},
+        {"added in the order of the index",
+         {"C", "B", "B", "A"},
+         IndexOption::Descending,
+         {"1", "2", "3", "4"}},
+        {"added in no order", {"B", "A", "C", "A"}, IndexOption::Descending, {"3", "1", "2", "4"}},
+        {"all alike", {"A", "A", "A"}, IndexOption::Descending, {"1", "2", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable table{QStringLiteral("people")};
+        QList<std::tuple<int, QString, QString>> rows;
+        for (int i = 0; i < c.cities.size(); ++i)
+            rows.append({i + 1, QStringLiteral("n%1").arg(i + 1), c.cities[i]});
+        fillPeople(table, rows);
+        table.indexDefs().add("byCity", "city", c.options);
+        table.setIndexName("byCity");
+        EXPECT_EQ(column(table, "id"), c.ids);
+    }
+}
+
 struct FilterCase {
     const char* text;
     QStringList ids;
