@@ -4,24 +4,21 @@
 # Include this file before the first add_subdirectory() (the linker is chosen there) and call
 # pavilo_precompile_common_headers() after the last one.
 
-option(PAVILO_FAST_LINKER "Link with mold or lld when the compiler can use one" ON)
+option(PAVILO_FAST_LINKER "Link with lld when the compiler can use it" ON)
 # Off by default: with GCC 12 each compile pays for mapping the 110-170 MB precompiled header
 # in, and on the build machines measured that cost more (system time) than the parsing saved.
 option(PAVILO_PRECOMPILED_HEADERS "Precompile the most used Qt and standard headers" OFF)
 
 # The default linker (ld.bfd) is slow on the many large test programs; lld (in the package
-# list of tools/) and mold do the same work in a fraction of the time. Without either, the
-# default linker stays.
+# list of tools/) does the same work in a third of the CPU time. Ninja already runs several
+# links at once, so lld's own threads would only add CPU time. Without lld the default stays.
 if(PAVILO_FAST_LINKER)
     include(CheckLinkerFlag)
-    foreach(linker IN ITEMS lld mold)
-        check_linker_flag(CXX "-fuse-ld=${linker}" PAVILO_LINKER_${linker}_WORKS)
-        if(PAVILO_LINKER_${linker}_WORKS)
-            add_link_options("-fuse-ld=${linker}")
-            message(STATUS "Linking with ${linker}")
-            break()
-        endif()
-    endforeach()
+    check_linker_flag(CXX "-fuse-ld=lld" PAVILO_LINKER_LLD_WORKS)
+    if(PAVILO_LINKER_LLD_WORKS)
+        add_link_options(-fuse-ld=lld -Wl,--threads=1)
+        message(STATUS "Linking with lld")
+    endif()
 endif()
 
 # Headers every Qt target may see: the standard library and QtCore.
