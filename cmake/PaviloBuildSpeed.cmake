@@ -5,9 +5,18 @@
 # pavilo_precompile_common_headers() after the last one.
 
 option(PAVILO_FAST_LINKER "Link with lld when the compiler can use it" ON)
-# Off by default: with GCC 12 each compile pays for mapping the 110-170 MB precompiled header
-# in, and on the build machines measured that cost more (system time) than the parsing saved.
-option(PAVILO_PRECOMPILED_HEADERS "Precompile the most used Qt and standard headers" OFF)
+# Parsing the Qt and standard headers is about three quarters of a compile. Clang reads a
+# precompiled header lazily and halves most compiles with it; GCC 12 maps its whole 110-170 MB
+# image into every compile, which on the build machines measured cost more system time than
+# the parsing saved. So the headers are precompiled by default only with Clang (tools/build.sh
+# chooses Clang when it is installed).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(pavilo_pch_default ON)
+else()
+    set(pavilo_pch_default OFF)
+endif()
+option(PAVILO_PRECOMPILED_HEADERS "Precompile the most used Qt and standard headers"
+    ${pavilo_pch_default})
 
 # The default linker (ld.bfd) is slow on the many large test programs; lld (in the package
 # list of tools/) does the same work in a third of the CPU time. Ninja already runs several

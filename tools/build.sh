@@ -11,6 +11,12 @@ if [ "${1:-}" = "--programs" ]; then
   targets=(--target pavilo_programs)
 fi
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Clang (in the package list) with precompiled headers builds in about half the CPU time of
+  # GCC; either compiler builds the same program.
+  compilers=()
+  if command -v clang++ > /dev/null && command -v clang > /dev/null; then
+    compilers=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
+  fi
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}"
 fi
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

@@ -125,8 +125,11 @@ std::vector<Registration> planRegistrations(const Show& show, Picker& pick) {
             r.member = member;
             r.session = session.value("ssn_session").toString();
             const int daysBefore = 3 + pick.below(55);
-            r.entered =
-                QDateTime(start.addDays(-daysBefore), QTime(9 + pick.below(11), pick.below(60)));
+            // Drawn one by one: arguments are evaluated in an order the language leaves open,
+            // and the committed demonstration files hold the minute drawn before the hour.
+            const int minute = pick.below(60);
+            const int hour = 9 + pick.below(11);
+            r.entered = QDateTime(start.addDays(-daysBefore), QTime(hour, minute));
             const QString first = QString::fromLatin1(plan.choices[pick.chance(75) ? 0 : 1]);
             r.lines.push_back({first, packagePrice(show, plan.sessionKey, first), 1});
             for (const Extra& e : plan.extras) {

@@ -130,7 +130,9 @@ TFrame_BackupAndRestore_0_Page::TFrame_BackupAndRestore_0_Page(QWidget* parent)
             &TFrame_BackupAndRestore_0_Page::CheckBox_EmailClick);
     const std::pair<TClickableLabel*, int> levels[] = {
         {Label_CLNone, 0}, {Label_CLMedium, 1}, {Label_CLMaximum, 2}};
-    for (const auto& [label, level] : levels) {
+    for (const auto& entry : levels) {
+        TClickableLabel* const label = entry.first;
+        const int level = entry.second;
         connect(label, &TClickableLabel::clicked, this, [this, label, level] {
             Trace::Scope trace(ClassName() + QLatin1Char('.') + label->objectName() +
                                QStringLiteral("Click"));

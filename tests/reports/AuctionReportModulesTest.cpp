@@ -48,11 +48,12 @@ protected:
 
 TEST_F(AuctionReportModules, TheBidConnectionsDeliverTheSessionsBidsAndLinesInEitherGrouping) {
     const QString session = QStringLiteral("Summer Retreat 2024");
-    for (const auto& [indexFields, itemOrder] :
-         {std::pair{QStringLiteral("cstmr_actn_det_item_no"),
-                    QStringList{"7", "8", "9", "10", "11"}},
-          std::pair{QStringLiteral("cstmr_key;cstmr_actn_det_item_no"),
-                    QStringList{"10", "11", "7", "8", "9"}}}) {
+    for (const auto& grouping : {std::pair{QStringLiteral("cstmr_actn_det_item_no"),
+                                           QStringList{"7", "8", "9", "10", "11"}},
+                                 std::pair{QStringLiteral("cstmr_key;cstmr_actn_det_item_no"),
+                                           QStringList{"10", "11", "7", "8", "9"}}}) {
+        const QString& indexFields = grouping.first;
+        const QStringList& itemOrder = grouping.second;
         {
             const Steps run(
                 {{[&] { DataModule_CUSTOMERAUCTION->PopulateReportingProxySpecial(session); },

@@ -97,9 +97,9 @@ public:
     int selectedCount() const { return static_cast<int>(selected_.size()); }
     bool isRowSelected(int row) const;
     bool isCurrentSelected() const;
-    void selectRecord();   // adds the current row
-    void unselectRecord(); // removes the current row
-    void selectAll();      // walks the dataset from first to last, keeping the current row
+    void selectRecord();       // adds the current row
+    void unselectRecord();     // removes the current row
+    void selectAll() override; // walks the dataset from first to last, keeping the current row
     void unselectAll();
 
     // Commits an open cell editor into the field.

@@ -51,7 +51,7 @@ TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST::TDataModule_REPORTVENDORAUCTIO
 void TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST::DataModuleCreate() {
     Trace::Scope trace(Label(QStringLiteral("DataModuleCreate")));
     table_.fieldDefs().clear();
-    for (const auto& [module, fields] :
+    for (const auto& moduleFields :
          {std::pair<EntityDataModule*, QStringList>{
               &RequireEntityModule(DataModule_VENDOR, "DataModule_VENDOR"), VendorFields},
           std::pair<EntityDataModule*, QStringList>{
@@ -60,9 +60,12 @@ void TDataModule_REPORTVENDORAUCTIONRETURNPERCENTLIST::DataModuleCreate() {
           std::pair<EntityDataModule*, QStringList>{
               &RequireEntityModule(DataModule_CUSTOMERAUCTIONDETAIL,
                                    "DataModule_CUSTOMERAUCTIONDETAIL"),
-              QStringList{Bid}}})
+              QStringList{Bid}}}) {
+        EntityDataModule* const module = moduleFields.first;
+        const QStringList& fields = moduleFields.second;
         WithModulesOpen({module},
                         [&] { AddDefs(table_.fieldDefs(), module->ClientDataSet(), fields); });
+    }
     table_.indexDefs().clear();
     table_.indexDefs().add(QStringLiteral("IndxLoad"), ItemNo, pd::IndexOption::Primary);
     table_.indexDefs().add(QStringLiteral("IndxReport"), QStringLiteral("vndr_key;") + ItemNo);

@@ -293,7 +293,7 @@ TEST_F(AuctionItemScreenLayout, CaptionsNameTheVendorByTheNamesItHasOnceOnly) {
         QStringLiteral(
             "Auction Items To Sell    (Vendor 3;  Hilde Bakker of Dutch Country Quilt Shop)"));
     for (const auto& [key, caption] : captions)
-        onTheAuctionItemScreen(key, [&](TForm_VendorAuctionItem& screen) {
+        onTheAuctionItemScreen(key, [&, &caption = caption](TForm_VendorAuctionItem& screen) {
             EXPECT_EQ(screen.windowTitle(), caption);
             EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(),
                       "Auction Items To Sell Information");

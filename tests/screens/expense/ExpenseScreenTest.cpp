@@ -72,7 +72,7 @@ TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
         QStringLiteral("Expense"), 6,
         QStringLiteral("Expense    (Vendor 6;  Jim Hollis of Copper Kettle Catering)"));
     for (const auto& [key, caption] : captions)
-        onTheExpenseScreen(key, [&](TForm_VendorExpense& screen) {
+        onTheExpenseScreen(key, [&, &caption = caption](TForm_VendorExpense& screen) {
             EXPECT_EQ(screen.windowTitle(), caption);
             EXPECT_EQ(screen.fcStatusBar1->Panel_Status_MainText->text(), "Expense Information");
             EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);

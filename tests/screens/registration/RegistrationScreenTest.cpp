@@ -105,7 +105,7 @@ TEST_P(RegistrationScreen, CaptionNamesTheMember) {
          {std::pair{2, "Registration    (Member 2;  Dolores Baker)"},
           std::pair{6, "Registration    (Member 6;  Susan Meyer of Meyer Longarm Quilting)"}}) {
         SCOPED_TRACE(member);
-        onRegistrationScreen(member, [&](TForm_CustomerRegistration& screen) {
+        onRegistrationScreen(member, [&, &caption = caption](TForm_CustomerRegistration& screen) {
             EXPECT_EQ(screen.windowTitle(), QString::fromLatin1(caption));
             EXPECT_GT(screen.wwDBGrid_Order->model()->rowCount(), 0);
         });
