@@ -404,15 +404,24 @@ void ClientDataSet::cancelUpdates() {
 }
 
 std::vector<DataRow*> ClientDataSet::pendingChanges() const {
+    // Rows added one after another are already in the order of their changes; that is seen on
+    // the one pass that reads each row, so a bulk step over many of them stays linear.
     std::vector<DataRow*> changes;
+    bool inOrder = true;
+    const auto take = [&changes, &inOrder](DataRow* row) {
+        if (!changes.empty() && row->changeSeq < changes.back()->changeSeq)
+            inOrder = false;
+        changes.push_back(row);
+    };
     for (const auto& r : rows()) {
         if (r->status != RowStatus::Unmodified)
-            changes.push_back(r.get());
+            take(r.get());
     }
     for (const auto& r : deleted_)
-        changes.push_back(r.get());
-    std::sort(changes.begin(), changes.end(),
-              [](const DataRow* a, const DataRow* b) { return a->changeSeq < b->changeSeq; });
+        take(r.get());
+    if (!inOrder)
+        std::sort(changes.begin(), changes.end(),
+                  [](const DataRow* a, const DataRow* b) { return a->changeSeq < b->changeSeq; });
     return changes;
 }
 
