@@ -4,6 +4,8 @@
 # Include this file before the first add_subdirectory() (the linker is chosen there) and call
 # pavilo_precompile_common_headers() after the last one.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PaviloTargets.cmake)
+
 option(PAVILO_FAST_LINKER "Link with lld when the compiler can use it" ON)
 # Parsing the Qt and standard headers is about three quarters of a compile. Clang reads a
 # precompiled header lazily and halves most compiles with it; GCC 12 maps its whole 110-170 MB
@@ -78,17 +80,6 @@ function(_pavilo_compile_closure target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Sets <out> to the build-system targets of <dir> and of every folder below it.
-function(_pavilo_targets_below dir out)
-    get_property(here DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        _pavilo_targets_below("${subdir}" below)
-        list(APPEND here ${below})
-    endforeach()
-    set(${out} ${here} PARENT_SCOPE)
-endfunction()
-
 # One small target per header set owns the precompiled header; the others reuse it. Its flags
 # are the smallest set its users share, and users add only macros these headers never test.
 function(_pavilo_pch_host name headers)
@@ -107,7 +98,7 @@ function(pavilo_precompile_common_headers)
     if(NOT PAVILO_PRECOMPILED_HEADERS)
         return()
     endif()
-    _pavilo_targets_below("${PROJECT_SOURCE_DIR}" all_targets)
+    pavilo_targets_below("${PROJECT_SOURCE_DIR}" all_targets)
 
     set(hosts_made "")
     foreach(target IN LISTS all_targets)

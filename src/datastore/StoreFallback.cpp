@@ -1,6 +1,5 @@
 #include "datastore/StoreFallback.h"
 
-#include "common/CommonAppPropertiesStorage.h"
 #include "common/SettingsFile.h"
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataStoreCredentials.h"
@@ -92,11 +91,17 @@ void RememberServerStore() {
     }
 }
 
-std::uint32_t ExpectedServerStore() {
+namespace {
+
+// The server store of the last run, when there was one.
+std::uint32_t lastServerStore(const pavilo::ini::IniFile& settings) {
     bool known = false;
-    const uint lastMode =
-        CommonAppPropertiesStorage::ReadStringParameter(Section, LastModeKey).toUInt(&known);
-    if (known && lastMode >= StoreInterBase && lastMode <= StoreBlackfish)
+    const uint lastMode = settings.readString(Section, LastModeKey).toUInt(&known);
+    return known && lastMode >= StoreInterBase && lastMode <= StoreBlackfish ? lastMode : StoreNone;
+}
+
+std::uint32_t expectedServerStore(const pavilo::ini::IniFile& settings) {
+    if (const std::uint32_t lastMode = lastServerStore(settings); lastMode != StoreNone)
         return lastMode;
     // A desktop set up for a shared server before its first run there.
     if (!DataStoreCredentials::Read(DataStoreCredentials::Store::MySQL)
@@ -106,17 +111,21 @@ std::uint32_t ExpectedServerStore() {
     return StoreNone;
 }
 
+} // namespace
+
+std::uint32_t ExpectedServerStore() {
+    return expectedServerStore(LoadSettingsFile());
+}
+
 QString RefuseLocalFilesWhenServerLost() {
     if (DataStoreMode != StoreDemonstration && DataStoreMode != StoreNone)
         return QString();
-    const std::uint32_t expected = ExpectedServerStore();
+    const pavilo::ini::IniFile settings = LoadSettingsFile();
+    const std::uint32_t expected = expectedServerStore(settings);
     if (expected == StoreNone)
         return QString();
-    const bool usedBefore = CommonAppPropertiesStorage::ReadStringParameter(Section, LastModeKey) ==
-                            QString::number(expected);
-    QString server = usedBefore
-                         ? CommonAppPropertiesStorage::ReadStringParameter(Section, LastServerKey)
-                         : QString();
+    const bool usedBefore = lastServerStore(settings) == expected;
+    QString server = usedBefore ? settings.readString(Section, LastServerKey) : QString();
     if (server.isEmpty())
         server = serverName(expected);
     const QString text =
