@@ -69,9 +69,12 @@ QString BuildMaskDecimal(int integerDigits, int decimals, const QString& decimal
     QString mask = QStringLiteral("#");
     for (int i = 1; i < integerDigits; ++i)
         mask += QStringLiteral("[#]");
-    mask += QStringLiteral("[;") + decimalCharacter + QLatin1Char(']');
+    // The point and the decimals are one optional part: decimals come only after the point,
+    // so a digit past the whole digits is refused instead of being taken for a decimal.
+    mask += QStringLiteral("[;") + decimalCharacter;
     for (int i = 0; i < decimals; ++i)
         mask += QStringLiteral("[#]");
+    mask += QLatin1Char(']');
     return mask;
 }
 

@@ -386,7 +386,11 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
             {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
-            {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
+            // No more decimals than the column shows.
+            {"0.0000001",
+             "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
+            {"0.125",
+             "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
                              "range is -99999999999.99 to 99999999999.99"},
         };

@@ -1,0 +1,17 @@
+#include "platform/widgets/PendingInput.h"
+
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+
+namespace pavilo::widgets {
+
+void settlePendingInput(QWidget* window) {
+    if (!window)
+        return;
+    for (DBGrid* grid : window->findChildren<DBGrid*>())
+        grid->settleEditor();
+    for (DBEdit* edit : window->findChildren<DBEdit*>())
+        edit->updateRecord();
+}
+
+} // namespace pavilo::widgets
