@@ -78,6 +78,14 @@ QString BuildMaskDecimal(int integerDigits, int decimals, const QString& decimal
     return mask;
 }
 
+void BuildNumberMasks(const QString& decimalCharacter) {
+    MaskDecimal3x2 = BuildMaskDecimal(3, 2, decimalCharacter);
+    MaskDecimal3x3 = BuildMaskDecimal(3, 3, decimalCharacter);
+    MaskDecimal7x2 = BuildMaskDecimal(7, 2, decimalCharacter);
+    MaskDecimal7x4 = BuildMaskDecimal(7, 4, decimalCharacter);
+    MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
+}
+
 TDataModule_ApplicationStartup::TDataModule_ApplicationStartup(QObject* owner,
                                                                const QLocale& locale)
     : QObject(owner) {
@@ -132,11 +140,7 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
                       ? QStringLiteral("US")
                       : QStringLiteral("Metric");
 
-    MaskDecimal3x2 = BuildMaskDecimal(3, 2, DecimalCharacter);
-    MaskDecimal3x3 = BuildMaskDecimal(3, 3, DecimalCharacter);
-    MaskDecimal7x2 = BuildMaskDecimal(7, 2, DecimalCharacter);
-    MaskDecimal7x4 = BuildMaskDecimal(7, 4, DecimalCharacter);
-    MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
+    BuildNumberMasks(DecimalCharacter);
 
     Trace::Leave();
 }

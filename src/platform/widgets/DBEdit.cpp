@@ -114,7 +114,12 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    updateRecord();
+    try {
+        updateRecord();
+    } catch (...) {
+        // Said once the focus has moved on; the box shows the field's value again.
+        refusal_.raise(std::current_exception());
+    }
     if (!pending_)
         showField();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ErrorDelivery.h"
 #include "platform/widgets/FieldLink.h"
 #include "platform/widgets/InputGuard.h"
 
@@ -36,6 +37,8 @@ public:
 
     // Writes pending input into the field (done by itself on post and on leaving).
     void updateRecord();
+    // A refusal of what was typed, made when the box was left, is still to be shown.
+    bool refusalPending() const { return refusal_.pending(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,6 +51,7 @@ private:
 
     FieldLink link_;
     InputGuard* guard_;
+    DeferredRefusal refusal_{*this};
     QString caption_;
     bool readOnlyControl_ = false;
     bool pending_ = false; // typed text not yet written

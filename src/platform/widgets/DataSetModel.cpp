@@ -361,19 +361,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     try {
         return writeCell(index, value.toString());
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (isSilentAbort(error))
-            return false;
-        // Said once the view has finished committing; until then a step that settles the
-        // cells (a post) knows that the person has a refusal to read first.
-        refusalPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                refusalPending_ = false;
-                std::rethrow_exception(error);
-            },
-            Qt::QueuedConnection);
+        // Said once the view has finished committing.
+        refusal_.raise(std::current_exception());
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/ErrorDelivery.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -75,7 +76,7 @@ public:
     // was typed (the text is the cell's own) or the cell cannot be written.
     bool writeCell(const QModelIndex& index, const QString& text);
     // A refusal raised from the event loop has not been shown yet.
-    bool refusalPending() const { return refusalPending_; }
+    bool refusalPending() const { return refusal_.pending(); }
 
     // The display text of a field value: the field's display format for numbers, the
     // locale's decimal point.
@@ -103,7 +104,7 @@ private:
     int currentRow_ = -1;
     int insertRow_ = -1;
     bool readOnly_ = false;
-    bool refusalPending_ = false;
+    DeferredRefusal refusal_{*this};
     int fixedColumns_ = 0;
     QList<QIcon> titleImages_;
 };

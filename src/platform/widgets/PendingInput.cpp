@@ -1,5 +1,6 @@
 #include "platform/widgets/PendingInput.h"
 
+#include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -10,8 +11,11 @@ void settlePendingInput(QWidget* window) {
         return;
     for (DBGrid* grid : window->findChildren<DBGrid*>())
         grid->settleEditor();
-    for (DBEdit* edit : window->findChildren<DBEdit*>())
+    for (DBEdit* edit : window->findChildren<DBEdit*>()) {
+        if (edit->refusalPending())
+            throw data::Abort();
         edit->updateRecord();
+    }
 }
 
 } // namespace pavilo::widgets

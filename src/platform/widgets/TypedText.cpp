@@ -50,7 +50,9 @@ int decimalsShown(const data::Field& field) {
 
 void writeTypedText(data::Field& field, const QString& text, const QString& caption) {
     const int shown = decimalsShown(field);
-    if (isAmount(field) && shown >= 0 && typedDecimals(text) > shown)
+    // A field that keeps fewer decimals than it shows says so itself.
+    const int kept = field.typedDecimals.value_or(4);
+    if (isAmount(field) && shown >= 0 && shown < kept && typedDecimals(text) > shown)
         throw data::DataSetError(
             QStringLiteral(
                 "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")

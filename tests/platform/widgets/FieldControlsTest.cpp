@@ -224,8 +224,10 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     edit->selectAll();
     typeText(edit, QStringLiteral("12,50abc"));
     QStringList said;
+    elsewhere->setFocus();
     try {
-        elsewhere->setFocus();
+        // Said once the focus has moved on.
+        QCoreApplication::processEvents();
     } catch (const pavilo::data::DataSetError& error) {
         said << error.message();
     }
