@@ -459,6 +459,25 @@ TEST_P(BidScreenTest, PostCancelAndCloseSettleTheCellStillBeingTyped) {
     EXPECT_EQ(tables(), before);
 }
 
+// A bid of 0.125 shows whole in its cell; its footer and the total show it as money rounds
+// it, ties to the even cent (0.12), the amount the total is worked on.
+TEST_P(BidScreenTest, TheFooterAndTotalRoundABidAsMoneyDoes) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "0.125");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int row = rowOf(grid, "proxy_item_no", "12");
+        EXPECT_EQ(grid->model()->index(row, grid->columnOfField("proxy_bid")).data().toString(),
+                  "0.125");
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "0.12");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(), Currency::fromRaw(1200));
+        EXPECT_EQ(screen.wwDBEdit_ChargeTotalAmt->text(), "0.12");
+        ScriptedAnswers cancel;
+        cancel.answer(Button::Ok);
+        bids().cancel();
+    });
+}
+
 TEST_P(BidScreenTest, APostRefusedByThePayQuestionLeavesTheKeyboardCancelAsking) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);
