@@ -189,11 +189,11 @@ bool InputGuard::check() {
     if (refusedControlCharacters(typed) > refusedControlCharacters(accepted_)) {
         const auto first = std::find_if(typed.begin(), typed.end(), refusedCharacter);
         putBack();
-        raiseFromEventLoop(std::make_exception_ptr(
-            InputRefused(controlCharacterText(caption_ && !caption_().isEmpty()
-                                                  ? caption_()
-                                                  : QStringLiteral("this field"),
-                                              first == typed.end() ? QChar() : *first))));
+        const QString named = caption_ ? caption_() : QString();
+        const QString text =
+            controlCharacterText(named.isEmpty() ? QStringLiteral("this field") : named,
+                                 first == typed.end() ? QChar() : *first);
+        raiseFromEventLoop(std::make_exception_ptr(InputRefused(text)));
         return false;
     }
     // What the keys could not bring: a deletion, the context menu's paste, a drop.
