@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,6 +82,16 @@ bool TFrame_ApplicationStatusBar::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == window() && widget != window())
             Panel_Status_MainText->setText(widget->toolTip());
+    }
+    // A word a control of this screen has for the person (what a box takes when it refused
+    // a key) shows in the main panel.
+    if (event->type() == QEvent::StatusTip && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) {
+            Panel_Status_MainText->setText(tip);
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

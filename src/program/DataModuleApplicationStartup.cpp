@@ -69,10 +69,21 @@ QString BuildMaskDecimal(int integerDigits, int decimals, const QString& decimal
     QString mask = QStringLiteral("#");
     for (int i = 1; i < integerDigits; ++i)
         mask += QStringLiteral("[#]");
-    mask += QStringLiteral("[;") + decimalCharacter + QLatin1Char(']');
+    // The point and the decimals are one optional part: decimals come only after the point,
+    // so a digit past the whole digits is refused instead of being taken for a decimal.
+    mask += QStringLiteral("[;") + decimalCharacter;
     for (int i = 0; i < decimals; ++i)
         mask += QStringLiteral("[#]");
+    mask += QLatin1Char(']');
     return mask;
+}
+
+void BuildNumberMasks(const QString& decimalCharacter) {
+    MaskDecimal3x2 = BuildMaskDecimal(3, 2, decimalCharacter);
+    MaskDecimal3x3 = BuildMaskDecimal(3, 3, decimalCharacter);
+    MaskDecimal7x2 = BuildMaskDecimal(7, 2, decimalCharacter);
+    MaskDecimal7x4 = BuildMaskDecimal(7, 4, decimalCharacter);
+    MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
 }
 
 TDataModule_ApplicationStartup::TDataModule_ApplicationStartup(QObject* owner,
@@ -129,11 +140,7 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
                       ? QStringLiteral("US")
                       : QStringLiteral("Metric");
 
-    MaskDecimal3x2 = BuildMaskDecimal(3, 2, DecimalCharacter);
-    MaskDecimal3x3 = BuildMaskDecimal(3, 3, DecimalCharacter);
-    MaskDecimal7x2 = BuildMaskDecimal(7, 2, DecimalCharacter);
-    MaskDecimal7x4 = BuildMaskDecimal(7, 4, DecimalCharacter);
-    MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
+    BuildNumberMasks(DecimalCharacter);
 
     Trace::Leave();
 }

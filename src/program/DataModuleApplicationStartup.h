@@ -47,3 +47,5 @@ int ShortDateOrder(const QLocale& locale);
 
 // The masks for a decimal character.
 QString BuildMaskDecimal(int integerDigits, int decimals, const QString& decimalCharacter);
+// The five numeric edit masks of the global settings, built with the decimal character.
+void BuildNumberMasks(const QString& decimalCharacter);

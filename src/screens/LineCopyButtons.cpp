@@ -6,7 +6,7 @@
 namespace pd = pavilo::data;
 
 void AddCopyLine(pavilo::widgets::DBGrid& grid, pd::MemTable& copy) {
-    grid.commitEditor();
+    grid.settleEditor();
     if (copy.state() == pd::DataSetState::dsEdit || copy.state() == pd::DataSetState::dsInsert)
         copy.post();
     copy.insert();

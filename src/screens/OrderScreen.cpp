@@ -7,6 +7,7 @@
 #include "platform/dataset/MemTable.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/ApplicationHelp.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "screens/LineCopyButtons.h"
@@ -95,9 +96,8 @@ void TOrderScreen::DeleteLine(pd::MemTable& copy) {
     DeleteCopyLine(*wwDBGrid_OrderItems, copy);
 }
 
-void TOrderScreen::CommitFocusedEdit() {
-    if (auto* edit = qobject_cast<pavilo::widgets::DBEdit*>(QApplication::focusWidget()))
-        edit->updateRecord();
+void TOrderScreen::SettleTyping() {
+    pavilo::widgets::settlePendingInput(this);
 }
 
 void TOrderScreen::ShowHelp() {

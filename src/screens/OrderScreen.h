@@ -144,8 +144,9 @@ protected:
     // cancel a pending edit and delete the current line without a question.
     void AddLine(pavilo::data::MemTable& copy);
     void DeleteLine(pavilo::data::MemTable& copy);
-    // Text still being typed reaches its record.
-    static void CommitFocusedEdit();
+    // What is still being typed (a cell, an amount box) reaches its record before a post, a
+    // cancel or the close question; a refusal names the box and stops the step.
+    void SettleTyping();
     void ShowHelp();
     // The pop-up tools that are part of the program, enabled.
     void ShowPopupMenu(const QPoint& at);

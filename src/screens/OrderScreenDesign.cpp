@@ -49,20 +49,24 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     return l;
 }
 
-pw::DBEdit* edit(QWidget* parent, const char* name, const QString& field, const QRect& place) {
+// `caption` names the box in its refusals, as the label beside it does.
+pw::DBEdit* edit(QWidget* parent, const char* name, const QString& field, const QString& caption,
+                 const QRect& place) {
     auto* e = named(new pw::DBEdit(parent), name);
     e->setDataField(field);
     e->setProperty("dataField", field);
+    e->setFieldCaption(caption);
     e->setGeometry(place);
     return e;
 }
 
-// Read-only, in the button-face colour, no tab stop.
+// Read-only, in the button-face colour, no tab stop: it takes no keys and no focus from a
+// click or the tab key (the rules alone write the total it shows).
 pw::DBEdit* readOnlyEdit(QWidget* parent, const char* name, const QString& field,
-                         const QRect& place) {
-    pw::DBEdit* e = edit(parent, name, field, place);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
+                         const QString& caption, const QRect& place) {
+    pw::DBEdit* e = edit(parent, name, field, caption, place);
+    e->setReadOnlyControl(true);
+    e->setFocusPolicy(Qt::NoFocus);
     QPalette face = e->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     e->setPalette(face);
@@ -162,25 +166,29 @@ void TOrderScreen::CreateOrderControls() {
     // discount and tax.
     const int tops[] = {248, 272, 297, 322};
     wwDBEdit_PayCash = edit(Bevel1, "wwDBEdit_PayCash", p + QStringLiteral("paid_cash_amt"),
-                            {438, tops[0], 70, 21});
+                            QStringLiteral("Pay Cash"), {438, tops[0], 70, 21});
     wwDBEdit_PayCredit = edit(Bevel1, "wwDBEdit_PayCredit", p + QStringLiteral("paid_credit_amt"),
-                              {438, tops[1], 70, 21});
+                              QStringLiteral("Pay Credit"), {438, tops[1], 70, 21});
     wwDBEdit_PayOther = edit(Bevel1, "wwDBEdit_PayOther", p + QStringLiteral("paid_other_amt"),
-                             {438, tops[2], 70, 21});
-    wwDBEdit_PayTotalAmt = readOnlyEdit(Bevel1, "wwDBEdit_PayTotalAmt",
-                                        p + QStringLiteral("paid_amt"), {438, tops[3], 70, 21});
+                             QStringLiteral("Pay Other"), {438, tops[2], 70, 21});
+    wwDBEdit_PayTotalAmt =
+        readOnlyEdit(Bevel1, "wwDBEdit_PayTotalAmt", p + QStringLiteral("paid_amt"),
+                     QStringLiteral("Pay Total"), {438, tops[3], 70, 21});
     wwDBEdit_DiscountAmt = edit(Bevel1, "wwDBEdit_DiscountAmt", p + QStringLiteral("discnt_amt"),
-                                {654, tops[0], 70, 21});
+                                QStringLiteral("Discount"), {654, tops[0], 70, 21});
     wwDBEdit_ShippingAmt = edit(Bevel1, "wwDBEdit_ShippingAmt", p + QStringLiteral("shipping_amt"),
-                                {654, tops[1], 70, 21});
+                                QStringLiteral("Shipping"), {654, tops[1], 70, 21});
     wwDBEdit_SalesTaxAmt = edit(Bevel1, "wwDBEdit_SalesTaxAmt", p + QStringLiteral("sale_tax_amt"),
-                                {654, tops[2], 70, 21});
-    wwDBEdit_ChargeTotalAmt = readOnlyEdit(Bevel1, "wwDBEdit_ChargeTotalAmt",
-                                           p + QStringLiteral("total_amt"), {654, tops[3], 70, 21});
-    wwDBEdit_DiscountPrcnt = edit(Bevel1, "wwDBEdit_DiscountPrcnt",
-                                  p + QStringLiteral("discnt_prcnt"), {586, tops[0], 31, 21});
-    wwDBEdit_SalesTaxPrcnt = edit(Bevel1, "wwDBEdit_SalesTaxPrcnt",
-                                  p + QStringLiteral("sale_tax_prcnt"), {586, tops[2], 31, 21});
+                                QStringLiteral("Sales Tax"), {654, tops[2], 70, 21});
+    wwDBEdit_ChargeTotalAmt =
+        readOnlyEdit(Bevel1, "wwDBEdit_ChargeTotalAmt", p + QStringLiteral("total_amt"),
+                     QStringLiteral("Total"), {654, tops[3], 70, 21});
+    wwDBEdit_DiscountPrcnt =
+        edit(Bevel1, "wwDBEdit_DiscountPrcnt", p + QStringLiteral("discnt_prcnt"),
+             QStringLiteral("Discount Percent"), {586, tops[0], 31, 21});
+    wwDBEdit_SalesTaxPrcnt =
+        edit(Bevel1, "wwDBEdit_SalesTaxPrcnt", p + QStringLiteral("sale_tax_prcnt"),
+             QStringLiteral("Sales Tax Percent"), {586, tops[2], 31, 21});
     wwDBEdit_DiscountPrcnt->setPictureMask(MaskDecimal3x2);
     wwDBEdit_SalesTaxPrcnt->setPictureMask(MaskDecimal3x3);
     for (pw::DBEdit* money : {wwDBEdit_DiscountAmt, wwDBEdit_ShippingAmt, wwDBEdit_SalesTaxAmt,
@@ -241,14 +249,14 @@ void TOrderScreen::CreatePanel() {
         label(Panel1, layout_.entryLabelName, QStringLiteral("Entry"), {384, 8, 50, 20});
     Label_ModifiedStamp =
         label(Panel1, layout_.modifiedLabelName, QStringLiteral("Modified"), {384, 32, 50, 20});
-    fcLabel_EntryStamp = readOnlyEdit(Panel1, "fcLabel_EntryStamp",
-                                      p + QStringLiteral("date_entry"), {438, 8, 158, 20});
-    fcLabel_ModifiedStamp = readOnlyEdit(Panel1, "fcLabel_ModifiedStamp",
-                                         p + QStringLiteral("date_modify"), {438, 32, 158, 20});
-    for (pw::DBEdit* stamp : {fcLabel_EntryStamp, fcLabel_ModifiedStamp}) {
+    fcLabel_EntryStamp =
+        readOnlyEdit(Panel1, "fcLabel_EntryStamp", p + QStringLiteral("date_entry"),
+                     QStringLiteral("Entry"), {438, 8, 158, 20});
+    fcLabel_ModifiedStamp =
+        readOnlyEdit(Panel1, "fcLabel_ModifiedStamp", p + QStringLiteral("date_modify"),
+                     QStringLiteral("Modified"), {438, 32, 158, 20});
+    for (pw::DBEdit* stamp : {fcLabel_EntryStamp, fcLabel_ModifiedStamp})
         stamp->setFrame(false);
-        stamp->setFocusPolicy(Qt::NoFocus);
-    }
     BitBtn_ClearDebugWindow = button(Panel1, "BitBtn_ClearDebugWindow", QStringLiteral("C"),
                                      QStringLiteral("Clear Debug Window"), {600, 19, 24, 24});
     BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("-"), QStringLiteral("Clear Debug Window"),

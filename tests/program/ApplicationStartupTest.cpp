@@ -106,10 +106,11 @@ TEST_F(Startup, LocaleGivesDateOrderDecimalCharacterMeasureAndMasks) {
         EXPECT_EQ(DecimalCharacter, c.decimal) << name;
         EXPECT_EQ(BaseMeasure, c.measure) << name;
         const QString d = c.decimal;
-        EXPECT_EQ(MaskDecimal3x2, "#[#][#][;" + d + "][#][#]") << name;
-        EXPECT_EQ(MaskDecimal3x3, "#[#][#][;" + d + "][#][#][#]") << name;
-        EXPECT_EQ(MaskDecimal7x2, "#[#][#][#][#][#][#][;" + d + "][#][#]") << name;
-        EXPECT_EQ(MaskDecimal7x4, "#[#][#][#][#][#][#][;" + d + "][#][#][#][#]") << name;
+        // The point and its decimals form one optional part: no decimal before the point.
+        EXPECT_EQ(MaskDecimal3x2, "#[#][#][;" + d + "[#][#]]") << name;
+        EXPECT_EQ(MaskDecimal3x3, "#[#][#][;" + d + "[#][#][#]]") << name;
+        EXPECT_EQ(MaskDecimal7x2, "#[#][#][#][#][#][#][;" + d + "[#][#]]") << name;
+        EXPECT_EQ(MaskDecimal7x4, "#[#][#][#][#][#][#][;" + d + "[#][#][#][#]]") << name;
         EXPECT_EQ(MaskInteger9, "#[#][#][#][#][#][#][#][#]") << name;
     }
 }

@@ -4,6 +4,7 @@
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
+#include "program/DataModuleApplicationStartup.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
@@ -30,9 +31,14 @@
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
 
+#include <QLocale>
+
 namespace pavilo::test {
 
 void CreateProgramModules(const ProgramModuleChoice& choice) {
+    // The start-up module's number masks, so that the screens' boxes and cells take what a
+    // run's take.
+    BuildNumberMasks(QLocale().decimalPoint());
     DataModule_Database = new TDataModule_Database();
     if (choice.afterDatabaseModule)
         choice.afterDatabaseModule();

@@ -106,11 +106,16 @@ protected:
         Form_ReportSelectCustomerRegistrationCountList = nullptr;
     }
 
-    QString print(ListReportScreen& list, const QString& name) {
+    // Print clicked as the mouse does, or without taking the focus (its shortcut).
+    enum class Click { Mouse, NoFocus };
+    QString print(ListReportScreen& list, const QString& name, Click click = Click::Mouse) {
         const QString file = sandboxPath() + '/' + name + QStringLiteral(".pdf");
         system().settings().fileName = file;
         EXPECT_TRUE(list.BitBtn_Print->isEnabled());
-        QTest::mouseClick(list.BitBtn_Print, Qt::LeftButton);
+        if (click == Click::Mouse)
+            QTest::mouseClick(list.BitBtn_Print, Qt::LeftButton);
+        else
+            clickWithoutTakingTheFocus(list.BitBtn_Print);
         return file;
     }
 
@@ -267,13 +272,16 @@ TEST_P(ListScreens, CountListWeighsEachLineByItsDescriptionsFactor) {
     EXPECT_FALSE(system().document()->pages.at(0).findTexts(" Registration Count List").empty());
     expectNothingLeft();
 
-    // A factor of 3 triples each line's count, under the typed prefix.
-    selection().edit();
-    selection().fieldByName("cdsResolve").setValue(3);
-    selection().post();
+    // A factor of 3 triples each line's count, under the typed prefix; typed into its cell and
+    // not left, it counts all the same.
     countScreen().LabeledEdit_ReportTitle->setText(QStringLiteral("Spring"));
-    const QString tripled =
-        reports_test::listPdfText(print(countScreen(), QStringLiteral("count-tripled")));
+    QApplication::setActiveWindow(&countScreen());
+    pw::DBGrid* factors = countScreen().wwDBGrid_CountSelection;
+    typeCellAndStay(factors, 0, factors->columnOfField("cdsResolve"), QStringLiteral("3"));
+    const QString tripled = reports_test::listPdfText(
+        print(countScreen(), QStringLiteral("count-tripled"), Click::NoFocus));
+    EXPECT_EQ(selection().fieldByName("cdsResolve").asInteger(), 3);
+    EXPECT_EQ(selection().state(), pd::DataSetState::dsBrowse);
     QList<int> thrice;
     for (int count : once)
         thrice << 3 * count;

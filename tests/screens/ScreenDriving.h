@@ -7,8 +7,11 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +52,38 @@ inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const Q
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
     QTest::keyClick(QApplication::focusWidget(), leaveWith);
     QApplication::processEvents();
+}
+
+// Types a value into a cell of a grid and stays in the cell: its editor holds the text, which
+// has not reached the line.
+inline void typeCellAndStay(pavilo::widgets::DBGrid* grid, int row, int column,
+                            const QString& text) {
+    ASSERT_GE(row, 0);
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell has no editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    ASSERT_TRUE(editor->isVisible());
+}
+
+// A click that takes no focus, as a button's shortcut or an accessibility tool gives it: a
+// cell being typed in keeps its editor.
+inline void clickWithoutTakingTheFocus(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    button->click();
+}
+
+// Closes the screen as Close does: it asks about its unposted edit, the answer is OK, and it
+// closes.
+inline void expectCloseAsksAndCloses(QDialog& screen) {
+    pavilo::dialogs::ScriptedAnswers answers;
+    answers.answer(pavilo::dialogs::Button::Ok);
+    screen.reject();
+    EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
+    EXPECT_FALSE(screen.isVisible());
 }
 
 inline int rowOf(pavilo::widgets::DBGrid* grid, const QString& fieldName, const QString& value) {

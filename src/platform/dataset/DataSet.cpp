@@ -1024,7 +1024,8 @@ QVariant DataSet::readOldValue(const Field& field) const {
     return row->values[slot];
 }
 
-void DataSet::checkTypedRange(const Field& field, const QString& text, const QVariant& value) {
+void DataSet::checkTypedRange(const Field& field, const QString& text, const QVariant& value,
+                              const QString& caption) {
     if ((field.dataType() != FieldType::Currency && !field.typedDecimals) ||
         (!field.minValue && !field.maxValue))
         return;
@@ -1035,29 +1036,29 @@ void DataSet::checkTypedRange(const Field& field, const QString& text, const QVa
         throw DataSetError(
             QStringLiteral(
                 "'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(text.trimmed(), field.displayLabel(), values::normalizeDecimal(low.toString()),
+                .arg(text.trimmed(), caption, values::normalizeDecimal(low.toString()),
                      values::normalizeDecimal(high.toString())));
 }
 
-void DataSet::writeValue(Field& field, const QVariant& value) {
+void DataSet::writeValue(Field& field, const QVariant& value, const QString& caption) {
     checkActive();
     if (field.slot_ < 0)
         throw DataSetError(QStringLiteral("Field '%1' is not bound").arg(field.fieldName()));
     const size_t slot = static_cast<size_t>(field.slot_);
     // A refused value is named by the field's caption, as the person knows it.
+    const QString name = caption.isEmpty() ? field.displayLabel() : caption;
     const bool typed = value.typeId() == QMetaType::QString;
     QVariant converted;
     if (typed && field.dataType() == FieldType::Float && field.typedDecimals) {
-        const QVariant exact =
-            values::exactDecimal(value.toString(), *field.typedDecimals, field.displayLabel());
+        const QVariant exact = values::exactDecimal(value.toString(), *field.typedDecimals, name);
         if (exact.isValid()) {
-            checkTypedRange(field, value.toString(), exact);
+            checkTypedRange(field, value.toString(), exact, name);
             converted = exact.value<pavilo::Currency>().toDouble();
         }
     } else {
-        converted = values::convert(value, field.dataType(), field.displayLabel());
+        converted = values::convert(value, field.dataType(), name);
         if (typed && converted.isValid())
-            checkTypedRange(field, value.toString(), converted);
+            checkTypedRange(field, value.toString(), converted, name);
     }
     if (field.dataType() == FieldType::String && field.size() > 0 && converted.isValid() &&
         converted.toString().size() > field.size())
@@ -1076,8 +1077,7 @@ void DataSet::writeValue(Field& field, const QVariant& value) {
     if (!isEditState(state_))
         throw DataSetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name_));
     if (field.readOnly)
-        throw DataSetError(
-            QStringLiteral("Field '%1' cannot be modified").arg(field.displayLabel()));
+        throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(name));
     editBuffer_[slot] = std::move(converted);
     modified_ = true;
     if (autoCalcFields)

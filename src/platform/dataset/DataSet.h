@@ -231,7 +231,9 @@ private:
     // Field access for Field.
     const QVariant& readValue(const Field& field) const;
     QVariant readOldValue(const Field& field) const;
-    void writeValue(Field& field, const QVariant& value);
+    // `caption` names the field in a refusal of typed text (the field's display label when
+    // empty).
+    void writeValue(Field& field, const QVariant& value, const QString& caption = QString());
 
     // Field presentation (Field's layout settings).
     void fieldLayoutChanged(Field& field);
@@ -294,7 +296,8 @@ private:
     quint64 lastRowId_ = 0;
 
     // Text written into a currency field lies within the field's range.
-    static void checkTypedRange(const Field& field, const QString& text, const QVariant& value);
+    static void checkTypedRange(const Field& field, const QString& text, const QVariant& value,
+                                const QString& caption);
 
     std::vector<QVariant> editBuffer_;
     DataRow* editRow_ = nullptr;

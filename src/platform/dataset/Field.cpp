@@ -119,6 +119,10 @@ void Field::setAsString(const QString& value) {
     setValue(value);
 }
 
+void Field::setTypedText(const QString& text, const QString& caption) {
+    dataSet_->writeValue(*this, text, caption);
+}
+
 int Field::asInteger() const {
     const QVariant v = value();
     return v.isValid() ? values::convert(v, FieldType::Integer, name_).toInt() : 0;
@@ -202,13 +206,18 @@ void Field::setAsBytes(const QByteArray& value) {
 }
 
 QString Field::displayText() const {
-    const QVariant v = value();
+    return displayTextOf(value());
+}
+
+QString Field::displayTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return QString();
     const QChar point = QLocale().decimalPoint().at(0);
     if (!displayFormat.isEmpty() && isNumericType(type_)) {
         const QString text = values::toText(v, type_, QLatin1Char('.'));
-        return values::formatFloat(displayFormat, text, point, QLocale().groupSeparator().at(0));
+        // A shown amount rounds as money does, so a grid, its footer and a receipt agree.
+        return values::formatFloat(displayFormat, text, point, QLocale().groupSeparator().at(0),
+                                   values::Rounding::HalfToEven);
     }
     return values::toText(v, type_, point);
 }

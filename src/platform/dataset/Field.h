@@ -97,6 +97,9 @@ public:
 
     QString asString() const;
     void setAsString(const QString& value);
+    // Text a person typed into a control: as setAsString, with a refusal naming `caption`
+    // (the control's caption) instead of the field's display label.
+    void setTypedText(const QString& text, const QString& caption);
     int asInteger() const;
     void setAsInteger(int value);
     qint64 asLargeInt() const;
@@ -119,6 +122,8 @@ public:
     // The text a grid shows: the display format applied to numbers, with the locale's
     // decimal point.
     QString displayText() const;
+    // The same for any value of the field's kind (a row a grid shows that is not current).
+    QString displayTextOf(const QVariant& value) const;
 
 private:
     friend class DataSet;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,15 +30,6 @@ bool isCurrency(const QVariant& v) {
 
 QString currencyText(pavilo::Currency c) {
     return normalizeDecimal(c.toString());
-}
-
-// Accepts "." and the locale's decimal point.
-QString decimalTextOf(const QString& text) {
-    QString t = text.trimmed();
-    const QChar localePoint = QLocale().decimalPoint().at(0);
-    if (localePoint != QLatin1Char('.') && !t.contains(QLatin1Char('.')))
-        t.replace(localePoint, QLatin1Char('.'));
-    return normalizeDecimal(t);
 }
 
 bool parseDouble(const QString& text, double& out) {
@@ -190,6 +182,14 @@ int compareDecimalText(const QString& a, const QString& b) {
 }
 
 } // namespace
+
+QString decimalTextOf(const QString& text) {
+    QString t = text.trimmed();
+    const QChar localePoint = QLocale().decimalPoint().at(0);
+    if (localePoint != QLatin1Char('.') && !t.contains(QLatin1Char('.')))
+        t.replace(localePoint, QLatin1Char('.'));
+    return normalizeDecimal(t);
+}
 
 QString doubleToDecimalText(double value) {
     if (!std::isfinite(value))
@@ -551,7 +551,7 @@ Picture parsePicture(const QString& section) {
 } // namespace
 
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
-                    QChar thousandsSeparator) {
+                    QChar thousandsSeparator, Rounding rounding) {
     QString number = normalizeDecimal(decimalText);
     if (number.isEmpty())
         return decimalText;
@@ -575,7 +575,15 @@ QString formatFloat(const QString& picture, const QString& decimalText, QChar de
     QString fracDigits = point < 0 ? QString() : number.mid(point + 1);
     const int maxDecimals = p.requiredDecimals + p.optionalDecimals;
     if (fracDigits.size() > maxDecimals) {
-        const bool roundUp = fracDigits.at(maxDecimals) >= QLatin1Char('5');
+        const QChar first = fracDigits.at(maxDecimals);
+        bool roundUp = first >= QLatin1Char('5');
+        if (rounding == Rounding::HalfToEven && first == QLatin1Char('5') &&
+            std::all_of(fracDigits.begin() + maxDecimals + 1, fracDigits.end(),
+                        [](QChar c) { return c == QLatin1Char('0'); })) {
+            // An exact half: up only when the last digit kept is odd.
+            const QString kept = intDigits + fracDigits.left(maxDecimals);
+            roundUp = !kept.isEmpty() && (kept.back().digitValue() % 2) != 0;
+        }
         fracDigits.truncate(maxDecimals);
         if (roundUp) {
             QString all = intDigits + fracDigits;

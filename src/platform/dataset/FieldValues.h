@@ -29,15 +29,27 @@ QVariant exactDecimal(const QString& text, int decimals, const QString& fieldNam
 int compare(const QVariant& a, const QVariant& b, FieldType type, bool caseInsensitive = false);
 bool equal(const QVariant& a, const QVariant& b, FieldType type);
 
+// Typed text as exact decimal text (see normalizeDecimal), with "." or the locale's decimal
+// point; empty when it is no decimal number.
+QString decimalTextOf(const QString& text);
+
 // Exact decimal text: optional "-", digits, optional "." and digits; leading "+", leading and
 // trailing zeros removed ("-0012.3400" -> "-12.34"). Empty when `text` is no decimal number.
 QString normalizeDecimal(QStringView text);
 
+// How a number shown with fewer decimals than it has is rounded at a tie.
+enum class Rounding {
+    HalfAwayFromZero, // the class library's FormatFloat
+    HalfToEven,       // the money rule: what the screens and receipts show of a stored amount
+};
+
 // Formats a number with a picture of "0" (digit), "#" (optional digit), "." (decimal point),
 // "," (thousands separator) and literal text in quotes, as the class library's FormatFloat:
-// "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits.
+// "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits, or to the
+// even neighbour when asked.
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
-                    QChar thousandsSeparator = QLatin1Char(','));
+                    QChar thousandsSeparator = QLatin1Char(','),
+                    Rounding rounding = Rounding::HalfAwayFromZero);
 // The decimal text of a double with up to 15 significant digits ("0.1", "1234.5").
 QString doubleToDecimalText(double value);
 

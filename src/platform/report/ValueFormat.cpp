@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 namespace pavilo::report {
 
@@ -45,8 +46,9 @@ NumberPattern parsePattern(const QString& section) {
     return pattern;
 }
 
-// Rounds a plain decimal text ("-12.345") to `decimals` places, half away from zero, and
-// returns sign, integer digits and decimal digits.
+// Rounds a plain decimal text ("-12.345") to `decimals` places, an exact half to the even
+// neighbour (the money rule, so that a receipt shows what the screen showed), and returns
+// sign, integer digits and decimal digits.
 struct Digits {
     bool negative = false;
     QString integer;
@@ -67,7 +69,13 @@ Digits roundDecimal(const QString& text, int decimals) {
     QString fraction = point >= 0 ? t.mid(point + 1) : QString();
     if (integer.isEmpty())
         integer = QStringLiteral("0");
-    const bool roundUp = fraction.size() > decimals && fraction[decimals] >= u'5';
+    bool roundUp = fraction.size() > decimals && fraction[decimals] >= u'5';
+    if (roundUp && fraction[decimals] == u'5' &&
+        std::all_of(fraction.begin() + decimals + 1, fraction.end(),
+                    [](QChar c) { return c == u'0'; })) {
+        const QString kept = integer + fraction.left(decimals);
+        roundUp = kept.back().digitValue() % 2 != 0;
+    }
     fraction = fraction.left(decimals).leftJustified(decimals, u'0');
     QString all = integer + fraction;
     if (roundUp) {

@@ -1,15 +1,14 @@
 #include "platform/widgets/DBEdit.h"
 
 #include "platform/dataset/DataSetError.h"
-#include "platform/widgets/PictureMask.h"
+#include "platform/widgets/TypedText.h"
 
 #include <QKeyEvent>
 
 namespace pavilo::widgets {
 
 DBEdit::DBEdit(QWidget* parent)
-    : QLineEdit(parent),
-      guard_(new ControlCharacterGuard(*this, [this] { return fieldCaption(); })) {
+    : QLineEdit(parent), guard_(new InputGuard(*this, [this] { return fieldCaption(); })) {
     link_.onDataChange = [this] { showField(); };
     link_.onUpdateRecord = [this] { updateRecord(); };
     connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
@@ -33,8 +32,12 @@ QString DBEdit::fieldCaption() const {
 }
 
 void DBEdit::setPictureMask(const QString& mask) {
-    mask_ = mask;
-    setValidator(mask.isEmpty() ? nullptr : new PictureMaskValidator(mask, this));
+    guard_->setPictureMask(mask);
+}
+
+void DBEdit::setReadOnlyControl(bool readOnly) {
+    readOnlyControl_ = readOnly;
+    showField();
 }
 
 void DBEdit::showField() {
@@ -45,7 +48,7 @@ void DBEdit::showField() {
         setText(QString());
         setReadOnly(true);
     } else {
-        setReadOnly(!link_.canModify());
+        setReadOnly(readOnlyControl_ || !link_.canModify());
         if (f->dataType() == data::FieldType::String && f->size() > 0)
             setMaxLength(f->size());
         // The display form while looking, the plain value while typing.
@@ -56,7 +59,7 @@ void DBEdit::showField() {
 }
 
 void DBEdit::userEdited() {
-    if (showing_ || !link_.field())
+    if (showing_ || readOnlyControl_ || !link_.field())
         return;
     if (!guard_->check())
         return;
@@ -85,7 +88,7 @@ void DBEdit::updateRecord() {
     pending_ = false;
     link_.edit();
     try {
-        link_.writeField([&] { f->setAsString(text()); });
+        link_.writeField([&] { writeTypedText(*f, text(), fieldCaption()); });
     } catch (...) {
         // A refused value is said once, and the edit shows the value the field kept.
         showField();
@@ -111,7 +114,12 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    updateRecord();
+    try {
+        updateRecord();
+    } catch (...) {
+        // Said once the focus has moved on; the box shows the field's value again.
+        refusal_.raise(std::current_exception());
+    }
     if (!pending_)
         showField();
 }

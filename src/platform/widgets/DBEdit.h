@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/widgets/ControlCharacterGuard.h"
+#include "platform/widgets/ErrorDelivery.h"
 #include "platform/widgets/FieldLink.h"
+#include "platform/widgets/InputGuard.h"
 
 #include <QLineEdit>
 
@@ -10,9 +11,10 @@ namespace pavilo::widgets {
 // A line edit bound to a field: shows the current row's value, puts the dataset in edit
 // state at the first keystroke, and writes the text into the field when the dataset posts,
 // when Enter is pressed and when the focus leaves. Escape puts the field's value back.
-// An optional picture mask refuses keystrokes that cannot fit; an unfinished text may leave.
-// The text is as long as the field stores at most; a control character other than tab, line
-// feed and carriage return is refused with a message naming the field.
+// An optional picture mask refuses keystrokes that cannot fit, so that the person sees it
+// (InputGuard); an unfinished text may leave. The text is as long as the field stores at
+// most; a control character other than tab, line feed and carriage return is refused. Every
+// refusal names the box's caption; an amount takes no more decimals than the box shows.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,13 +26,19 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     data::Field* field() const { return link_.field(); }
     void setPictureMask(const QString& mask);
-    QString pictureMask() const { return mask_; }
+    QString pictureMask() const { return guard_->pictureMask().mask(); }
+    // A box that only shows its field (a total the rules work out): it takes no keys, whatever
+    // the field allows.
+    void setReadOnlyControl(bool readOnly);
+    bool readOnlyControl() const { return readOnlyControl_; }
     // The field's name in messages; the field's display label when none is set.
     void setFieldCaption(const QString& caption) { caption_ = caption; }
     QString fieldCaption() const;
 
     // Writes pending input into the field (done by itself on post and on leaving).
     void updateRecord();
+    // A refusal of what was typed, made when the box was left, is still to be shown.
+    bool refusalPending() const { return refusal_.pending(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -42,9 +50,10 @@ private:
     void userEdited();
 
     FieldLink link_;
-    ControlCharacterGuard* guard_;
-    QString mask_;
+    InputGuard* guard_;
+    DeferredRefusal refusal_{*this};
     QString caption_;
+    bool readOnlyControl_ = false;
     bool pending_ = false; // typed text not yet written
     bool showing_ = false;
 };

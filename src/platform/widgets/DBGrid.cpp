@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSet>
 #include <algorithm>
@@ -346,6 +347,23 @@ void DBGrid::moveDataSetTo(int row) {
 void DBGrid::commitEditor() {
     if (QWidget* editor = delegate_->openEditor(); editor && editor->isVisible())
         commitData(editor);
+}
+
+void DBGrid::settleEditor() {
+    if (model_->refusalPending())
+        throw data::Abort();
+    // A lookup combo wrote its field when the value was chosen.
+    auto* edit = qobject_cast<QLineEdit*>(delegate_->openEditor());
+    const QModelIndex cell = delegate_->openEditorIndex();
+    if (!edit || edit->isHidden() || !cell.isValid())
+        return;
+    try {
+        model_->writeCell(cell, edit->text());
+    } catch (...) {
+        closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
+        throw;
+    }
+    closeEditor(edit, QAbstractItemDelegate::NoHint);
 }
 
 // ---- keyboard and mouse ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/widgets/PendingInput.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -132,6 +133,11 @@ void DBNavigator::click(NavigateButton which) {
     if (!button(which)->isEnabled())
         return;
     try {
+        // What is still being typed reaches its field first, so that the action (and the
+        // questions a post asks) sees it, also when the click took no focus from it.
+        settlePendingInput(window());
+        if (!button(which)->isEnabled())
+            return; // what was typed changed the state the button was for
         if (BeforeAction)
             BeforeAction(*this, which);
         doAction(which);

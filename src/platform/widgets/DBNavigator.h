@@ -23,7 +23,8 @@ constexpr NavigateButtons::enum_type navigateFlag(NavigateButton button) {
 
 // A row of buttons that act on a data source's dataset: move to the first, prior, next or
 // last row, insert, delete, edit, post, cancel, refresh. Buttons are enabled for the
-// dataset's state; BeforeAction may refuse a click by raising the silent abort
+// dataset's state; a click first settles what is being typed in the window
+// (settlePendingInput); BeforeAction may refuse a click by raising the silent abort
 // (pavilo::data::abortOperation()); OnClick runs after the action was done.
 // The buttons' object names are "nbFirst", "nbPrior", ... "nbRefresh".
 class DBNavigator : public QWidget {

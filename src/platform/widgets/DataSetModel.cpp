@@ -2,6 +2,7 @@
 
 #include "platform/dataset/FieldValues.h"
 #include "platform/widgets/ErrorDelivery.h"
+#include "platform/widgets/TypedText.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -259,14 +260,7 @@ QString DataSetModel::displayText(const data::Field& field, const QVariant& valu
         return QString();
     if (field.dataType() == data::FieldType::Blob)
         return QStringLiteral("(BLOB)");
-    const QLocale locale;
-    const QChar point = locale.decimalPoint().at(0);
-    if (!field.displayFormat.isEmpty() && data::isNumericType(field.dataType())) {
-        const QString text = data::values::toText(value, field.dataType(), QLatin1Char('.'));
-        return data::values::formatFloat(field.displayFormat, text, point,
-                                         locale.groupSeparator().at(0));
-    }
-    QString text = data::values::toText(value, field.dataType(), point);
+    QString text = field.displayTextOf(value);
     if (field.dataType() == data::FieldType::Memo) {
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
         if (end >= 0)
@@ -362,23 +356,29 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    if (role != Qt::EditRole)
+        return false;
+    try {
+        return writeCell(index, value.toString());
+    } catch (...) {
+        // Said once the view has finished committing.
+        refusal_.raise(std::current_exception());
+        return false;
+    }
+}
+
+bool DataSetModel::writeCell(const QModelIndex& index, const QString& text) {
+    if (!(flags(index) & Qt::ItemIsEditable))
         return false;
     data::Field* field = fieldAt(index.column());
     data::DataSet* ds = dataSet();
     if (!field || !ds || index.row() != currentRow_)
         return false;
-    const QString text = value.toString();
     if (text == data(index, Qt::EditRole).toString())
         return false; // nothing typed: do not start an edit
-    try {
-        if (ds->state() == DataSetState::dsBrowse)
-            ds->edit();
-        field->setAsString(text);
-    } catch (...) {
-        raiseFromEventLoop(std::current_exception());
-        return false;
-    }
+    if (ds->state() == DataSetState::dsBrowse)
+        ds->edit();
+    writeTypedText(*field, text, field->displayLabel());
     return true;
 }
 

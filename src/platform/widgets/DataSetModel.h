@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/ErrorDelivery.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -71,6 +72,11 @@ public:
     // Writes the current row's field (putting the dataset in edit first). A value the field
     // refuses raises the field's error from the event loop; the cell keeps the old value.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The same with the refusal (naming the column's title) raised here. False when nothing
+    // was typed (the text is the cell's own) or the cell cannot be written.
+    bool writeCell(const QModelIndex& index, const QString& text);
+    // A refusal raised from the event loop has not been shown yet.
+    bool refusalPending() const { return refusal_.pending(); }
 
     // The display text of a field value: the field's display format for numbers, the
     // locale's decimal point.
@@ -98,6 +104,7 @@ private:
     int currentRow_ = -1;
     int insertRow_ = -1;
     bool readOnly_ = false;
+    DeferredRefusal refusal_{*this};
     int fixedColumns_ = 0;
     QList<QIcon> titleImages_;
 };

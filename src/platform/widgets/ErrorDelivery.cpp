@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 
 namespace pavilo::widgets {
 
@@ -23,6 +24,19 @@ bool isSilentAbort(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+void DeferredRefusal::raise(std::exception_ptr error) {
+    if (!error || isSilentAbort(error))
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        &owner_,
+        [this, error] {
+            pending_ = false;
+            std::rethrow_exception(error);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace pavilo::widgets

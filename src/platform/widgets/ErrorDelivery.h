@@ -2,6 +2,8 @@
 
 #include <exception>
 
+class QObject;
+
 namespace pavilo::widgets {
 
 // Hands an error caught inside a Qt view's own machinery (committing an editor, moving the
@@ -12,5 +14,21 @@ void raiseFromEventLoop(std::exception_ptr error);
 
 // True for the silent abort of a step (pavilo::data::Abort).
 bool isSilentAbort(const std::exception_ptr& error);
+
+// A control's refusal of what was typed, raised from the event loop as above (when the
+// control is left the focus is still moving). Until it has been raised it is pending, so that
+// a step that settles what was typed (a post) waits for the person to read it first.
+class DeferredRefusal {
+public:
+    // The refusal goes with `owner`: one still to be raised when it is destroyed is dropped.
+    explicit DeferredRefusal(QObject& owner) : owner_(owner) {}
+
+    void raise(std::exception_ptr error);
+    bool pending() const { return pending_; }
+
+private:
+    QObject& owner_;
+    bool pending_ = false;
+};
 
 } // namespace pavilo::widgets

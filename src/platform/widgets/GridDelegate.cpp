@@ -1,11 +1,10 @@
 #include "platform/widgets/GridDelegate.h"
 
 #include "platform/dataset/DataSetError.h"
-#include "platform/widgets/ControlCharacterGuard.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/ErrorDelivery.h"
-#include "platform/widgets/PictureMask.h"
+#include "platform/widgets/InputGuard.h"
 
 #include <QLineEdit>
 
@@ -22,21 +21,21 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->setDataSource(grid_.dataSource());
         combo->setDataField(fieldName);
         editor_ = combo;
+        editorIndex_ = index;
         return combo;
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    const QString mask = grid_.columnPictureMask(fieldName);
-    if (!mask.isEmpty())
-        edit->setValidator(new PictureMaskValidator(mask, edit));
     if (const data::Field* field = grid_.dataModel()->fieldAt(index.column());
         field && field->dataType() == data::FieldType::String && field->size() > 0)
         edit->setMaxLength(field->size());
     const int column = index.column();
-    auto* guard = new ControlCharacterGuard(*edit, [this, column] {
+    // The cell's caption is its column's title.
+    auto* guard = new InputGuard(*edit, [this, column] {
         const data::Field* field = grid_.dataModel()->fieldAt(column);
         return field ? field->displayLabel() : QString();
     });
+    guard->setPictureMask(grid_.columnPictureMask(fieldName));
     // Typing into a cell puts the dataset in edit state at once, as a data grid does.
     connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
         if (!guard->check())
@@ -51,6 +50,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         }
     });
     editor_ = edit;
+    editorIndex_ = index;
     return edit;
 }
 
@@ -69,7 +69,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         // The dataset's own notes about the edit that typing started must not undo the typing.
         if (!edit->isModified())
             edit->setText(index.data(Qt::EditRole).toString());
-        if (ControlCharacterGuard* guard = ControlCharacterGuard::of(*edit))
+        if (InputGuard* guard = InputGuard::of(*edit))
             guard->accept();
         return;
     }

@@ -7,9 +7,9 @@ namespace pavilo::widgets {
 
 class DBGrid;
 
-// Cell painting and editors of the data grid: a line edit (with the column's picture mask)
-// or the column's lookup combo, which is lent to the cell while it is edited; rows chosen in
-// a multi-select grid paint as selected.
+// Cell painting and editors of the data grid: a line edit (with the column's picture mask,
+// kept by an InputGuard) or the column's lookup combo, which is lent to the cell while it is
+// edited; rows chosen in a multi-select grid paint as selected.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -24,8 +24,9 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // The editor open now, if any.
+    // The editor open now, if any, and the cell it edits.
     QWidget* openEditor() const { return editor_; }
+    QModelIndex openEditorIndex() const { return editorIndex_; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -33,6 +34,7 @@ protected:
 private:
     DBGrid& grid_;
     mutable QPointer<QWidget> editor_;
+    mutable QPersistentModelIndex editorIndex_;
 };
 
 } // namespace pavilo::widgets

@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
-#include "platform/widgets/PictureMask.h"
+#include "platform/widgets/InputGuard.h"
 
 namespace pavilo::widgets {
 
@@ -12,8 +12,11 @@ protected:
 };
 
 IncrementalSearch::IncrementalSearch(QWidget* parent)
-    : QLineEdit(parent), link_(std::make_unique<Link>()) {
+    : QLineEdit(parent), link_(std::make_unique<Link>()),
+      guard_(new InputGuard(*this, [this] { return searchCaption(); })) {
     connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!guard_->check())
+            return;
         try {
             search();
         } catch (const data::Abort&) {
@@ -32,7 +35,15 @@ data::DataSource* IncrementalSearch::dataSource() const {
 }
 
 void IncrementalSearch::setPictureMask(const QString& mask) {
-    setValidator(mask.isEmpty() ? nullptr : new PictureMaskValidator(mask, this));
+    guard_->setPictureMask(mask);
+}
+
+QString IncrementalSearch::searchCaption() const {
+    // Named as the list's column it searches.
+    data::DataSet* ds = link_->dataSet();
+    const data::Field* field =
+        ds && ds->active() && !searchField_.isEmpty() ? ds->findField(searchField_) : nullptr;
+    return field ? QStringLiteral("The %1 search").arg(field->displayLabel()) : QString();
 }
 
 bool IncrementalSearch::search() {

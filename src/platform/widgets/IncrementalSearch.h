@@ -8,6 +8,8 @@
 
 namespace pavilo::widgets {
 
+class InputGuard;
+
 // A box that moves its dataset, as the user types, to the first row (in the dataset's
 // current order) whose search field begins with the text, without regard to case unless
 // asked. A text that no row begins with leaves the dataset where it is.
@@ -22,7 +24,8 @@ public:
     void setSearchField(const QString& fieldName) { searchField_ = fieldName; }
     const QString& searchField() const { return searchField_; }
     void setCaseSensitive(bool sensitive) { caseSensitive_ = sensitive; }
-    // A picture mask that typing must fit (e.g. digits only for a number field).
+    // A picture mask that typing must fit (e.g. digits only for a number field); a refused key
+    // is made known (InputGuard).
     void setPictureMask(const QString& mask);
 
     // Searches for the current text; true when a row was found.
@@ -35,8 +38,11 @@ signals:
     void afterSearch(bool found);
 
 private:
+    QString searchCaption() const;
+
     class Link;
     std::unique_ptr<Link> link_;
+    InputGuard* guard_;
     QString searchField_;
     bool caseSensitive_ = false;
 };

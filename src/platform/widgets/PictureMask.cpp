@@ -66,19 +66,38 @@ PictureMask::Match PictureMask::match(QStringView text) const {
     return states[end] ? Match::Complete : Match::Partial;
 }
 
-PictureMaskValidator::PictureMaskValidator(const QString& mask, QObject* parent)
-    : QValidator(parent), mask_(mask) {}
-
-QValidator::State PictureMaskValidator::validate(QString& input, int&) const {
-    switch (mask_.match(input)) {
-    case PictureMask::Match::Complete:
-        return Acceptable;
-    case PictureMask::Match::Partial:
-        return Intermediate;
-    case PictureMask::Match::Invalid:
-        break;
+QString PictureMask::describe() const {
+    // The number masks: digits, then optionally one literal (the decimal point) and digits.
+    const QString other = QStringLiteral("text that fits the picture \"%1\"").arg(mask_);
+    int before = 0;
+    int after = 0;
+    QChar point;
+    for (const Step& step : steps_) {
+        if (step.kind == Step::Skip)
+            continue;
+        if (step.kind == Step::Literal) {
+            if (!point.isNull() || before == 0)
+                return other;
+            point = step.literal;
+        } else {
+            ++(point.isNull() ? before : after);
+        }
     }
-    return Invalid;
+    // An example of the longest text, digits counted from 1.
+    const auto digits = [](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QChar(u'0' + (i + 1) % 10);
+        return text;
+    };
+    if (before == 0)
+        return other;
+    if (point.isNull())
+        return QStringLiteral("a whole number of up to %1 digits").arg(before);
+    return QStringLiteral("a number of up to %1 digits and %2 decimals, such as %3")
+        .arg(before)
+        .arg(after)
+        .arg(digits(before) + point + digits(after));
 }
 
 } // namespace pavilo::widgets

@@ -2,14 +2,14 @@
 
 #include <QString>
 #include <QStringView>
-#include <QValidator>
 #include <vector>
 
 namespace pavilo::widgets {
 
 // A picture mask of the entry controls and grid columns: "#" is a required digit, a part in
-// square brackets is optional, ";" makes the next character a literal, any other character
-// stands for itself. "#[#][#][;.][#][#]" takes "1", "12.5" and "123.45".
+// square brackets is optional (parts may nest), ";" makes the next character a literal, any
+// other character stands for itself. "#[#][#][;.[#][#]]" takes "1", "12.5" and "123.45": the
+// decimals only after the point.
 class PictureMask {
 public:
     enum class Match {
@@ -25,6 +25,9 @@ public:
     bool isEmpty() const { return mask_.isEmpty(); }
     Match match(QStringView text) const;
     bool accepts(QStringView text) const { return match(text) == Match::Complete; }
+    // What the mask takes, in words for a person: "a whole number of up to 9 digits", "a
+    // number of up to 7 digits and 2 decimals, such as 1234567.12".
+    QString describe() const;
 
 private:
     // The mask as a little automaton: a character step or an optional jump forward.
@@ -37,19 +40,6 @@ private:
 
     QString mask_;
     std::vector<Step> steps_;
-};
-
-// Refuses keystrokes that cannot lead to a fit; an incomplete text may stay (leaving the box
-// with it is allowed, as in every screen that uses masks).
-class PictureMaskValidator : public QValidator {
-    Q_OBJECT
-public:
-    explicit PictureMaskValidator(const QString& mask, QObject* parent = nullptr);
-    State validate(QString& input, int& pos) const override;
-    const PictureMask& pictureMask() const { return mask_; }
-
-private:
-    PictureMask mask_;
 };
 
 } // namespace pavilo::widgets

@@ -304,7 +304,9 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::ClearWorkingAmountSum() {
 
 QString TDataModule_CUSTOMERAUCTIONDETAIL::GetWorkingAmountSumAsStr() const {
     const QChar point = DecimalCharacter.isEmpty() ? QLatin1Char('.') : DecimalCharacter.at(0);
-    return pd::values::formatFloat(QStringLiteral("0.00"), FSums.Working().toString(), point);
+    // The money rule: a sum of bids of 0.125 shows 0.12, as the total is worked on it.
+    return pd::values::formatFloat(QStringLiteral("0.00"), FSums.Working().toString(), point,
+                                   QLatin1Char(','), pd::values::Rounding::HalfToEven);
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::UpdateGridFooter() {

@@ -7,6 +7,7 @@
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/NumberFormats.h"
 #include "program/ScreenCodes.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
@@ -226,6 +227,9 @@ void TForm_ReportSelectCustomerRegistrationCountList::Print() {
     if (!DataModule_ReportRegistrationCount)
         return;
     pd::DataSet& selection = DataModule_ReportRegistrationCount->ClientDataSet_Selection;
+    // A factor still being typed counts: it reaches its row, which is posted, first.
+    pw::settlePendingInput(this);
+    selection.checkBrowseMode();
     const ControlsDisabled controls(selection);
     RunRegistrationCountList(LabeledEdit_ReportTitle->text(), Session());
 }

@@ -110,7 +110,8 @@ void TForm_CustomerAuctionItem::FormCreate() {
     wwDBGrid_OrderUserFields->setKeyInsertEnabled(false);
     wwDBGrid_OrderUserFields->setKeyDeleteEnabled(false);
     wwDBGrid_OrderUserFields->setCancelOnExit(true);
-    // The payments take any text their fields read; both totals follow each field change.
+    // The payments have no mask: each takes an amount with no more decimals than it shows;
+    // both totals follow each field change.
     for (pw::DBEdit* pay : {wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther})
         pay->setPictureMask(QString());
 
@@ -198,7 +199,7 @@ QString TForm_CustomerAuctionItem::AddInformationToCaption() {
 
 bool TForm_CustomerAuctionItem::FormCloseQuery() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("FormCloseQuery"));
-    CommitFocusedEdit();
+    SettleTyping();
     return bids().QueryForActiveRecord();
 }
 
@@ -244,10 +245,9 @@ void TForm_CustomerAuctionItem::CloseModules() {
 
 void TForm_CustomerAuctionItem::SpeedButton_AltPforPostClick() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("SpeedButton_AltPforPostClick"));
-    CommitFocusedEdit();
-    wwDBGrid_OrderItems->commitEditor();
     // A refused post has said why (or asked) already, as the navigator's post does.
     try {
+        SettleTyping();
         if (editingOrInserting(bidTable()))
             bidTable().post();
     } catch (const pd::Abort&) {
@@ -257,6 +257,7 @@ void TForm_CustomerAuctionItem::SpeedButton_AltPforPostClick() {
 void TForm_CustomerAuctionItem::SpeedButton_AltXforCancelClick() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("SpeedButton_AltXforCancelClick"));
     try {
+        SettleTyping();
         if (editingOrInserting(bidTable()))
             bidTable().cancel();
     } catch (const pd::Abort&) {

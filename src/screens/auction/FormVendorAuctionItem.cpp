@@ -72,10 +72,6 @@ void TForm_VendorAuctionItem::ActivateTransactions() {
     wwDBGrid_Order->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm_VendorAuctionItem::CommitTypedText() {
-    wwDBGrid_OrderItems->commitEditor();
-}
-
 pd::MemTable& TForm_VendorAuctionItem::ItemCopy() {
     return DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemProxy;
 }

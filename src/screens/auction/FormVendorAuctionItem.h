@@ -24,7 +24,6 @@ private:
     void DataSourceAssignment() override;
     void FollowHeightExtras(int top) override;
     void ActivateTransactions() override;
-    void CommitTypedText() override;
     pavilo::data::MemTable& ItemCopy() override;
     void PrintReceipt() override;
 };

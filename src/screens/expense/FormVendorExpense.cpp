@@ -79,11 +79,6 @@ void TForm_VendorExpense::ActivateTransactions() {
             DataModule_VENDOREXPENSEDETAIL->GetWorkingAmountSumAsStr());
 }
 
-void TForm_VendorExpense::CommitTypedText() {
-    if (auto* edit = qobject_cast<pw::DBEdit*>(QApplication::focusWidget()))
-        edit->updateRecord();
-}
-
 void TForm_VendorExpense::BeforeClose() {
     for (pw::DBEdit* pay : {wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther})
         disconnect(pay, nullptr, this, nullptr);

@@ -45,7 +45,6 @@ private:
     void FollowHeightExtras(int top) override;
     void ConnectExtras() override;
     void ActivateTransactions() override;
-    void CommitTypedText() override;
     void BeforeClose() override;
     pavilo::data::MemTable& ItemCopy() override;
     void PrintReceipt() override;

@@ -29,10 +29,12 @@ using namespace PartyScreenDesign;
 
 namespace {
 
-pw::DBEdit* payEdit(QWidget* parent, const char* name) {
+// `caption` names the box in its refusals, as its label does.
+pw::DBEdit* payEdit(QWidget* parent, const char* name, const QString& caption) {
     auto* edit = named(new pw::DBEdit(parent), name);
     edit->resize(90, 21);
     edit->setAlignment(Qt::AlignRight);
+    edit->setFieldCaption(caption);
     return edit;
 }
 
@@ -53,11 +55,12 @@ void TForm_VendorExpense::CreateUserFieldExtras() {
     Label_PayCredit = label(Bevel1, "Label_PayCredit", QStringLiteral("Paid Credit"), 0, 0);
     Label_PayOther = label(Bevel1, "Label_PayOther", QStringLiteral("Paid Other"), 0, 0);
     Label_PayTotalAmt = label(Bevel1, "Label_PayTotalAmt", QStringLiteral("Paid Total"), 0, 0);
-    wwDBEdit_PayCash = payEdit(Bevel1, "wwDBEdit_PayCash");
-    wwDBEdit_PayCredit = payEdit(Bevel1, "wwDBEdit_PayCredit");
-    wwDBEdit_PayOther = payEdit(Bevel1, "wwDBEdit_PayOther");
-    wwDBEdit_PayTotalAmt = payEdit(Bevel1, "wwDBEdit_PayTotalAmt");
-    wwDBEdit_PayTotalAmt->setReadOnly(true);
+    wwDBEdit_PayCash = payEdit(Bevel1, "wwDBEdit_PayCash", Label_PayCash->text());
+    wwDBEdit_PayCredit = payEdit(Bevel1, "wwDBEdit_PayCredit", Label_PayCredit->text());
+    wwDBEdit_PayOther = payEdit(Bevel1, "wwDBEdit_PayOther", Label_PayOther->text());
+    wwDBEdit_PayTotalAmt = payEdit(Bevel1, "wwDBEdit_PayTotalAmt", Label_PayTotalAmt->text());
+    // The rules alone write the paid total: it takes no keys and no focus.
+    wwDBEdit_PayTotalAmt->setReadOnlyControl(true);
     wwDBEdit_PayTotalAmt->setFocusPolicy(Qt::NoFocus);
     QPalette face = wwDBEdit_PayTotalAmt->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));

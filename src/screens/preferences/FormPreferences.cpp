@@ -14,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/ApplicationHelp.h"
 #include "program/ScreenCodes.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
@@ -410,6 +411,8 @@ void TForm_Preferences::reject() {
 
 bool TForm_Preferences::FormCloseQuery() {
     Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
+    // What is still being typed in the page reaches its row before the question.
+    pw::settlePendingInput(this);
     return ReturnBooleanEvaluate(false);
 }
 

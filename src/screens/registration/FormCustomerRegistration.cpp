@@ -197,8 +197,8 @@ void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
 
 bool TForm_CustomerRegistration::FormCloseQuery() {
     Trace::Scope trace(OrderLabel + QStringLiteral("FormCloseQuery"));
-    // Text still being typed reaches the registration before the question.
-    CommitFocusedEdit();
+    // What is still being typed reaches the registration and its lines before the question.
+    SettleTyping();
     return registrations().QueryForActiveRecord();
 }
 

@@ -8,6 +8,7 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/ScreenCodes.h"
 #include "records/EntityDataModule.h"
 #include "screens/LineCopyButtons.h"
@@ -143,7 +144,8 @@ void TVendorSubScreen::reject() {
 
 bool TVendorSubScreen::FormCloseQuery() {
     Trace::Scope trace(TraceLabel(QStringLiteral("FormCloseQuery")));
-    CommitTypedText();
+    // What is still being typed (a cell, a payment) reaches its record before the question.
+    pw::settlePendingInput(this);
     return layout_.transactions().QueryForActiveRecord();
 }
 

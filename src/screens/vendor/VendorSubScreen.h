@@ -132,8 +132,6 @@ protected:
     virtual void ConnectExtras() {}
     // The first activation after the caption names the vendor.
     virtual void ActivateTransactions() = 0;
-    // Text still being typed reaches its record before the close question.
-    virtual void CommitTypedText() = 0;
     virtual void BeforeClose() {}
     // The editing copy of the items the line buttons work on.
     virtual pavilo::data::MemTable& ItemCopy() = 0;

@@ -39,6 +39,28 @@ TEST(FormatFloat, PicturesOfFixedAndOptionalDecimals) {
     }
 }
 
+// What the screens show of a stored amount rounds an exact half to the even neighbour, as
+// money does; anything past the half rounds away from it.
+TEST(FormatFloat, TheMoneyRuleRoundsAnExactHalfToEven) {
+    const FormatCase cases[] = {
+        {"0.00", "0.125", '.', "0.12"},
+        {"0.00", "0.135", '.', "0.14"},
+        {"0.00", "0.1251", '.', "0.13"},
+        {"0.00", "-0.125", '.', "-0.12"},
+        {"0.00", "2.5", '.', "2.50"},
+        {"0", "2.5", '.', "2"},
+        {"0", "3.5", '.', "4"},
+        {"0.00", "999.995", '.', "1000.00"},
+        {"0.00##", "0.12345", ',', "0,1234"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(values::formatFloat(QString::fromLatin1(c.picture), QString::fromLatin1(c.value),
+                                      c.point, QLatin1Char(','), values::Rounding::HalfToEven),
+                  QString::fromLatin1(c.expected))
+            << c.picture << " " << c.value;
+    }
+}
+
 TEST(FieldValues, ConversionsBetweenKinds) {
     EXPECT_EQ(values::convert(QStringLiteral(" 42 "), FieldType::Integer, "f").toInt(), 42);
     EXPECT_THROW(values::convert(QStringLiteral("4.2"), FieldType::Integer, "f"), DataSetError);

@@ -150,7 +150,10 @@ TEST_F(DBGridTest, ColumnPictureMaskRefusesWhatDoesNotFit) {
     QLineEdit* editor = openEditorOn(0, "key");
     ASSERT_NE(editor, nullptr);
     editor->clear();
-    QTest::keyClicks(editor, QStringLiteral("4x56.7"));
+    QTest::keyClicks(editor, QStringLiteral("45x6"));
+    EXPECT_EQ(editor->text(), QStringLiteral("45")) << "the keys after a refused one wait";
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("6.7"));
     EXPECT_EQ(editor->text(), QStringLiteral("456"));
 }
 

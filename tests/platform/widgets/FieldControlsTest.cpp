@@ -69,14 +69,18 @@ TEST_F(FieldControlsTest, EditWithAMaskRefusesWhatCannotFit) {
     auto* edit = ui.add(new DBEdit, "wwDBEdit_DiscountPrcnt");
     edit->setDataSource(&members.source);
     edit->setDataField(QStringLiteral("city"));
-    edit->setPictureMask(QStringLiteral("#[#][#][;.][#][#]"));
+    edit->setPictureMask(QStringLiteral("#[#][#][;.[#][#]]"));
     ui.show();
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("1x2.5%5"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.55"));
+    // After the refused "x" nothing more is taken until the cursor moves.
+    QTest::keyClicks(edit, QStringLiteral("1x2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("2.5%"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
     elsewhere->setFocus();
-    EXPECT_EQ(members.field("city").asString(), QStringLiteral("12.55"));
+    EXPECT_EQ(members.field("city").asString(), QStringLiteral("12.5"));
 }
 
 TEST_F(FieldControlsTest, RadioGroupWritesTheValueOfTheChosenItem) {
@@ -220,8 +224,10 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     edit->selectAll();
     typeText(edit, QStringLiteral("12,50abc"));
     QStringList said;
+    elsewhere->setFocus();
     try {
-        elsewhere->setFocus();
+        // Said once the focus has moved on.
+        QCoreApplication::processEvents();
     } catch (const pavilo::data::DataSetError& error) {
         said << error.message();
     }

@@ -1,20 +1,19 @@
 // Picture masks: which texts a number box and a grid column accept, refuse or hold as
-// unfinished, and what the keyboard lets through.
+// unfinished, and how they say what they take.
 #include "platform/widgets/PictureMask.h"
 
-#include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using pavilo::widgets::PictureMask;
-using pavilo::widgets::PictureMaskValidator;
 using Match = PictureMask::Match;
 
 namespace {
-const QString Decimal3x2 = QStringLiteral("#[#][#][;.][#][#]");
-const QString Decimal7x4 = QStringLiteral("#[#][#][#][#][#][#][;.][#][#][#][#]");
+// As the program builds them: the point and the decimals are one optional part.
+const QString Decimal3x2 = QStringLiteral("#[#][#][;.[#][#]]");
+const QString Decimal7x2 = QStringLiteral("#[#][#][#][#][#][#][;.[#][#]]");
+const QString Decimal7x4 = QStringLiteral("#[#][#][#][#][#][#][;.[#][#][#][#]]");
 const QString Integer9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
-const QString CommaDecimal = QStringLiteral("#[#][#][;,][#][#]");
+const QString CommaDecimal = QStringLiteral("#[#][#][;,[#][#]]");
 } // namespace
 
 TEST(PictureMask, MatchesTheNumberMasks) {
@@ -33,14 +32,20 @@ TEST(PictureMask, MatchesTheNumberMasks) {
         {Decimal3x2, QStringLiteral(".5"), Match::Invalid}, // a leading digit is required
         {Decimal3x2, QStringLiteral("1a"), Match::Invalid},
         {Decimal3x2, QStringLiteral("-1"), Match::Invalid},
+        {Decimal3x2, QStringLiteral("1234"), Match::Invalid}, // no decimal without its point
+        {Decimal7x2, QStringLiteral("9999999.99"), Match::Complete},
+        {Decimal7x2, QStringLiteral("99999999"), Match::Invalid},
         {Decimal7x4, QStringLiteral("1234567.1234"), Match::Complete},
-        {Decimal7x4, QStringLiteral("12345678"), Match::Complete}, // 7 + 1 after the skipped point
+        {Decimal7x4, QStringLiteral("12345678"), Match::Invalid},
         {Decimal7x4, QStringLiteral("1234567.12345"), Match::Invalid},
         {Integer9, QStringLiteral("123456789"), Match::Complete},
         {Integer9, QStringLiteral("1234567890"), Match::Invalid},
         {Integer9, QStringLiteral("12.5"), Match::Invalid},
         {CommaDecimal, QStringLiteral("3,25"), Match::Complete},
         {CommaDecimal, QStringLiteral("3.25"), Match::Invalid},
+        // Each optional part on its own: after three digits the next digit may stand for a
+        // decimal, as that mask says.
+        {QStringLiteral("#[#][#][;.][#][#]"), QStringLiteral("12345"), Match::Complete},
         {QStringLiteral("(###);-##"), QStringLiteral("(123)-4"), Match::Partial},
         {QStringLiteral("(###);-##"), QStringLiteral("(123)-45"), Match::Complete},
         {QStringLiteral(";#;[#]"), QStringLiteral("#[1]"), Match::Complete},  // literals
@@ -53,12 +58,12 @@ TEST(PictureMask, MatchesTheNumberMasks) {
             << c.mask.toStdString() << " / \"" << c.text.toStdString() << "\"";
 }
 
-TEST(PictureMask, TypingRefusesWhatCannotFit) {
-    QLineEdit edit;
-    edit.setValidator(new PictureMaskValidator(Decimal3x2, &edit));
-    edit.show();
-    QTest::keyClicks(&edit, QStringLiteral("1a2x.3-45"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12.34"));
-    QTest::keyClicks(&edit, QStringLiteral("6"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12.34")) << "no third decimal";
+TEST(PictureMask, SaysWhatItTakes) {
+    EXPECT_EQ(PictureMask(Decimal7x2).describe(),
+              "a number of up to 7 digits and 2 decimals, such as 1234567.12");
+    EXPECT_EQ(PictureMask(CommaDecimal).describe(),
+              "a number of up to 3 digits and 2 decimals, such as 123,12");
+    EXPECT_EQ(PictureMask(Integer9).describe(), "a whole number of up to 9 digits");
+    EXPECT_EQ(PictureMask(QStringLiteral("(###);-##")).describe(),
+              "text that fits the picture \"(###);-##\"");
 }

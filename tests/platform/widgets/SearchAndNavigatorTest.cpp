@@ -53,6 +53,7 @@ TEST(IncrementalSearch, LocatesTheFirstRowThatBeginsWithTheTextInTheCurrentOrder
     QTest::keyClicks(byKey, QStringLiteral("2x"));
     EXPECT_EQ(byKey->text(), QStringLiteral("2"));
     EXPECT_EQ(members.field("key").asInteger(), 2);
+    QTest::keyClick(byKey, Qt::Key_End); // typing goes on once the cursor moved
     QTest::keyClicks(byKey, QStringLiteral("1"));
     EXPECT_EQ(members.field("key").asInteger(), 21);
     EXPECT_EQ(searches.back(),

@@ -3,6 +3,7 @@
 // coming back with posts and cancels, a stored line moved to another item, the session
 // refused while lines exist, the worked totals typed in, Alt+P and Alt+X, the delete
 // questions, and flags of a screen closed unposted that never reach the store.
+#include "common/FrameApplicationStatusBar.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/OutputSystem.h"
 #include "platform/widgets/DBEdit.h"
@@ -16,8 +17,8 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "reports/ReportModuleApplication.h"
+#include "screens/OrderScreenMoney.h"
 #include "screens/ReceiptToPdf.h"
-#include "screens/RefusedTyping.h"
 #include "screens/ScreenFit.h"
 #include "screens/auction/FormCustomerAuctionItem.h"
 #include "screens/customer/MemberScreenSession.h"
@@ -373,19 +374,108 @@ TEST_P(BidScreenTest, AChangedBidMovesTheTotalUntilTheLineIsCancelled) {
     });
 }
 
-// A bid typed as text no store keeps exactly (past four decimals, beyond the bound, no number
-// at all) is refused in its cell, once, and the line keeps its bid.
-TEST_P(BidScreenTest, ABidBeyondWhatTheStoresKeepIsRefusedInItsCell) {
+// Each amount typed or pasted into every money box of a bid and into its line's bid, left with
+// Tab: what the box shows is what the store holds after the post, and each box said why,
+// naming itself, whenever it did not take what was typed. The payments have no mask: they
+// take amounts within the bound with no more decimals than they show. The amounts go in with
+// the two percents empty; the percents come after.
+TEST_P(BidScreenTest, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     storeBidOn12();
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
-        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         QApplication::setActiveWindow(&screen);
-        expectTypingRefused(grid, rowOf(grid, "proxy_item_no", "12"), lines(), "proxy_bid", "Bid",
-                            4);
-        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
-        lines().cancel();
+        const int key = bids().fieldByName("cstmr_actn_key").asInteger();
+        const MoneyTarget bid{
+            MoneyBox::Mask7x4,          "cstmr_actn_det_bid", nullptr, {},
+            screen.wwDBGrid_OrderItems, "proxy_item_no",      "12",    "proxy_bid"};
+        // A server holds the post at once; the briefcase files are written when the screen
+        // closes, so there the rows as posted are read.
+        const auto stored = [&](const MoneyTarget& t) {
+            if (!store->serverWork())
+                return storedDecimal(t.grid ? DataModule_CUSTOMERAUCTIONDETAIL->ClientDataSet()
+                                                  .fieldByName(t.storedField)
+                                                  .value()
+                                            : bids().fieldByName(t.storedField).value());
+            return storedDecimal(
+                store
+                    ->storedRows(t.grid ? "CUSTOMER_AUCTION_DETAIL" : "CUSTOMER_AUCTION",
+                                 "cstmr_actn_key", key)
+                    .value(0)
+                    .value(t.storedField));
+        };
+        expectOrderScreenMoneyStoredAsShown(screen, bids(), QStringLiteral("cstmr_actn_"),
+                                            MoneyBox::Unmasked, bid, stored);
     });
     EXPECT_EQ(storedLineItems(*store), QList<int>{12});
+}
+
+// A bid typed into its cell and not left: Post, Cancel and the close each settle the cell
+// first, also when the click takes no focus from it. The post sees the new total and asks the
+// pay question (Cancel keeps everything pending, nothing stored); the cancel and the close
+// leave every table, the items' flags included, as it was.
+TEST_P(BidScreenTest, PostCancelAndCloseSettleTheCellStillBeingTyped) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        QApplication::setActiveWindow(&screen);
+        typeInto(screen.wwDBEdit_PayCash, "25");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        ASSERT_EQ(bids().state(), pd::DataSetState::dsBrowse) << "paid as much as the bid";
+    });
+    const auto tables = [&] {
+        return QList<QList<QVariantMap>>{store->storedRows("CUSTOMER_AUCTION"),
+                                         store->storedRows("CUSTOMER_AUCTION_DETAIL"),
+                                         store->storedRows("VENDOR_AUCTION_ITEM")};
+    };
+    const auto before = tables();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        QApplication::setActiveWindow(&screen);
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int bid = grid->columnOfField("proxy_bid");
+
+        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "50.00");
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(500000));
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "50.00");
+        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
+
+        answers.clear();
+        answers.answer(Button::Ok);
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                  Currency::fromRaw(250000));
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+
+        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "60");
+        expectCloseAsksAndCloses(screen);
+    });
+    EXPECT_EQ(tables(), before);
+}
+
+// A bid of 0.125 shows whole in its cell; its footer and the total show it as money rounds
+// it, ties to the even cent (0.12), the amount the total is worked on.
+TEST_P(BidScreenTest, TheFooterAndTotalRoundABidAsMoneyDoes) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "0.125");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int row = rowOf(grid, "proxy_item_no", "12");
+        EXPECT_EQ(grid->model()->index(row, grid->columnOfField("proxy_bid")).data().toString(),
+                  "0.125");
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "0.12");
+        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(), Currency::fromRaw(1200));
+        EXPECT_EQ(screen.wwDBEdit_ChargeTotalAmt->text(), "0.12");
+        ScriptedAnswers cancel;
+        cancel.answer(Button::Ok);
+        bids().cancel();
+    });
 }
 
 TEST_P(BidScreenTest, APostRefusedByThePayQuestionLeavesTheKeyboardCancelAsking) {

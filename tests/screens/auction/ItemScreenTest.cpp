@@ -15,8 +15,8 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
+#include "screens/MoneyEntry.h"
 #include "screens/ReceiptToPdf.h"
-#include "screens/RefusedTyping.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
 #include "screens/auction/FormVendorAuctionItem.h"
@@ -196,19 +196,47 @@ TEST_P(AuctionItemScreen, ATransactionIsTypedWithItsItemsPostedAndPrintedAsARece
     EXPECT_FALSE(page.contains(QStringLiteral("Mislaid entry")));
 }
 
-// A value, return percent or return minimum typed as text no store keeps exactly (past its
-// decimals, beyond the bound, no number at all) is refused in its cell, once, and the item
-// keeps its value.
-TEST_P(AuctionItemScreen, AnAmountBeyondWhatTheStoresKeepIsRefusedInItsCell) {
-    const auto before = storedItems(Autumn);
+// Each amount typed or pasted into an item's value, return percent and return minimum, left
+// with Tab: what the cell shows is what the store holds after the post, and each cell said
+// why, naming its column, whenever it did not take what was typed.
+TEST_P(AuctionItemScreen, WhatEachMoneyCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     onTheAuctionItemScreen(7, [&](TForm_VendorAuctionItem& screen) {
+        ASSERT_EQ(auctions().fieldByName("vndr_actn_session").asString(), Autumn);
+        items().first();
+        const QString item = items().fieldByName("proxy_item_no").asString();
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
-        expectTypingRefused(grid, 0, items(), "proxy_item_value", "Value", 2);
-        expectTypingRefused(grid, 0, items(), "proxy_item_return_percent", "Rtrn %", 3);
-        expectTypingRefused(grid, 0, items(), "proxy_item_return_minimum", "Rtrn Min.", 2);
-        items().cancel();
+        QList<MoneyTarget> targets;
+        for (const auto& [cell, field] :
+             {std::pair{"proxy_item_value", "vndr_actn_item_value"},
+              std::pair{"proxy_item_return_percent", "vndr_actn_item_return_percent"},
+              std::pair{"proxy_item_return_minimum", "vndr_actn_item_return_minimum"}})
+            targets.append({MoneyBox::Mask7x2,
+                            QString::fromLatin1(field),
+                            nullptr,
+                            {},
+                            grid,
+                            "proxy_item_no",
+                            item,
+                            QString::fromLatin1(cell)});
+        // Nothing to post when every cell refused its entry.
+        const auto post = [&] {
+            if (auctions().state() != pd::DataSetState::dsBrowse)
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+            ASSERT_EQ(auctions().state(), pd::DataSetState::dsBrowse);
+        };
+        // A server holds the post at once; the briefcase files are written when the screen
+        // closes, so there the items as posted are read.
+        const auto stored = [&](const MoneyTarget& t) {
+            if (!store->serverWork()) {
+                pd::ClientDataSet& table = DataModule_VENDORAUCTIONITEM->ClientDataSet();
+                EXPECT_TRUE(table.locate("vndr_actn_item_no", item.toInt()));
+                return storedDecimal(table.fieldByName(t.storedField).value());
+            }
+            return storedDecimal(storedItems(Autumn).value(item.toInt()).value(t.storedField));
+        };
+        expectEveryEntryStoredAsShown(targets, screen.fcStatusBar1->Panel_Status_MainText, {}, post,
+                                      stored);
     });
-    EXPECT_EQ(storedItems(Autumn), before);
 }
 
 TEST_P(AuctionItemScreen, ASessionThatHasATransactionOfAnyVendorIsRefused) {

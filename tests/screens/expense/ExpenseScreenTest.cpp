@@ -13,8 +13,8 @@
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
+#include "screens/MoneyEntry.h"
 #include "screens/ReceiptToPdf.h"
-#include "screens/RefusedTyping.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
 #include "screens/expense/FormVendorExpense.h"
@@ -180,21 +180,6 @@ TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
     });
 }
 
-// A count or price typed as text no store keeps exactly (past cents, beyond the bound, no
-// number at all) is refused in its cell, once, and the line keeps its count and price.
-TEST_F(ExpenseScreen, ACountOrPriceBeyondWhatTheStoresKeepIsRefusedInItsCell) {
-    const auto before = store.storedRows("VENDOR_EXPENSE_DETAIL");
-    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
-        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
-        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
-        expectTypingRefused(grid, 0, lines, "proxy_item_count", "Count", 2);
-        expectTypingRefused(grid, 0, lines, "proxy_item_price", "Price", 2);
-        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
-        lines.cancel();
-    });
-    EXPECT_EQ(store.storedRows("VENDOR_EXPENSE_DETAIL"), before);
-}
-
 TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
     whileShown<TForm_Vendor>(
         Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
@@ -215,6 +200,127 @@ TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNoth
     });
     EXPECT_FALSE(QFile::exists(pdfFile));
 }
+
+// The expense screen on each store the posts are checked in.
+class ExpenseScreenStores : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+    }
+    void TearDown() override { store.reset(); }
+
+    // What the store holds of a field of expense CK-0720, or of its line with the description;
+    // a server holds a post at once, the briefcase files are written when the screen closes,
+    // so there the rows as posted are read.
+    QString stored(const QString& field, const QString& line = QString()) const {
+        pd::ClientDataSet& table =
+            line.isEmpty() ? expenses() : DataModule_VENDOREXPENSEDETAIL->ClientDataSet();
+        if (!store->serverWork()) {
+            if (!line.isEmpty())
+                EXPECT_TRUE(table.locate("vndr_exp_det_item_description", line));
+            return storedDecimal(table.fieldByName(field).value());
+        }
+        for (const QVariantMap& row :
+             store->storedRows(line.isEmpty() ? "VENDOR_EXPENSE" : "VENDOR_EXPENSE_DETAIL",
+                               "vndr_exp_key", QStringLiteral("CK-0720")))
+            if (line.isEmpty() || row.value("vndr_exp_det_item_description").toString() == line)
+                return storedDecimal(row.value(field));
+        return QString();
+    }
+
+    std::unique_ptr<MemberStore> store;
+};
+
+// Each amount typed or pasted into the payments and into a line's count and price, left with
+// Tab: what the box shows is what the store holds after the post, and each box said why,
+// naming itself, whenever it did not take what was typed. The price takes four decimals as
+// typed but keeps cents, and says so. Count and price go into two lines, so no line's amount
+// passes the bound.
+TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        lines.append();
+        lines.fieldByName("proxy_item_description").setAsString("Napkins");
+        lines.fieldByName("proxy_item_count").setAsString("1");
+        lines.fieldByName("proxy_item_price").setAsString("2");
+        lines.post();
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const QString cents = QStringLiteral("1.25");
+        const QList<MoneyTarget> targets = {
+            {MoneyBox::Mask7x2, "vndr_exp_paid_cash_amt", screen.wwDBEdit_PayCash, cents},
+            {MoneyBox::Mask7x2, "vndr_exp_paid_credit_amt", screen.wwDBEdit_PayCredit, cents},
+            {MoneyBox::Mask7x2, "vndr_exp_paid_other_amt", screen.wwDBEdit_PayOther, cents},
+            {MoneyBox::Mask7x2,
+             "vndr_exp_det_item_count",
+             nullptr,
+             {},
+             grid,
+             "proxy_item_description",
+             "Box lunches",
+             "proxy_item_count"},
+            {MoneyBox::Mask7x4KeptToCents,
+             "vndr_exp_det_item_price",
+             nullptr,
+             {},
+             grid,
+             "proxy_item_description",
+             "Napkins",
+             "proxy_item_price"}};
+        const auto post = [&] {
+            ScriptedAnswers payQuestion;
+            payQuestion.answer(Button::Ok);
+            clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+            ASSERT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        };
+        expectEveryEntryStoredAsShown(targets, screen.fcStatusBar1->Panel_Status_MainText, {}, post,
+                                      [&](const MoneyTarget& t) {
+                                          return stored(t.storedField, t.grid ? t.key : QString());
+                                      });
+    });
+}
+
+// A price typed into a line and not left: Post, Cancel and the close each settle the cell
+// first, also when the click takes no focus from it. The post sees the new sum of the lines
+// and asks the pay question (Cancel keeps everything pending, nothing stored); the cancel and
+// the close leave every table as it was.
+TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
+    const auto tables = [&] {
+        return QList<QList<QVariantMap>>{store->storedRows("VENDOR_EXPENSE"),
+                                         store->storedRows("VENDOR_EXPENSE_DETAIL")};
+    };
+    const auto before = tables();
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int price = grid->columnOfField("proxy_item_price");
+        const int row = rowOf(grid, "proxy_item_description", "Box lunches");
+
+        typeCellAndStay(grid, row, price, "12.00");
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
+        EXPECT_EQ(answers.texts(), QStringList{"The Paid Total and the total for the accumulated "
+                                               "items do not match.  Continue anyway?"});
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "504.00");
+        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
+
+        answers.clear();
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+
+        typeCellAndStay(grid, row, price, "13");
+        expectCloseAsksAndCloses(screen);
+    });
+    EXPECT_EQ(tables(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ExpenseScreenStores,
+                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
 
 } // namespace
 

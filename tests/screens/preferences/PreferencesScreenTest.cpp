@@ -24,6 +24,7 @@
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "screens/MoneyEntry.h"
 #include "screens/ScreenFit.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/calendar/FormApplicationCalendar.h"
@@ -386,7 +387,11 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
             {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
-            {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
+            // No more decimals than the column shows.
+            {"0.0000001",
+             "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
+            {"0.125",
+             "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
                              "range is -99999999999.99 to 99999999999.99"},
         };
@@ -413,6 +418,47 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
     }
     store->restart();
     EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssnp_key", 9), before);
+}
+
+// Each amount typed or pasted into a package's price, left with Tab: what the cell shows is
+// what the store holds after the post, and the cell said why, naming its column, whenever it
+// did not take what was typed. The price has no mask: it takes amounts within the bound with
+// no more decimals than it shows.
+TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
+    ScreenSession s;
+    QApplication::setActiveWindow(s.screen);
+    s.choose("Control", "Session Package");
+    auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+    ASSERT_NE(packagePage, nullptr);
+    ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
+    QApplication::processEvents();
+    pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+    const QString package = QStringLiteral("Lodge Room Upgrade");
+    const QList<MoneyTarget> price = {{MoneyBox::Unmasked,
+                                       "ssnp_price",
+                                       nullptr,
+                                       {},
+                                       packagePage->wwDBGrid_Framed,
+                                       "ssnp_description",
+                                       package,
+                                       "ssnp_price"}};
+    const auto post = [&] {
+        if (packages.state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        ASSERT_EQ(packages.state(), pd::DataSetState::dsBrowse);
+    };
+    // A server holds the post at once; the briefcase files are written when the page closes,
+    // so there the package as posted is read.
+    const auto stored = [&](const MoneyTarget&) {
+        if (!store->serverWork()) {
+            EXPECT_TRUE(packages.locate("ssnp_description", package));
+            return storedDecimal(packages.fieldByName("ssnp_price").value());
+        }
+        return storedDecimal(
+            store->storedRows("SESSION_PACKAGE", "ssnp_key", 9).value(0).value("ssnp_price"));
+    };
+    expectEveryEntryStoredAsShown(
+        price, s.screen->TFrame_ApplicationStatusBar1->Panel_Status_MainText, {}, post, stored);
 }
 
 // ---- pending edits ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // Its caption, the worked example typed in (footer, discount, tax, total) and posted without a
 // question, the lookup refusals, a package chosen without a count, a duplicate line, the
 // questions of cancel, pay total, delete and close, and the receipt printed to PDF.
+#include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/core/Currency.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -23,6 +24,7 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/OrderScreenMoney.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenDriving.h"
 #include "screens/ScreenFit.h"
@@ -33,7 +35,9 @@
 #include "support/TestSandbox.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <functional>
@@ -331,6 +335,79 @@ TEST_P(RegistrationScreen, CancelFromTheKeyboardAndADifferingPayTotalAsk) {
               *pavilo::Currency::fromString("4.50"));
 }
 
+// A price typed into a line and not left: Post, Cancel and the close each settle the cell
+// first, also when the click takes no focus from it. The post sees the new total and asks the
+// pay question (Cancel keeps everything pending, nothing stored); the cancel and the close
+// leave every table as it was.
+TEST_P(RegistrationScreen, PostCancelAndCloseSettleTheCellStillBeingTyped) {
+    const QString line = QStringLiteral("Show Admission - 3 Day");
+    const auto tables = [&] {
+        return QList<QList<QVariantMap>>{
+            store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1),
+            store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1),
+            store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1)};
+    };
+    const auto before = tables();
+    const QString payQuestion = QStringLiteral(
+        "The Pay Total and the total for the Registration do not match.  Continue anyway?");
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency(),
+                  orders().fieldByName("cstmr_ord_paid_amt").asCurrency());
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int price = grid->columnOfField("proxy_price");
+
+        // Post: the price reaches its line, the total follows, the question is asked.
+        typeCellAndStay(grid, rowOf(grid, "proxy_description", line), price, "20.00");
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
+        EXPECT_EQ(answers.texts(), QStringList{payQuestion});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "20.0000");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.3300");
+        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
+
+        // Cancel: the edit goes, the store is as it was.
+        answers.clear();
+        answers.answer(Button::Ok);
+        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "68.4200");
+
+        // Close with a count typed and not left: the close question, then nothing kept.
+        typeCellAndStay(grid, rowOf(grid, "proxy_description", line),
+                        grid->columnOfField("proxy_count"), "4");
+        expectCloseAsksAndCloses(screen);
+    });
+    EXPECT_EQ(tables(), before);
+}
+
+// Total and Pay Total only show what the rules work out: a click gives them no focus, keys
+// and pastes change nothing, and the tab key passes them by.
+TEST_P(RegistrationScreen, TotalAndPayTotalTakeNoKeysAndNoFocus) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+        for (pw::DBEdit* box : {screen.wwDBEdit_ChargeTotalAmt, screen.wwDBEdit_PayTotalAmt}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const QString shown = box->text();
+            const QVariant held = orders().fieldByName(box->dataField()).value();
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_NE(QApplication::focusWidget(), box);
+            QTest::keyClicks(box, QStringLiteral("5"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), shown);
+            EXPECT_EQ(orders().fieldByName(box->dataField()).value(), held);
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        }
+        // From Pay Other the tab key goes on to the discount, past Pay Total.
+        screen.wwDBEdit_PayOther->setFocus();
+        QTest::keyClick(screen.wwDBEdit_PayOther, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountAmt);
+    });
+}
+
 TEST_P(RegistrationScreen, DeleteAsksWithTheKeyAndTakesTheLinesAndUserFields) {
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
         EXPECT_EQ(userFields().recordCount(), 2);
@@ -351,6 +428,46 @@ TEST_P(RegistrationScreen, DeleteAsksWithTheKeyAndTakesTheLinesAndUserFields) {
         EXPECT_TRUE(store->storedRows(table, "cstmr_ord_key", 1).isEmpty()) << table;
     EXPECT_FALSE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 2).isEmpty())
         << "other registrations keep their lines";
+}
+
+// Each amount typed or pasted into every money box and into a line's price, left with Tab:
+// what the box shows is what the registration holds after the post, in the store too, and
+// each box said why, naming itself, whenever it did not take what was typed. The amounts go in
+// with the two percents empty (a percent would work the amounts out); the percents come after.
+TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        const MoneyTarget price{MoneyBox::Mask7x4,
+                                "cstmr_ord_det_price",
+                                nullptr,
+                                {},
+                                screen.wwDBGrid_OrderItems,
+                                "proxy_description",
+                                "Show Admission - 3 Day",
+                                "proxy_price"};
+        // A server holds the post at once; the briefcase files are written when the screen
+        // closes, so there the rows as posted are read.
+        const auto stored = [&](const MoneyTarget& t) {
+            if (!t.grid)
+                return storedDecimal(store->serverWork()
+                                         ? store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
+                                               .value(0)
+                                               .value(t.storedField)
+                                         : orders().fieldByName(t.storedField).value());
+            if (!store->serverWork()) {
+                pd::ClientDataSet& detail = DataModule_CUSTOMERORDERDETAIL->ClientDataSet();
+                EXPECT_TRUE(detail.locate("cstmr_ord_det_description", t.key));
+                return storedDecimal(detail.fieldByName(t.storedField).value());
+            }
+            for (const QVariantMap& row :
+                 store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1))
+                if (row.value("cstmr_ord_det_description").toString() == t.key)
+                    return storedDecimal(row.value(t.storedField));
+            return QString();
+        };
+        expectOrderScreenMoneyStoredAsShown(screen, orders(), QStringLiteral("cstmr_ord_"),
+                                            MoneyBox::Mask7x2, price, stored);
+    });
 }
 
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/core/Exception.h"
+#include "platform/widgets/PictureMask.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace pavilo::widgets {
+
+// Text typed or pasted into a field that the field cannot take: a control character other
+// than tab, line feed and carriage return (no store keeps it reliably and a briefcase file
+// cannot hold it), or a paste that does not fit the box's picture mask.
+PAVILO_DECLARE_EXCEPTION(InputRefused, pavilo::Exception)
+
+// The number of control characters in the text that a field may not hold.
+int refusedControlCharacters(const QString& text);
+
+// Keeps what a person types into a line edit to what its field takes, and lets every refusal
+// be seen:
+// - a key the picture mask cannot take is refused with a beep and a word in the screen's
+//   status line and in a tool tip at the box, saying what the box takes; until the person
+//   moves the cursor, deletes or clicks, the keys after a refused one are refused too, so no
+//   digit is ever dropped from the middle of what was typed;
+// - a paste that does not fit the mask, or that brings in a control character, is refused
+//   whole through the application's error handler, naming the box's caption; the box keeps
+//   its earlier text.
+// Text the program shows is never refused, so a stored value still shows as it is.
+class InputGuard : public QObject {
+    Q_OBJECT
+public:
+    // Watches `edit` (its parent); `caption` names the box in the refusals.
+    InputGuard(QLineEdit& edit, std::function<QString()> caption);
+
+    // An empty mask takes any text.
+    void setPictureMask(const QString& mask);
+    const PictureMask& pictureMask() const { return mask_; }
+
+    // The text now shown is the one to return to (and typing starts afresh).
+    void accept();
+    // Called after the user changed the text: true when the change stands; otherwise the
+    // earlier text is back and the refusal has been made known.
+    bool check();
+
+    // The guard of an edit, if it has one.
+    static InputGuard* of(const QLineEdit& edit);
+
+signals:
+    // A key or paste was refused, in the words shown.
+    void refused(const QString& message);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString caption() const;
+    QString takesText() const;
+    // The text the edit would hold with `inserted` typed or pasted at the cursor.
+    QString withInserted(const QString& inserted) const;
+    void refuseKey(const QString& key);
+    void refusePaste();
+    void putBack();
+
+    QLineEdit& edit_;
+    std::function<QString()> caption_;
+    PictureMask mask_;
+    QString accepted_;
+    int cursor_ = 0;
+    bool refusing_ = false; // a key was refused: the keys after it are too
+};
+
+} // namespace pavilo::widgets

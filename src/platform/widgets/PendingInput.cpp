@@ -1,0 +1,21 @@
+#include "platform/widgets/PendingInput.h"
+
+#include "platform/dataset/DataSetError.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBGrid.h"
+
+namespace pavilo::widgets {
+
+void settlePendingInput(QWidget* window) {
+    if (!window)
+        return;
+    for (DBGrid* grid : window->findChildren<DBGrid*>())
+        grid->settleEditor();
+    for (DBEdit* edit : window->findChildren<DBEdit*>()) {
+        if (edit->refusalPending())
+            throw data::Abort();
+        edit->updateRecord();
+    }
+}
+
+} // namespace pavilo::widgets

@@ -1,0 +1,64 @@
+#include "platform/widgets/TypedText.h"
+
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValues.h"
+
+namespace pavilo::widgets {
+
+namespace {
+
+bool isAmount(const data::Field& field) {
+    switch (field.dataType()) {
+    case data::FieldType::Currency:
+    case data::FieldType::Bcd:
+        return true;
+    case data::FieldType::Float:
+        return field.typedDecimals.has_value();
+    default:
+        return false;
+    }
+}
+
+// The decimals of typed text that is a decimal number (with "." or the locale's point); -1
+// for other text, which the field itself refuses in its own words.
+int typedDecimals(const QString& text) {
+    const QString decimal = data::values::decimalTextOf(text);
+    if (decimal.isEmpty())
+        return -1;
+    const qsizetype point = decimal.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : static_cast<int>(decimal.size() - point - 1);
+}
+
+} // namespace
+
+int decimalsShown(const data::Field& field) {
+    const QString format = field.displayFormat;
+    if (format.isEmpty())
+        return -1;
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int count = 0;
+    for (qsizetype i = point + 1; i < format.size(); ++i) {
+        if (format[i] != QLatin1Char('0') && format[i] != QLatin1Char('#'))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void writeTypedText(data::Field& field, const QString& text, const QString& caption) {
+    const int shown = decimalsShown(field);
+    // A field that keeps fewer decimals than it shows says so itself.
+    const int kept = field.typedDecimals.value_or(4);
+    if (isAmount(field) && shown >= 0 && shown < kept && typedDecimals(text) > shown)
+        throw data::DataSetError(
+            QStringLiteral(
+                "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
+                .arg(text.trimmed(), caption)
+                .arg(shown));
+    field.setTypedText(text, caption);
+}
+
+} // namespace pavilo::widgets
