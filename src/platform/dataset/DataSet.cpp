@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/OrderSort.h"
 #include "platform/dataset/PrefixSearch.h"
 
 #include <algorithm>
@@ -1268,24 +1269,6 @@ bool DataSet::passesFilter(DataRow& row) {
     return accept;
 }
 
-namespace {
-
-// Rows in the reverse of an order, put in that order as a stable sort would: the whole run
-// reversed, then each run of equal rows back in the order they came in.
-template <typename Before> void reverseKeepingTies(std::vector<DataRow*>& rows, Before before) {
-    std::reverse(rows.begin(), rows.end());
-    auto tie = rows.begin();
-    while (tie != rows.end()) {
-        auto next = tie + 1;
-        while (next != rows.end() && !before(*(next - 1), *next))
-            ++next;
-        std::reverse(tie, next);
-        tie = next;
-    }
-}
-
-} // namespace
-
 void DataSet::rebuildView() {
     const OrderKey& key = activeKey();
     if (!key.isEmpty() && !orderValid_) {
@@ -1293,18 +1276,7 @@ void DataSet::rebuildView() {
         order_.reserve(rows_.size());
         for (const auto& r : rows_)
             order_.push_back(r.get());
-        const auto before = [&](const DataRow* a, const DataRow* b) {
-            return compareRows(a->values, b->values, key) < 0;
-        };
-        // Files and tables are mostly read in the order of their index, or in its reverse (a
-        // descending index over rows kept in the order they were added): one pass sees either.
-        const auto after = [&](const DataRow* a, const DataRow* b) { return before(b, a); };
-        if (!std::is_sorted(order_.begin(), order_.end(), before)) {
-            if (std::is_sorted(order_.begin(), order_.end(), after))
-                reverseKeepingTies(order_, before);
-            else
-                std::stable_sort(order_.begin(), order_.end(), before);
-        }
+        sortRowsStably(order_, key);
         orderValid_ = true;
         orderExact_ = true;
     }
