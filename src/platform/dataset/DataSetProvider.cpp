@@ -38,11 +38,9 @@ sql::SqlTableGateway& DataSetProvider::gateway() {
     return *gateway_;
 }
 
-void DataSetProvider::fetch(FieldDefs& columns,
-                            const std::function<void(std::vector<QVariant>&& values)>& onRow) {
+void DataSetProvider::describe(FieldDefs& columns) {
     gateway_.reset(); // a reconnect or another database invalidates prepared statements
-    sql::SqlTableGateway& g = gateway();
-    const QList<sql::ColumnInfo> infos = g.columns();
+    const QList<sql::ColumnInfo> infos = gateway().columns();
     columns.clear();
     for (const sql::ColumnInfo& info : infos) {
         const FieldType type = fieldTypeOf(info.type);
@@ -54,7 +52,12 @@ void DataSetProvider::fetch(FieldDefs& columns,
             def.precision = info.precision;
         }
     }
-    g.fetchAll([&onRow](const QVariantList& row) {
+}
+
+void DataSetProvider::fetch(FieldDefs& columns,
+                            const std::function<void(std::vector<QVariant>&& values)>& onRow) {
+    describe(columns);
+    gateway().fetchAll([&onRow](const QVariantList& row) {
         std::vector<QVariant> values(row.begin(), row.end());
         onRow(std::move(values));
     });
