@@ -3,6 +3,7 @@
 // screen on a member, moving between its registrations, and closing it after one post. The
 // opening is also timed on 100,000 registrations (the argument: the registrations), where it
 // should take at most about five times as long.
+#include "../BenchMain.h"
 #include "GrownShow.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
@@ -43,6 +44,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pd = pavilo::data;
 
@@ -169,6 +171,22 @@ public:
         Form_CustomerRegistration = nullptr;
         screen_.reset();
     }
+    // Empty when the screen shows the bench member's registrations, the newest first, and the
+    // lines of the first; otherwise what it shows instead.
+    std::string wrongContents() const {
+        pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+        if (registrations.recordCount() != RegistrationsPerMember)
+            return "the screen shows " + std::to_string(registrations.recordCount()) +
+                   " registrations of the member";
+        const int newest = BenchMember * RegistrationsPerMember;
+        if (registrations.fieldByName("cstmr_ord_key").asInteger() != newest)
+            return "the screen does not stand on the member's newest registration";
+        const int lines =
+            DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy.recordCount();
+        if (lines != grown_show::LinesPerRegistration)
+            return "the screen shows " + std::to_string(lines) + " lines of the registration";
+        return {};
+    }
     TForm_CustomerRegistration& operator*() const { return *screen_; }
     TForm_CustomerRegistration* operator->() const { return screen_.get(); }
 
@@ -196,8 +214,13 @@ void BM_OpenRegistrationScreen(benchmark::State& state, Store store) {
     for (auto _ : state) {
         OpenScreen screen;
         state.PauseTiming();
+        const std::string wrong = screen.wrongContents();
         screen.close();
         state.ResumeTiming();
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
     }
 }
 
@@ -267,8 +290,12 @@ BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Last, so that the largest show is built once.
+// Last, so that each largest show is built once.
 BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -279,9 +306,7 @@ int main(int argc, char** argv) {
     pavilo::PinLocalTimeZone(); // as the program does at start-up
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = bench_main::runBenchmarks(argc, argv);
     grownShow.reset();
-    benchmark::Shutdown();
-    return 0;
+    return result;
 }

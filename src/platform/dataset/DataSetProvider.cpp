@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataSetError.h"
 
+#include <iterator>
+
 namespace pavilo::data {
 
 QStringList UpdateData::fieldNames() const {
@@ -57,8 +59,9 @@ void DataSetProvider::describe(FieldDefs& columns) {
 void DataSetProvider::fetch(FieldDefs& columns,
                             const std::function<void(std::vector<QVariant>&& values)>& onRow) {
     describe(columns);
-    gateway().fetchAll([&onRow](const QVariantList& row) {
-        std::vector<QVariant> values(row.begin(), row.end());
+    gateway().fetchAll([&onRow](QVariantList& row) {
+        std::vector<QVariant> values(std::make_move_iterator(row.begin()),
+                                     std::make_move_iterator(row.end()));
         onRow(std::move(values));
     });
 }
