@@ -256,28 +256,34 @@ void DataSet::removeRow(DataRow& row) {
 }
 
 void DataSet::removeRows(const std::function<bool(const DataRow&)>& drops) {
-    const auto goes = [&drops](const DataRow* row) { return drops(*row); };
+    // The row to stay current, found while the rows shown are all still there.
+    quint64 keepId = 0;
     if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size())) {
-        const auto current = view_.begin() + cursor_;
-        cursor_ = static_cast<int>(std::count_if(view_.begin(), current, std::not_fn(goes)));
+        for (size_t i = static_cast<size_t>(cursor_); i < view_.size() && keepId == 0; ++i) {
+            if (!drops(*view_[i]))
+                keepId = view_[i]->id;
+        }
+        for (size_t i = static_cast<size_t>(cursor_); i > 0 && keepId == 0; --i) {
+            if (!drops(*view_[i - 1]))
+                keepId = view_[i - 1]->id;
+        }
     }
-    view_.erase(std::remove_if(view_.begin(), view_.end(), goes), view_.end());
-    if (view_.empty())
-        cursor_ = -1;
-    else
-        cursor_ = std::min(cursor_, static_cast<int>(view_.size()) - 1);
-    order_.erase(std::remove_if(order_.begin(), order_.end(), goes), order_.end());
-    keptOrders_.removeRows(goes);
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [&drops](const DataRowPtr& row) { return drops(*row); }),
-                rows_.end());
+    view_.clear();
+    order_.clear();
+    invalidateOrder();
+    eraseRowsIf(rows_, drops);
+    cursor_ = -1;
+    showRowsKeeping(keepId, true);
 }
 
 void DataSet::invalidateView(bool keepCurrent) {
     if (!active())
         return;
     const DataRow* keep = keepCurrent ? currentRow() : nullptr;
-    const quint64 keepId = keep ? keep->id : 0;
+    showRowsKeeping(keep ? keep->id : 0, keepCurrent);
+}
+
+void DataSet::showRowsKeeping(quint64 keepId, bool keepCurrent) {
     const int oldCursor = cursor_;
     rebuildView();
     cursor_ = -1;
