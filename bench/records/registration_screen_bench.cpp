@@ -224,28 +224,50 @@ void BM_OpenRegistrationScreen(benchmark::State& state, Store store) {
     }
 }
 
+// Stops the benchmark with what is wrong, when something is; true when it did.
+bool stoppedBy(benchmark::State& state, const std::string& wrong) {
+    if (wrong.empty())
+        return false;
+    state.SkipWithError(wrong.c_str());
+    return true;
+}
+
 void BM_MoveBetweenRegistrations(benchmark::State& state, Store store) {
     benchStore(store);
     OpenScreen screen;
+    if (stoppedBy(state, screen.wrongContents()))
+        return;
     pavilo::widgets::DBGrid* grid = screen->wwDBGrid_Order;
     grid->setFocus();
+    pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
     int step = 0;
     for (auto _ : state) {
         // Down through the member's registrations and back up again.
         const bool down = (step++ / (RegistrationsPerMember - 1)) % 2 == 0;
+        const int from = registrations.recNo();
         QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up);
         QApplication::processEvents();
+        if (registrations.recNo() != from + (down ? 1 : -1)) {
+            state.SkipWithError("the key did not move to the next registration");
+            break;
+        }
     }
 }
 
-// One edit of the current registration posted through the navigator.
-void postOneChange(OpenScreen& screen, int change) {
+// One edit of the current registration posted through the navigator; empty when the
+// registration then holds it, else what is wrong.
+std::string postOneChange(OpenScreen& screen, int change) {
+    pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+    const QString terms = QStringLiteral("Net %1").arg(change % 60);
     QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Edit),
                       Qt::LeftButton);
-    DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder.fieldByName("cstmr_ord_terms")
-        .setAsString(QStringLiteral("Net %1").arg(change % 60));
+    registrations.fieldByName("cstmr_ord_terms").setAsString(terms);
     QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Post),
                       Qt::LeftButton);
+    if (registrations.state() != pd::DataSetState::dsBrowse ||
+        registrations.fieldByName("cstmr_ord_terms").asString() != terms)
+        return "the change was not posted";
+    return {};
 }
 
 void BM_CloseAfterOnePost(benchmark::State& state, Store store) {
@@ -254,9 +276,11 @@ void BM_CloseAfterOnePost(benchmark::State& state, Store store) {
     for (auto _ : state) {
         state.PauseTiming();
         OpenScreen screen;
-        postOneChange(screen, ++change);
+        const std::string wrong = postOneChange(screen, ++change);
         state.ResumeTiming();
         screen.close();
+        if (stoppedBy(state, wrong))
+            break;
     }
 }
 
@@ -264,8 +288,10 @@ void BM_OnePost(benchmark::State& state, Store store) {
     benchStore(store);
     OpenScreen screen;
     int change = 0;
-    for (auto _ : state)
-        postOneChange(screen, ++change);
+    for (auto _ : state) {
+        if (stoppedBy(state, postOneChange(screen, ++change)))
+            break;
+    }
 }
 
 // Opening and closing take long enough to be timed a few times each, never just once.
