@@ -224,16 +224,14 @@ void reverseKeepingTies(std::vector<T>& items, Before before) {
     }
 }
 
-// Rows are mostly read in the order of their index, or in its reverse (a descending index over
-// rows kept in the order they were added): one pass sees either and spares the sort.
-template <typename T, typename Before> bool inOrderOrReverse(std::vector<T>& items, Before before) {
-    if (std::is_sorted(items.begin(), items.end(), before))
-        return true;
+// Puts items in order as a stable sort would. Items already in the order, or in its reverse
+// (a descending index over rows kept in the order they were added), are seen in one pass.
+template <typename T, typename Before> void sortStably(std::vector<T>& items, Before before) {
     const auto after = [&before](const T& a, const T& b) { return before(b, a); };
-    if (!std::is_sorted(items.begin(), items.end(), after))
-        return false;
-    reverseKeepingTies(items, before);
-    return true;
+    if (std::is_sorted(items.begin(), items.end(), after))
+        reverseKeepingTies(items, before);
+    else
+        std::stable_sort(items.begin(), items.end(), before);
 }
 
 } // namespace
@@ -241,27 +239,28 @@ template <typename T, typename Before> bool inOrderOrReverse(std::vector<T>& ite
 void sortRowsStably(std::vector<DataRow*>& rows, const OrderKey& key) {
     if (key.isEmpty() || rows.size() < 2)
         return;
+    // Rows are mostly read in the order of their index: then one pass over their values sees
+    // it, without making a key for any row.
     const auto before = [&key](const DataRow* a, const DataRow* b) {
         return compareByKey(a->values, b->values, key) < 0;
     };
-    if (inOrderOrReverse(rows, before))
+    if (std::is_sorted(rows.begin(), rows.end(), before))
         return;
     KeyBytes bytes;
     if (std::optional<std::vector<KeyedRow>> keyed = keyRows(rows, key, bytes)) {
         const unsigned char* base = bytes.data();
-        std::stable_sort(
-            keyed->begin(), keyed->end(), [base](const KeyedRow& a, const KeyedRow& b) {
-                if (a.head != b.head)
-                    return a.head < b.head;
-                const int c =
-                    std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
-                return c != 0 ? c < 0 : a.length < b.length;
-            });
+        sortStably(*keyed, [base](const KeyedRow& a, const KeyedRow& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c =
+                std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+            return c != 0 ? c < 0 : a.length < b.length;
+        });
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = (*keyed)[i].row;
         return;
     }
-    std::stable_sort(rows.begin(), rows.end(), before);
+    sortStably(rows, before);
 }
 
 } // namespace pavilo::data
