@@ -7,18 +7,27 @@
 
 namespace bench_main {
 
-class ErrorNotingReporter : public benchmark::ConsoleReporter {
+// Shows the runs as the command line asks (format, colour) and notes whether one failed.
+class ErrorNotingReporter : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             failed = failed || run.error_occurred;
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
+    void Finalize() override { shown_->Finalize(); }
     bool failed = false;
+
+private:
+    // Owned by the benchmark library.
+    benchmark::BenchmarkReporter* shown_ = benchmark::CreateDefaultDisplayReporter();
 };
 
 inline int runBenchmarks(int& argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     ErrorNotingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

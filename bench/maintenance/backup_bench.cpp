@@ -1,6 +1,7 @@
 // Backing up and restoring a data folder of 100,000 members and 300,000 addresses (distinct
 // rows, briefcase files) through the engine, verification and flushing included, next to
 // the same folder zipped with `zip -r -0/-1/-9` and extracted with `unzip`.
+#include "../BenchMain.h"
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "program/ApplicationGlobal.h"
@@ -209,8 +210,5 @@ BENCHMARK(BM_UnzipCommand)
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 # Loading and saving a large briefcase file against a bare XML pass and a bare write.
 add_executable(pavilo_bench_dataset_xml ${CMAKE_CURRENT_LIST_DIR}/dataset_xml_bench.cpp)
 target_link_libraries(pavilo_bench_dataset_xml PRIVATE pavilo_platform_dataset
-    benchmark::benchmark benchmark::benchmark_main)
+    benchmark::benchmark)
 
 # Single-row apply cycles through a client dataset and its provider against raw prepared
 # inserts with the same per-row commits.

@@ -1,10 +1,12 @@
 // Bulk steps of a client dataset's change log over 10,000 to 40,000 pending inserts (the
 // argument): cancelling them all, as closing a screen over unmerged rows does, and merging
-// them. Both should grow with the changes, not faster.
+// them. Both should grow with the changes, not faster. Each step is timed 15 times over a list
+// filled afresh outside the clock.
 #include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace pd = pavilo::data;
 
@@ -17,7 +19,6 @@ void fillWithInserts(pd::ClientDataSet& items, int inserts) {
     items.fieldDefs().add("item_key", pd::FieldType::Integer);
     items.fieldDefs().add("item_name", pd::FieldType::String, 40);
     items.createDataSet();
-    items.setIndexFieldNames("item_name");
     items.disableControls();
     for (int i = 0; i < inserts; ++i) {
         items.append();
@@ -27,6 +28,8 @@ void fillWithInserts(pd::ClientDataSet& items, int inserts) {
         items.post();
     }
     items.enableControls();
+    // Sorted once all are in (each post into a sorted list would move half the list).
+    items.setIndexFieldNames("item_name");
 }
 
 // Times `step` over a fresh list of pending inserts per iteration; `done` tells whether the
@@ -34,9 +37,15 @@ void fillWithInserts(pd::ClientDataSet& items, int inserts) {
 template <typename Step, typename Done>
 void timeOverInserts(benchmark::State& state, Step step, Done done, const char* failure) {
     pd::ClientDataSet items;
+    std::vector<char> elsewhere(64 << 20, 1);
     for (auto _ : state) {
         state.PauseTiming();
         fillWithInserts(items, static_cast<int>(state.range(0)));
+        // Other work between the changes and the step: the rows are out of the caches.
+        long sum = 0;
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            sum += ++elsewhere[i];
+        benchmark::DoNotOptimize(sum);
         state.ResumeTiming();
         step(items);
         if (!done(items)) {
@@ -57,19 +66,23 @@ BENCHMARK(BM_CancelPendingInserts)
     ->Arg(20000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(15);
 
 void BM_MergePendingInserts(benchmark::State& state) {
+    const int inserts = static_cast<int>(state.range(0));
     timeOverInserts(
         state, [](pd::ClientDataSet& items) { items.mergeChangeLog(); },
-        [](pd::ClientDataSet& items) { return items.changeCount() == 0; },
-        "changes were left after the merge");
+        [inserts](pd::ClientDataSet& items) {
+            return items.changeCount() == 0 && items.recordCount() == inserts;
+        },
+        "changes were left after the merge, or rows went");
 }
 BENCHMARK(BM_MergePendingInserts)
     ->Arg(10000)
+    ->Arg(20000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(15);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Loading and saving a 100,000-row briefcase file of 12 mixed fields, next to the floors
 // set by a bare QXmlStreamReader pass over the same file, a bare QXmlStreamWriter pass
 // writing the same packet from texts held in memory, and a bare write of its bytes.
+#include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
+#include <string>
 
 using namespace pavilo::data;
 
@@ -82,6 +84,14 @@ BenchFiles& files() {
     return instance;
 }
 
+// Empty when the file at `path` holds exactly the bytes of the bench file.
+std::string differsFromTheFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "the file was not written";
+    return f.readAll() == files().bytes ? std::string() : "the file written differs";
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -112,10 +122,14 @@ void BM_LoadBriefcase(benchmark::State& state) {
     ds.setFileName(files().path);
     for (auto _ : state) {
         ds.open();
-        benchmark::DoNotOptimize(ds.recordCount());
+        const int rows = ds.recordCount();
         state.PauseTiming();
         ds.close(); // unchanged: nothing is written
         state.ResumeTiming();
+        if (rows != kRows) {
+            state.SkipWithError("the file did not read whole");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
@@ -128,8 +142,13 @@ void BM_BareWrite(benchmark::State& state) {
         QSaveFile f(target);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
-        f.commit();
+        if (!f.commit()) {
+            state.SkipWithError("the bytes were not written");
+            break;
+        }
     }
+    if (const std::string wrong = differsFromTheFile(target); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
@@ -189,7 +208,10 @@ void BM_BareXmlWrite(benchmark::State& state) {
                 xml.writeAttribute(name, value);
         }
         xml.writeEndDocument();
-        f.commit();
+        if (!f.commit()) {
+            state.SkipWithError("the packet was not written");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
@@ -202,8 +224,15 @@ void BM_SaveBriefcase(benchmark::State& state) {
     const QString target = QDir(files().dir.path()).filePath("saved.xml");
     for (auto _ : state)
         ds.saveToFile(target);
+    // The save writes the file it read, byte for byte.
+    if (const std::string wrong = differsFromTheFile(target); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
 BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench_main::runBenchmarks(argc, argv);
+}

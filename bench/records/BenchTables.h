@@ -1,15 +1,23 @@
 #pragma once
 
-// Briefcase files written for a benchmark, and names that sort differently by each column.
+// Briefcase files written for a benchmark, names that sort differently by each column, and the
+// list benchmarks that the member and vendor screens share.
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValues.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/IncrementalSearch.h"
 #include "program/ApplicationGlobal.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace bench_tables {
@@ -101,6 +109,27 @@ inline void writePartyTables(const QString& table, const QString& prefix, int ro
         *size = 61;
 }
 
+// Files of each size written once for the whole run, each size in a folder of its own.
+class FilesBySize {
+public:
+    explicit FilesBySize(std::function<void(int rows)> write) : write_(std::move(write)) {}
+    // Points the data folder at the files of `rows` rows, written now if not yet.
+    void use(int rows) {
+        std::unique_ptr<QTemporaryDir>& folder = folders_[rows];
+        const bool fresh = !folder;
+        if (fresh)
+            folder = std::make_unique<QTemporaryDir>();
+        ProgramDataPath = folder->path() + QStringLiteral("/");
+        if (fresh)
+            write_(rows);
+    }
+    void clear() { folders_.clear(); }
+
+private:
+    std::function<void(int)> write_;
+    std::map<int, std::unique_ptr<QTemporaryDir>> folders_;
+};
+
 // A click on the title of a grid's column, as the user sorts the list.
 inline void clickTitle(pavilo::widgets::DBGrid* grid, const QString& fieldName) {
     QHeaderView* header = grid->horizontalHeader();
@@ -108,6 +137,120 @@ inline void clickTitle(pavilo::widgets::DBGrid* grid, const QString& fieldName) 
     const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
+}
+
+// A member or vendor screen open on its list, for the list benchmarks both share.
+class ListScreen {
+public:
+    virtual ~ListScreen() = default;
+    virtual pavilo::widgets::DBGrid& grid() = 0;
+    virtual pavilo::data::DataSet& list() = 0;
+    virtual pavilo::widgets::IncrementalSearch& lastNameSearch() = 0;
+    virtual QString lastNameField() const = 0;
+};
+using OpenListScreen = std::function<std::unique_ptr<ListScreen>()>;
+
+// How a benchmark opens its screen: on the files of its size (the argument).
+inline OpenListScreen screenOn(const benchmark::State& state, FilesBySize& files,
+                               const OpenListScreen& open) {
+    files.use(static_cast<int>(state.range(0)));
+    return open;
+}
+
+// Empty when the list shows `rows` rows in the order of its active index (named "X1" or "X-1"
+// and the field); otherwise what is wrong.
+inline std::string wrongOrder(pavilo::data::DataSet& list, const QString& fieldName, int rows) {
+    const QString index = list.indexName().toUpper();
+    const QString field = fieldName.toUpper();
+    const bool descending = index == QStringLiteral("X-1") + field;
+    if (!descending && index != QStringLiteral("X1") + field)
+        return "the list is in the order " + index.toStdString() + ", not by " +
+               field.toStdString();
+    if (list.recordCount() != rows)
+        return "the list shows " + std::to_string(list.recordCount()) + " rows, not " +
+               std::to_string(rows);
+    const pavilo::data::Field& sorted = list.fieldByName(fieldName);
+    QVariant before = list.valueAt(0, sorted);
+    for (int i = 1; i < rows; ++i) {
+        const QVariant value = list.valueAt(i, sorted);
+        const int c = pavilo::data::values::compare(before, value, sorted.dataType());
+        if (descending ? c < 0 : c > 0)
+            return "rows " + std::to_string(i) + " and " + std::to_string(i + 1) +
+                   " are out of order";
+        before = value;
+    }
+    return {};
+}
+
+// The first click on a column's title, the one a person waits for: it sorts the list. Each
+// click is timed in a screen opened afresh (outside the clock), so no order made before helps.
+inline void timeFirstTitleClick(benchmark::State& state, const OpenListScreen& open,
+                                const QString& fieldName) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ListScreen> screen = open();
+        state.ResumeTiming();
+        clickTitle(&screen->grid(), fieldName);
+        state.PauseTiming();
+        const std::string wrong = wrongOrder(screen->list(), fieldName, rows);
+        screen.reset();
+        state.ResumeTiming();
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
+}
+
+// A click going back to an order made before (each column clicked once first), as a person
+// goes back and forth between columns.
+inline void timeReturningTitleClick(benchmark::State& state, const OpenListScreen& open,
+                                    const QStringList& fieldNames) {
+    const int rows = static_cast<int>(state.range(0));
+    std::unique_ptr<ListScreen> screen = open();
+    for (const QString& field : fieldNames)
+        clickTitle(&screen->grid(), field);
+    int next = 0;
+    for (auto _ : state) {
+        const QString& field = fieldNames.at(next++ % fieldNames.size());
+        clickTitle(&screen->grid(), field);
+        state.PauseTiming();
+        const std::string wrong = wrongOrder(screen->list(), field, rows);
+        state.ResumeTiming();
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
+}
+
+// One keystroke in the last-name search box, which moves the list to the first last name
+// beginning with the letter.
+inline void timeSearchKeystroke(benchmark::State& state, const OpenListScreen& open) {
+    std::unique_ptr<ListScreen> screen = open();
+    clickTitle(&screen->grid(), screen->lastNameField());
+    pavilo::widgets::IncrementalSearch& box = screen->lastNameSearch();
+    box.setFocus();
+    const QString letters = QStringLiteral("hgfedcba");
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.clear();
+        const QChar letter = letters.at(next++ % letters.size());
+        state.ResumeTiming();
+        QTest::keyClick(&box, letter.toLatin1());
+        QApplication::processEvents();
+        state.PauseTiming();
+        const QString found = screen->list().fieldByName(screen->lastNameField()).asString();
+        state.ResumeTiming();
+        if (!found.startsWith(letter, Qt::CaseInsensitive)) {
+            const std::string wrong = "typing " + QString(letter).toStdString() +
+                                      " found the last name " + found.toStdString();
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
 }
 
 } // namespace bench_tables

@@ -1,6 +1,7 @@
-// The member screen on 10,000 and 100,000 members (the argument): a title click that goes
-// back to an order sorted before, and one keystroke in a search box that moves to the first
-// match.
+// The member screen on 10,000 and 100,000 members (the argument): the first click on a
+// column's title, which sorts the list; a click going back to an order sorted before; and one
+// keystroke in a search box that moves to the first match.
+#include "../BenchMain.h"
 #include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,8 +16,6 @@
 #include "screens/customer/FormCustomer.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -24,21 +23,22 @@ namespace pd = pavilo::data;
 
 namespace {
 
-using bench_tables::writeTable;
+// The member files of each size, written once for the run.
+bench_tables::FilesBySize files([](int members) {
+    using T = pd::FieldType;
+    bench_tables::writePartyTables("CUSTOMER", "cstmr", members);
+    bench_tables::writeTable("CUSTOMER_USER_NAME",
+                             {{"cstmr_key", T::Integer, 0},
+                              {"cstmr_user_id_key", T::String, 40},
+                              {"cstmr_user_value_name_last", T::String, 128},
+                              {"cstmr_user_value_name_first", T::String, 128},
+                              {"cstmr_user_sort_key", T::Integer, 0}},
+                             0);
+});
 
-class MemberScreen {
+class MemberScreen : public bench_tables::ListScreen {
 public:
-    explicit MemberScreen(int members) {
-        ProgramDataPath = folder_.path() + QStringLiteral("/");
-        using T = pd::FieldType;
-        bench_tables::writePartyTables("CUSTOMER", "cstmr", members);
-        writeTable("CUSTOMER_USER_NAME",
-                   {{"cstmr_key", T::Integer, 0},
-                    {"cstmr_user_id_key", T::String, 40},
-                    {"cstmr_user_value_name_last", T::String, 128},
-                    {"cstmr_user_value_name_first", T::String, 128},
-                    {"cstmr_user_sort_key", T::Integer, 0}},
-                   0);
+    MemberScreen() {
         database_ = std::make_unique<TDataModule_Database>();
         DataModule_Database = database_.get();
         fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
@@ -51,15 +51,15 @@ public:
         DataModule_CUSTOMERUSER = user_.get();
         userName_ = std::make_unique<TDataModule_CUSTOMERUSERNAME>();
         DataModule_CUSTOMERUSERNAME = userName_.get();
-        screen = std::make_unique<TForm_Customer>();
-        Form_Customer = screen.get();
-        screen->show();
+        screen_ = std::make_unique<TForm_Customer>();
+        Form_Customer = screen_.get();
+        screen_->show();
         QApplication::processEvents();
     }
-    ~MemberScreen() {
-        screen->reject();
+    ~MemberScreen() override {
+        screen_->reject();
         Form_Customer = nullptr;
-        screen.reset();
+        screen_.reset();
         userName_.reset();
         user_.reset();
         address_.reset();
@@ -69,50 +69,56 @@ public:
         database_.reset();
     }
 
-    void clickTitle(const QString& fieldName) {
-        bench_tables::clickTitle(screen->wwDBGrid_Customer, fieldName);
+    pavilo::widgets::DBGrid& grid() override { return *screen_->wwDBGrid_Customer; }
+    pd::DataSet& list() override { return members_->ClientDataSet_Customer; }
+    pavilo::widgets::IncrementalSearch& lastNameSearch() override {
+        return *screen_->wwIncrementalSearch_CustomerNameLast;
     }
-
-    std::unique_ptr<TForm_Customer> screen;
+    QString lastNameField() const override { return QStringLiteral("cstmr_last_name"); }
 
 private:
-    QTemporaryDir folder_;
     std::unique_ptr<TDataModule_Database> database_;
     std::unique_ptr<TDataModule_APPLICATIONFIELDS> fields_;
     std::unique_ptr<TDataModule_CUSTOMER> members_;
     std::unique_ptr<TDataModule_CUSTOMERADDRESS> address_;
     std::unique_ptr<TDataModule_CUSTOMERUSER> user_;
     std::unique_ptr<TDataModule_CUSTOMERUSERNAME> userName_;
+    std::unique_ptr<TForm_Customer> screen_;
 };
 
-void BM_MemberTitleClick(benchmark::State& state) {
-    MemberScreen bench(static_cast<int>(state.range(0)));
-    const QStringList fields{"cstmr_business_name", "cstmr_last_name", "cstmr_first_name",
-                             "cstmr_key"};
-    // Each column's first click sorts the list once; the clicks timed go back to orders
-    // made before, as a user goes back and forth between columns.
-    for (const QString& field : fields)
-        bench.clickTitle(field);
-    int next = 0;
-    for (auto _ : state)
-        bench.clickTitle(fields.at(next++ % fields.size()));
+bench_tables::OpenListScreen screenOn(const benchmark::State& state) {
+    return bench_tables::screenOn(state, files, [] { return std::make_unique<MemberScreen>(); });
 }
-BENCHMARK(BM_MemberTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MemberFirstTitleClick(benchmark::State& state, const char* field) {
+    bench_tables::timeFirstTitleClick(state, screenOn(state), QString::fromLatin1(field));
+}
+// The key column is sorted ascending when the screen opens: its first click reverses it.
+BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, BusinessName, "cstmr_business_name")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, LastName, "cstmr_last_name")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, Key, "cstmr_key")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_MemberReturningTitleClick(benchmark::State& state) {
+    bench_tables::timeReturningTitleClick(
+        state, screenOn(state),
+        {"cstmr_business_name", "cstmr_last_name", "cstmr_first_name", "cstmr_key"});
+}
+BENCHMARK(BM_MemberReturningTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MemberSearchKeystroke(benchmark::State& state) {
-    MemberScreen bench(static_cast<int>(state.range(0)));
-    bench.clickTitle("cstmr_last_name");
-    pavilo::widgets::IncrementalSearch* box = bench.screen->wwIncrementalSearch_CustomerNameLast;
-    box->setFocus();
-    const QString letters = QStringLiteral("hgfedcba");
-    int next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        box->clear();
-        state.ResumeTiming();
-        QTest::keyClick(box, letters.at(next++ % letters.size()).toLatin1());
-        QApplication::processEvents();
-    }
+    bench_tables::timeSearchKeystroke(state, screenOn(state));
 }
 BENCHMARK(BM_MemberSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -121,8 +127,7 @@ BENCHMARK(BM_MemberSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int result = bench_main::runBenchmarks(argc, argv);
+    files.clear();
+    return result;
 }

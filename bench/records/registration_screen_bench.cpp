@@ -3,6 +3,8 @@
 // screen on a member, moving between its registrations, and closing it after one post. The
 // opening is also timed on 100,000 registrations (the argument: the registrations), where it
 // should take at most about five times as long.
+#include "../BenchMain.h"
+#include "GrownShow.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
@@ -42,128 +44,15 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pd = pavilo::data;
 
 namespace {
 
-constexpr int RegistrationsPerMember = 4;
-constexpr int LinesPerRegistration = 3;
+using grown_show::RegistrationsPerMember;
 // The member the screen opens on (a demonstration member with a business name).
 constexpr int BenchMember = 6;
-
-// The demonstration sessions and the first three packages of each, with their prices.
-struct Package {
-    const char* description;
-    double price;
-};
-struct Session {
-    const char* name;
-    Package packages[LinesPerRegistration];
-};
-const Session Sessions[] = {
-    {"Spring Quilt Show 2024",
-     {{"Awards Luncheon", 24.5}, {"Show Admission - 3 Day", 18}, {"Workshop: Hand Applique", 45}}},
-    {"Summer Retreat 2024",
-     {{"Kit: Lone Star Table Runner", 28.75},
-      {"Lodge Room Upgrade", 62.5},
-      {"Retreat - Full Weekend", 185}}},
-    {"Autumn Fiber Festival 2024",
-     {{"Festival Admission", 10}, {"Harvest Dinner", 32.5}, {"Workshop: Natural Dyeing", 48}}}};
-
-QString filePath(const QString& table) {
-    return ProgramDataPath + QStringLiteral("cds") + table + QStringLiteral(".xml");
-}
-
-// Replaces (or extends) a table of the demonstration show with generated rows.
-void rewriteTable(const QString& table, bool keepRows, int rows,
-                  const std::function<void(pd::ClientDataSet&, int)>& fill) {
-    pd::ClientDataSet data;
-    data.loadFromFile(filePath(table));
-    data.logChanges = false;
-    if (!keepRows)
-        data.emptyDataSet();
-    for (int i = 0; i < rows; ++i) {
-        data.append();
-        fill(data, i);
-        data.post();
-    }
-    data.mergeChangeLog();
-    data.saveToFile(filePath(table));
-}
-
-void setField(pd::ClientDataSet& d, const char* field, const QVariant& value) {
-    d.fieldByName(QLatin1String(field)).setValue(value);
-}
-
-// The demonstration show grown to the benchmark's size, as briefcase files in the data folder.
-void writeBriefcaseFiles(const QString& demoFolder, int registrations) {
-    const int members = registrations / RegistrationsPerMember;
-    const QDir demo(demoFolder);
-    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-        QFile::copy(demo.filePath(name), ProgramDataPath + name);
-    const int demoMembers = 40;
-    rewriteTable("CUSTOMER", true, members - demoMembers, [](pd::ClientDataSet& d, int i) {
-        setField(d, "cstmr_key", demoMembers + i + 1);
-        setField(d, "cstmr_last_name", QStringLiteral("Last%1").arg(i));
-        setField(d, "cstmr_first_name", QStringLiteral("First%1").arg(i));
-        setField(d, "cstmr_balance_outstanding", 0.0);
-    });
-    const QDateTime stamp(QDate(2024, 3, 1), QTime(10, 0));
-    rewriteTable("CUSTOMER_ORDER", false, registrations, [&stamp](pd::ClientDataSet& d, int i) {
-        const Session& session = Sessions[i % 3];
-        double total = 0;
-        for (const Package& p : session.packages)
-            total += p.price;
-        setField(d, "cstmr_key", i / RegistrationsPerMember + 1);
-        setField(d, "cstmr_ord_key", i + 1);
-        setField(d, "cstmr_ord_session", QString::fromLatin1(session.name));
-        setField(d, "cstmr_ord_shipping_amt", 0.0);
-        setField(d, "cstmr_ord_total_amt", total);
-        setField(d, "cstmr_ord_paid_cash_amt", total);
-        setField(d, "cstmr_ord_paid_credit_amt", 0.0);
-        setField(d, "cstmr_ord_paid_other_amt", 0.0);
-        setField(d, "cstmr_ord_paid_amt", total);
-        setField(d, "cstmr_ord_date_entry", stamp);
-        setField(d, "cstmr_ord_date_modify", stamp);
-    });
-    rewriteTable("CUSTOMER_ORDER_DETAIL", false, registrations * LinesPerRegistration,
-                 [](pd::ClientDataSet& d, int i) {
-                     const int registration = i / LinesPerRegistration;
-                     const int line = i % LinesPerRegistration;
-                     const Package& p = Sessions[registration % 3].packages[line];
-                     setField(d, "cstmr_key", registration / RegistrationsPerMember + 1);
-                     setField(d, "cstmr_ord_key", registration + 1);
-                     setField(d, "cstmr_ord_det_key", line);
-                     setField(d, "cstmr_ord_det_description", QString::fromLatin1(p.description));
-                     setField(d, "cstmr_ord_det_price", p.price);
-                     setField(d, "cstmr_ord_det_count", 1);
-                 });
-    rewriteTable("CUSTOMER_ORDER_USER", false, registrations * 2, [](pd::ClientDataSet& d, int i) {
-        const int registration = i / 2;
-        setField(d, "cstmr_key", registration / RegistrationsPerMember + 1);
-        setField(d, "cstmr_ord_key", registration + 1);
-        setField(d, "cstmr_ord_user_id_key",
-                 i % 2 ? QStringLiteral("Referred By") : QStringLiteral("Dietary Needs"));
-        setField(d, "cstmr_ord_user_value_key", QStringLiteral("Value %1").arg(i));
-    });
-    // The key generator goes on after the generated keys.
-    pd::ClientDataSet keys;
-    keys.loadFromFile(filePath("AUTO_INCREMENT"));
-    for (keys.first(); !keys.eof(); keys.next()) {
-        const QString table = keys.fieldByName("autoincrement_key").asString();
-        const int next = table == QLatin1String("CUSTOMER")         ? members + 1
-                         : table == QLatin1String("CUSTOMER_ORDER") ? registrations + 1
-                                                                    : 0;
-        if (next > 0) {
-            keys.edit();
-            keys.fieldByName("autoincrement_value").setAsInteger(next);
-            keys.post();
-        }
-    }
-    keys.mergeChangeLog();
-    keys.saveToFile(filePath("AUTO_INCREMENT"));
-}
 
 // Every briefcase file's rows into the store's table of that name, in one transaction, and
 // the files gone. (The program's own conversion posts row by row: far slower at this size.)
@@ -203,7 +92,7 @@ public:
     RegistrationBenchStore(Store store, int registrations) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
         ProgramConfigurationPath = ProgramDataPath; // the screen's placement goes there too
-        writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR), registrations);
+        grown_show::writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR), registrations);
         DataModule_Database = new TDataModule_Database();
         if (store == Store::Sqlite) {
             const QString file = ProgramDataPath + QStringLiteral("PAVILO.jds");
@@ -282,6 +171,22 @@ public:
         Form_CustomerRegistration = nullptr;
         screen_.reset();
     }
+    // Empty when the screen shows the bench member's registrations, the newest first, and the
+    // lines of the first; otherwise what it shows instead.
+    std::string wrongContents() const {
+        pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+        if (registrations.recordCount() != RegistrationsPerMember)
+            return "the screen shows " + std::to_string(registrations.recordCount()) +
+                   " registrations of the member";
+        const int newest = BenchMember * RegistrationsPerMember;
+        if (registrations.fieldByName("cstmr_ord_key").asInteger() != newest)
+            return "the screen does not stand on the member's newest registration";
+        const int lines =
+            DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy.recordCount();
+        if (lines != grown_show::LinesPerRegistration)
+            return "the screen shows " + std::to_string(lines) + " lines of the registration";
+        return {};
+    }
     TForm_CustomerRegistration& operator*() const { return *screen_; }
     TForm_CustomerRegistration* operator->() const { return screen_.get(); }
 
@@ -309,33 +214,60 @@ void BM_OpenRegistrationScreen(benchmark::State& state, Store store) {
     for (auto _ : state) {
         OpenScreen screen;
         state.PauseTiming();
+        const std::string wrong = screen.wrongContents();
         screen.close();
         state.ResumeTiming();
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
     }
+}
+
+// Stops the benchmark with what is wrong, when something is; true when it did.
+bool stoppedBy(benchmark::State& state, const std::string& wrong) {
+    if (wrong.empty())
+        return false;
+    state.SkipWithError(wrong.c_str());
+    return true;
 }
 
 void BM_MoveBetweenRegistrations(benchmark::State& state, Store store) {
     benchStore(store);
     OpenScreen screen;
+    if (stoppedBy(state, screen.wrongContents()))
+        return;
     pavilo::widgets::DBGrid* grid = screen->wwDBGrid_Order;
     grid->setFocus();
+    pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
     int step = 0;
     for (auto _ : state) {
         // Down through the member's registrations and back up again.
         const bool down = (step++ / (RegistrationsPerMember - 1)) % 2 == 0;
+        const int from = registrations.recNo();
         QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up);
         QApplication::processEvents();
+        if (registrations.recNo() != from + (down ? 1 : -1)) {
+            state.SkipWithError("the key did not move to the next registration");
+            break;
+        }
     }
 }
 
-// One edit of the current registration posted through the navigator.
-void postOneChange(OpenScreen& screen, int change) {
+// One edit of the current registration posted through the navigator; empty when the
+// registration then holds it, else what is wrong.
+std::string postOneChange(OpenScreen& screen, int change) {
+    pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+    const QString terms = QStringLiteral("Net %1").arg(change % 60);
     QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Edit),
                       Qt::LeftButton);
-    DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder.fieldByName("cstmr_ord_terms")
-        .setAsString(QStringLiteral("Net %1").arg(change % 60));
+    registrations.fieldByName("cstmr_ord_terms").setAsString(terms);
     QTest::mouseClick(screen->DBNavigator1->button(pavilo::widgets::NavigateButton::Post),
                       Qt::LeftButton);
+    if (registrations.state() != pd::DataSetState::dsBrowse ||
+        registrations.fieldByName("cstmr_ord_terms").asString() != terms)
+        return "the change was not posted";
+    return {};
 }
 
 void BM_CloseAfterOnePost(benchmark::State& state, Store store) {
@@ -344,9 +276,11 @@ void BM_CloseAfterOnePost(benchmark::State& state, Store store) {
     for (auto _ : state) {
         state.PauseTiming();
         OpenScreen screen;
-        postOneChange(screen, ++change);
+        const std::string wrong = postOneChange(screen, ++change);
         state.ResumeTiming();
         screen.close();
+        if (stoppedBy(state, wrong))
+            break;
     }
 }
 
@@ -354,8 +288,10 @@ void BM_OnePost(benchmark::State& state, Store store) {
     benchStore(store);
     OpenScreen screen;
     int change = 0;
-    for (auto _ : state)
-        postOneChange(screen, ++change);
+    for (auto _ : state) {
+        if (stoppedBy(state, postOneChange(screen, ++change)))
+            break;
+    }
 }
 
 // Opening and closing take long enough to be timed a few times each, never just once.
@@ -380,8 +316,12 @@ BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Last, so that the largest show is built once.
+// Last, so that each largest show is built once.
 BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -392,9 +332,7 @@ int main(int argc, char** argv) {
     pavilo::PinLocalTimeZone(); // as the program does at start-up
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = bench_main::runBenchmarks(argc, argv);
     grownShow.reset();
-    benchmark::Shutdown();
-    return 0;
+    return result;
 }

@@ -1,6 +1,7 @@
 // 1,000 key requests from two processes at once (500 each) against one MariaDB server: the
 // key generator's compare-and-set under contention. Needs the test server that
 // tools/test-services.sh starts (PAVILO_TEST_MYSQL_*); without it the benchmark says so.
+#include "../BenchMain.h"
 #include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlScript.h"
@@ -71,8 +72,5 @@ BENCHMARK(BM_KeyRequestsTwoProcessesMariaDb)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
-// The vendor screen on 10,000 and 100,000 vendors (the argument): a title click that goes
-// back to an order sorted before, and one keystroke in a search box that moves to the first
-// match.
+// The vendor screen on 10,000 and 100,000 vendors (the argument): the first click on a
+// column's title, which sorts the list; a click going back to an order sorted before; and one
+// keystroke in a search box that moves to the first match.
+#include "../BenchMain.h"
 #include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/widgets/DBGrid.h"
@@ -12,18 +13,19 @@
 #include "screens/vendor/FormVendor.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-class VendorScreen {
+// The vendor files of each size, written once for the run.
+bench_tables::FilesBySize files([](int vendors) {
+    bench_tables::writePartyTables("VENDOR", "vndr", vendors);
+});
+
+class VendorScreen : public bench_tables::ListScreen {
 public:
-    explicit VendorScreen(int vendors) {
-        ProgramDataPath = folder_.path() + QStringLiteral("/");
-        bench_tables::writePartyTables("VENDOR", "vndr", vendors);
+    VendorScreen() {
         database_ = std::make_unique<TDataModule_Database>();
         DataModule_Database = database_.get();
         fields_ = std::make_unique<TDataModule_APPLICATIONFIELDS>();
@@ -34,16 +36,16 @@ public:
         DataModule_VENDORUSER = user_.get();
         address_ = std::make_unique<TDataModule_VENDORADDRESS>();
         DataModule_VENDORADDRESS = address_.get();
-        screen = std::make_unique<TForm_Vendor>();
-        Form_Vendor = screen.get();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
+        screen_ = std::make_unique<TForm_Vendor>();
+        Form_Vendor = screen_.get();
+        screen_->show();
+        QApplication::setActiveWindow(screen_.get());
         QApplication::processEvents();
     }
-    ~VendorScreen() {
-        screen->reject();
+    ~VendorScreen() override {
+        screen_->reject();
         Form_Vendor = nullptr;
-        screen.reset();
+        screen_.reset();
         address_.reset();
         user_.reset();
         vendors_.reset();
@@ -52,48 +54,51 @@ public:
         database_.reset();
     }
 
-    void clickTitle(const QString& fieldName) {
-        bench_tables::clickTitle(screen->wwDBGrid_Vendor, fieldName);
+    pavilo::widgets::DBGrid& grid() override { return *screen_->wwDBGrid_Vendor; }
+    pavilo::data::DataSet& list() override { return vendors_->ClientDataSet_Vendor; }
+    pavilo::widgets::IncrementalSearch& lastNameSearch() override {
+        return *screen_->wwIncrementalSearch_VendorNameLast;
     }
-
-    std::unique_ptr<TForm_Vendor> screen;
+    QString lastNameField() const override { return QStringLiteral("vndr_last_name"); }
 
 private:
-    QTemporaryDir folder_;
     std::unique_ptr<TDataModule_Database> database_;
     std::unique_ptr<TDataModule_APPLICATIONFIELDS> fields_;
     std::unique_ptr<TDataModule_VENDOR> vendors_;
     std::unique_ptr<TDataModule_VENDORUSER> user_;
     std::unique_ptr<TDataModule_VENDORADDRESS> address_;
+    std::unique_ptr<TForm_Vendor> screen_;
 };
 
-void BM_VendorTitleClick(benchmark::State& state) {
-    VendorScreen bench(static_cast<int>(state.range(0)));
-    const QStringList fields{"vndr_business_name", "vndr_last_name", "vndr_first_name", "vndr_key"};
-    // Each column's first click sorts the list once; the clicks timed go back to orders
-    // made before, as a user goes back and forth between columns.
-    for (const QString& field : fields)
-        bench.clickTitle(field);
-    int next = 0;
-    for (auto _ : state)
-        bench.clickTitle(fields.at(next++ % fields.size()));
+bench_tables::OpenListScreen screenOn(const benchmark::State& state) {
+    return bench_tables::screenOn(state, files, [] { return std::make_unique<VendorScreen>(); });
 }
-BENCHMARK(BM_VendorTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_VendorFirstTitleClick(benchmark::State& state, const char* field) {
+    bench_tables::timeFirstTitleClick(state, screenOn(state), QString::fromLatin1(field));
+}
+// The key column is left out: the list opens sorted by it, and its first click selects that
+// order again by another spelling of its name, which sorts nothing.
+BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, BusinessName, "vndr_business_name")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, LastName, "vndr_last_name")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_VendorReturningTitleClick(benchmark::State& state) {
+    bench_tables::timeReturningTitleClick(
+        state, screenOn(state),
+        {"vndr_business_name", "vndr_last_name", "vndr_first_name", "vndr_key"});
+}
+BENCHMARK(BM_VendorReturningTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_VendorSearchKeystroke(benchmark::State& state) {
-    VendorScreen bench(static_cast<int>(state.range(0)));
-    bench.clickTitle("vndr_last_name");
-    pavilo::widgets::IncrementalSearch* box = bench.screen->wwIncrementalSearch_VendorNameLast;
-    box->setFocus();
-    const QString letters = QStringLiteral("hgfedcba");
-    int next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        box->clear();
-        state.ResumeTiming();
-        QTest::keyClick(box, letters.at(next++ % letters.size()).toLatin1());
-        QApplication::processEvents();
-    }
+    bench_tables::timeSearchKeystroke(state, screenOn(state));
 }
 BENCHMARK(BM_VendorSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +107,7 @@ BENCHMARK(BM_VendorSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int result = bench_main::runBenchmarks(argc, argv);
+    files.clear();
+    return result;
 }

@@ -1,5 +1,8 @@
 // Report generation figures: a 1,000-page list laid out and written as PDF. Pages are held as
-// drawing operations; the counters show how many and roughly how much memory they take.
+// drawing operations; the counters show how many and roughly how much memory they take. The
+// writing is timed alone too, beside a bare QPdfWriter pass that draws the same texts, lines
+// and fonts straight with a QPainter: the floor the renderer stands on.
+#include "../BenchMain.h"
 #include "platform/core/Currency.h"
 #include "platform/report/DataConnection.h"
 #include "platform/report/MemoryRowSource.h"
@@ -10,8 +13,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <string>
 
 using namespace pavilo;
 using namespace pavilo::report;
@@ -80,6 +88,15 @@ ListFixture& fixture() {
     return f;
 }
 
+// Empty when the document and the PDF written from it are whole; else what is wrong.
+std::string wrongOutput(const Document& document, const QString& file) {
+    if (document.pageCount() != Pages)
+        return "the list came out on " + std::to_string(document.pageCount()) + " pages";
+    if (QFileInfo(file).size() <= 0)
+        return "no PDF was written";
+    return {};
+}
+
 void BM_ListLayout(benchmark::State& state) {
     std::size_t ops = 0;
     int pages = 0;
@@ -89,35 +106,100 @@ void BM_ListLayout(benchmark::State& state) {
         ops = 0;
         for (const Page& page : document.pages)
             ops += page.ops.size();
+        if (pages != Pages) {
+            state.SkipWithError("the list did not come out on 1,000 pages");
+            break;
+        }
     }
     state.counters["pages"] = pages;
     state.counters["drawing_ops"] = static_cast<double>(ops);
 }
 BENCHMARK(BM_ListLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+QString pdfFile(const QTemporaryDir& folder) {
+    const QByteArray keep = qgetenv("PAVILO_BENCH_PDF");
+    return keep.isEmpty() ? folder.filePath(QStringLiteral("list.pdf"))
+                          : QString::fromLocal8Bit(keep);
+}
+
+// Laid out and written, as a report to a PDF file runs.
 void BM_ListToPdf(benchmark::State& state) {
     QTemporaryDir folder;
-    const QByteArray keep = qgetenv("PAVILO_BENCH_PDF");
-    const QString file =
-        keep.isEmpty() ? folder.filePath(QStringLiteral("list.pdf")) : QString::fromLocal8Bit(keep);
-    int pages = 0;
+    const QString file = pdfFile(folder);
     for (auto _ : state) {
         const Document document = fixture().generate();
         PdfRenderer().write(document, file);
-        pages = document.pageCount();
+        if (const std::string wrong = wrongOutput(document, file); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
     }
-    state.counters["pages"] = pages;
     state.counters["pdf_MB"] = QFileInfo(file).size() / 1.0e6;
 }
 BENCHMARK(BM_ListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The writing alone, the pages laid out before the clock.
+void BM_RenderListPdf(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("rendered.pdf"));
+    const Document document = fixture().generate();
+    for (auto _ : state) {
+        PdfRenderer().write(document, file);
+        if (const std::string wrong = wrongOutput(document, file); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RenderListPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same texts, lines and fonts on the same pages, drawn straight with a QPainter on a
+// QPdfWriter: no report engine between the drawing and the PDF.
+void BM_BarePdfWriter(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("bare.pdf"));
+    const Document document = fixture().generate();
+    for (auto _ : state) {
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(72);
+            writer.setPageLayout(
+                QPageLayout(QPageSize(document.pages.front().size, QPageSize::Point, QString(),
+                                      QPageSize::ExactMatch),
+                            QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+            QPainter painter(&writer);
+            for (std::size_t i = 0; i < document.pages.size(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                for (const DrawOp& op : document.pages[i].ops) {
+                    if (const auto* text = std::get_if<TextOp>(&op.shape)) {
+                        QFont font(text->font.family);
+                        font.setPointSizeF(text->font.size);
+                        font.setBold(text->font.bold);
+                        painter.setFont(font);
+                        const int align = text->align == HAlign::Right    ? Qt::AlignRight
+                                          : text->align == HAlign::Center ? Qt::AlignHCenter
+                                                                          : Qt::AlignLeft;
+                        painter.drawText(text->rect, align | Qt::AlignVCenter, text->text);
+                    } else if (const auto* line = std::get_if<LineOp>(&op.shape)) {
+                        painter.setPen(QPen(line->pen.color, line->pen.width));
+                        painter.drawLine(line->from, line->to);
+                    }
+                }
+            }
+        }
+        if (const std::string wrong = wrongOutput(document, file); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_BarePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

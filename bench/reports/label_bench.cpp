@@ -1,5 +1,6 @@
 // The mailing labels on 10,000 members: the session filter of the member list, and 3,000
 // labels printed to a PDF file.
+#include "../BenchMain.h"
 #include "../records/BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -148,6 +149,11 @@ void BM_SessionFilterOf10000Members(benchmark::State& state) {
     for (auto _ : state) {
         bench.labels->PopulateCustomerList(Session);
         listed = bench.labels->ClientDataSet_ReportSelection.recordCount();
+        // The members of the session's registrations (every third member).
+        if (listed != Members / 3) {
+            state.SkipWithError("the filter did not list the session's members");
+            break;
+        }
     }
     state.counters["listed"] = listed;
 }
@@ -165,11 +171,18 @@ void BM_3000LabelsToPdf(benchmark::State& state) {
     }
     bench.labels->PopulateSelectedCustomerList(grid);
     bench.labels->PopulateSelectedRowColumn(0);
+    int pages = 0;
     for (auto _ : state) {
         bench.labels->SetSelectedIndx(0);
         bench.labels->Run(bench.system);
+        pages = bench.system.document() ? bench.system.document()->pageCount() : 0;
+        // 3,000 labels at 30 to a sheet.
+        if (pages != 100) {
+            state.SkipWithError("the labels did not come out on 100 sheets");
+            break;
+        }
     }
-    state.counters["pages"] = bench.system.document()->pageCount();
+    state.counters["pages"] = pages;
 }
 BENCHMARK(BM_3000LabelsToPdf)->Unit(benchmark::kMillisecond);
 
@@ -178,8 +191,5 @@ BENCHMARK(BM_3000LabelsToPdf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_main::runBenchmarks(argc, argv);
 }

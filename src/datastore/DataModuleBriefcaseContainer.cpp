@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "program/FieldSizes.h"
 #include "trace/TraceCalls.h"
@@ -270,17 +271,24 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
     // closing can never write the file, whatever happened to it meanwhile.
     dataSet.setFileName(fileName);
     dataSet.fileKeys = BriefcaseTableFields::KeyColumns(tableName);
+    // Stamped before the read: a file changed while it is read is read again for its sizes.
+    const QFileInfo stamp(fileName);
+    CheckedFile seen{stamp.filePath(), stamp.lastModified(), stamp.size(), {}};
+    checkedFiles_.remove(tableName);
     try {
         dataSet.open();
         if (!tableName.isEmpty()) {
             QStringList fieldNames;
-            for (const pavilo::data::Field* field : dataSet.fields())
+            for (const pavilo::data::Field* field : dataSet.fields()) {
                 fieldNames << field->fieldName();
+                seen.fieldSizes.insert(field->fieldName().toLower(), field->dataSize());
+            }
             const QString missing = BriefcaseTableFields::FirstMissingField(tableName, fieldNames);
             if (!missing.isEmpty())
                 throw pavilo::data::DataSetError(
                     QStringLiteral("The file holds no field %1 of the table %2")
                         .arg(missing, tableName));
+            checkedFiles_.insert(tableName, std::move(seen));
         }
         dataSet.setFileName(QString());
         dataSet.close();
@@ -330,24 +338,50 @@ bool TDataModule_BRIEFCASECONTAINER::EvaluateServerContent() {
     return flag == 0;
 }
 
+QHash<QString, int> TDataModule_BRIEFCASECONTAINER::FieldSizesOf(const QString& tableName) {
+    QHash<QString, int> sizes;
+    pavilo::sql::SqlConnection& server = RequireDataModuleDatabase().SQLConnection_Application;
+    if (server.connected()) {
+        pavilo::data::DataSetProvider provider(server, tableName);
+        pavilo::data::FieldDefs columns;
+        provider.describe(columns);
+        for (const pavilo::data::FieldDef& column : columns)
+            sizes.insert(column.name.toLower(),
+                         pavilo::data::storageSize(column.dataType, column.size));
+        return sizes;
+    }
+    std::unique_ptr<BriefcaseTableModule> module = BriefcaseModuleFor(tableName);
+    const auto checked = checkedFiles_.constFind(tableName);
+    if (checked != checkedFiles_.constEnd()) {
+        const QFileInfo file(module->GetXMLTableName());
+        if (checked->fileName == file.filePath() && file.lastModified() == checked->modified &&
+            file.size() == checked->bytes)
+            return checked->fieldSizes;
+    }
+    module->DataSetOpen();
+    for (const pavilo::data::Field* field : module->ClientDataSet().fields())
+        sizes.insert(field->fieldName().toLower(), field->dataSize());
+    module->DataSetClose();
+    return sizes;
+}
+
 void TDataModule_BRIEFCASECONTAINER::SetPhysicalSizeVariables() {
     Trace::Enter(ClassLabel + QStringLiteral("SetPhysicalSizeVariables"));
-    std::unique_ptr<BriefcaseTableModule> module;
-    QString openTable;
+    QHash<QString, int> sizes;
+    QString sizesOf;
     for (const FieldSize& size : FieldSizes) {
         const QString tableName = QString::fromLatin1(size.tableName);
-        if (tableName != openTable) {
-            if (module)
-                module->DataSetClose();
-            module = BriefcaseModuleFor(tableName);
-            module->DataSetOpen();
-            openTable = tableName;
+        if (tableName != sizesOf) {
+            sizes = FieldSizesOf(tableName);
+            sizesOf = tableName;
         }
-        *size.setting =
-            module->ClientDataSet().fieldByName(QString::fromLatin1(size.fieldName)).dataSize();
+        const QString fieldName = QString::fromLatin1(size.fieldName);
+        const auto found = sizes.constFind(fieldName);
+        if (found == sizes.constEnd())
+            throw pavilo::data::DataSetError(
+                QStringLiteral("%1: Field '%2' not found").arg(tableName, fieldName));
+        *size.setting = *found;
     }
-    if (module)
-        module->DataSetClose();
     for (const FieldSize& size : FieldSizes) {
         const QString name = QString::fromLatin1(size.settingName);
         const QString value = QString::number(*size.setting);

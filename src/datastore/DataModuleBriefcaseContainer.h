@@ -3,6 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -45,8 +47,24 @@ public:
     bool EvaluateServerContent();
 
     // Reads the storage sizes of the thirteen text fields (dbpwNameBusiness and its
-    // siblings) from the open store: the server while connected, else the briefcase files.
+    // siblings) from the open store: the server's catalogue while connected, else the
+    // briefcase files, whose sizes the last test of the files saw unless a file changed since.
     void SetPhysicalSizeVariables();
+
+private:
+    // What the test of the files saw of a file that opened: its stamp and the storage size of
+    // each of its fields, by name in lower case.
+    struct CheckedFile {
+        QString fileName;
+        QDateTime modified;
+        qint64 bytes = 0;
+        QHash<QString, int> fieldSizes;
+    };
+    // The storage sizes of a table's fields, read from the server while connected, else taken
+    // from the test of its file when the file is as the test saw it, else read from the file.
+    QHash<QString, int> FieldSizesOf(const QString& tableName);
+
+    QHash<QString, CheckedFile> checkedFiles_; // by table name
 };
 
 // Created by the program body after the system-use module; empty before and after.

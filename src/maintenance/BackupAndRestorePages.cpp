@@ -51,14 +51,19 @@ void TClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 TFrame_BackupAndRestore_Page::TFrame_BackupAndRestore_Page(QWidget* parent, const char* className)
     : QFrame(parent), className_(QString::fromLatin1(className)) {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const bool wasInside = old && isAncestorOf(old);
-        const bool isInside = now && isAncestorOf(now);
-        if (isInside && !wasInside)
-            FrameEnter();
-        else if (wasInside && !isInside)
-            FrameExit();
-    });
+    focusFollowing_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            const bool wasInside = old && isAncestorOf(old);
+            const bool isInside = now && isAncestorOf(now);
+            if (isInside && !wasInside)
+                FrameEnter();
+            else if (wasInside && !isInside)
+                FrameExit();
+        });
+}
+
+TFrame_BackupAndRestore_Page::~TFrame_BackupAndRestore_Page() {
+    disconnect(focusFollowing_);
 }
 
 void TFrame_BackupAndRestore_Page::resizeEvent(QResizeEvent* event) {

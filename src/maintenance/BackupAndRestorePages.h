@@ -32,6 +32,9 @@ public:
 
 protected:
     TFrame_BackupAndRestore_Page(QWidget* parent, const char* className);
+    // Stops following the focus before the controls go: their going moves the focus, and the
+    // page, half gone by then, must not trace an exit.
+    ~TFrame_BackupAndRestore_Page() override;
     void resizeEvent(QResizeEvent* event) override;
     virtual void FrameResize();
     void FrameEnter();
@@ -39,6 +42,7 @@ protected:
 
 private:
     QString className_;
+    QMetaObject::Connection focusFollowing_;
 };
 
 // Page 0, the options: the folder (the "drive"), the compression level, the log and the mail.

@@ -479,6 +479,30 @@ TEST_F(StoreChoiceTest, FieldSizesComeFromTheBriefcaseFilesWithoutServer) {
     EXPECT_EQ(filesBelow(ProgramDataPath), before);
 }
 
+// The sizes the test of the files saw serve only while a file is as the test saw it.
+TEST_F(StoreChoiceTest, FieldSizesFollowAFileChangedAfterTheTestOfTheFiles) {
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    QFile file(briefcaseFile(QStringLiteral("CUSTOMER_ADDRESS")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString packet = QString::fromUtf8(file.readAll());
+    file.close();
+    const QRegularExpressionMatch width =
+        QRegularExpression(QStringLiteral("attrname=\"cstmr_address_country\"[^>]*WIDTH=\"(40)\""))
+            .match(packet);
+    ASSERT_TRUE(width.hasMatch());
+    packet.replace(width.capturedStart(1), width.capturedLength(1), QStringLiteral("100"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(packet.toUtf8());
+    file.close();
+
+    database().GetPhysicalSizesForTableCreation();
+
+    EXPECT_EQ(dbpwAddressCountry, 101);
+    EXPECT_EQ(dbpwNameBusiness, 61);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServerBriefcaseTest,
                          ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
                                            TestEngine::MariaDb, TestEngine::FirebirdServer),

@@ -14,6 +14,7 @@
 #include "trace/ZrvDebugBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,22 @@ protected:
         startOn(WizardStore::Briefcase);
     }
 };
+
+// A page that goes while one of its controls holds the focus runs none of its own handlers
+// as the focus leaves it: the page is no longer there to trace its exit.
+TEST_F(BackupWizardPages, APageGoingWithTheFocusRunsNoHandlerOfItsOwn) {
+    QWidget window;
+    auto* page = new TFrame_BackupAndRestore_0_Page(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    page->DriveComboBox->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->DriveComboBox->hasFocus(); }, 5000));
+    const QStringList before = traceLines();
+
+    delete page;
+
+    EXPECT_EQ(traceLines(), before);
+}
 
 TEST_F(BackupWizardPages, EachActionOpensTheWizardForItsOperationOnTheOptionsPage) {
     struct Case {

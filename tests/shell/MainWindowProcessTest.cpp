@@ -6,20 +6,23 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Runs the program on the demonstration data, last backed up the given number of seconds
-// ago, sends it a termination request once it listens, and checks it ends in the normal
-// order. Returns the trace log it wrote.
-QString runEndedByRequest(const QString& root, qint64 backedUpSecondsAgo) {
+// The demonstration data in a fresh data folder below `root`, last backed up the given number
+// of seconds ago; returns the data folder.
+QString installDemonstrationData(const QString& root, qint64 backedUpSecondsAgo) {
     QDir(root).removeRecursively();
     for (const char* folder : {"/config", "/data", "/runtime", "/tmp", "/work"})
         QDir().mkpath(root + QString::fromLatin1(folder));
@@ -43,7 +46,13 @@ QString runEndedByRequest(const QString& root, qint64 backedUpSecondsAgo) {
     EXPECT_TRUE(sysUse.open(QIODevice::WriteOnly | QIODevice::Truncate));
     sysUse.write(packet.toUtf8());
     sysUse.close();
+    return data;
+}
 
+// Runs the program on the data installed below `root`, sends it a termination request once it
+// listens (it holds the request back until its main window is active), and checks it ends in
+// the normal order. Returns the trace log it wrote.
+QString runEndedByRequest(const QString& root) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
@@ -79,6 +88,43 @@ QString runEndedByRequest(const QString& root, qint64 backedUpSecondsAgo) {
     return QString::fromUtf8(log.readAll());
 }
 
+// Counts the opens of each file of a folder, from now until counts() is asked.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& folder) : watcher_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(watcher_, 0);
+        // Closes are watched too, so that one open after another is never merged into one.
+        EXPECT_GE(
+            inotify_add_watch(watcher_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE),
+            0);
+    }
+    ~FileOpens() { ::close(watcher_); }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    QHash<QString, int> counts() {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const ssize_t got = ::read(watcher_, buffer.data(), buffer.size());
+            EXPECT_TRUE(got >= 0 || errno == EAGAIN) << "inotify read: " << errno;
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+                EXPECT_EQ(event->mask & IN_Q_OVERFLOW, 0u) << "events were lost";
+                if ((event->mask & IN_OPEN) != 0 && event->len > 0)
+                    ++counts_[QFile::decodeName(event->name)];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts_;
+    }
+
+private:
+    int watcher_;
+    QHash<QString, int> counts_;
+};
+
 // The days since the last backup that the start's check traced; -1 when it traced none.
 int tracedDaysSinceBackup(const QString& lines) {
     const QRegularExpressionMatch match =
@@ -101,12 +147,34 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString lines = runEndedByRequest(
-            pavilo::test::sandboxPath() + QStringLiteral("/stop-run-") + QString::number(++run),
-            c.backedUpSecondsAgo);
+        const QString root =
+            pavilo::test::sandboxPath() + QStringLiteral("/stop-run-") + QString::number(++run);
+        installDemonstrationData(root, c.backedUpSecondsAgo);
+        const QString lines = runEndedByRequest(root);
         EXPECT_EQ(tracedDaysSinceBackup(lines) > 29, c.reminderShown) << lines.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
         EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+    }
+}
+
+// The start tests every briefcase file by reading it whole; nothing else at start reads a
+// show's file again (the field sizes come from what the test saw). Only the system-use file
+// is read once more: the last-backup check reads the date as it stands when it runs.
+TEST(MainWindowProcess, AStartReadsEachBriefcaseFileOnce) {
+    const QString root = pavilo::test::sandboxPath() + QStringLiteral("/start-reads");
+    const QString data = installDemonstrationData(root, 3600);
+    const QStringList files = QDir(data).entryList({QStringLiteral("cds*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 26);
+    FileOpens opens(data);
+
+    const QString lines = runEndedByRequest(root);
+
+    ASSERT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")))
+        << lines.toStdString();
+    const QHash<QString, int> counts = opens.counts();
+    for (const QString& file : files) {
+        const int expected = file == QLatin1String("cdsSYS_USE.xml") ? 2 : 1;
+        EXPECT_EQ(counts.value(file), expected) << file.toStdString();
     }
 }
 

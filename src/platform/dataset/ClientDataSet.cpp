@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace pavilo::data {
@@ -347,59 +346,66 @@ int ClientDataSet::placeInFile(const DataRow& row) const {
 void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
-    const std::vector<DataRow*> changes = pendingChanges();
-    if (journal_ && !changes.empty()) {
-        std::vector<const DataRow*> changed;
-        for (const DataRow* row : changes) {
-            if (row->status != RowStatus::Deleted)
-                changed.push_back(row);
+    if (journal_) {
+        const std::vector<DataRow*> changes = pendingChanges();
+        if (!changes.empty()) {
+            std::vector<const DataRow*> changed;
+            for (const DataRow* row : changes) {
+                if (row->status != RowStatus::Deleted)
+                    changed.push_back(row);
+            }
+            std::vector<const DataRow*> deleted;
+            for (const auto& r : deleted_)
+                deleted.push_back(r.get());
+            // A refused value is named by its row in the file, not in the journal's entry.
+            const QString journalPath = ChangeJournal::pathFor(fileName_);
+            namingTheFile(journalPath, [&] {
+                journal_->append(
+                    encodeDataPacket(columns(), changed, deleted,
+                                     [this](const DataRow& row) { return placeInFile(row); }));
+            });
         }
-        std::vector<const DataRow*> deleted;
-        for (const auto& r : deleted_)
-            deleted.push_back(r.get());
-        // A refused value is named by its row in the file, not in the journal's entry.
-        const QString journalPath = ChangeJournal::pathFor(fileName_);
-        namingTheFile(journalPath, [&] {
-            journal_->append(
-                encodeDataPacket(columns(), changed, deleted,
-                                 [this](const DataRow& row) { return placeInFile(row); }));
-        });
     }
-    for (DataRow* row : changes) {
-        if (row->status != RowStatus::Deleted)
-            acceptChange(row);
-    }
+    // Accepting a change touches its row alone: one pass over the rows, in any order.
+    forEachRow(rows(), [this](DataRow& row) {
+        if (row.status != RowStatus::Unmodified)
+            acceptChange(&row);
+    });
     deleted_.clear();
 }
 
 void ClientDataSet::cancelUpdates() {
     checkActive();
     checkBrowseMode();
-    const std::vector<DataRow*> changes = pendingChanges();
-    if (changes.empty())
+    // One pass over the rows: changed rows take their values back, added rows are noted to go.
+    bool changed = !deleted_.empty();
+    bool added = false;
+    forEachRow(rows(), [&](DataRow& row) {
+        if (row.status == RowStatus::Modified) {
+            revert(&row);
+            changed = true;
+        } else if (row.status == RowStatus::Inserted) {
+            added = changed = true;
+        }
+    });
+    if (!changed)
         return;
-    // Each kind of change in one pass rather than a search per change: changed rows take
-    // their values back, added rows go, deleted rows come back latest first.
-    for (DataRow* row : changes) {
-        if (row->status == RowStatus::Modified)
-            revert(row);
-    }
-    removeRows([](const DataRow& row) { return row.status == RowStatus::Inserted; });
-    std::unordered_map<const DataRow*, DataRowPtr> deleted;
-    for (DataRowPtr& row : deleted_)
-        deleted.emplace(row.get(), std::move(row));
+    // Deleted rows come back latest first.
+    std::vector<DataRowPtr> deleted = std::move(deleted_);
     deleted_.clear();
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-        const auto found = deleted.find(*it);
-        if (found == deleted.end())
-            continue;
-        DataRowPtr back = std::move(found->second);
+    std::sort(deleted.begin(), deleted.end(),
+              [](const DataRowPtr& a, const DataRowPtr& b) { return a->changeSeq > b->changeSeq; });
+    for (DataRowPtr& back : deleted) {
         back->status = RowStatus::Unmodified;
         back->changeSeq = 0;
         restoreRow(std::move(back));
     }
-    invalidateOrder();
-    invalidateView(true);
+    if (added) {
+        removeRows([](const DataRow& row) { return row.status == RowStatus::Inserted; });
+    } else {
+        invalidateOrder();
+        invalidateView(true);
+    }
     notifyDataSetChanged();
 }
 

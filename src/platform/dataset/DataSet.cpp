@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/OrderSort.h"
 #include "platform/dataset/PrefixSearch.h"
 
 #include <algorithm>
@@ -255,28 +256,34 @@ void DataSet::removeRow(DataRow& row) {
 }
 
 void DataSet::removeRows(const std::function<bool(const DataRow&)>& drops) {
-    const auto goes = [&drops](const DataRow* row) { return drops(*row); };
+    // The row to stay current, found while the rows shown are all still there.
+    quint64 keepId = 0;
     if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size())) {
-        const auto current = view_.begin() + cursor_;
-        cursor_ = static_cast<int>(std::count_if(view_.begin(), current, std::not_fn(goes)));
+        for (size_t i = static_cast<size_t>(cursor_); i < view_.size() && keepId == 0; ++i) {
+            if (!drops(*view_[i]))
+                keepId = view_[i]->id;
+        }
+        for (size_t i = static_cast<size_t>(cursor_); i > 0 && keepId == 0; --i) {
+            if (!drops(*view_[i - 1]))
+                keepId = view_[i - 1]->id;
+        }
     }
-    view_.erase(std::remove_if(view_.begin(), view_.end(), goes), view_.end());
-    if (view_.empty())
-        cursor_ = -1;
-    else
-        cursor_ = std::min(cursor_, static_cast<int>(view_.size()) - 1);
-    order_.erase(std::remove_if(order_.begin(), order_.end(), goes), order_.end());
-    keptOrders_.removeRows(goes);
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [&drops](const DataRowPtr& row) { return drops(*row); }),
-                rows_.end());
+    view_.clear();
+    order_.clear();
+    invalidateOrder();
+    eraseRowsIf(rows_, drops);
+    cursor_ = -1;
+    showRowsKeeping(keepId, true);
 }
 
 void DataSet::invalidateView(bool keepCurrent) {
     if (!active())
         return;
     const DataRow* keep = keepCurrent ? currentRow() : nullptr;
-    const quint64 keepId = keep ? keep->id : 0;
+    showRowsKeeping(keep ? keep->id : 0, keepCurrent);
+}
+
+void DataSet::showRowsKeeping(quint64 keepId, bool keepCurrent) {
     const int oldCursor = cursor_;
     rebuildView();
     cursor_ = -1;
@@ -1268,24 +1275,6 @@ bool DataSet::passesFilter(DataRow& row) {
     return accept;
 }
 
-namespace {
-
-// Rows in the reverse of an order, put in that order as a stable sort would: the whole run
-// reversed, then each run of equal rows back in the order they came in.
-template <typename Before> void reverseKeepingTies(std::vector<DataRow*>& rows, Before before) {
-    std::reverse(rows.begin(), rows.end());
-    auto tie = rows.begin();
-    while (tie != rows.end()) {
-        auto next = tie + 1;
-        while (next != rows.end() && !before(*(next - 1), *next))
-            ++next;
-        std::reverse(tie, next);
-        tie = next;
-    }
-}
-
-} // namespace
-
 void DataSet::rebuildView() {
     const OrderKey& key = activeKey();
     if (!key.isEmpty() && !orderValid_) {
@@ -1293,18 +1282,7 @@ void DataSet::rebuildView() {
         order_.reserve(rows_.size());
         for (const auto& r : rows_)
             order_.push_back(r.get());
-        const auto before = [&](const DataRow* a, const DataRow* b) {
-            return compareRows(a->values, b->values, key) < 0;
-        };
-        // Files and tables are mostly read in the order of their index, or in its reverse (a
-        // descending index over rows kept in the order they were added): one pass sees either.
-        const auto after = [&](const DataRow* a, const DataRow* b) { return before(b, a); };
-        if (!std::is_sorted(order_.begin(), order_.end(), before)) {
-            if (std::is_sorted(order_.begin(), order_.end(), after))
-                reverseKeepingTies(order_, before);
-            else
-                std::stable_sort(order_.begin(), order_.end(), before);
-        }
+        sortRowsStably(order_, key);
         orderValid_ = true;
         orderExact_ = true;
     }

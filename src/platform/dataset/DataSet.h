@@ -205,8 +205,10 @@ protected:
     // Puts a row back (e.g. a cancelled delete) and re-sorts lazily.
     void restoreRow(DataRowPtr row);
     void removeRow(DataRow& row);
-    // Removes every row `drops` picks in one pass; the current row, or when it goes the
-    // next one shown (else the last), stays current, as removing them one by one leaves it.
+    // Removes every row `drops` picks in one pass over the rows and shows the rows again; the
+    // current row, or when it goes the next one shown (else the last), stays current, as
+    // removing them one by one leaves it. The orders are made again when next needed (taking
+    // the rows out of each would read every row again per order).
     void removeRows(const std::function<bool(const DataRow&)>& drops);
     // The rows shown must be computed again; the current row is kept when still shown.
     void invalidateView(bool keepCurrent = true);
@@ -266,6 +268,9 @@ private:
     bool passesFilter(DataRow& row);
     int viewInsertPosition(const DataRow& row) const;
     int placeInView(DataRow* row, int suggested); // position, or -1 when not shown
+    // Makes the rows shown again; the row with the id (when still shown) is current, else
+    // the place of the current one.
+    void showRowsKeeping(quint64 keepId, bool keepCurrent);
     void masterChanged();
     std::vector<QVariant> masterValues() const;
     QStringList detailFieldNames() const;

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataSetError.h"
 
+#include <iterator>
+
 namespace pavilo::data {
 
 QStringList UpdateData::fieldNames() const {
@@ -38,11 +40,9 @@ sql::SqlTableGateway& DataSetProvider::gateway() {
     return *gateway_;
 }
 
-void DataSetProvider::fetch(FieldDefs& columns,
-                            const std::function<void(std::vector<QVariant>&& values)>& onRow) {
+void DataSetProvider::describe(FieldDefs& columns) {
     gateway_.reset(); // a reconnect or another database invalidates prepared statements
-    sql::SqlTableGateway& g = gateway();
-    const QList<sql::ColumnInfo> infos = g.columns();
+    const QList<sql::ColumnInfo> infos = gateway().columns();
     columns.clear();
     for (const sql::ColumnInfo& info : infos) {
         const FieldType type = fieldTypeOf(info.type);
@@ -54,8 +54,14 @@ void DataSetProvider::fetch(FieldDefs& columns,
             def.precision = info.precision;
         }
     }
-    g.fetchAll([&onRow](const QVariantList& row) {
-        std::vector<QVariant> values(row.begin(), row.end());
+}
+
+void DataSetProvider::fetch(FieldDefs& columns,
+                            const std::function<void(std::vector<QVariant>&& values)>& onRow) {
+    describe(columns);
+    gateway().fetchAll([&onRow](QVariantList& row) {
+        std::vector<QVariant> values(std::make_move_iterator(row.begin()),
+                                     std::make_move_iterator(row.end()));
         onRow(std::move(values));
     });
 }

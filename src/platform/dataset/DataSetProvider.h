@@ -40,6 +40,8 @@ public:
 
     void fetch(FieldDefs& columns,
                const std::function<void(std::vector<QVariant>&& values)>& onRow) override;
+    // The columns that fetch gives, from the store's catalogue alone: no row is read.
+    void describe(FieldDefs& columns);
     void beginApply(QList<sql::FieldChange>& fields) override;
     void applyChange(const sql::RowChange& change) override;
     void endApply(bool commit) override;

@@ -19,32 +19,7 @@ int Field::index() const {
 }
 
 int Field::dataSize() const {
-    switch (type_) {
-    case FieldType::String:
-        return size_ + 1;
-    case FieldType::SmallInt:
-    case FieldType::Boolean:
-        return 2;
-    case FieldType::Integer:
-    case FieldType::Date:
-    case FieldType::Time:
-        return 4;
-    case FieldType::LargeInt:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::DateTime:
-        return 8;
-    case FieldType::TimeStamp:
-        return 16;
-    case FieldType::Bcd:
-    case FieldType::FmtBcd:
-        return 34;
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::Unknown:
-        return 0;
-    }
-    return 0;
+    return storageSize(type_, size_);
 }
 
 void Field::setDisplayLabel(const QString& label) {

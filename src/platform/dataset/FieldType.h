@@ -38,4 +38,8 @@ bool isIntegerType(FieldType type); // SmallInt, Integer, LargeInt
 bool isNumericType(FieldType type); // integers, Float, Currency, Bcd, FmtBcd
 bool isDateTimeType(FieldType type);
 
+// The bytes a value of the kind takes in storage, as the class library reports a field's data
+// size: a string its length plus one, 0 for memos and blobs.
+int storageSize(FieldType type, int size);
+
 } // namespace pavilo::data

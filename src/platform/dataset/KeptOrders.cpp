@@ -70,11 +70,6 @@ void KeptOrders::rowRemoved(const DataRow& row) {
         removeFrom(k.order, row);
 }
 
-void KeptOrders::removeRows(const std::function<bool(const DataRow*)>& goes) {
-    for (Kept& k : kept_)
-        k.order.erase(std::remove_if(k.order.begin(), k.order.end(), goes), k.order.end());
-}
-
 void KeptOrders::rowChanged(DataRow& row, const std::vector<QVariant>& before,
                             const std::vector<DataRowPtr>& rows) {
     for (Kept& k : kept_) {

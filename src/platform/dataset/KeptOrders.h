@@ -3,7 +3,6 @@
 #include "platform/dataset/DataRow.h"
 #include "platform/dataset/OrderKey.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,8 +25,6 @@ public:
     void rowAdded(DataRow& row, const std::vector<DataRowPtr>& rows);
     // `row` is about to go.
     void rowRemoved(const DataRow& row);
-    // The rows `goes` picks are about to go.
-    void removeRows(const std::function<bool(const DataRow*)>& goes);
     // `row`'s values changed from `before`; it keeps its place in `rows`.
     void rowChanged(DataRow& row, const std::vector<QVariant>& before,
                     const std::vector<DataRowPtr>& rows);

@@ -5,6 +5,7 @@
 #include "platform/sql/SqlErrorText.h"
 #include "platform/sql/SqlStatementBuilder.h"
 #include "platform/sql/SqlValues.h"
+#include "platform/sql/SqliteRows.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -142,10 +143,13 @@ QList<ColumnInfo> SqlTableGateway::columns() {
     return impl_->tableColumns();
 }
 
-void SqlTableGateway::fetchAll(const std::function<void(const QVariantList& row)>& onRow) {
+void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onRow) {
     const QSqlDatabase db = impl_->openDatabase();
     const Engine engine = engineOf(db);
     const QList<ColumnInfo> cols = impl_->tableColumns();
+    if (engine == Engine::Sqlite &&
+        fetchAllFromSqlite(db, impl_->selectStatement(engine), impl_->tableName, cols, onRow))
+        return;
 
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -4,7 +4,6 @@
 #include "platform/sql/SqlTypes.h"
 
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 
@@ -24,8 +23,9 @@ public:
     // Columns of the table in select order (available after fetchAll, or on demand).
     QList<ColumnInfo> columns();
 
-    // One pass over every row; each row's values follow columns() order.
-    void fetchAll(const std::function<void(const QVariantList& row)>& onRow);
+    // One pass over every row; each row's values follow columns() order. The callback may take
+    // the values out of the row: every place is filled anew for the next row.
+    void fetchAll(const std::function<void(QVariantList& row)>& onRow);
 
     // Resolves one change. Raises SqlError with the driver's text when the statement fails
     // or when a modify or delete finds no row ("Record not found or changed by another user").

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <charconv>
 #include <cstdint>
+#include <optional>
+#include <system_error>
 
 namespace pavilo::sql {
 
@@ -42,6 +45,19 @@ QString shortestText(double d) {
     return QString::number(d, 'g', 15);
 }
 
+// The text of a double with six decimals, as QString::number(d, 'f', 6) gives it. The two
+// round alike but for a value exactly halfway between two sixth decimals (then one rounds up
+// and the other to even); such a value has seven decimals ending in 125, 375, 625 or 875, so
+// its ten-thousandths, to which the text is rounded next, come out alike either way.
+QString sixDecimals(double d) {
+    char text[400];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, 6);
+    if (error != std::errc())
+        return QString::number(d, 'f', 6);
+    return QString::fromLatin1(text, end - text);
+}
+
 std::optional<Currency> currencyFrom(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>();
@@ -53,7 +69,7 @@ std::optional<Currency> currencyFrom(const QVariant& v) {
         return Currency::fromRaw(whole * Currency::Scale);
     }
     if (isFloatingNumber(v))
-        return Currency::fromString(QString::number(v.toDouble(), 'f', 6));
+        return Currency::fromString(sixDecimals(v.toDouble()));
     const QString text = v.toString().trimmed();
     if (auto c = Currency::fromString(text))
         return c;
@@ -135,6 +151,46 @@ QTime timeFrom(const QVariant& v) {
     return QTime::fromString(text, Qt::ISODateWithMs);
 }
 
+// The number the `count` digits at `from` make; -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype from, int count) {
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// "yyyy-MM-dd hh:mm:ss" with ".zzz" or without (a "T" may stand for the blank), the form
+// SQLite keeps stamps in, read without the general parsers; none for any other text and for a
+// date or time that is not valid, which the general parsers then read as they read it.
+std::optional<QDateTime> plainStamp(QStringView text) {
+    if (text.size() != 19 && text.size() != 23)
+        return std::nullopt;
+    const auto at = [&text](qsizetype i, char16_t c) { return text[i].unicode() == c; };
+    if (!at(4, u'-') || !at(7, u'-') || !(at(10, u' ') || at(10, u'T')) || !at(13, u':') ||
+        !at(16, u':') || (text.size() == 23 && !at(19, u'.')))
+        return std::nullopt;
+    const int parts[] = {digitsAt(text, 0, 4),
+                         digitsAt(text, 5, 2),
+                         digitsAt(text, 8, 2),
+                         digitsAt(text, 11, 2),
+                         digitsAt(text, 14, 2),
+                         digitsAt(text, 17, 2),
+                         text.size() == 23 ? digitsAt(text, 20, 3) : 0};
+    for (const int part : parts) {
+        if (part < 0)
+            return std::nullopt;
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5], parts[6]);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
 QDateTime dateTimeFrom(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
@@ -144,6 +200,8 @@ QDateTime dateTimeFrom(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QString text = v.toString().trimmed();
+    if (const std::optional<QDateTime> stamp = plainStamp(text))
+        return *stamp;
     const QDate date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
     if (text.size() == 10)
         return QDateTime(date, QTime(0, 0));
