@@ -73,6 +73,10 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
     const QString after = root + QStringLiteral("/after");
     copyDemonstrationShow(before);
     copyDemonstrationShow(after);
+    // The tables as the write finds them (a later note finds the first one posted).
+    const DriverRun prepared =
+        runDriver({{QStringLiteral("post"), write, before, QStringLiteral("-2")}})[0];
+    ASSERT_EQ(prepared.status, QProcess::CrashExit) << prepared.output.toStdString();
 
     // The whole write once, to know its disk steps and the state after it.
     const DriverRun whole =
@@ -132,8 +136,9 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, BriefcaseCrash,
-                         ::testing::Values("registration", "business", "expense-delete",
-                                           "auction-items", "bid-move", "note"),
+                         ::testing::Values("registration", "registration-pay", "business",
+                                           "expense", "expense-delete", "auction-items", "bid-move",
+                                           "note", "note-later", "member", "member-delete"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::erase(name, '-');

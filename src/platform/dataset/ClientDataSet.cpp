@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ChangeJournal.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetRollback.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QFileInfo>
@@ -113,6 +114,7 @@ void ClientDataSet::prepareClose() {
 }
 
 void ClientDataSet::dataClosed() {
+    DataSetRollback::closing(*this);
     journal_.reset();
     deleted_.clear();
     changeSeq_ = 0;
@@ -186,11 +188,14 @@ void ClientDataSet::loadFromFile(const QString& fileName) {
 void ClientDataSet::checkCanModify() const {
     if (readOnly)
         throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name()));
+    // The notes of an open rollback are kept outside the dataset.
+    DataSetRollback::changing(const_cast<ClientDataSet&>(*this));
 }
 
 // ---- change log -------------------------------------------------------------------------
 
 void ClientDataSet::rowInserted(DataRow& row) {
+    DataSetRollback::changing(*this, &row);
     dataChanged_ = true;
     if (logChanges) {
         row.status = RowStatus::Inserted;
@@ -199,6 +204,7 @@ void ClientDataSet::rowInserted(DataRow& row) {
 }
 
 void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
+    DataSetRollback::rowChanging(*this, row, before);
     dataChanged_ = true;
     if (logChanges && row.status == RowStatus::Unmodified) {
         row.status = RowStatus::Modified;
@@ -209,6 +215,7 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
 }
 
 void ClientDataSet::rowDeleted(DataRowPtr row) {
+    DataSetRollback::rowChanging(*this, *row);
     dataChanged_ = true;
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
@@ -348,6 +355,7 @@ void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
     const std::vector<DataRow*> changes = pendingChanges();
+    DataSetRollback::rowsChanging(*this, changes);
     if (journal_ && !changes.empty()) {
         std::vector<const DataRow*> changed;
         for (const DataRow* row : changes) {
@@ -378,6 +386,7 @@ void ClientDataSet::cancelUpdates() {
     const std::vector<DataRow*> changes = pendingChanges();
     if (changes.empty())
         return;
+    DataSetRollback::rowsChanging(*this, changes);
     // Each kind of change in one pass rather than a search per change: changed rows take
     // their values back, added rows go, deleted rows come back latest first.
     for (DataRow* row : changes) {
@@ -398,6 +407,22 @@ void ClientDataSet::cancelUpdates() {
         back->changeSeq = 0;
         restoreRow(std::move(back));
     }
+    invalidateOrder();
+    invalidateView(true);
+    notifyDataSetChanged();
+}
+
+void ClientDataSet::revertRecord() {
+    checkActive();
+    checkBrowseMode();
+    const quint64 current = bookmark().rowId;
+    const auto it = std::find_if(rows().begin(), rows().end(),
+                                 [current](const DataRowPtr& row) { return row->id == current; });
+    if (it == rows().end() || (*it)->status == RowStatus::Unmodified)
+        return;
+    DataRow* row = it->get();
+    DataSetRollback::rowChanging(*this, *row);
+    revert(row);
     invalidateOrder();
     invalidateView(true);
     notifyDataSetChanged();
@@ -428,6 +453,7 @@ std::vector<DataRow*> ClientDataSet::pendingChanges() const {
 void ClientDataSet::emptyDataSet() {
     checkActive();
     checkBrowseMode();
+    DataSetRollback::changing(*this);
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
         rowDeleted(std::move(row));

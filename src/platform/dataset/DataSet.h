@@ -225,6 +225,7 @@ private:
     friend class Field;
     friend class DataSource;
     friend class MasterLink;
+    friend class DataSetRollback;
 
     using OrderKey = data::OrderKey;
 
