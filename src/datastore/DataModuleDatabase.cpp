@@ -123,8 +123,7 @@ int TDataModule_Database::ApplyUpdateToDataset(DataSet& dataSet) {
         throw DataSetError(QStringLiteral("%1: Not a client dataset").arg(dataSet.name()));
     int refused = 0;
     if (ApplicationConnected()) {
-        // A server lost at an earlier write is asked first, and reached anew when it is back.
-        SQLConnection_Application.reopenWhenLost();
+        // A server lost at an earlier step is reached anew by the connection itself.
         refused = clientDataSet->applyUpdates(0);
         Trace::Write(QStringLiteral("Result= ") + QString::number(refused));
     } else {

@@ -112,14 +112,8 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
                 pd::DataSetRollback::changing(module->clientDataSet_);
         }
     } else {
-        try {
-            sharedConnection().reopenWhenLost();
-            sharedConnection().startTransaction();
-        } catch (...) {
-            // A server that does not even begin the write may be gone: the next write asks it.
-            sharedConnection().markSuspect();
-            throw;
-        }
+        // A session lost meanwhile is opened anew by the connection before it begins.
+        sharedConnection().startTransaction();
     }
     OpenTransaction begun;
     begun.briefcase = briefcase;
@@ -196,15 +190,19 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
     // The tables show what the store holds again, the owner first so that the details follow
     // its row. The copies are refilled once, at the end, unless they keep what was typed. A
     // server that no longer answers cannot be read: the tables then only drop the changes
-    // it did not take, and keep their rows.
+    // it did not take, and keep their rows. One that did not answer within the timeout is
+    // not waited for a second time.
     connection.markSuspect();
-    bool serverAnswers = true;
+    bool serverAnswers = !connection.unanswered();
     try {
-        connection.reopenWhenLost();
+        if (serverAnswers)
+            connection.reopenWhenLost();
     } catch (const pavilo::Exception& e) {
         serverAnswers = false;
         Trace::Write(QStringLiteral("       Tables not read again: ") + e.message());
     }
+    if (!serverAnswers)
+        Trace::Write(QStringLiteral("       Tables not read again: the server does not answer"));
     keepingCopies = true;
     try {
         for (const QPointer<EntityDataModule>& module : failed.modules) {

@@ -139,19 +139,26 @@ const QString& SqlTableGateway::tableName() const {
 }
 
 QList<ColumnInfo> SqlTableGateway::columns() {
-    return impl_->tableColumns();
+    QList<ColumnInfo> cols;
+    impl_->connection.run(SqlConnection::Step::Reads, [&] { cols = impl_->tableColumns(); });
+    return cols;
 }
 
 void SqlTableGateway::fetchAll(const std::function<void(const QVariantList& row)>& onRow) {
-    const QSqlDatabase db = impl_->openDatabase();
-    const Engine engine = engineOf(db);
-    const QList<ColumnInfo> cols = impl_->tableColumns();
-
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(impl_->selectStatement(engine)))
-        throw SqlError(errorText(q.lastError()));
+    // Reading the catalog and running the select make one step, which a lost session repeats.
+    QList<ColumnInfo> cols;
+    std::optional<QSqlQuery> select;
+    impl_->connection.run(SqlConnection::Step::Reads, [&] {
+        const QSqlDatabase db = impl_->openDatabase();
+        const Engine engine = engineOf(db);
+        cols = impl_->tableColumns();
+        select.emplace(db);
+        select->setForwardOnly(true);
+        select->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!select->exec(impl_->selectStatement(engine)))
+            throw SqlError(errorText(select->lastError()));
+    });
+    QSqlQuery& q = *select;
 
     // Where each catalog column stands in the result.
     const QSqlRecord record = q.record();
@@ -177,6 +184,10 @@ void SqlTableGateway::fetchAll(const std::function<void(const QVariantList& row)
 }
 
 void SqlTableGateway::apply(const RowChange& change, UpdateMode mode) {
+    impl_->connection.run(SqlConnection::Step::Writes, [&] { applyOnce(change, mode); });
+}
+
+void SqlTableGateway::applyOnce(const RowChange& change, UpdateMode mode) {
     const QSqlDatabase db = impl_->openDatabase();
     const Engine engine = engineOf(db);
     const ResolveStatement statement = impl_->statementBuilder().build(change, mode);

@@ -506,8 +506,9 @@ pavilo::Currency storedShipping(const MemberStore& store, int key) {
                : pavilo::Currency::fromDouble(shipping.toDouble());
 }
 
-// A post the lost server never took goes back into edit with what was typed, with the stored
-// modification stamp, and Close asks; once the server is back, Post stores it.
+// A post the lost server never took (its connection ended inside the post's write) goes back
+// into edit with what was typed, with the stored modification stamp, and Close asks; the next
+// Post, on a fresh session, stores it.
 TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheServerIsBack) {
     const QVariant storedStamp = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
                                      .value(0)
@@ -516,15 +517,19 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
         ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
         const QVariant shownStamp = orders().fieldByName("cstmr_ord_date_modify").value();
         typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
-        store->cutProgramConnection();
+        std::optional<MemberStore::CutAtApply> cut;
+        cut.emplace(*store, DataModule_CUSTOMERORDER->DataSetProvider());
 
         ScriptedAnswers answers;
         answers.answer(Button::Ok); // the pay total differs: post anyway
-        const QString failure = failureOf([&] {
+        answers.answer(Button::Ok); // the server's words on the change it did not take
+        failureOf([&] {
             QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
                               Qt::LeftButton);
         });
-        EXPECT_NE(failure, QStringLiteral("(done)"));
+        ASSERT_TRUE(cut->cut());
+        cut.reset();
+        EXPECT_EQ(answers.texts().size(), 2) << answers.texts().join(" | ").toStdString();
 
         // In edit with what was typed; the stamp is the stored one, not the failed post's.
         EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
