@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
@@ -80,6 +81,7 @@ struct LoopbackRelay::Impl {
     quint64 asked = 0; // changes asked for, and the last one the relay thread has acted on
     quint64 actedOn = 0;
     bool held = false;
+    std::chrono::steady_clock::time_point heldUntil;
     bool dropRequested = false;
     bool stopping = false;
     std::vector<Connection> connections; // the relay thread's own
@@ -106,6 +108,7 @@ struct LoopbackRelay::Impl {
     void loop() {
         for (;;) {
             bool holding = false;
+            int waitMs = -1;
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 if (stopping)
@@ -114,7 +117,16 @@ struct LoopbackRelay::Impl {
                     closeAll();
                     dropRequested = false;
                 }
+                if (held && std::chrono::steady_clock::now() >= heldUntil)
+                    held = false;
                 holding = held;
+                waitMs =
+                    holding
+                        ? static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               heldUntil - std::chrono::steady_clock::now())
+                                               .count()) +
+                              1
+                        : -1;
                 actedOn = asked;
             }
             answered.notify_all();
@@ -125,7 +137,7 @@ struct LoopbackRelay::Impl {
                     watched.push_back({c.server, POLLIN, 0});
                 }
             }
-            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+            if (::poll(watched.data(), watched.size(), waitMs) < 0 && errno != EINTR)
                 break;
             if (watched[0].revents & POLLIN) {
                 char bytes[64];
@@ -192,8 +204,11 @@ QString LoopbackRelay::address() const {
     return QStringLiteral("127.0.0.1:%1").arg(impl_->port);
 }
 
-void LoopbackRelay::hold() {
-    impl_->tell([this] { impl_->held = true; });
+void LoopbackRelay::hold(int limitMs) {
+    impl_->tell([this, limitMs] {
+        impl_->held = true;
+        impl_->heldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    });
 }
 
 void LoopbackRelay::letGo() {

@@ -21,8 +21,10 @@ public:
     // Where the program connects instead of the server ("127.0.0.1:<port>").
     QString address() const;
 
-    // Stops passing bytes either way (new connections are taken and left waiting).
-    void hold();
+    // Stops passing bytes either way (new connections are taken and left waiting), for at
+    // most `limitMs` milliseconds, so that a program that never gives up cannot hold a test
+    // for ever.
+    void hold(int limitMs);
     // Passes bytes again, what was held first.
     void letGo();
     // Ends every connection it carries, as a server that restarts.

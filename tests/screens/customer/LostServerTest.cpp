@@ -161,7 +161,8 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
         typed = current("cstmr_last_name");
         ASSERT_TRUE(typed.endsWith("-Hung"));
 
-        relay.hold();
+        // Held far longer than the timeout; a post that waits for it fails the test below.
+        relay.hold(8 * kTimeoutSeconds * 1000);
         QElapsedTimer clock;
         clock.start();
         const QString failure = post(s);
