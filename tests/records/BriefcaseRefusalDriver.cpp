@@ -387,7 +387,11 @@ QStringList runOnce(const Run& run) {
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList said = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Only the runs' own SIGKILL ends them by a signal.
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        said << QStringLiteral("PROBLEM the run ended by signal %1").arg(WTERMSIG(status));
+    return said;
 }
 
 QMap<QString, QString> tablesOnDisk(const QString& folder, const briefcase::Write& write) {

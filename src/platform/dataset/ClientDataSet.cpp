@@ -195,7 +195,7 @@ void ClientDataSet::checkCanModify() const {
 // ---- change log -------------------------------------------------------------------------
 
 void ClientDataSet::rowInserted(DataRow& row) {
-    DataSetRollback::changing(*this, &row);
+    DataSetRollback::rowAdded(*this, row);
     dataChanged_ = true;
     if (logChanges) {
         row.status = RowStatus::Inserted;
@@ -212,6 +212,10 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
         row.original = std::move(before);
         row.changeSeq = ++changeSeq_;
     }
+}
+
+void ClientDataSet::rowRemoving(const DataRow& row, std::size_t place) {
+    DataSetRollback::rowLeaving(*this, row, place);
 }
 
 void ClientDataSet::rowDeleted(DataRowPtr row) {
@@ -386,6 +390,7 @@ void ClientDataSet::cancelUpdates() {
     const std::vector<DataRow*> changes = pendingChanges();
     if (changes.empty())
         return;
+    DataSetRollback::reordering(*this);
     DataSetRollback::rowsChanging(*this, changes);
     // Each kind of change in one pass rather than a search per change: changed rows take
     // their values back, added rows go, deleted rows come back latest first.
@@ -421,6 +426,7 @@ void ClientDataSet::revertRecord() {
     if (it == rows().end() || (*it)->status == RowStatus::Unmodified)
         return;
     DataRow* row = it->get();
+    DataSetRollback::reordering(*this);
     DataSetRollback::rowChanging(*this, *row);
     revert(row);
     invalidateOrder();
@@ -453,7 +459,7 @@ std::vector<DataRow*> ClientDataSet::pendingChanges() const {
 void ClientDataSet::emptyDataSet() {
     checkActive();
     checkBrowseMode();
-    DataSetRollback::changing(*this);
+    DataSetRollback::reordering(*this);
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
         rowDeleted(std::move(row));
