@@ -165,6 +165,25 @@ bool mountPrivateTmpfs(const QString& root, QString& why) {
     return true;
 }
 
+// Whether a process of this one may become the unprivileged user (a container may not allow
+// it); else the reason.
+bool canRunUnprivileged(QString& why) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(kUnprivileged) == 0 &&
+                        ::setuid(kUnprivileged) == 0
+                    ? 0
+                    : errno);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    why = QStringLiteral("a process cannot become another user here (%1)")
+              .arg(QString::fromLocal8Bit(std::strerror(WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                          : EPERM)));
+    return false;
+}
+
 void copyDemonstrationShow(const QString& folder) {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -431,6 +450,10 @@ int main(int argc, char* argv[]) {
         base.root = reachable.path();
     }
     QString why;
+    if (base.unprivileged && !canRunUnprivileged(why)) {
+        briefcase::say(QStringLiteral("SKIP ") + why);
+        return 0;
+    }
     if (base.disk == Disk::Tmpfs && !mountPrivateTmpfs(base.root, why)) {
         briefcase::say(QStringLiteral("SKIP ") + why);
         return 0;

@@ -32,7 +32,7 @@ TEST_P(BriefcaseRefusal, NothingOfARefusedWriteIsKeptAndPressingAgainSavesItOnce
     const QStringList skip = said.filter(QRegularExpression(QStringLiteral("^SKIP ")));
     if (!skip.isEmpty())
         GTEST_SKIP() << skip.first().toStdString()
-                     << " (the file-size limit and the read-only folder cover the write)";
+                     << " (the write is refused the other ways, which run here)";
     EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(driver.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(said.filter(QStringLiteral("PROBLEM")).isEmpty()) << output.toStdString();
