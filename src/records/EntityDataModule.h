@@ -211,14 +211,17 @@ protected:
     int ApplyWithWriteBack(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
     // What a post wrote, noted in its after-post step before the write: the typed values (by
     // name), the stored ones (by lower-case name: a server may name its fields in capitals)
-    // and whether the row is new.
+    // and whether the row is new. On the briefcase files only where the row is, until the
+    // write fails: the rollback gives the posted row back, and its values are read then.
     struct PostedRow {
         QVariantMap typed;
         QVariantMap stored;
         bool inserted = false;
+        bool noted = false;         // typed, stored and inserted are filled in
         pavilo::data::Bookmark row; // the posted row in the table
     };
     PostedRow TakePostedRow(const pavilo::data::DataSet& dataSet) const;
+    void NotePostedValues(PostedRow& posted, const pavilo::data::DataSet& dataSet) const;
     // After a write taken back (on a server, or on the briefcase files): the row found by its
     // stored key in edit again with the typed values (a new row inserted again); the copies
     // keep what was typed.

@@ -291,11 +291,20 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
 }
 
 EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& dataSet) const {
-    // Every field of a new row, the changed fields of a stored one (what another desktop wrote
-    // meanwhile in the others stays), and where the row was.
     PostedRow posted;
-    posted.inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
     posted.row = clientDataSet_.bookmark();
+    // On the briefcase files a write that fails gives the tables back as the post found them,
+    // with the posted row pending as it was posted: what was typed is read from it then, so a
+    // post that goes through pays nothing for it. A server's tables are read again instead.
+    if (RequireDataModuleDatabase().ApplicationConnected())
+        NotePostedValues(posted, dataSet);
+    return posted;
+}
+
+void EntityDataModule::NotePostedValues(PostedRow& posted, const pd::DataSet& dataSet) const {
+    // Every field of a new row, the changed fields of a stored one (what another desktop wrote
+    // meanwhile in the others stays).
+    posted.inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
     const auto isStamp = [this](const QString& name) {
         return (!definition_.entryStampField.isEmpty() &&
                 name.compare(definition_.entryStampField, Qt::CaseInsensitive) == 0) ||
@@ -312,10 +321,10 @@ EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& d
         if (posted.inserted || field->value() != field->oldValue())
             posted.typed.insert(field->fieldName(), field->value());
     }
-    return posted;
+    posted.noted = true;
 }
 
-void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
+void EntityDataModule::ResumeRefusedPost(const PostedRow& refused) {
     // The tables now show what the store holds: the row goes back into edit with what was
     // typed, so that nothing typed is lost and the next Post or Close sees the edit. The
     // copies keep what was typed meanwhile.
@@ -333,23 +342,27 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
                 keyFields = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         }
     }
-    QVariantList keyValues;
-    for (const QString& field : keyFields)
-        keyValues << posted.stored.value(field.toLower());
+    PostedRow posted = refused;
     keepingCopies = true;
     try {
         // A write that failed before the tables were read again left the posted change in
         // the log: it never reached the store. On the briefcase files the tables are back
         // as the post found them, with the posted row as the one pending change of its own:
-        // only that row goes back (a note's delete waiting for the next post stays).
+        // what was typed is read from it, and only that row goes back (a note's delete
+        // waiting for the next post stays).
         if (RequireDataModuleDatabase().ApplicationConnected()) {
             if (cds.changeCount() > 0)
                 cds.cancelUpdates();
         } else if (cds.bookmarkValid(posted.row)) {
             if (cds.bookmark().rowId != posted.row.rowId)
                 cds.gotoBookmark(posted.row);
+            if (!posted.noted)
+                NotePostedValues(posted, cds);
             cds.revertRecord();
         }
+        QVariantList keyValues;
+        for (const QString& field : keyFields)
+            keyValues << posted.stored.value(field.toLower());
         // A row without a key (the one business row) is the current one.
         const bool found =
             keyFields.isEmpty()
