@@ -194,6 +194,8 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
     // not waited for a second time.
     connection.markSuspect();
     bool serverAnswers = !connection.unanswered();
+    if (!serverAnswers)
+        Trace::Write(QStringLiteral("       Tables not read again: the server does not answer"));
     try {
         if (serverAnswers)
             connection.reopenWhenLost();
@@ -201,8 +203,6 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
         serverAnswers = false;
         Trace::Write(QStringLiteral("       Tables not read again: ") + e.message());
     }
-    if (!serverAnswers)
-        Trace::Write(QStringLiteral("       Tables not read again: the server does not answer"));
     keepingCopies = true;
     try {
         for (const QPointer<EntityDataModule>& module : failed.modules) {
