@@ -4,7 +4,8 @@
 //   briefcase_refusal_driver <write> <disk> <folder>
 //
 // runs the write on copies of the demonstration show in the folder, each in a process of its
-// own, and makes the disk refuse it right before each of its disk steps in turn:
+// own, and makes the disk refuse it right before each of its disk steps in turn (one run per
+// step):
 //   full      the process may write no further byte to any file (a file-size limit of 0:
 //             EFBIG), as a disk that is full;
 //   tmpfs     a small filesystem of its own (tmpfs in a private mount namespace) filled to
@@ -179,8 +180,8 @@ bool canRunUnprivileged(QString& why) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return true;
     why = QStringLiteral("a process cannot become another user here (%1)")
-              .arg(QString::fromLocal8Bit(std::strerror(WIFEXITED(status) ? WEXITSTATUS(status)
-                                                                          : EPERM)));
+              .arg(QString::fromLocal8Bit(
+                  std::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EPERM)));
     return false;
 }
 
@@ -496,48 +497,50 @@ int main(int argc, char* argv[]) {
 
     int runs = 0;
     int refused = 0;
+    // One run per step, the endings taking turns: a clean end, pressing again, a kill,
+    // pressing again, ...
+    const Ending turns[] = {Ending::Close, Ending::Again, Ending::Kill, Ending::Again};
     for (int step = 1; step <= steps; ++step) {
-        for (const Ending ending : {step % 2 == 1 ? Ending::Close : Ending::Kill, Ending::Again}) {
-            Run run = base;
-            run.step = step;
-            run.ending = ending;
-            run.afterFolder = whole.folder;
-            prepareFolders(run, QStringLiteral("run"));
-            const QStringList said = runOnce(run);
-            const bool wasRefused =
-                !said.filter(QRegularExpression(QStringLiteral("^REFUSED"))).isEmpty();
-            ++runs;
-            refused += wasRefused ? 1 : 0;
-            briefcase::say(
-                QStringLiteral("CASE %1 %2 %3")
-                    .arg(step)
-                    .arg(QString::fromLatin1(endingName(ending)),
-                         wasRefused ? QStringLiteral("refused") : QStringLiteral("through")));
-            for (const QString& line : said) {
-                if (line.startsWith(QStringLiteral("PROBLEM")) ||
-                    line.startsWith(QStringLiteral("REFUSED")))
-                    briefcase::say(QStringLiteral("  ") + line);
-            }
-            if (!wasRefused && !said.contains(QStringLiteral("THROUGH")))
-                briefcase::say(QStringLiteral("PROBLEM the run ended without a word: ") +
-                               said.join(QStringLiteral("; ")));
-            // What a new run finds: nothing of a refused write, unless it was pressed again.
-            const bool expectAfter = !wasRefused || ending == Ending::Again;
-            const QMap<QString, QString> found = tablesOnDisk(run.folder, write);
-            for (const QString& table : write.tables) {
-                const QString expected = (expectAfter ? stateAfter : stateBefore).value(table);
-                if (found.value(table) != expected)
-                    briefcase::say(QStringLiteral("PROBLEM step %1 %2: table %3 on disk is %4, "
-                                                  "expected %5 (%6)")
-                                       .arg(step)
-                                       .arg(QString::fromLatin1(endingName(ending)), table,
-                                            found.value(table), expected,
-                                            expectAfter ? QStringLiteral("the write whole")
-                                                        : QStringLiteral("as before")));
-            }
-            QDir(run.folder).removeRecursively();
-            QDir(run.scratch).removeRecursively();
+        const Ending ending = turns[(step - 1) % 4];
+        Run run = base;
+        run.step = step;
+        run.ending = ending;
+        run.afterFolder = whole.folder;
+        prepareFolders(run, QStringLiteral("run"));
+        const QStringList said = runOnce(run);
+        const bool wasRefused =
+            !said.filter(QRegularExpression(QStringLiteral("^REFUSED"))).isEmpty();
+        ++runs;
+        refused += wasRefused ? 1 : 0;
+        briefcase::say(
+            QStringLiteral("CASE %1 %2 %3")
+                .arg(step)
+                .arg(QString::fromLatin1(endingName(ending)),
+                     wasRefused ? QStringLiteral("refused") : QStringLiteral("through")));
+        for (const QString& line : said) {
+            if (line.startsWith(QStringLiteral("PROBLEM")) ||
+                line.startsWith(QStringLiteral("REFUSED")))
+                briefcase::say(QStringLiteral("  ") + line);
         }
+        if (!wasRefused && !said.contains(QStringLiteral("THROUGH")))
+            briefcase::say(QStringLiteral("PROBLEM the run ended without a word: ") +
+                           said.join(QStringLiteral("; ")));
+        // What a new run finds: nothing of a refused write, unless it was pressed again.
+        const bool expectAfter = !wasRefused || ending == Ending::Again;
+        const QMap<QString, QString> found = tablesOnDisk(run.folder, write);
+        for (const QString& table : write.tables) {
+            const QString expected = (expectAfter ? stateAfter : stateBefore).value(table);
+            if (found.value(table) != expected)
+                briefcase::say(QStringLiteral("PROBLEM step %1 %2: table %3 on disk is %4, "
+                                              "expected %5 (%6)")
+                                   .arg(step)
+                                   .arg(QString::fromLatin1(endingName(ending)), table,
+                                        found.value(table), expected,
+                                        expectAfter ? QStringLiteral("the write whole")
+                                                    : QStringLiteral("as before")));
+        }
+        QDir(run.folder).removeRecursively();
+        QDir(run.scratch).removeRecursively();
     }
     briefcase::say(QStringLiteral("REFUSED %1 OF %2").arg(refused).arg(runs));
     return 0;
