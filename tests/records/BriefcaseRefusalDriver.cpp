@@ -29,6 +29,7 @@
 #include "platform/dataset/MemTable.h"
 #include "program/ProgramFolders.h"
 #include "records/BriefcaseWrites.h"
+#include "records/DemonstrationShow.h"
 #include "records/EntityDataModule.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 
@@ -183,14 +184,6 @@ bool canRunUnprivileged(QString& why) {
               .arg(QString::fromLocal8Bit(
                   std::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EPERM)));
     return false;
-}
-
-void copyDemonstrationShow(const QString& folder) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QDir demo(QStringLiteral(PAVILO_DEMO_DIR));
-    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-        QFile::copy(demo.filePath(name), folder + QLatin1Char('/') + name);
 }
 
 void handTo(const QString& folder, uid_t user) {
@@ -464,7 +457,7 @@ int main(int argc, char* argv[]) {
     const auto prepareFolders = [&](Run& run, const QString& name) {
         run.folder = base.root + QLatin1Char('/') + name;
         run.scratch = base.root + QLatin1Char('/') + name + QStringLiteral("-scratch");
-        copyDemonstrationShow(run.folder);
+        pavilo::test::copyDemonstrationShow(run.folder);
         QDir(run.scratch).removeRecursively();
         QDir().mkpath(run.scratch);
         if (run.unprivileged) {
