@@ -187,7 +187,10 @@ void DataSetRollback::restore() {
     openNotes().reset();
     for (DataSetNote& note : notes) {
         ClientDataSet& ds = *note.dataSet;
-        if (!ds.active())
+        // A table the write never changed (nor left in edit) stays as it is.
+        const bool changed =
+            note.order || !note.steps.empty() || !note.images.empty() || editing(ds.state_);
+        if (!ds.active() || !changed)
             continue;
         // A row the failed write left in edit or insert is dropped with it.
         if (editing(ds.state_)) {
