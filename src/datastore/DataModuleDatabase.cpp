@@ -2,6 +2,7 @@
 
 #include "datastore/BriefcaseTableFields.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/dataset/DataSetRollback.h"
 #include "program/ProgramFolders.h"
 #include "trace/TraceCalls.h"
 
@@ -122,12 +123,24 @@ int TDataModule_Database::ApplyUpdateToDataset(DataSet& dataSet) {
         throw DataSetError(QStringLiteral("%1: Not a client dataset").arg(dataSet.name()));
     int refused = 0;
     if (ApplicationConnected()) {
-        // A server lost at an earlier write is asked first, and reached anew when it is back.
-        SQLConnection_Application.reopenWhenLost();
+        // A server lost at an earlier step is reached anew by the connection itself.
         refused = clientDataSet->applyUpdates(0);
         Trace::Write(QStringLiteral("Result= ") + QString::number(refused));
     } else {
-        clientDataSet->mergeChangeLog();
+        try {
+            clientDataSet->mergeChangeLog();
+        } catch (...) {
+            // A change the journal could not keep was not saved: the table goes back to what
+            // its file and journal hold, so that closing it never writes the change. Inside a
+            // write of several tables, that write's rollback puts back all of them.
+            if (!pavilo::data::DataSetRollback::isOpen()) {
+                try {
+                    clientDataSet->cancelUpdates();
+                } catch (...) {
+                }
+            }
+            throw;
+        }
         Trace::Write(QStringLiteral("ChangeLog Delta values merged"));
     }
     Trace::Leave();

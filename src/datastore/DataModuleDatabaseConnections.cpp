@@ -70,6 +70,16 @@ QString BlackfishHostAddress() {
     return hostAddress(QStringLiteral("Blackfish"));
 }
 
+int MySQLTimeoutSeconds() {
+    constexpr int kDefault = 30;
+    bool number = false;
+    const int seconds = CommonAppPropertiesStorage::ReadStringParameter(
+                            QStringLiteral("MySQL"), QStringLiteral("TimeoutSeconds"))
+                            .trimmed()
+                            .toInt(&number);
+    return number && seconds >= 1 && seconds <= 3600 ? seconds : kDefault;
+}
+
 QString BlackfishDatabaseFileName(const QString& defaultFileName) {
     // Only the exact word names this machine; any other host has its own file setting.
     if (BlackfishHostAddress() == Localhost)
@@ -123,6 +133,7 @@ void TDataModule_Database::SetMySQLConnectionParameters(const QString& databaseN
         QStringLiteral("SERVERCHARSET="),
         QStringLiteral("BLOBSIZE=-1"),
     };
+    SQLConnection_MySQL.timeoutSeconds = MySQLTimeoutSeconds();
     writeProgress(3);
     writeParameterBlock(QStringLiteral("MySQL Database Parameters"), SQLConnection_MySQL.params);
     Trace::Leave();

@@ -35,18 +35,7 @@ ServerStore serverStoreOf(std::uint32_t mode) {
 // Where the store is, never who logs on to it.
 QString serverName(std::uint32_t mode) {
     const ServerStore store = serverStoreOf(mode);
-    if (!store.connection)
-        return QString();
-    const QString database = store.connection->param(QStringLiteral("DATABASE"));
-    switch (mode) {
-    case StoreMySQL:
-        return QStringLiteral("MySQL server %1, database %2")
-            .arg(store.connection->param(QStringLiteral("HOSTNAME")), database);
-    case StoreBlackfish:
-        return QStringLiteral("BlackfishSQL database %1").arg(database);
-    default:
-        return QStringLiteral("InterBase database %1").arg(database);
-    }
+    return store.connection ? store.connection->storeName() : QString();
 }
 
 // The server's own words from the connection messages of this start.
@@ -125,19 +114,21 @@ QString RefuseLocalFilesWhenServerLost() {
     if (expected == StoreNone)
         return QString();
     const bool usedBefore = lastServerStore(settings) == expected;
-    QString server = usedBefore ? settings.readString(Section, LastServerKey) : QString();
-    if (server.isEmpty())
-        server = serverName(expected);
+    // The server tried now (its host may have been changed since the last run), which the
+    // reason speaks of; the last run's server too when it was another.
+    const QString tried = serverName(expected);
+    const QString lastServer = usedBefore ? settings.readString(Section, LastServerKey) : QString();
+    const QString whose = !usedBefore ? QStringLiteral("named in the credentials")
+                          : lastServer.isEmpty() || lastServer == tried
+                              ? QStringLiteral("used in the last run")
+                              : QStringLiteral("(the last run used the %1)").arg(lastServer);
     const QString text =
         QStringLiteral("The %1 %2 cannot be reached or refused the logon: %3\n\nThe local "
                        "files are not opened, since work entered into them would not be seen "
                        "once the server is back: nothing can be entered in this run. The "
                        "Connection Information screen shows why; mend the connection and start "
                        "again.")
-            .arg(server,
-                 usedBefore ? QStringLiteral("used in the last run")
-                            : QStringLiteral("named in the credentials"),
-                 reasonFor(expected));
+            .arg(tried, whose, reasonFor(expected));
     DataStoreMode = StoreNone;
     Trace::Write(QStringLiteral("*** Server store not available *** ") +
                  QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));

@@ -19,6 +19,8 @@
 
 // A change the server refused inside the store transaction; the transaction is rolled back.
 PAVILO_DECLARE_EXCEPTION(StoreTransactionRefused, pavilo::data::DataSetError)
+// A write of the briefcase files that the disk did not take whole; nothing of it was kept.
+PAVILO_DECLARE_EXCEPTION(StoreTransactionFailed, pavilo::data::DataSetError)
 
 class DataNavigator;
 class TFrame_ApplicationStatusBar;
@@ -60,10 +62,12 @@ class QWidget;
 // again (KeepCopies::Yes leaves the editing copies as typed), then shows the refusals and
 // ends with a silent Abort. Inside the steps no dialog may be shown: the update-error dialog
 // and the module's own refusal texts wait until the transaction is closed. On briefcase
-// files the same steps are one unit of the tables' journals (JournalUnit): each apply is
-// merged at once, and the unit's commit makes all of them count together after a crash;
-// a failure keeps what was merged (nothing rolls back in memory). Keys come from the key generator
-// before a transaction begins (BeforePost), never inside one.
+// files the same steps are one unit of the tables' journals (JournalUnit) and one rollback of
+// the tables in memory (DataSetRollback): each apply is merged at once, and the unit's commit
+// makes all of them count together; when a step or the commit fails (a full disk, a folder
+// that cannot be written), every table goes back to what it held before the write and the
+// failure is raised as StoreTransactionFailed. Keys come from the key generator before a
+// transaction begins (BeforePost), never inside one.
 class EntityDataModule : public QObject {
     Q_OBJECT
 public:
@@ -192,9 +196,9 @@ protected:
     void FocusFieldControl(const QString& fieldName) const;
 
     // The store transaction in two halves, for a write that spans two handlers (the delete):
-    // Begin returns false when none was begun (one already open); Fail rolls
-    // back, reads the tables again, reports and ends with Abort, or rethrows an error that
-    // was no refusal.
+    // Begin returns false when none was begun (one already open); Fail rolls back, reads the
+    // tables again (on the briefcase files: puts back what they held), reports and ends with
+    // Abort, or rethrows an error that was no refusal.
     bool BeginStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies);
     void CommitStoreTransaction();
     [[noreturn]] void FailStoreTransaction(std::exception_ptr error);
@@ -207,18 +211,25 @@ protected:
     int ApplyWithWriteBack(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
     // What a post wrote, noted in its after-post step before the write: the typed values (by
     // name), the stored ones (by lower-case name: a server may name its fields in capitals)
-    // and whether the row is new.
+    // and whether the row is new. On the briefcase files only where the row is, until the
+    // write fails: the rollback gives the posted row back, and its values are read then.
     struct PostedRow {
         QVariantMap typed;
         QVariantMap stored;
         bool inserted = false;
+        bool noted = false;         // typed, stored and inserted are filled in
+        pavilo::data::Bookmark row; // the posted row in the table
     };
     PostedRow TakePostedRow(const pavilo::data::DataSet& dataSet) const;
-    // After a write taken back on the server: the row found by its stored key in edit again
-    // with the typed values (a new row inserted again); the copies keep what was typed.
+    void NotePostedValues(PostedRow& posted, const pavilo::data::DataSet& dataSet) const;
+    // After a write taken back (on a server, or on the briefcase files): the row found by its
+    // stored key in edit again with the typed values (a new row inserted again); the copies
+    // keep what was typed.
     void ResumeRefusedPost(const PostedRow& posted);
     void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
                                 const std::function<void()>& cascadeSteps);
+    // What the box says of a post (KeepCopies::Yes) or a delete that was not saved.
+    static QString NotSavedText(KeepCopies keepCopies, const QString& reason);
     // Shows a refusal of the store after its transaction was rolled back.
     virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
                                pavilo::data::UpdateKind kind);

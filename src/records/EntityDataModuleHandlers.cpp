@@ -143,7 +143,15 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
         if (inserting && !definition_.newKeyField.isEmpty()) {
             if (!DataModule_AUTOINCREMENT)
                 throw pd::DataSetError(QStringLiteral("The key generator does not exist"));
-            const int key = DataModule_AUTOINCREMENT->AutoIncrement(1, definition_.keyCounterName);
+            int key = 0;
+            try {
+                key = DataModule_AUTOINCREMENT->AutoIncrement(1, definition_.keyCounterName);
+            } catch (const pd::Abort&) {
+                throw;
+            } catch (const pavilo::Exception& error) {
+                // Without a key the new row is not saved; it stays in insert as typed.
+                throw StoreTransactionFailed(NotSavedText(KeepCopies::Yes, error.message()));
+            }
             dataSet.fieldByName(definition_.newKeyField).setAsInteger(key);
         }
         StampRow(dataSet, inserting);

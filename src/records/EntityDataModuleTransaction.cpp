@@ -2,8 +2,11 @@
 // a write that spans several rows of a server, with no dialog while it is open. A refusal
 // rolls everything back, the tables are read again, and only then is the refusal shown.
 // On the briefcase files the same write is one unit of the tables' journals, so that a
-// crash inside it leaves every table as before the write or as after it.
+// crash inside it leaves every table as before the write or as after it, and one rollback of
+// the tables in memory, so that a write the disk does not take (full, read-only, unwritable)
+// leaves them as before it as well: what the files get at close is what was saved.
 #include "datastore/DataModuleDatabase.h"
+#include "platform/dataset/DataSetRollback.h"
 #include "platform/dataset/JournalUnit.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -56,7 +59,29 @@ QString errorMessage(const std::exception_ptr& error) {
     }
 }
 
+// The editing copies of the tables a failed write touched show the tables again.
+void RefillEditingCopies(const QList<QPointer<EntityDataModule>>& modules,
+                         const QPointer<EntityDataModule>& owner) {
+    for (const QPointer<EntityDataModule>& module : modules) {
+        if (module && module != owner && module->EditingCopy() && module->EditingCopy()->active() &&
+            module->ClientDataSet().active())
+            module->PopulateProxy();
+    }
+}
+
 } // namespace
+
+QString EntityDataModule::NotSavedText(KeepCopies keepCopies, const QString& reason) {
+    // A post keeps what was typed; a delete (which refills the copies) keeps the record.
+    return keepCopies == KeepCopies::Yes
+               ? QStringLiteral("The post was not saved: %1\n\nNothing of it was kept. What "
+                                "was typed is still on the screen; Post saves it once the "
+                                "cause is mended.")
+                     .arg(reason)
+               : QStringLiteral("The delete was not done: %1\n\nNothing of it was kept; the "
+                                "record is still there.")
+                     .arg(reason);
+}
 
 bool EntityDataModule::StoreTransactionOpen() {
     return openTransaction.has_value();
@@ -80,15 +105,15 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     if (briefcase) {
         if (!pd::JournalUnit::begin())
             return false;
-    } else {
-        try {
-            sharedConnection().reopenWhenLost();
-            sharedConnection().startTransaction();
-        } catch (...) {
-            // A server that does not even begin the write may be gone: the next write asks it.
-            sharedConnection().markSuspect();
-            throw;
+        pd::DataSetRollback::begin();
+        // The tables note their rows and current row now, before a delete takes one away.
+        for (EntityDataModule* module : modules) {
+            if (module && module->clientDataSet_.active())
+                pd::DataSetRollback::changing(module->clientDataSet_);
         }
+    } else {
+        // A session lost meanwhile is opened anew by the connection before it begins.
+        sharedConnection().startTransaction();
     }
     OpenTransaction begun;
     begun.briefcase = briefcase;
@@ -108,8 +133,13 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
 
 void EntityDataModule::CommitStoreTransaction() {
     if (openTransaction && openTransaction->briefcase) {
+        try {
+            pd::JournalUnit::commit();
+        } catch (...) {
+            FailStoreTransaction(std::current_exception());
+        }
         openTransaction.reset();
-        pd::JournalUnit::commit();
+        pd::DataSetRollback::keep();
         return;
     }
     try {
@@ -127,16 +157,23 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
     OpenTransaction failed = std::move(*openTransaction);
     openTransaction.reset();
     if (failed.briefcase) {
-        // The rows in memory are the ones the files get at close: what was merged before
-        // the failure stays merged, so the journals say the same after a crash.
+        // Nothing of the write counts: its journal entries never get their commit record,
+        // and every table it changed takes back in memory what it held before, so that the
+        // files get nothing of it at close either.
+        pd::JournalUnit::discard();
+        keepingCopies = true;
         try {
-            pd::JournalUnit::commit();
-        } catch (const pavilo::Exception& e) {
-            Trace::Write(QStringLiteral("       Journal: ") + e.message());
+            pd::DataSetRollback::restore();
+        } catch (...) {
+            keepingCopies = false;
+            throw;
         }
-        Trace::Write(QStringLiteral("       Transaction ended for ") + definition_.tableName +
+        keepingCopies = false;
+        if (failed.keepCopies == KeepCopies::No)
+            RefillEditingCopies(failed.modules, failed.owner);
+        Trace::Write(QStringLiteral("       Transaction rolled back for ") + definition_.tableName +
                      QStringLiteral(": ") + errorMessage(error));
-        std::rethrow_exception(error);
+        throw StoreTransactionFailed(NotSavedText(failed.keepCopies, errorMessage(error)));
     }
     Trace::Write(QStringLiteral("       Transaction rolled back for ") + definition_.tableName +
                  QStringLiteral(": ") + errorMessage(error));
@@ -153,11 +190,15 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
     // The tables show what the store holds again, the owner first so that the details follow
     // its row. The copies are refilled once, at the end, unless they keep what was typed. A
     // server that no longer answers cannot be read: the tables then only drop the changes
-    // it did not take, and keep their rows.
+    // it did not take, and keep their rows. One that did not answer within the timeout is
+    // not waited for a second time.
     connection.markSuspect();
-    bool serverAnswers = true;
+    bool serverAnswers = !connection.unanswered();
+    if (!serverAnswers)
+        Trace::Write(QStringLiteral("       Tables not read again: the server does not answer"));
     try {
-        connection.reopenWhenLost();
+        if (serverAnswers)
+            connection.reopenWhenLost();
     } catch (const pavilo::Exception& e) {
         serverAnswers = false;
         Trace::Write(QStringLiteral("       Tables not read again: ") + e.message());
@@ -184,13 +225,8 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
         throw;
     }
     keepingCopies = false;
-    if (failed.keepCopies == KeepCopies::No && serverAnswers) {
-        for (const QPointer<EntityDataModule>& module : failed.modules) {
-            if (module && module != failed.owner && module->EditingCopy() &&
-                module->EditingCopy()->active() && module->clientDataSet_.active())
-                module->PopulateProxy();
-        }
-    }
+    if (failed.keepCopies == KeepCopies::No && serverAnswers)
+        RefillEditingCopies(failed.modules, failed.owner);
 
     if (failed.refusals.empty())
         std::rethrow_exception(error);
@@ -233,14 +269,8 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         steps();
         return refused;
     }
-    // On the briefcase files the posted row stays in memory, where the file gets it at close
-    // whatever its journal could take; the write is still one unit of the journals.
-    if (!RequireDataModuleDatabase().ApplicationConnected()) {
-        RunInStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes, steps);
-        return refused;
-    }
-    // Whatever fails on the server (a refusal, a lost connection, a timeout, a full disk),
-    // the post is taken back into edit with what was typed.
+    // Whatever fails (a refusal, a lost connection, a timeout, a full disk, a data folder
+    // that cannot be written), the post is taken back into edit with what was typed.
     const PostedRow posted = TakePostedRow(dataSet);
     try {
         if (!BeginStoreTransaction(QList<EntityDataModule*>{this} + copies, KeepCopies::Yes)) {
@@ -261,9 +291,19 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
 }
 
 EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& dataSet) const {
-    // Every field of a new row, the changed fields of a stored one (what another desktop wrote
-    // meanwhile in the others stays), and where the row was.
     PostedRow posted;
+    posted.row = clientDataSet_.bookmark();
+    // On the briefcase files a write that fails gives the tables back as the post found them,
+    // with the posted row pending as it was posted: what was typed is read from it then, so a
+    // post that goes through pays nothing for it. A server's tables are read again instead.
+    if (RequireDataModuleDatabase().ApplicationConnected())
+        NotePostedValues(posted, dataSet);
+    return posted;
+}
+
+void EntityDataModule::NotePostedValues(PostedRow& posted, const pd::DataSet& dataSet) const {
+    // Every field of a new row, the changed fields of a stored one (what another desktop wrote
+    // meanwhile in the others stays).
     posted.inserted = clientDataSet_.updateStatus() == pd::RowStatus::Inserted;
     const auto isStamp = [this](const QString& name) {
         return (!definition_.entryStampField.isEmpty() &&
@@ -281,10 +321,10 @@ EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& d
         if (posted.inserted || field->value() != field->oldValue())
             posted.typed.insert(field->fieldName(), field->value());
     }
-    return posted;
+    posted.noted = true;
 }
 
-void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
+void EntityDataModule::ResumeRefusedPost(const PostedRow& refused) {
     // The tables now show what the store holds: the row goes back into edit with what was
     // typed, so that nothing typed is lost and the next Post or Close sees the edit. The
     // copies keep what was typed meanwhile.
@@ -302,15 +342,27 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& posted) {
                 keyFields = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         }
     }
-    QVariantList keyValues;
-    for (const QString& field : keyFields)
-        keyValues << posted.stored.value(field.toLower());
+    PostedRow posted = refused;
     keepingCopies = true;
     try {
         // A write that failed before the tables were read again left the posted change in
-        // the log: it never reached the store.
-        if (RequireDataModuleDatabase().ApplicationConnected() && cds.changeCount() > 0)
-            cds.cancelUpdates();
+        // the log: it never reached the store. On the briefcase files the tables are back
+        // as the post found them, with the posted row as the one pending change of its own:
+        // what was typed is read from it, and only that row goes back (a note's delete
+        // waiting for the next post stays).
+        if (RequireDataModuleDatabase().ApplicationConnected()) {
+            if (cds.changeCount() > 0)
+                cds.cancelUpdates();
+        } else if (cds.bookmarkValid(posted.row)) {
+            if (cds.bookmark().rowId != posted.row.rowId)
+                cds.gotoBookmark(posted.row);
+            if (!posted.noted)
+                NotePostedValues(posted, cds);
+            cds.revertRecord();
+        }
+        QVariantList keyValues;
+        for (const QString& field : keyFields)
+            keyValues << posted.stored.value(field.toLower());
         // A row without a key (the one business row) is the current one.
         const bool found =
             keyFields.isEmpty()

@@ -374,6 +374,41 @@ INSTANTIATE_TEST_SUITE_P(Servers, LostServerChoiceTest,
                          ::testing::Values(TestEngine::MariaDb, TestEngine::FirebirdServer),
                          engineTestName);
 
+// After a run on a MariaDB server, the host setting names another server that cannot be
+// reached: the box names the server that was tried (the one the reason is about), and the
+// last run's server beside it.
+TEST_F(StoreChoiceTest, AChangedHostThatCannotBeReachedIsTheServerTheBoxNames) {
+    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    createStore(TestEngine::MariaDb);
+    writeBriefcaseFiles();
+    setConnectionParameters();
+    ASSERT_TRUE(database().SetDataStoreConnection());
+    database().PopulateServerTables();
+    DataStoreMode = StoreMySQL;
+    StoreFallback::RememberServerStore();
+    const QString lastServer = serverNameOf(TestEngine::MariaDb, mySqlDatabaseName_, QString());
+
+    // The next start: nothing listens on the host and port now set.
+    releaseModules();
+    writeSetting(QStringLiteral("MySQL"), QStringLiteral("HostAddress"),
+                 QStringLiteral("127.0.0.1:1"));
+    createModules();
+    setConnectionParameters();
+    pavilo::dialogs::ScriptedAnswers answers;
+    EXPECT_TRUE(database().SetDataStoreConnection());
+    ASSERT_EQ(DataStoreMode, StoreDemonstration);
+    const QString text = StoreFallback::RefuseLocalFilesWhenServerLost();
+    EXPECT_EQ(DataStoreMode, StoreNone);
+    const QString tried =
+        QStringLiteral("MySQL server 127.0.0.1:1, database %1").arg(mySqlDatabaseName_);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The ") + tried +
+                                QStringLiteral(" (the last run "
+                                               "used the ") +
+                                lastServer + QStringLiteral(") cannot be reached")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1"))) << text.toStdString();
+}
+
 // A desktop set up for a shared MariaDB server whose very first logon is refused: the box
 // names the server from the credentials before anything else, and no store opens.
 TEST_F(StoreChoiceTest, AFirstLogonRefusedToTheNamedMySqlAccountRefusesTheLocalFiles) {

@@ -3,6 +3,7 @@
 // its first, second, ... disk step of the journals (and once right after the write
 // returned); after each restart every table the write touches is as before the write or as
 // after it, all of them alike, and after a returned write every table is as after it.
+#include "records/DemonstrationShow.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
@@ -18,14 +19,6 @@ constexpr int kAtOnce = 4;      // driver processes running at the same time
 
 QStringList lines(const QByteArray& output) {
     return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void copyDemonstrationShow(const QString& folder) {
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QDir demo(QStringLiteral(PAVILO_DEMO_DIR));
-    for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(demo.filePath(name), folder + QLatin1Char('/') + name));
 }
 
 struct DriverRun {
@@ -71,8 +64,12 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
     const QString root = pavilo::test::sandboxPath() + QStringLiteral("/crash-") + write;
     const QString before = root + QStringLiteral("/before");
     const QString after = root + QStringLiteral("/after");
-    copyDemonstrationShow(before);
-    copyDemonstrationShow(after);
+    ASSERT_TRUE(pavilo::test::copyDemonstrationShow(before));
+    ASSERT_TRUE(pavilo::test::copyDemonstrationShow(after));
+    // The tables as the write finds them (a later note finds the first one posted).
+    const DriverRun prepared =
+        runDriver({{QStringLiteral("post"), write, before, QStringLiteral("-2")}})[0];
+    ASSERT_EQ(prepared.status, QProcess::CrashExit) << prepared.output.toStdString();
 
     // The whole write once, to know its disk steps and the state after it.
     const DriverRun whole =
@@ -91,7 +88,7 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
     QStringList killedFolders;
     for (const int step : killPoints) {
         const QString folder = root + QStringLiteral("/killed%1").arg(step);
-        copyDemonstrationShow(folder);
+        ASSERT_TRUE(pavilo::test::copyDemonstrationShow(folder));
         killedFolders << folder;
         posts << QStringList{QStringLiteral("post"), write, folder, QString::number(step)};
     }
@@ -132,8 +129,9 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, BriefcaseCrash,
-                         ::testing::Values("registration", "business", "expense-delete",
-                                           "auction-items", "bid-move", "note"),
+                         ::testing::Values("registration", "registration-pay", "business",
+                                           "expense", "expense-delete", "auction-items", "bid-move",
+                                           "note", "note-later", "member", "member-delete"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::erase(name, '-');

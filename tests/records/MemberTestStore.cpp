@@ -155,6 +155,20 @@ void MemberStore::createModules() {
             sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
             database_->configure(app);
             const TestEngine engine = memberStoreEngine(kind_);
+            if (!programAddress_.isEmpty()) {
+                if (engine == TestEngine::MariaDb) {
+                    app.setParam(QStringLiteral("HOSTNAME"), programAddress_);
+                } else {
+                    // "host/port:path": the path on the server stays.
+                    const QString location = app.param(QStringLiteral("DATABASE"));
+                    app.setParam(
+                        QStringLiteral("DATABASE"),
+                        QString(programAddress_).replace(QLatin1Char(':'), QLatin1Char('/')) +
+                            location.mid(location.indexOf(QLatin1Char(':'))));
+                }
+            }
+            if (programTimeoutSeconds_ > 0)
+                app.timeoutSeconds = programTimeoutSeconds_;
             app.connectionName =
                 engine == TestEngine::Sqlite    ? QStringLiteral("BlackfishSQLCONNECTION")
                 : engine == TestEngine::MariaDb ? QStringLiteral("Devart MySQL")
@@ -241,6 +255,38 @@ void MemberStore::cutProgramConnection() const {
     execute(mariaDb
                 ? QStringLiteral("KILL ") + id
                 : QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+}
+
+QString MemberStore::serverHost() const {
+    return kind_ == MemberStoreKind::MariaDb ? qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST")
+                                             : qEnvironmentVariable("PAVILO_TEST_FIREBIRD_HOST");
+}
+
+int MemberStore::serverPort() const {
+    return (kind_ == MemberStoreKind::MariaDb ? qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT")
+                                              : qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PORT"))
+        .toInt();
+}
+
+void MemberStore::routeProgramConnection(const QString& hostAndPort, int timeoutSeconds) {
+    programAddress_ = hostAndPort;
+    programTimeoutSeconds_ = timeoutSeconds;
+}
+
+MemberStore::CutAtApply::CutAtApply(const MemberStore& store, data::DataSetProvider& provider)
+    : provider_(provider), ownStep_(provider.OnUpdateData) {
+    provider.OnUpdateData = [this, &store](data::UpdateData& data) {
+        if (!cut_) {
+            cut_ = true;
+            store.cutProgramConnection();
+        }
+        if (ownStep_)
+            ownStep_(data);
+    };
+}
+
+MemberStore::CutAtApply::~CutAtApply() {
+    provider_.OnUpdateData = ownStep_;
 }
 
 QStringList MemberStore::traceLines() const {

@@ -6,10 +6,12 @@
 // demonstration show. The modules the member screen
 // uses are created into their globals in the program's order, as a run of the program does.
 
+#include "platform/dataset/DataSetProvider.h"
 #include "support/TestDatabases.h"
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class TDataModule_Debug;
@@ -47,11 +49,38 @@ public:
 
     QStringList traceLines() const;
 
+    // The server of a server store: its host and port.
+    QString serverHost() const;
+    int serverPort() const;
+    // From the next restart() on, the program's connection reaches the server through another
+    // address ("host:port", a relay of the test's own) and waits at most `timeoutSeconds` for
+    // it (MariaDB). The test's own readings (storedRows, execute) go to the server directly.
+    void routeProgramConnection(const QString& hostAndPort, int timeoutSeconds);
+
+    // While it lives, the program's connection is ended once, right before the provider's next
+    // apply reaches the server (inside the write's transaction); the provider's own step then
+    // runs as before.
+    class CutAtApply {
+    public:
+        CutAtApply(const MemberStore& store, data::DataSetProvider& provider);
+        ~CutAtApply();
+        CutAtApply(const CutAtApply&) = delete;
+        CutAtApply& operator=(const CutAtApply&) = delete;
+        bool cut() const { return cut_; }
+
+    private:
+        data::DataSetProvider& provider_;
+        std::function<void(data::UpdateData&)> ownStep_;
+        bool cut_ = false;
+    };
+
 private:
     void createModules();
     void releaseModules();
 
     MemberStoreKind kind_;
+    QString programAddress_;
+    int programTimeoutSeconds_ = 0;
     std::unique_ptr<TDataModule_Debug> debug_;
     std::unique_ptr<TestDatabase> database_;
 };

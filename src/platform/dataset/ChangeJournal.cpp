@@ -171,6 +171,8 @@ void ChangeJournal::append(const QByteArray& packet) {
     const bool inUnit = JournalUnit::isOpen();
     if (inUnit)
         JournalUnit::entering(path_);
+    if (torn_)
+        fail(path_, QStringLiteral("an earlier entry could not be taken back"));
     if (fd_ < 0)
         begin();
     const QByteArray payload = inUnit ? JournalUnit::entryMark() + packet : packet;
@@ -179,12 +181,29 @@ void ChangeJournal::append(const QByteArray& packet) {
     put<quint32>(entry, static_cast<quint32>(payload.size()));
     put<quint64>(entry, hash(payload));
     entry.append(payload);
-    if (!writeAll(fd_, entry))
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    if (start < 0)
         fail(path_, lastError());
+    if (!writeAll(fd_, entry) || (!inUnit && !journal_disk::flush(fd_))) {
+        // An entry that failed is not part of the journal: cut it off, so that a torn one
+        // never stands before the entries that follow.
+        const QString reason = lastError();
+        cutBackTo(start);
+        fail(path_, reason);
+    }
     if (inUnit)
-        JournalUnit::written(fd_, path_);
-    else if (!journal_disk::flush(fd_))
-        fail(path_, lastError());
+        JournalUnit::written(fd_, path_, start);
+}
+
+void ChangeJournal::cutBackTo(qint64 size) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) {
+        ::lseek(fd_, static_cast<off_t>(size), SEEK_SET);
+        ::fdatasync(fd_);
+        return;
+    }
+    // The torn end stays until the file is written whole: the journal takes no more entries,
+    // and the data file's next write (at close) replaces both.
+    torn_ = true;
 }
 
 void ChangeJournal::discard() {
@@ -196,6 +215,7 @@ void ChangeJournal::discard() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    torn_ = false;
 }
 
 ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByteArray& fileBytes,

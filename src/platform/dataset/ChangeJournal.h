@@ -39,7 +39,7 @@ public:
     void beginsOn(QByteArrayView fileBytes);
     // Appends one entry and flushes it to the disk (inside a unit, the unit's commit flushes
     // it); the first append after discard() begins the journal with the file's size and hash.
-    // Raises DataPacketError naming the journal.
+    // Raises DataPacketError naming the journal; an entry that failed leaves nothing behind.
     void append(const QByteArray& packet);
     // After the file was written whole: the journal goes.
     void discard();
@@ -61,6 +61,8 @@ public:
 
 private:
     void begin();
+    // Takes a failed entry back off the end of the journal.
+    void cutBackTo(qint64 size);
 
     struct FileState {
         quint64 size = 0;
@@ -71,6 +73,7 @@ private:
     QString path_;
     std::optional<FileState> base_; // the file's state when known without reading it
     int fd_ = -1;                   // open, and locked, from the first append to discard()
+    bool torn_ = false;             // a failed entry could not be cut off
 };
 
 } // namespace pavilo::data

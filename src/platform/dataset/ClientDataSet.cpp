@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ChangeJournal.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetRollback.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QFileInfo>
@@ -112,6 +113,7 @@ void ClientDataSet::prepareClose() {
 }
 
 void ClientDataSet::dataClosed() {
+    DataSetRollback::closing(*this);
     journal_.reset();
     deleted_.clear();
     changeSeq_ = 0;
@@ -185,11 +187,14 @@ void ClientDataSet::loadFromFile(const QString& fileName) {
 void ClientDataSet::checkCanModify() const {
     if (readOnly)
         throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name()));
+    // The notes of an open rollback are kept outside the dataset.
+    DataSetRollback::changing(const_cast<ClientDataSet&>(*this));
 }
 
 // ---- change log -------------------------------------------------------------------------
 
 void ClientDataSet::rowInserted(DataRow& row) {
+    DataSetRollback::rowAdded(*this, row);
     dataChanged_ = true;
     if (logChanges) {
         row.status = RowStatus::Inserted;
@@ -198,6 +203,7 @@ void ClientDataSet::rowInserted(DataRow& row) {
 }
 
 void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
+    DataSetRollback::rowChanging(*this, row, before);
     dataChanged_ = true;
     if (logChanges && row.status == RowStatus::Unmodified) {
         row.status = RowStatus::Modified;
@@ -207,7 +213,12 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
     }
 }
 
+void ClientDataSet::rowRemoving(const DataRow& row, std::size_t place) {
+    DataSetRollback::rowLeaving(*this, row, place);
+}
+
 void ClientDataSet::rowDeleted(DataRowPtr row) {
+    DataSetRollback::rowChanging(*this, *row);
     dataChanged_ = true;
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
@@ -346,9 +357,12 @@ int ClientDataSet::placeInFile(const DataRow& row) const {
 void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
-    if (journal_) {
+    // The changes are listed only for the journal and for an open rollback (which keeps each
+    // row as it was before it is accepted); accepting them is one pass over the rows.
+    if (journal_ || DataSetRollback::isOpen()) {
         const std::vector<DataRow*> changes = pendingChanges();
-        if (!changes.empty()) {
+        DataSetRollback::rowsChanging(*this, changes);
+        if (journal_ && !changes.empty()) {
             std::vector<const DataRow*> changed;
             for (const DataRow* row : changes) {
                 if (row->status != RowStatus::Deleted)
@@ -377,6 +391,13 @@ void ClientDataSet::mergeChangeLog() {
 void ClientDataSet::cancelUpdates() {
     checkActive();
     checkBrowseMode();
+    if (DataSetRollback::isOpen()) {
+        const std::vector<DataRow*> changes = pendingChanges();
+        if (changes.empty())
+            return;
+        DataSetRollback::reordering(*this);
+        DataSetRollback::rowsChanging(*this, changes);
+    }
     // One pass over the rows: changed rows take their values back, added rows are noted to go.
     bool changed = !deleted_.empty();
     bool added = false;
@@ -409,6 +430,23 @@ void ClientDataSet::cancelUpdates() {
     notifyDataSetChanged();
 }
 
+void ClientDataSet::revertRecord() {
+    checkActive();
+    checkBrowseMode();
+    const quint64 current = bookmark().rowId;
+    const auto it = std::find_if(rows().begin(), rows().end(),
+                                 [current](const DataRowPtr& row) { return row->id == current; });
+    if (it == rows().end() || (*it)->status == RowStatus::Unmodified)
+        return;
+    DataRow* row = it->get();
+    DataSetRollback::reordering(*this);
+    DataSetRollback::rowChanging(*this, *row);
+    revert(row);
+    invalidateOrder();
+    invalidateView(true);
+    notifyDataSetChanged();
+}
+
 std::vector<DataRow*> ClientDataSet::pendingChanges() const {
     // Rows added one after another are already in the order of their changes; that is seen on
     // the one pass that reads each row, so a bulk step over many of them stays linear.
@@ -434,6 +472,7 @@ std::vector<DataRow*> ClientDataSet::pendingChanges() const {
 void ClientDataSet::emptyDataSet() {
     checkActive();
     checkBrowseMode();
+    DataSetRollback::reordering(*this);
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
         rowDeleted(std::move(row));

@@ -64,6 +64,9 @@ public:
     void mergeChangeLog();
     // Drops every pending change: inserted rows go, changed and deleted rows come back.
     void cancelUpdates();
+    // Drops the pending change of the current row: a changed row takes its values back, an
+    // inserted row goes.
+    void revertRecord();
     // Sends the change log through the provider in the order the changes were made and
     // returns the number of refused changes. More than maxErrors refusals (-1: no limit)
     // stop the apply and roll back every change of it. Each refused change goes to
@@ -92,9 +95,12 @@ protected:
     void checkCanModify() const override;
     void rowInserted(DataRow& row) override;
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
+    void rowRemoving(const DataRow& row, std::size_t place) override;
     void rowDeleted(DataRowPtr row) override;
 
 private:
+    friend class DataSetRollback;
+
     void adopt(DataPacket&& packet);
     std::vector<DataRow*> pendingChanges() const;
     void revert(DataRow* row);

@@ -616,7 +616,9 @@ void writeDataPacketFile(const QString& path, const FieldDefs& fields,
                          const std::vector<const DataRow*>& rows,
                          const std::vector<const DataRow*>& deleted) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the writer hands over large pieces itself, and every failed write is seen
+    // (a failure in the device's own buffer, met only at commit, would let a cut file in).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failWrite(path, file.errorString());
     try {
         ByteOut out(file, path);

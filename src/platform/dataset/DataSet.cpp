@@ -969,6 +969,7 @@ void DataSet::deleteRecord() {
             const int pos = cursor_;
             auto owner = std::find_if(rows_.begin(), rows_.end(),
                                       [row](const DataRowPtr& p) { return p.get() == row; });
+            rowRemoving(*row, static_cast<std::size_t>(owner - rows_.begin()));
             DataRowPtr taken = std::move(*owner);
             rows_.erase(owner);
             order_.erase(std::remove(order_.begin(), order_.end(), row), order_.end());

@@ -190,6 +190,8 @@ protected:
     // default drops removed rows.
     virtual void rowInserted(DataRow& row);
     virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
+    // A row is about to be deleted from its place among the rows (0-based).
+    virtual void rowRemoving(const DataRow& row, std::size_t place) {}
     virtual void rowDeleted(DataRowPtr row);
 
     // For derived classes: the stored columns and rows.
@@ -227,6 +229,7 @@ private:
     friend class Field;
     friend class DataSource;
     friend class MasterLink;
+    friend class DataSetRollback;
 
     using OrderKey = data::OrderKey;
 

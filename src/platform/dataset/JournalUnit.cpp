@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pavilo::data {
 namespace {
@@ -44,13 +45,18 @@ struct Descriptor {
     }
 };
 
+struct UnitJournal {
+    int fd = -1;            // duplicated, flushed at commit
+    qint64 firstEntry = -1; // where the unit's first entry in it begins
+};
+
 struct OpenUnit {
     quint64 number = 0;
-    QMap<QString, int> journals; // path -> duplicated descriptor, flushed at commit
-    QStringList folders;         // where commit records go
+    QMap<QString, UnitJournal> journals; // by path
+    QStringList folders;                 // where commit records go
     ~OpenUnit() {
-        for (const int fd : journals)
-            ::close(fd);
+        for (const UnitJournal& journal : journals)
+            ::close(journal.fd);
     }
 };
 
@@ -59,7 +65,20 @@ std::optional<OpenUnit>& openUnit() {
     return unit;
 }
 
-void appendCommitRecord(const QString& folder, quint64 number) {
+// A commit record written, and the size its log had before it.
+struct WrittenRecord {
+    QString path;
+    qint64 sizeBefore = 0;
+};
+
+// Cuts a file back to a size, so that a record or entry that did not count is gone also from
+// the disk; best effort (what is left of an uncommitted unit is dropped at replay anyway).
+void cutBack(int fd, qint64 size) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) == 0)
+        ::fdatasync(fd);
+}
+
+WrittenRecord appendCommitRecord(const QString& folder, quint64 number) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kCommitLogName));
     const bool existed = QFileInfo::exists(path);
     const Descriptor log{::open(QFile::encodeName(path).constData(),
@@ -76,12 +95,35 @@ void appendCommitRecord(const QString& folder, quint64 number) {
             fail(path, journal_disk::lastError());
         record.append(kLogMagic, kLogMagicSize);
     }
+    const qint64 sizeBefore = status.st_size < kLogMagicSize ? 0 : status.st_size;
     const QByteArray numberBytes = littleEndian(number);
     record += numberBytes + littleEndian(ChangeJournal::hash(numberBytes));
-    if (!journal_disk::writeAll(log.fd, record) || !journal_disk::flush(log.fd))
-        fail(path, journal_disk::lastError());
+    if (!journal_disk::writeAll(log.fd, record) || !journal_disk::flush(log.fd)) {
+        // A record torn or not known on the disk must not vouch for the unit later.
+        const QString reason = journal_disk::lastError();
+        cutBack(log.fd, sizeBefore);
+        fail(path, reason);
+    }
     if (!existed)
         journal_disk::syncFolderOf(path);
+    return {path, sizeBefore};
+}
+
+// Takes a record back out of its log (a unit whose records could not all be written).
+void removeCommitRecord(const WrittenRecord& record) {
+    const Descriptor log{::open(QFile::encodeName(record.path).constData(), O_WRONLY | O_CLOEXEC)};
+    if (log.fd >= 0 && ::flock(log.fd, LOCK_EX) == 0)
+        cutBack(log.fd, record.sizeBefore);
+}
+
+// The unit's entries go from the journals: each is cut back to where the unit began in it.
+void cutUnitEntries(const OpenUnit& unit) {
+    for (const UnitJournal& journal : unit.journals) {
+        if (journal.firstEntry >= 0) {
+            cutBack(journal.fd, journal.firstEntry);
+            ::lseek(journal.fd, static_cast<off_t>(journal.firstEntry), SEEK_SET);
+        }
+    }
 }
 
 } // namespace
@@ -109,13 +151,28 @@ void JournalUnit::commit() {
         ~Closing() { openUnit().reset(); }
     } closing;
     const OpenUnit& unit = *openUnit();
-    // Every entry of the unit on disk first, then the record that makes them count.
-    for (auto it = unit.journals.cbegin(); it != unit.journals.cend(); ++it) {
-        if (!journal_disk::flush(it.value()))
-            fail(it.key(), journal_disk::lastError());
+    std::vector<WrittenRecord> records;
+    try {
+        // Every entry of the unit on disk first, then the record that makes them count.
+        for (auto it = unit.journals.cbegin(); it != unit.journals.cend(); ++it) {
+            if (!journal_disk::flush(it.value().fd))
+                fail(it.key(), journal_disk::lastError());
+        }
+        for (const QString& folder : unit.folders)
+            records.push_back(appendCommitRecord(folder, unit.number));
+    } catch (...) {
+        for (const WrittenRecord& record : records)
+            removeCommitRecord(record);
+        cutUnitEntries(unit);
+        throw;
     }
-    for (const QString& folder : unit.folders)
-        appendCommitRecord(folder, unit.number);
+}
+
+void JournalUnit::discard() {
+    if (!openUnit())
+        return;
+    cutUnitEntries(*openUnit());
+    openUnit().reset();
 }
 
 QString JournalUnit::commitLogPath(const QString& journalPath) {
@@ -143,13 +200,13 @@ QByteArray JournalUnit::entryMark() {
            QByteArray::number(openUnit()->number, 16).rightJustified(16, '0') + '\n';
 }
 
-void JournalUnit::written(int fd, const QString& journalPath) {
+void JournalUnit::written(int fd, const QString& journalPath, qint64 entryStart) {
     if (!openUnit() || openUnit()->journals.contains(journalPath))
         return;
     const int copy = ::dup(fd);
     if (copy < 0)
         fail(journalPath, journal_disk::lastError());
-    openUnit()->journals.insert(journalPath, copy);
+    openUnit()->journals.insert(journalPath, UnitJournal{copy, entryStart});
 }
 
 std::optional<quint64> JournalUnit::takeMark(QByteArray& payload) {

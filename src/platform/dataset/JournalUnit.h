@@ -23,8 +23,13 @@ public:
     static bool begin();
     static bool isOpen();
     // Makes the unit durable and closes it; it is closed also when a step fails, which
-    // raises DataPacketError naming the journal or the commit log.
+    // raises DataPacketError naming the journal or the commit log. A unit whose commit
+    // failed counts for nothing: its entries are taken out of the journals again where the
+    // disk allows, and replay drops what is left of them.
     static void commit();
+    // Closes the unit without its commit record (a step of the write failed): as commit()
+    // does when it fails.
+    static void discard();
 
     // ---- for the journals -----------------------------------------------------------------
     static QString commitLogPath(const QString& journalPath);
@@ -32,8 +37,9 @@ public:
     static void entering(const QString& journalPath);
     // The mark that begins a payload of the open unit.
     static QByteArray entryMark();
-    // The journal just written (its descriptor is duplicated and flushed at commit).
-    static void written(int fd, const QString& journalPath);
+    // The journal just written, and where the entry began (its descriptor is duplicated and
+    // flushed at commit; the unit's first entry is where a discard cuts the journal back).
+    static void written(int fd, const QString& journalPath, qint64 entryStart);
     // The unit of a payload, its mark removed; none for an entry outside any unit.
     static std::optional<quint64> takeMark(QByteArray& payload);
     // The units whose commit record is on disk beside the journal. Raises DataPacketError

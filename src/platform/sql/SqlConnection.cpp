@@ -5,11 +5,13 @@
 #include "platform/sql/SqlErrorText.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 
 namespace pavilo::sql {
 
@@ -78,7 +80,13 @@ void configureMariaDb(QSqlDatabase& db, const SqlConnection& c) {
     db.setUserName(c.param(QStringLiteral("USER_NAME")));
     db.setPassword(c.param(QStringLiteral("PASSWORD")));
     // Found rows, not changed rows: an update that writes equal values still found its row.
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=15"));
+    // Every read and write of the session waits at most the timeout, and so does the logon.
+    QString options = QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1")
+                          .arg(c.timeoutSeconds > 0 ? std::min(c.timeoutSeconds, 15) : 15);
+    if (c.timeoutSeconds > 0)
+        options += QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                       .arg(c.timeoutSeconds);
+    db.setConnectOptions(options);
 }
 
 // SQLite opens lazily; reading the schema proves the file is a database, and declared
@@ -198,19 +206,25 @@ bool SqlConnection::answers() const {
 }
 
 void SqlConnection::reopenWhenLost() {
+    reopenedWhenLost();
+}
+
+bool SqlConnection::reopenedWhenLost() {
     if (!suspect_ || !connected())
-        return;
-    if (!answers()) {
+        return false;
+    const bool lost = !answers();
+    if (lost) {
         // The old session stays until a new one is open: a failed reopen leaves the
         // connection as it was, still counted open.
         const QString previous = qtName_;
         qtName_ = uniqueQtConnectionName();
         try {
             openSession();
-        } catch (...) {
+        } catch (const SqlError& error) {
             QSqlDatabase::removeDatabase(qtName_);
             qtName_ = previous;
-            throw;
+            throw SqlError(
+                QStringLiteral("The %1 cannot be reached: %2").arg(storeName(), error.message()));
         }
         // Statements prepared on the old session may still exist (they are dropped at their
         // next use): its driver stays until the connection goes.
@@ -226,6 +240,45 @@ void SqlConnection::reopenWhenLost() {
             afterConnect();
     }
     suspect_ = false;
+    return lost;
+}
+
+void SqlConnection::run(Step kind, const std::function<void()>& step) {
+    unanswered_ = false;
+    if (!inTransaction_)
+        reopenWhenLost();
+    {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            step();
+            return;
+        } catch (const SqlError& error) {
+            if (!connected())
+                throw;
+            suspect_ = true;
+            // The driver gave up waiting: the server is not asked again within this step.
+            const bool waitedOut = timeoutSeconds > 0 && engineOf(database()) == Engine::MariaDb &&
+                                   clock.elapsed() >= qint64(timeoutSeconds) * 1000 - 250;
+            if (waitedOut) {
+                unanswered_ = true;
+                throw SqlError(QStringLiteral("The %1 did not answer within %2 seconds: %3")
+                                   .arg(storeName())
+                                   .arg(timeoutSeconds)
+                                   .arg(error.message()));
+            }
+            // A refusal of a server that answers goes to the caller as it is.
+            if (inTransaction_ || !reopenedWhenLost() || kind == Step::Writes)
+                throw;
+        }
+    }
+    // The session was lost and is open anew: the read runs once more on it.
+    try {
+        step();
+    } catch (const SqlError&) {
+        suspect_ = true;
+        throw;
+    }
 }
 
 bool SqlConnection::connected() const {
@@ -239,13 +292,31 @@ void SqlConnection::copySettingsFrom(const SqlConnection& other) {
     driverName = other.driverName;
     params = other.params;
     loginPrompt = other.loginPrompt;
+    timeoutSeconds = other.timeoutSeconds;
 }
 
-int SqlConnection::fieldLength(const QString& table, const QString& field) const {
+QString SqlConnection::storeName() const {
+    const QString database = param(QStringLiteral("DATABASE"));
+    switch (engineForDriverName(driverName).value_or(Engine::Firebird)) {
+    case Engine::MariaDb:
+        return QStringLiteral("MySQL server %1, database %2")
+            .arg(param(QStringLiteral("HOSTNAME")), database);
+    case Engine::Sqlite:
+        return QStringLiteral("BlackfishSQL database %1").arg(database);
+    case Engine::Firebird:
+        break;
+    }
+    return QStringLiteral("InterBase database %1").arg(database);
+}
+
+int SqlConnection::fieldLength(const QString& table, const QString& field) {
     if (!connected())
         throw SqlError(QStringLiteral("The connection is not open"));
-    const QSqlDatabase db = database();
-    const QList<ColumnInfo> columns = readTableColumns(engineOf(db), db, table);
+    QList<ColumnInfo> columns;
+    run(Step::Reads, [&] {
+        const QSqlDatabase db = database();
+        columns = readTableColumns(engineOf(db), db, table);
+    });
     for (const ColumnInfo& column : columns) {
         if (column.name.compare(field, Qt::CaseInsensitive) == 0)
             return column.type == ColumnType::String ? column.size : 0;
@@ -258,9 +329,12 @@ void SqlConnection::startTransaction() {
         throw SqlError(QStringLiteral("The connection is not open"));
     if (inTransaction_)
         throw SqlError(QStringLiteral("A transaction is already active"));
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw SqlError(errorText(db.lastError()));
+    // Nothing is written yet: beginning may be tried again on a fresh session.
+    run(Step::Reads, [this] {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw SqlError(errorText(db.lastError()));
+    });
     inTransaction_ = true;
     ++transactionSerial_;
 }
@@ -269,8 +343,11 @@ void SqlConnection::commit() {
     if (!inTransaction_)
         throw SqlError(QStringLiteral("No transaction is active"));
     QSqlDatabase db = database();
-    if (!db.commit())
+    if (!db.commit()) {
+        // A session lost meanwhile is asked at the next step.
+        suspect_ = true;
         throw SqlError(errorText(db.lastError()));
+    }
     inTransaction_ = false;
     ++transactionSerial_;
 }
@@ -281,8 +358,10 @@ void SqlConnection::rollback() {
     inTransaction_ = false;
     ++transactionSerial_;
     QSqlDatabase db = database();
-    if (!db.rollback())
+    if (!db.rollback()) {
+        suspect_ = true;
         throw SqlError(errorText(db.lastError()));
+    }
 }
 
 bool SqlConnection::inTransaction() const {

@@ -27,6 +27,12 @@ public:
     QString driverName;
     QStringList params; // "NAME=value" lines
     bool loginPrompt = false;
+    // How long a statement waits for a MariaDB server, in seconds (0: as long as it takes).
+    // A server that does not answer within it (stopped, hung, a network that passes nothing)
+    // ends the statement with an error naming the server instead of holding the program.
+    // Firebird's client has no such wait (the Firebird store is normally a file of this
+    // machine); SQLite is a file.
+    int timeoutSeconds = 30;
     std::function<void()> afterConnect;
     std::function<void()> afterDisconnect;
 
@@ -37,13 +43,32 @@ public:
     void setConnected(bool connected);
     bool connected() const;
 
-    // What the class library's assignment copies: driver, parameters, login prompt.
+    // What the class library's assignment copies: driver, parameters, login prompt (and the
+    // timeout).
     void copySettingsFrom(const SqlConnection& other);
+
+    // The store as a person names it, never who logs on to it: "MySQL server host:port,
+    // database PAVILO", "InterBase database path", "BlackfishSQL database path".
+    QString storeName() const;
+
+    // Every statement of the program runs as a step through here (the table gateway, the
+    // catalog, the transaction calls), so that a lost session comes back in one place: a
+    // session found lost at an earlier step is opened anew before the next one; a step that
+    // fails while its session was lost (the server ended it, was restarted, the network cut
+    // it) opens a fresh session, and a step that only reads runs once more on it, so the
+    // caller sees nothing. A step that writes is not repeated: its error goes to the caller,
+    // and the next step finds the fresh session. Inside a transaction nothing is opened anew
+    // (the transaction went with its session; its owner rolls back). A server that did not
+    // answer within the timeout is not waited for again in the same step. Raises SqlError.
+    enum class Step { Reads, Writes };
+    void run(Step kind, const std::function<void()>& step);
+    // Whether the last step ended because the server did not answer within the timeout.
+    bool unanswered() const { return unanswered_; }
 
     // Declared length in characters of a text column of the open database; 0 when the
     // column has no declared length (not a text column, SQLite "TEXT"). Raises SqlError
     // when the connection is closed or the table has no such column.
-    int fieldLength(const QString& table, const QString& field) const;
+    int fieldLength(const QString& table, const QString& field);
 
     // Transactions of the open connection.
     void startTransaction();
@@ -52,11 +77,12 @@ public:
     // Whether a transaction begun with startTransaction is open.
     bool inTransaction() const;
 
-    // After a write failed, the connection may have been lost while the driver still counts
-    // it open. markSuspect notes that; the next reopenWhenLost then asks the server once and,
-    // when it does not answer, opens a fresh session with the same parameters. A reopen
-    // that fails raises SqlError and keeps the connection counted open, so that work on
-    // the server is never taken for work without one.
+    // After a step failed, the connection may have been lost while the driver still counts
+    // it open. markSuspect notes that; the next reopenWhenLost (run() calls it before every
+    // step) then asks the server once and, when it does not answer, opens a fresh session
+    // with the same parameters. A reopen that fails raises SqlError naming the store and keeps
+    // the connection counted open, so that work on the server is never taken for work
+    // without one.
     void markSuspect() { suspect_ = true; }
     void reopenWhenLost();
 
@@ -74,10 +100,13 @@ private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
     bool answers() const;
+    // True when the session was lost and a fresh one is open now.
+    bool reopenedWhenLost();
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
     bool suspect_ = false;
+    bool unanswered_ = false;
     bool inTransaction_ = false;
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;

@@ -140,22 +140,36 @@ const QString& SqlTableGateway::tableName() const {
 }
 
 QList<ColumnInfo> SqlTableGateway::columns() {
-    return impl_->tableColumns();
+    QList<ColumnInfo> cols;
+    impl_->connection.run(SqlConnection::Step::Reads, [&] { cols = impl_->tableColumns(); });
+    return cols;
 }
 
 void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onRow) {
-    const QSqlDatabase db = impl_->openDatabase();
-    const Engine engine = engineOf(db);
-    const QList<ColumnInfo> cols = impl_->tableColumns();
-    if (engine == Engine::Sqlite &&
-        fetchAllFromSqlite(db, impl_->selectStatement(engine), impl_->tableName, cols, onRow))
+    // Reading the catalog and running the select make one step, which a lost session repeats.
+    // An SQLite file is read through SQLite's own interface when it can be: it has no session
+    // to lose, so its rows are given inside the step.
+    QList<ColumnInfo> cols;
+    std::optional<QSqlQuery> select;
+    bool readDirectly = false;
+    impl_->connection.run(SqlConnection::Step::Reads, [&] {
+        const QSqlDatabase db = impl_->openDatabase();
+        const Engine engine = engineOf(db);
+        cols = impl_->tableColumns();
+        readDirectly = engine == Engine::Sqlite &&
+                       fetchAllFromSqlite(db, impl_->selectStatement(engine), impl_->tableName,
+                                          cols, onRow);
+        if (readDirectly)
+            return;
+        select.emplace(db);
+        select->setForwardOnly(true);
+        select->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!select->exec(impl_->selectStatement(engine)))
+            throw SqlError(errorText(select->lastError()));
+    });
+    if (readDirectly)
         return;
-
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(impl_->selectStatement(engine)))
-        throw SqlError(errorText(q.lastError()));
+    QSqlQuery& q = *select;
 
     // Where each catalog column stands in the result.
     const QSqlRecord record = q.record();
@@ -181,6 +195,10 @@ void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onR
 }
 
 void SqlTableGateway::apply(const RowChange& change, UpdateMode mode) {
+    impl_->connection.run(SqlConnection::Step::Writes, [&] { applyOnce(change, mode); });
+}
+
+void SqlTableGateway::applyOnce(const RowChange& change, UpdateMode mode) {
     const QSqlDatabase db = impl_->openDatabase();
     const Engine engine = engineOf(db);
     const ResolveStatement statement = impl_->statementBuilder().build(change, mode);

@@ -29,9 +29,13 @@ public:
 
     // Resolves one change. Raises SqlError with the driver's text when the statement fails
     // or when a modify or delete finds no row ("Record not found or changed by another user").
+    // Every read and write runs as a step of the connection (SqlConnection::run): a lost
+    // session comes back there.
     void apply(const RowChange& change, UpdateMode mode = UpdateMode::WhereAll);
 
 private:
+    void applyOnce(const RowChange& change, UpdateMode mode);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

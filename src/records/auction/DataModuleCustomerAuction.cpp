@@ -393,9 +393,9 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
             ResumeRefusedBid(posted);
         throw;
     } catch (...) {
-        // A server write that failed without a refusal (a lost connection) is taken back
-        // into edit as well.
-        if (withScreen && RequireDataModuleDatabase().ApplicationConnected())
+        // A write that failed without a refusal (a lost connection, a full disk) is taken
+        // back into edit as well.
+        if (withScreen)
             ResumeRefusedBid(posted);
         throw;
     }

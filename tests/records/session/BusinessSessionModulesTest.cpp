@@ -517,20 +517,25 @@ INSTANTIATE_TEST_SUITE_P(Servers, RefusedWrites,
 
 class LostServerPosts : public Records {};
 
-// A post on a preference page that the lost server never took goes back into edit with what
-// was typed; the next Post, with the server reached again, stores it.
+// A post on a preference page whose connection the server ended: ended while the page was
+// typed, the post reaches the server on a fresh session at once; ended inside the post's
+// write, the post goes back into edit with what was typed, and the next Post stores it.
 TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
     struct Page {
         const char* name;
         const char* table;
-        std::function<pd::ClientDataSet&()> rows;
+        std::function<EntityDataModule*()> module;
         const char* field;
         const char* typed;
     };
     const Page pages[] = {
-        {"session", "SESSION", sessions, "ssn_session", "Spring Show Renamed"},
-        {"package", "SESSION_PACKAGE", packages, "ssnp_description", "Typed Package"},
-        {"business", "BUSINESS", business, "business_name", "Typed Guild"},
+        {"session", "SESSION", [] { return static_cast<EntityDataModule*>(DataModule_SESSION); },
+         "ssn_session", "Spring Show Renamed"},
+        {"package", "SESSION_PACKAGE",
+         [] { return static_cast<EntityDataModule*>(DataModule_SESSIONPACKAGE); },
+         "ssnp_description", "Typed Package"},
+        {"business", "BUSINESS", [] { return static_cast<EntityDataModule*>(DataModule_BUSINESS); },
+         "business_name", "Typed Guild"},
     };
     open(MemberStoreContent::Demonstration);
     PreferencesOpen screen;
@@ -538,30 +543,47 @@ TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
     DataModule_SESSIONPACKAGE->DataSetOpen();
     DataModule_BUSINESSUSER->DataSetOpen();
     DataModule_BUSINESS->DataSetOpen();
+    const auto isStored = [&](const Page& page, const QString& value) {
+        for (const QVariantMap& row : store->storedRows(page.table)) {
+            if (row.value(page.field).toString() == value)
+                return true;
+        }
+        return false;
+    };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
-        pd::ClientDataSet& rows = page.rows();
+        pd::ClientDataSet& rows = page.module()->ClientDataSet();
         ASSERT_FALSE(rows.isEmpty());
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Ok);
+
+        // Ended while typing.
+        const QString whileTyping = QString::fromLatin1(page.typed) + QStringLiteral(" 1");
+        rows.edit();
+        rows.fieldByName(page.field).setAsString(whileTyping);
+        store->cutProgramConnection();
+        EXPECT_EQ(postFailure(rows), QStringLiteral("(posted)"));
+        EXPECT_TRUE(isStored(page, whileTyping));
+
+        // Ended inside the write, right before the row goes to the server.
+        const QString insideWrite = QString::fromLatin1(page.typed) + QStringLiteral(" 2");
         const auto before = store->storedRows(page.table);
         rows.edit();
-        rows.fieldByName(page.field).setAsString(page.typed);
-        store->cutProgramConnection();
-
-        ScriptedAnswers answers;
-        answers.answer(Button::Ok);
-        const QString failure = postFailure(rows);
+        rows.fieldByName(page.field).setAsString(insideWrite);
+        QString failure;
+        {
+            const MemberStore::CutAtApply cut(*store, page.module()->DataSetProvider());
+            failure = postFailure(rows);
+            ASSERT_TRUE(cut.cut());
+        }
         EXPECT_NE(failure, QStringLiteral("(posted)"));
         EXPECT_EQ(rows.state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(rows.fieldByName(page.field).asString(), page.typed);
+        EXPECT_EQ(rows.fieldByName(page.field).asString(), insideWrite);
         EXPECT_EQ(store->storedRows(page.table), before);
 
-        answers.clear();
         EXPECT_EQ(postFailure(rows), QStringLiteral("(posted)"));
         EXPECT_EQ(rows.state(), pd::DataSetState::dsBrowse);
-        bool stored = false;
-        for (const QVariantMap& row : store->storedRows(page.table))
-            stored = stored || row.value(page.field).toString() == page.typed;
-        EXPECT_TRUE(stored);
+        EXPECT_TRUE(isStored(page, insideWrite));
     }
     DataModule_BUSINESS->DataSetClose();
     DataModule_BUSINESSUSER->DataSetClose();

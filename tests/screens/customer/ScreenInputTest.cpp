@@ -9,6 +9,7 @@
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
@@ -170,10 +171,10 @@ TEST_F(MemberScreenInput, PastingIntoAGridCellWorksAndRefusesAControlCharacter) 
 
 // A value that reaches the member table without passing an edit (from code, or another
 // store) and that the files cannot hold: the post is refused where the change would be kept,
-// naming the member's row in the file by its place and key; the row waits in memory until it
-// is mended, and then reaches the file with its addresses.
+// naming the member's row in the file by its place and key; nothing of the post is kept, the
+// member waits in insert with what was typed until it is mended, and then reaches the file
+// once with its addresses.
 TEST_F(MemberScreenInput, AValueTheFileCannotHoldIsRefusedAtThePostNamingTheMembersRow) {
-    int rowNamed = 0;
     {
         ScreenSession s;
         s.click(pw::NavigateButton::Insert);
@@ -184,38 +185,42 @@ TEST_F(MemberScreenInput, AValueTheFileCannotHoldIsRefusedAtThePostNamingTheMemb
         s.type(child<pw::DBEdit>(s.screen, "DBEdit_City"), "Zeeland");
         s.screen->DBEdit_LastName->updateRecord();
         members().fieldByName("cstmr_last_name").setAsString("Vander\x01wall");
-        QString refusal;
-        try {
-            members().post();
-        } catch (const pavilo::Exception& error) {
-            refusal = error.message();
-        }
+        const QString refusal = pavilo::test::failureOf([&] { members().post(); });
         EXPECT_TRUE(refusal.contains("cdsCUSTOMER.xml")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("not saved")) << refusal.toStdString();
         const QRegularExpressionMatch named =
             QRegularExpression(QStringLiteral("'cstmr_last_name' of row (\\d+) \\(cstmr_key 42\\)"))
                 .match(refusal);
         ASSERT_TRUE(named.hasMatch()) << refusal.toStdString();
-        rowNamed = named.captured(1).toInt();
+        EXPECT_GE(named.captured(1).toInt(), 1);
+        EXPECT_LE(named.captured(1).toInt(), 42);
         EXPECT_TRUE(refusal.contains("control character 1")) << refusal.toStdString();
-        // Kept in memory, posted, until it is mended.
-        ASSERT_TRUE(members().locate("cstmr_key", 42));
-        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
-        members().edit();
+        // Nothing of it is kept: the member waits in insert with what was typed, its address
+        // in the copy.
+        EXPECT_EQ(members().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(members().recordCount(), 41);
+        EXPECT_EQ(members().fieldByName("cstmr_last_name").asString(), "Vander\x01wall");
+        EXPECT_EQ(child<pw::DBEdit>(s.screen, "DBEdit_City")->text(), "Zeeland");
         members().fieldByName("cstmr_last_name").setAsString("Vanderwall");
-        members().post();
+        s.click(pw::NavigateButton::Post);
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
         s.close();
     }
     store->restart();
     const QList<QVariantMap> stored = store->storedRows("CUSTOMER");
     EXPECT_EQ(stored.size(), 42);
-    EXPECT_EQ(store->storedRows("CUSTOMER", "cstmr_key", 42).value(0).value("cstmr_last_name"),
-              "Vanderwall");
-    // The row named is where the file lists the member (a member inserted before the
-    // current one is listed before it).
-    ASSERT_GT(rowNamed, 0);
-    ASSERT_LE(rowNamed, stored.size());
-    EXPECT_EQ(stored.at(rowNamed - 1).value("cstmr_key").toInt(), 42);
-    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", 42).size(), 3);
+    QList<int> keys;
+    for (const QVariantMap& row : stored) {
+        if (row.value("cstmr_last_name") == "Vanderwall")
+            keys << row.value("cstmr_key").toInt();
+    }
+    ASSERT_EQ(keys.size(), 1);
+    const QList<QVariantMap> addresses =
+        store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", keys.first());
+    EXPECT_EQ(addresses.size(), 3);
+    EXPECT_TRUE(std::any_of(addresses.begin(), addresses.end(), [](const QVariantMap& row) {
+        return row.value("cstmr_address_city") == "Zeeland";
+    }));
 }
 
 // ---- field lengths ------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 // questions of cancel, pay total, delete and close, and the receipt printed to PDF.
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/core/Currency.h"
+#include "platform/dataset/JournalDisk.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
@@ -38,9 +40,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <functional>
+#include <optional>
 
 using namespace pavilo::test;
 namespace pd = pavilo::data;
@@ -514,6 +518,96 @@ INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
                          ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
                          [](const auto& info) { return memberStoreKindName(info.param); });
 
+// ---- a full disk --------------------------------------------------------------------------
+
+// The registration screen on the briefcase files of a disk that fills up during a post.
+class RegistrationScreenFullDisk : public RegistrationScreen {};
+
+QStringList storedLines(const MemberStore& store, int registration) {
+    QStringList texts;
+    for (const QVariantMap& row :
+         store.storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", registration))
+        texts << row.value("cstmr_ord_det_description").toString() + QLatin1Char('x') +
+                     row.value("cstmr_ord_det_count").toString();
+    texts.sort();
+    return texts;
+}
+
+// A line's count changed, a line added and cash paid; the disk fills up once the
+// registration itself went to its journal. Nothing of the post is kept: the screen stays in
+// edit with every line and amount typed, the box says the post was not saved, the tables in
+// memory hold what they held; once there is room again, Post saves it once.
+TEST_P(RegistrationScreenFullDisk, APostTheDiskCannotHoldIsKeptAsTypedAndSavedOnceWhenThereIsRoom) {
+    const QStringList linesBefore = storedLines(*store, 48);
+    ASSERT_EQ(linesBefore.size(), 4);
+    onRegistrationScreen(1, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 48));
+        const QString totalBefore = orders().fieldByName("cstmr_ord_total_amt").asString();
+        const QVariant storedTotal = orders().fieldByName("cstmr_ord_total_amt").value();
+        lines().first();
+        lines().edit();
+        lines()
+            .fieldByName("proxy_count")
+            .setValue(lines().fieldByName("proxy_count").asInteger() + 1);
+        lines().post();
+        addLine("Raffle", "2.50", 3);
+        typeInto(screen.wwDBEdit_PayCash, "300.25");
+        const QString totalTyped = orders().fieldByName("cstmr_ord_total_amt").asString();
+
+        // The disk is full from the fourth disk step of the post on (the lines' journal).
+        std::optional<ScopedFileSizeLimit> full;
+        int steps = 0;
+        pd::journal_disk::setBeforeDiskStep([&] {
+            if (++steps == 4)
+                full.emplace(1);
+        });
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok); // the pay total differs: post anyway
+        const QString failure = failureOf([&] {
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+        });
+        pd::journal_disk::setBeforeDiskStep(nullptr);
+        full.reset();
+        EXPECT_TRUE(failure.startsWith("The post was not saved: ")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains("File too large")) << failure.toStdString();
+
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(child<QLabel>(&screen, "Panel_Status_SecondaryText")->text(),
+                  "Database EDIT mode");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                  "300.2500");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asString(), totalTyped);
+        EXPECT_EQ(lines().recordCount(), 5);
+        // The stored registration and its lines in memory are as before the post.
+        pd::ClientDataSet& storedLineTable = DataModule_CUSTOMERORDERDETAIL->ClientDataSet();
+        EXPECT_EQ(storedLineTable.recordCount(), 4);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").oldValue(), storedTotal);
+
+        answers.clear();
+        answers.answer(Button::Ok);
+        EXPECT_EQ(failureOf([&] {
+                      QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                                        Qt::LeftButton);
+                  }),
+                  QStringLiteral("(done)"));
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        EXPECT_NE(totalTyped, totalBefore);
+    });
+    store->restart();
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 48);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("cstmr_ord_paid_cash_amt").value<pavilo::Currency>().toString(),
+              "300.2500");
+    const QStringList linesAfter = storedLines(*store, 48);
+    EXPECT_EQ(linesAfter.size(), 5);
+    EXPECT_TRUE(linesAfter.contains("Raffle" + QStringLiteral("x3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFullDisk,
+                         ::testing::Values(MemberStoreKind::Briefcase),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
 // ---- a lost server ---------------------------------------------------------------------
 
 // The registration screen on a server whose connection is lost.
@@ -529,8 +623,9 @@ pavilo::Currency storedShipping(const MemberStore& store, int key) {
                : pavilo::Currency::fromDouble(shipping.toDouble());
 }
 
-// A post the lost server never took goes back into edit with what was typed, with the stored
-// modification stamp, and Close asks; once the server is back, Post stores it.
+// A post the lost server never took (its connection ended inside the post's write) goes back
+// into edit with what was typed, with the stored modification stamp, and Close asks; the next
+// Post, on a fresh session, stores it.
 TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheServerIsBack) {
     const QVariant storedStamp = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1)
                                      .value(0)
@@ -539,15 +634,19 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
         ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
         const QVariant shownStamp = orders().fieldByName("cstmr_ord_date_modify").value();
         typeInto(screen.wwDBEdit_ShippingAmt, "7.00");
-        store->cutProgramConnection();
+        std::optional<MemberStore::CutAtApply> cut;
+        cut.emplace(*store, DataModule_CUSTOMERORDER->DataSetProvider());
 
         ScriptedAnswers answers;
         answers.answer(Button::Ok); // the pay total differs: post anyway
-        const QString failure = failureOf([&] {
+        answers.answer(Button::Ok); // the server's words on the change it did not take
+        failureOf([&] {
             QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
                               Qt::LeftButton);
         });
-        EXPECT_NE(failure, QStringLiteral("(done)"));
+        ASSERT_TRUE(cut->cut());
+        cut.reset();
+        EXPECT_EQ(answers.texts().size(), 2) << answers.texts().join(" | ").toStdString();
 
         // In edit with what was typed; the stamp is the stored one, not the failed post's.
         EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);

@@ -1,0 +1,199 @@
+// The member screen on a server whose connections go away or that stops answering: the
+// program's connections killed from another connection of the server while a new member is
+// typed or inside its post, a desktop that sat idle while the server dropped its connections,
+// and a server that hangs during a post (a relay of the test's own between the program and the
+// server stops passing bytes; the shared test server itself is never held).
+#include "platform/dataset/DataSetError.h"
+#include "platform/widgets/DBEdit.h"
+#include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
+#include "records/customer/DataModuleCustomerAddress.h"
+#include "screens/customer/MemberScreenSession.h"
+#include "support/LoopbackRelay.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace pavilo::test;
+namespace pd = pavilo::data;
+namespace pw = pavilo::widgets;
+
+namespace {
+
+class MemberScreenLostServer : public ::testing::TestWithParam<MemberStoreKind> {
+protected:
+    void SetUp() override {
+        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+    }
+
+    // Members stored under a last name (a second connection reads the server).
+    int storedWithLastName(const QString& name) const {
+        int found = 0;
+        for (const QVariantMap& row : store->storedRows("CUSTOMER"))
+            found += row.value("cstmr_last_name").toString() == name ? 1 : 0;
+        return found;
+    }
+
+    // The key of the member stored under a last name (0: none).
+    int keyOf(const QString& name) const {
+        for (const QVariantMap& row : store->storedRows("CUSTOMER")) {
+            if (row.value("cstmr_last_name").toString() == name)
+                return row.value("cstmr_key").toInt();
+        }
+        return 0;
+    }
+
+    static void typeNewMember(ScreenSession& s, const QString& lastName) {
+        s.click(pw::NavigateButton::Insert);
+        s.type(s.screen->DBEdit_LastName, lastName);
+        s.type(child<pw::DBEdit>(s.screen, "DBEdit_City"), "Zeeland");
+    }
+
+    static QString post(ScreenSession& s) {
+        return failureOf([&] { s.click(pw::NavigateButton::Post); });
+    }
+
+    std::unique_ptr<MemberStore> store;
+};
+
+// Killed while the member is typed: the post reads the key counter on a fresh session and
+// saves the member at once.
+TEST_P(MemberScreenLostServer, ConnectionsKilledWhileANewMemberIsTypedThePostSavesIt) {
+    {
+        ScreenSession s;
+        typeNewMember(s, "Quennell");
+        store->cutProgramConnection();
+        EXPECT_EQ(post(s), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", keyOf("Quennell")).size(), 3);
+}
+
+// Killed inside the post, once the member row went to the server and before its addresses:
+// the post is not saved and stays in insert as typed; the next Post saves it once.
+TEST_P(MemberScreenLostServer, ConnectionsKilledInsideThePostTheNextPostSavesTheMemberOnce) {
+    {
+        ScreenSession s;
+        typeNewMember(s, "Quennell");
+        {
+            const MemberStore::CutAtApply cut(*store,
+                                              DataModule_CUSTOMERADDRESS->DataSetProvider());
+            // The server's words come in the box of the change it did not take.
+            pavilo::dialogs::ScriptedAnswers boxes;
+            boxes.answer(pavilo::dialogs::Button::Ok);
+            post(s);
+            ASSERT_TRUE(cut.cut());
+            ASSERT_EQ(boxes.texts().size(), 1);
+            EXPECT_TRUE(boxes.texts().first().contains("CUSTOMER_ADDRESS"))
+                << boxes.texts().first().toStdString();
+        }
+        EXPECT_EQ(members().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(current("cstmr_last_name"), "Quennell");
+        EXPECT_EQ(child<pw::DBEdit>(s.screen, "DBEdit_City")->text(), "Zeeland");
+        EXPECT_EQ(child<QLabel>(s.screen, "Panel_Status_SecondaryText")->text(),
+                  "Database INSERT mode");
+        EXPECT_EQ(storedWithLastName("Quennell"), 0);
+
+        EXPECT_EQ(post(s), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", keyOf("Quennell")).size(), 3);
+}
+
+// A desktop that sat idle, without a screen open, while its connection was killed: opening
+// the member screen and adding a member work as if nothing happened.
+TEST_P(MemberScreenLostServer, AnIdleDesktopAddsAMemberAfterItsConnectionWasKilled) {
+    store->cutProgramConnection();
+    {
+        ScreenSession s;
+        EXPECT_EQ(s.screen->wwDBGrid_Customer->model()->rowCount(), 40);
+        typeNewMember(s, "Quennell");
+        EXPECT_EQ(post(s), "(done)");
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+}
+
+// The same when the server went away and came back (a restart ends every connection it had):
+// here a relay between the program and the server ends them, with the member screen open.
+TEST_P(MemberScreenLostServer, AnIdleDesktopAddsAMemberAfterTheServerDroppedEveryConnection) {
+    LoopbackRelay relay(store->serverHost(), store->serverPort());
+    store->routeProgramConnection(relay.address(), 30);
+    store->restart();
+    {
+        ScreenSession s;
+        relay.dropConnections();
+        typeNewMember(s, "Quennell");
+        EXPECT_EQ(post(s), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenLostServer,
+                         ::testing::Values(MemberStoreKind::MariaDb,
+                                           MemberStoreKind::FirebirdServer),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+// ---- a server that hangs ------------------------------------------------------------------
+
+class MemberScreenHungServer : public MemberScreenLostServer {};
+
+// The relay stops passing bytes during a post: within the timeout the post ends with an error
+// that names the server, the screen answers and stays in edit with what was typed; the relay
+// lets go, and the next Post saves the change once.
+TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsSavedLater) {
+    constexpr int kTimeoutSeconds = 2;
+    LoopbackRelay relay(store->serverHost(), store->serverPort());
+    store->routeProgramConnection(relay.address(), kTimeoutSeconds);
+    store->restart();
+    QString typed;
+    {
+        ScreenSession s;
+        ASSERT_TRUE(members().locate("cstmr_key", 17));
+        s.click(pw::NavigateButton::Edit);
+        s.type(s.screen->DBEdit_LastName, "-Hung");
+        s.screen->DBEdit_LastName->updateRecord();
+        typed = current("cstmr_last_name");
+        ASSERT_TRUE(typed.endsWith("-Hung"));
+
+        // Held far longer than the timeout; a post that waits for it fails the test below.
+        relay.hold(8 * kTimeoutSeconds * 1000);
+        QElapsedTimer clock;
+        clock.start();
+        const QString failure = post(s);
+        const qint64 waited = clock.elapsed();
+        RecordProperty("waited_ms", static_cast<int>(waited));
+        EXPECT_TRUE(failure.contains(
+            QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains("MySQL server " + relay.address())) << failure.toStdString();
+        // One wait of the timeout, not one per step (a bound for a loaded machine).
+        EXPECT_LT(waited, 3 * kTimeoutSeconds * 1000) << waited;
+
+        // The screen answers at once and keeps what was typed.
+        clock.restart();
+        QApplication::processEvents();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(members().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(current("cstmr_last_name"), typed);
+        EXPECT_TRUE(s.screen->DBNavigator1->button(pw::NavigateButton::Cancel)->isEnabled());
+
+        relay.letGo();
+        EXPECT_EQ(post(s), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER", "cstmr_key", 17);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("cstmr_last_name").toString(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer,
+                         ::testing::Values(MemberStoreKind::MariaDb),
+                         [](const auto& info) { return memberStoreKindName(info.param); });
+
+} // namespace
