@@ -1,0 +1,77 @@
+#pragma once
+
+// What reading one data packet may cost, so that a small damaged or hostile file can neither
+// take the machine's memory nor hours: the limits, and the checks that hold a file to them
+// before the XML reader (whose own checks grow with the square of some counts) reads it.
+// Shared by the reader and the writer, which writes no file the reader would refuse.
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QXmlStreamReader;
+
+namespace pavilo::data::packet {
+
+// The most attributes one element may hold: a row holds its RowState and one per field with
+// a value. The XML reader's check for a repeated attribute compares every pair of them.
+constexpr int MostAttributesInAnElement = 1024;
+// The most fields a packet may hold, so that every row fits in one element.
+constexpr int MostFields = MostAttributesInAnElement - 1;
+
+// The memory one file's rows may take beyond what their own fields need: each row's first
+// FieldsOfARowFree null values are its own need; beyond them, and for every text the values
+// hold, at most ExpansionPerFileByte bytes for each byte of the file plus ExpansionFloor
+// bytes. Whatever the file, all it takes stays under half of the machine's memory.
+constexpr int FieldsOfARowFree = 64;
+constexpr qsizetype ExpansionPerFileByte = 32;
+constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
+
+// The memory a value holds beside its place in the row (a text's characters, a blob's bytes).
+qsizetype heldMemory(const QVariant& value);
+qsizetype heldTextMemory(qsizetype characters);
+qsizetype heldBytesMemory(qsizetype bytes);
+// The memory a row's fields take beyond its own need, for a packet of `fields` fields.
+qsizetype rowSlotsBeyondItsNeed(int fields);
+// What a file of `fileSize` bytes may expand to, beyond its rows' own needs.
+qsizetype allowedExpansion(qsizetype fileSize);
+
+// Raised by MemoryBudget with the words for the reader's message.
+struct BudgetSpent {
+    QString what;
+};
+
+// The memory the rows of one file take, counted as they are read.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(qsizetype fileSize);
+    void setFieldCount(int fields);
+    // Raise BudgetSpent when the row or value makes the file take more than it may.
+    void chargeRow();
+    void chargeValue(const QVariant& value);
+
+private:
+    void check();
+
+    qsizetype fileSize_;
+    qsizetype allowedExpansion_;
+    qsizetype total_ = 0;     // all the rows take
+    qsizetype expansion_ = 0; // beyond the rows' own needs
+    qsizetype rowNeed_ = 0;
+    qsizetype rowBeyondNeed_ = 0;
+};
+
+// Why the XML reader must not be given these UTF-8 bytes, or nothing: an element with more
+// than MostAttributesInAnElement attributes, more namespace declarations than that in the
+// whole file, or (with a document type) entity references that could expand beyond what the
+// file may take. Counted on the bytes alone, in one pass.
+std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize);
+
+// Why a document type the XML reader has read makes reading the rest cost too much, or
+// nothing: an entity holding markup (an element built by a reference would escape the count
+// of attributes), or attribute defaults that the XML reader looks through at every element.
+// `rest` is the UTF-8 text after the document type.
+std::optional<QString> documentTypeBeyondLimits(const QXmlStreamReader& xml, QByteArrayView rest,
+                                                qsizetype fileSize);
+
+} // namespace pavilo::data::packet

@@ -1,0 +1,49 @@
+#pragma once
+
+// What both ways of reading a data packet share once its fields are known: each value from
+// its text, the rows with their states, and the memory they may take. Internal to the reader.
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataPacketLimits.h"
+
+#include <QStringView>
+
+namespace pavilo::data::packet {
+
+// What is wrong with a packet's content, in words for the message that names the file; the
+// reader that meets it adds where it was.
+struct ContentProblem {
+    QString what;
+};
+
+class PacketRows {
+public:
+    explicit PacketRows(qsizetype fileSize) : budget_(fileSize) {}
+
+    FieldDefs& fields() { return packet_.fields; }
+    const FieldDefs& fields() const { return packet_.fields; }
+    // The fields are all known: rows may follow.
+    void fieldsRead() { budget_.setFieldCount(packet_.fields.count()); }
+
+    // A row of nulls, counted as the next row of the file.
+    DataRowPtr newRow();
+    int rowNumber() const { return rowNumber_; }
+    // A field's value from its text as the file spells it.
+    QVariant valueOf(int column, QStringView text) const;
+    // Puts a value into its column of a row; the memory it holds is counted.
+    void store(DataRow& row, int column, QVariant value);
+    int rowStateOf(QStringView text) const;
+    // The row as its state says: an unchanged, inserted, modified or deleted row.
+    void addRow(DataRowPtr row, int rowState);
+    DataPacket finish();
+
+private:
+    [[noreturn]] void badValue(const FieldDef& def, QStringView text) const;
+
+    DataPacket packet_;
+    MemoryBudget budget_;
+    int rowNumber_ = 0;
+    quint64 seq_ = 0;
+    DataRowPtr pendingOriginal_;
+};
+
+} // namespace pavilo::data::packet
