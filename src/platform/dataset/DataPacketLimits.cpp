@@ -91,7 +91,8 @@ bool hasDocumentType(QByteArrayView utf8) {
 
 // A start tag as far as it is well-formed (the XML reader refuses a tag at its first fault,
 // before it compares the attributes): how many attributes it holds (counted no further than
-// one past `most`), how many of them declare a namespace, whether it closes itself.
+// one past `most`), how many of them declare a namespace ("xmlns" or "xmlns:" and a prefix),
+// whether it closes itself.
 struct StartTag {
     int attributes = 0;
     int declarations = 0;
@@ -112,7 +113,8 @@ StartTag readStartTag(Cursor& in, int most) {
             tag.empty = in.startsWith("/>");
             break;
         }
-        const bool declaration = in.pos - name >= 5 && std::memcmp(name, "xmlns", 5) == 0;
+        const QByteArrayView attribute(name, in.pos - name);
+        const bool declaration = attribute == "xmlns" || attribute.startsWith("xmlns:");
         in.skipBlanks();
         if (!in.at('='))
             break;
@@ -153,25 +155,6 @@ qsizetype possibleEntityReferences(QByteArrayView utf8) {
 
 } // namespace
 
-qsizetype heldTextMemory(qsizetype characters) {
-    return characters == 0 ? 0 : 2 * characters + AllocationOverhead;
-}
-
-qsizetype heldBytesMemory(qsizetype bytes) {
-    return bytes == 0 ? 0 : bytes + AllocationOverhead;
-}
-
-qsizetype heldMemory(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return heldTextMemory(static_cast<const QString*>(value.constData())->size());
-    case QMetaType::QByteArray:
-        return heldBytesMemory(static_cast<const QByteArray*>(value.constData())->size());
-    default:
-        return 0;
-    }
-}
-
 qsizetype rowSlotsBeyondItsNeed(int fields) {
     return std::max(0, fields - FieldsOfARowFree) * qsizetype(sizeof(QVariant));
 }
@@ -191,26 +174,20 @@ void MemoryBudget::setFieldCount(int fields) {
 }
 
 void MemoryBudget::chargeRow() {
-    total_ += rowNeed_;
-    expansion_ += rowBeyondNeed_;
+    ++rows_;
     check();
 }
 
-void MemoryBudget::chargeValue(const QVariant& value) {
-    const qsizetype held = heldMemory(value);
-    total_ += held;
-    expansion_ += held;
-    check();
-}
-
-void MemoryBudget::check() {
-    if (expansion_ > allowedExpansion_)
+void MemoryBudget::check() const {
+    const qsizetype expansion = saturatingProduct(rows_, rowBeyondNeed_) + held_;
+    const qsizetype total = saturatingProduct(rows_, rowNeed_) + held_;
+    if (expansion > allowedExpansion_)
         throw BudgetSpent{
             QStringLiteral("the file would take more than %1 MB of memory once read, more than "
                            "a file of its size (%2 KB) may take")
                 .arg(megabytes(allowedExpansion_))
                 .arg((fileSize_ + 1023) / 1024)};
-    if (total_ > mostForAnyFile())
+    if (total > mostForAnyFile())
         throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once "
                                          "read, more than half of this computer's memory")
                               .arg(megabytes(mostForAnyFile()))};

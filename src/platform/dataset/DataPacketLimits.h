@@ -4,6 +4,8 @@
 // take the machine's memory nor hours: the limits, and the checks that hold a file to them
 // before the XML reader (whose own checks grow with the square of some counts) reads it.
 // Shared by the reader and the writer, which writes no file the reader would refuse.
+#include "platform/dataset/FieldType.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
@@ -28,9 +30,29 @@ constexpr qsizetype ExpansionPerFileByte = 32;
 constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
 
 // The memory a value holds beside its place in the row (a text's characters, a blob's bytes).
-qsizetype heldMemory(const QVariant& value);
-qsizetype heldTextMemory(qsizetype characters);
-qsizetype heldBytesMemory(qsizetype bytes);
+inline qsizetype heldTextMemory(qsizetype characters) {
+    constexpr qsizetype allocationOverhead = 32;
+    return characters == 0 ? 0 : 2 * characters + allocationOverhead;
+}
+inline qsizetype heldBytesMemory(qsizetype bytes) {
+    constexpr qsizetype allocationOverhead = 32;
+    return bytes == 0 ? 0 : bytes + allocationOverhead;
+}
+// A value read for a field of `type`: texts (decimals are read as texts) and blobs hold
+// memory, numbers and dates none.
+inline qsizetype heldMemory(FieldType type, const QVariant& value) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+        return heldTextMemory(static_cast<const QString*>(value.constData())->size());
+    case FieldType::Blob:
+        return heldBytesMemory(static_cast<const QByteArray*>(value.constData())->size());
+    default:
+        return 0;
+    }
+}
 // The memory a row's fields take beyond its own need, for a packet of `fields` fields.
 qsizetype rowSlotsBeyondItsNeed(int fields);
 // What a file of `fileSize` bytes may expand to, beyond its rows' own needs.
@@ -41,22 +63,23 @@ struct BudgetSpent {
     QString what;
 };
 
-// The memory the rows of one file take, counted as they are read.
+// The memory the rows of one file take, counted as they are read. What they take only
+// grows, so a check after each row refuses every file a check after each value would.
 class MemoryBudget {
 public:
     explicit MemoryBudget(qsizetype fileSize);
     void setFieldCount(int fields);
-    // Raise BudgetSpent when the row or value makes the file take more than it may.
+    void chargeValue(FieldType type, const QVariant& value) { held_ += heldMemory(type, value); }
+    // Raises BudgetSpent when the rows so far and one more take more than the file may.
     void chargeRow();
-    void chargeValue(const QVariant& value);
+    // Raises BudgetSpent when the rows take more than the file may.
+    void check() const;
 
 private:
-    void check();
-
     qsizetype fileSize_;
     qsizetype allowedExpansion_;
-    qsizetype total_ = 0;     // all the rows take
-    qsizetype expansion_ = 0; // beyond the rows' own needs
+    qsizetype rows_ = 0;
+    qsizetype held_ = 0; // by the values
     qsizetype rowNeed_ = 0;
     qsizetype rowBeyondNeed_ = 0;
 };

@@ -83,8 +83,8 @@ QByteArray readDataPacketBytes(const QString& path) {
             QStringLiteral("Cannot open data file \"%1\": %2").arg(path, file.errorString()));
     if (file.size() > packet::allowedExpansion(file.size()) / 2)
         throw DataPacketError(
-            QStringLiteral("Cannot read data file \"%1\": at %2 MB it is larger than this "
-                           "computer's memory can read")
+            QStringLiteral("Cannot read data file \"%1\": at %2 MB it is too large to read in "
+                           "this computer's memory")
                 .arg(path)
                 .arg(file.size() / (1024 * 1024)));
     QByteArray bytes;

@@ -132,6 +132,13 @@ QVariant valueFromText(FieldType type, QStringView text) {
 
 } // namespace
 
+void PacketRows::fieldsRead() {
+    budget_.setFieldCount(packet_.fields.count());
+    types_.clear();
+    for (const FieldDef& def : packet_.fields)
+        types_.push_back(def.dataType);
+}
+
 DataRowPtr PacketRows::newRow() {
     ++rowNumber_;
     budget_.chargeRow();
@@ -140,17 +147,11 @@ DataRowPtr PacketRows::newRow() {
     return row;
 }
 
-QVariant PacketRows::valueOf(int column, QStringView text) const {
-    const FieldDef& def = packet_.fields[column];
+QVariant PacketRows::valueOf(const FieldDef& def, QStringView text) const {
     QVariant value = valueFromText(def.dataType, text);
     if (!value.isValid())
         badValue(def, text);
     return value;
-}
-
-void PacketRows::store(DataRow& row, int column, QVariant value) {
-    budget_.chargeValue(value);
-    row.values[static_cast<size_t>(column)] = std::move(value);
 }
 
 void PacketRows::badValue(const FieldDef& def, QStringView text) const {
@@ -208,6 +209,7 @@ void PacketRows::addRow(DataRowPtr row, int rowState) {
 }
 
 DataPacket PacketRows::finish() {
+    budget_.check();
     if (pendingOriginal_)
         throw ContentProblem{QStringLiteral("the original of a modified row has no new values")};
     return std::move(packet_);

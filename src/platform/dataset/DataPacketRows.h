@@ -22,15 +22,18 @@ public:
     FieldDefs& fields() { return packet_.fields; }
     const FieldDefs& fields() const { return packet_.fields; }
     // The fields are all known: rows may follow.
-    void fieldsRead() { budget_.setFieldCount(packet_.fields.count()); }
+    void fieldsRead();
 
     // A row of nulls, counted as the next row of the file.
     DataRowPtr newRow();
     int rowNumber() const { return rowNumber_; }
     // A field's value from its text as the file spells it.
-    QVariant valueOf(int column, QStringView text) const;
+    QVariant valueOf(const FieldDef& def, QStringView text) const;
     // Puts a value into its column of a row; the memory it holds is counted.
-    void store(DataRow& row, int column, QVariant value);
+    void store(DataRow& row, int column, QVariant&& value) {
+        budget_.chargeValue(types_[static_cast<size_t>(column)], value);
+        row.values[static_cast<size_t>(column)] = std::move(value);
+    }
     int rowStateOf(QStringView text) const;
     // The row as its state says: an unchanged, inserted, modified or deleted row.
     void addRow(DataRowPtr row, int rowState);
@@ -40,6 +43,7 @@ private:
     [[noreturn]] void badValue(const FieldDef& def, QStringView text) const;
 
     DataPacket packet_;
+    std::vector<FieldType> types_; // by column
     MemoryBudget budget_;
     int rowNumber_ = 0;
     quint64 seq_ = 0;

@@ -108,35 +108,42 @@ char32_t characterReference(QStringView entity) {
     return code;
 }
 
-// A value with the five named entities and character references resolved.
+// A value with the five named entities and character references resolved; written straight
+// into its text, never longer than the value as escaped.
 QString unescaped(QStringView raw) {
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != u'&') {
-            out += raw[i];
-            continue;
-        }
-        const qsizetype end = raw.indexOf(u';', i);
+    QString out(raw.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* at = begin;
+    const char16_t* const units = raw.utf16();
+    for (qsizetype i = 0;;) {
+        const qsizetype escape = raw.indexOf(u'&', i);
+        const qsizetype runEnd = escape < 0 ? raw.size() : escape;
+        at = std::copy(units + i, units + runEnd, at);
+        if (escape < 0)
+            break;
+        const qsizetype end = raw.indexOf(u';', escape);
         if (end < 0)
             throw NotPlain();
-        const QStringView entity = raw.sliced(i + 1, end - i - 1);
-        if (entity == u"amp")
-            out += u'&';
-        else if (entity == u"lt")
-            out += u'<';
-        else if (entity == u"gt")
-            out += u'>';
-        else if (entity == u"quot")
-            out += u'"';
-        else if (entity == u"apos")
-            out += u'\'';
-        else if (entity.startsWith(u'#'))
-            out += QStringView(QChar::fromUcs4(characterReference(entity)));
-        else
+        const QStringView entity = raw.sliced(escape + 1, end - escape - 1);
+        if (entity == u"amp") {
+            *at++ = u'&';
+        } else if (entity == u"lt") {
+            *at++ = u'<';
+        } else if (entity == u"gt") {
+            *at++ = u'>';
+        } else if (entity == u"quot") {
+            *at++ = u'"';
+        } else if (entity == u"apos") {
+            *at++ = u'\'';
+        } else if (entity.startsWith(u'#')) {
+            const auto character = QChar::fromUcs4(characterReference(entity));
+            at = std::copy(character.begin(), character.end(), at);
+        } else {
             throw NotPlain();
-        i = end;
+        }
+        i = end + 1;
     }
+    out.truncate(at - begin);
     return out;
 }
 
@@ -222,6 +229,8 @@ public:
             names_.push_back(std::move(name));
         }
         recent_.resize(names_.size());
+        allPlain_ =
+            std::all_of(plainName_.begin(), plainName_.end(), [](bool plain) { return plain; });
     }
 
     // Each <ROW name="value" .../> with plain or entity-escaped values, then </ROWDATA> and
@@ -294,7 +303,7 @@ private:
     }
 
     int plainField(int column) const {
-        if (!plainName_[static_cast<size_t>(column)])
+        if (!allPlain_ && !plainName_[static_cast<size_t>(column)])
             throw NotPlain();
         return column;
     }
@@ -315,10 +324,10 @@ private:
     }
 
     QVariant valueOf(size_t column, const PlainValue& raw) {
-        const FieldType type = rows_.fields()[static_cast<int>(column)].dataType;
-        if (type == FieldType::String || type == FieldType::Memo)
+        const FieldDef& def = rows_.fields()[static_cast<int>(column)];
+        if (def.dataType == FieldType::String || def.dataType == FieldType::Memo)
             return raw.escaped ? unescaped(textOf(raw.bytes)) : textOf(raw.bytes);
-        return rows_.valueOf(static_cast<int>(column), asText(raw));
+        return rows_.valueOf(def, asText(raw));
     }
 
     // A field's value from its bytes; the same bytes as one of the field's last few values
@@ -352,6 +361,7 @@ private:
     QByteArrayView bytes_;
     std::vector<QByteArray> names_; // the fields' names in UTF-8
     std::vector<bool> plainName_;
+    bool allPlain_ = true;
     QHash<QByteArray, int> byName_;
     std::vector<RecentValues> recent_;
     QVarLengthArray<char16_t, 64> textBuffer_;

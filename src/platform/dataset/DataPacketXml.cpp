@@ -287,7 +287,7 @@ void XmlPacketReader::readRows() {
                          .arg(rows_.rowNumber())
                          .arg(a.name()));
             guess = column + 1;
-            rows_.store(*row, column, rows_.valueOf(column, a.value()));
+            rows_.store(*row, column, rows_.valueOf(rows_.fields()[column], a.value()));
         }
         xml_.skipCurrentElement();
         rows_.addRow(std::move(row), rowState);
