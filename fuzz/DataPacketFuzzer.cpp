@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetError.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataPacket packet;
     try {
         packet = parseDataPacket(pavilo::fuzz::bytesOf(data, size), QStringLiteral("fuzz.xml"));
-    } catch (const pavilo::Exception&) {
-        return 0;
+    } catch (const DataPacketError&) {
+        return 0; // a refusal naming the file; any other error is a finding
     }
     QByteArray written;
     try {
         written =
             encodeDataPacket(packet.fields, pointersTo(packet.rows), pointersTo(packet.deleted));
-    } catch (const pavilo::Exception&) {
+    } catch (const DataPacketError&) {
         return 0; // a value the writer refuses (a control character) is a clear error
     }
     try {

@@ -234,7 +234,7 @@ void XmlPacketReader::readFields() {
         const QXmlStreamAttributes attrs = xml_.attributes();
         const QString name = attrs.value(QLatin1String("attrname")).toString();
         const QStringView type = attrs.value(QLatin1String("fieldtype"));
-        if (name.isEmpty())
+        if (name.trimmed().isEmpty())
             fail(QStringLiteral("a <FIELD> has no attrname"));
         if (type.isEmpty())
             fail(QStringLiteral("field '%1' has no fieldtype").arg(name));
