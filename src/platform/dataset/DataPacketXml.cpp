@@ -17,8 +17,10 @@ namespace {
 QByteArray declaredEncoding(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
+    if (!bytes.startsWith("<?xml"))
+        return {};
     const qsizetype end = bytes.indexOf("?>");
-    if (!bytes.startsWith("<?xml") || end < 0)
+    if (end < 0)
         return {};
     const QByteArrayView declaration = bytes.first(end);
     const qsizetype at = declaration.indexOf("encoding");
