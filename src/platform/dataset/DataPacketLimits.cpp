@@ -165,7 +165,8 @@ qsizetype allowedExpansion(qsizetype fileSize) {
 }
 
 MemoryBudget::MemoryBudget(qsizetype fileSize)
-    : fileSize_(fileSize), allowedExpansion_(allowedExpansion(fileSize)) {}
+    : fileSize_(fileSize), allowedExpansion_(allowedExpansion(fileSize)),
+      mostTotal_(mostForAnyFile()) {}
 
 void MemoryBudget::setFieldCount(int fields) {
     rowNeed_ = qsizetype(sizeof(DataRow)) + qsizetype(sizeof(DataRowPtr)) + 2 * AllocationOverhead +
@@ -173,24 +174,16 @@ void MemoryBudget::setFieldCount(int fields) {
     rowBeyondNeed_ = rowSlotsBeyondItsNeed(fields);
 }
 
-void MemoryBudget::chargeRow() {
-    ++rows_;
-    check();
-}
-
-void MemoryBudget::check() const {
-    const qsizetype expansion = saturatingProduct(rows_, rowBeyondNeed_) + held_;
-    const qsizetype total = saturatingProduct(rows_, rowNeed_) + held_;
-    if (expansion > allowedExpansion_)
+void MemoryBudget::refuse() const {
+    if (expansion_ > allowedExpansion_)
         throw BudgetSpent{
             QStringLiteral("the file would take more than %1 MB of memory once read, more than "
                            "a file of its size (%2 KB) may take")
                 .arg(megabytes(allowedExpansion_))
                 .arg((fileSize_ + 1023) / 1024)};
-    if (total > mostForAnyFile())
-        throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once "
-                                         "read, more than half of this computer's memory")
-                              .arg(megabytes(mostForAnyFile()))};
+    throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once "
+                                     "read, more than half of this computer's memory")
+                          .arg(megabytes(mostTotal_))};
 }
 
 std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize) {

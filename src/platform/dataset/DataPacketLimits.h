@@ -69,17 +69,31 @@ class MemoryBudget {
 public:
     explicit MemoryBudget(qsizetype fileSize);
     void setFieldCount(int fields);
-    void chargeValue(FieldType type, const QVariant& value) { held_ += heldMemory(type, value); }
+    // A value holding `held` bytes (heldMemory).
+    void chargeValue(qsizetype held) {
+        total_ += held;
+        expansion_ += held;
+    }
     // Raises BudgetSpent when the rows so far and one more take more than the file may.
-    void chargeRow();
+    void chargeRow() {
+        total_ += rowNeed_;
+        expansion_ += rowBeyondNeed_;
+        check();
+    }
     // Raises BudgetSpent when the rows take more than the file may.
-    void check() const;
+    void check() const {
+        if (expansion_ > allowedExpansion_ || total_ > mostTotal_)
+            refuse();
+    }
 
 private:
+    [[noreturn]] void refuse() const;
+
     qsizetype fileSize_;
     qsizetype allowedExpansion_;
-    qsizetype rows_ = 0;
-    qsizetype held_ = 0; // by the values
+    qsizetype mostTotal_;
+    qsizetype total_ = 0;     // all the rows take
+    qsizetype expansion_ = 0; // beyond the rows' own needs
     qsizetype rowNeed_ = 0;
     qsizetype rowBeyondNeed_ = 0;
 };

@@ -59,77 +59,6 @@ QTime parsePacketTime(QStringView s) {
     return QTime(h, m, sec, ms);
 }
 
-// The value of a field's kind that a text spells; an invalid QVariant when it spells none.
-QVariant valueFromText(FieldType type, QStringView text) {
-    bool ok = true;
-    switch (type) {
-    case FieldType::String:
-    case FieldType::Memo:
-        return text.toString();
-    case FieldType::SmallInt: {
-        const int v = text.toInt(&ok);
-        return ok && v >= -32768 && v <= 32767 ? QVariant(v) : QVariant();
-    }
-    case FieldType::Integer: {
-        const int v = text.toInt(&ok);
-        return ok ? QVariant(v) : QVariant();
-    }
-    case FieldType::LargeInt: {
-        const qlonglong v = text.toLongLong(&ok);
-        return ok ? QVariant(v) : QVariant();
-    }
-    case FieldType::Boolean:
-        if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text == u"1")
-            return true;
-        if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text == u"0")
-            return false;
-        return {};
-    case FieldType::Float: {
-        const double v = text.toDouble(&ok);
-        return ok ? QVariant(v) : QVariant();
-    }
-    case FieldType::Currency: {
-        auto c = pavilo::Currency::fromString(text.toString());
-        if (!c) {
-            const double d = text.toDouble(&ok);
-            constexpr double largestMoney = 922337203685477.0;
-            if (!ok || !std::isfinite(d) || std::fabs(d) > largestMoney)
-                return {};
-            c = pavilo::Currency::fromDouble(d);
-        }
-        return QVariant::fromValue(*c);
-    }
-    case FieldType::Bcd:
-    case FieldType::FmtBcd: {
-        const QString v = values::normalizeDecimal(text);
-        return v.isEmpty() ? QVariant() : QVariant(v);
-    }
-    case FieldType::Date: {
-        const QDate d = parsePacketDate(text);
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
-    case FieldType::Time: {
-        const QTime t = parsePacketTime(text);
-        return t.isValid() ? QVariant(t) : QVariant();
-    }
-    case FieldType::DateTime:
-    case FieldType::TimeStamp: {
-        const qsizetype sep = text.indexOf(u'T');
-        const QDate d = parsePacketDate(sep < 0 ? text : text.left(sep));
-        const QTime t = sep < 0 ? QTime(0, 0) : parsePacketTime(text.mid(sep + 1));
-        return d.isValid() && t.isValid() ? QVariant(QDateTime(d, t)) : QVariant();
-    }
-    case FieldType::Blob: {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        return decoded ? QVariant(*decoded) : QVariant();
-    }
-    case FieldType::Unknown:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 void PacketRows::fieldsRead() {
@@ -139,19 +68,92 @@ void PacketRows::fieldsRead() {
         types_.push_back(def.dataType);
 }
 
-DataRowPtr PacketRows::newRow() {
-    ++rowNumber_;
-    budget_.chargeRow();
-    auto row = std::make_unique<DataRow>();
-    row->values.resize(static_cast<size_t>(packet_.fields.count()));
-    return row;
-}
-
 QVariant PacketRows::valueOf(const FieldDef& def, QStringView text) const {
-    QVariant value = valueFromText(def.dataType, text);
-    if (!value.isValid())
+    bool ok = true;
+    switch (def.dataType) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return text.toString();
+    case FieldType::SmallInt: {
+        const int v = text.toInt(&ok);
+        if (!ok || v < -32768 || v > 32767)
+            badValue(def, text);
+        return v;
+    }
+    case FieldType::Integer: {
+        const int v = text.toInt(&ok);
+        if (!ok)
+            badValue(def, text);
+        return v;
+    }
+    case FieldType::LargeInt: {
+        const qlonglong v = text.toLongLong(&ok);
+        if (!ok)
+            badValue(def, text);
+        return v;
+    }
+    case FieldType::Boolean:
+        if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text == u"1")
+            return true;
+        if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text == u"0")
+            return false;
         badValue(def, text);
-    return value;
+    case FieldType::Float: {
+        const double v = text.toDouble(&ok);
+        if (!ok)
+            badValue(def, text);
+        return v;
+    }
+    case FieldType::Currency: {
+        auto c = pavilo::Currency::fromString(text.toString());
+        if (!c) {
+            const double d = text.toDouble(&ok);
+            constexpr double largestMoney = 922337203685477.0;
+            if (!ok || !std::isfinite(d) || std::fabs(d) > largestMoney)
+                badValue(def, text);
+            c = pavilo::Currency::fromDouble(d);
+        }
+        return QVariant::fromValue(*c);
+    }
+    case FieldType::Bcd:
+    case FieldType::FmtBcd: {
+        const QString v = values::normalizeDecimal(text);
+        if (v.isEmpty())
+            badValue(def, text);
+        return v;
+    }
+    case FieldType::Date: {
+        const QDate d = parsePacketDate(text);
+        if (!d.isValid())
+            badValue(def, text);
+        return d;
+    }
+    case FieldType::Time: {
+        const QTime t = parsePacketTime(text);
+        if (!t.isValid())
+            badValue(def, text);
+        return t;
+    }
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: {
+        const qsizetype sep = text.indexOf(u'T');
+        const QDate d = parsePacketDate(sep < 0 ? text : text.left(sep));
+        const QTime t = sep < 0 ? QTime(0, 0) : parsePacketTime(text.mid(sep + 1));
+        if (!d.isValid() || !t.isValid())
+            badValue(def, text);
+        return QDateTime(d, t);
+    }
+    case FieldType::Blob: {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            badValue(def, text);
+        return *decoded;
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    badValue(def, text);
 }
 
 void PacketRows::badValue(const FieldDef& def, QStringView text) const {

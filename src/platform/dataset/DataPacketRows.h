@@ -25,13 +25,24 @@ public:
     void fieldsRead();
 
     // A row of nulls, counted as the next row of the file.
-    DataRowPtr newRow();
+    DataRowPtr newRow() {
+        ++rowNumber_;
+        budget_.chargeRow();
+        auto row = std::make_unique<DataRow>();
+        row->values.resize(types_.size());
+        return row;
+    }
     int rowNumber() const { return rowNumber_; }
     // A field's value from its text as the file spells it.
     QVariant valueOf(const FieldDef& def, QStringView text) const;
-    // Puts a value into its column of a row; the memory it holds is counted.
-    void store(DataRow& row, int column, QVariant&& value) {
-        budget_.chargeValue(types_[static_cast<size_t>(column)], value);
+    // The memory a value read for a column holds.
+    qsizetype heldBy(int column, const QVariant& value) const {
+        return heldMemory(types_[static_cast<size_t>(column)], value);
+    }
+    // Puts a value into its column of a row; the memory it holds (`held`, as heldBy gives
+    // it) is counted.
+    void store(DataRow& row, int column, QVariant&& value, qsizetype held) {
+        budget_.chargeValue(held);
         row.values[static_cast<size_t>(column)] = std::move(value);
     }
     int rowStateOf(QStringView text) const;

@@ -69,7 +69,9 @@ bool isPlainName(QByteArrayView name) {
 // Text from UTF-8 bytes known to be valid, a leading U+FEFF kept: QString::fromUtf8 takes
 // it for a byte-order mark and drops it, where in a value it is a character like any other.
 QString textOf(QByteArrayView utf8) {
-    if (!utf8.startsWith("\xEF\xBB\xBF"))
+    const bool markFirst =
+        utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF';
+    if (!markFirst)
         return QString::fromUtf8(utf8);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
@@ -225,7 +227,8 @@ public:
         for (int c = 0; c < fields.count(); ++c) {
             QByteArray name = fields[c].name.toUtf8();
             plainName_.push_back(isPlainName(name));
-            byName_.insert(name, c);
+            if (fields.count() > FewFields)
+                byName_.insert(name, c);
             names_.push_back(std::move(name));
         }
         recent_.resize(names_.size());
@@ -239,6 +242,7 @@ public:
     void scan() {
         PlainScan in{bytes_.begin(), bytes_.end()};
         const size_t stateSlot = names_.size();
+        const bool manyFields = stateSlot + 1 > size_t(MostAttributesInAnElement);
         std::vector<bool> given;
         for (;;) {
             in.skipBlanks();
@@ -256,7 +260,11 @@ public:
                 if (in.take("/>") || in.take("></ROW>"))
                     break;
                 const QByteArrayView name = in.name();
-                if (!parted || name.isEmpty() || ++attributes > MostAttributesInAnElement)
+                if (!parted || name.isEmpty())
+                    throw NotPlain();
+                // Each attribute names another field or the state: only a row of a packet of
+                // very many fields can hold more than an element may.
+                if (manyFields && ++attributes > MostAttributesInAnElement)
                     throw NotPlain();
                 const PlainValue raw = in.value();
                 const size_t column =
@@ -269,7 +277,8 @@ public:
                     continue;
                 }
                 guess = static_cast<int>(column) + 1;
-                rows_.store(*row, static_cast<int>(column), recentValueOf(column, raw));
+                const RecentValue& value = recentValueOf(column, raw);
+                rows_.store(*row, static_cast<int>(column), QVariant(value.value), value.held);
             }
             rows_.addRow(std::move(row), rowState);
         }
@@ -285,15 +294,26 @@ private:
     // The field a row's attribute names, as the XML reader finds it; a name that is not plain
     // or names no field is not plain (the XML reader refuses it or reads it otherwise).
     int columnOf(QByteArrayView name, int guess) const {
-        // Most rows name their fields in order, skipping those without a value.
+        // Most rows name their fields in order, skipping those without a value: the search
+        // begins at the field after the last one named. A table of few fields is searched
+        // through, faster than a hash; one of many by the hash, so that a row costs no more
+        // than its values.
         const int count = static_cast<int>(names_.size());
-        for (int c = guess; c < count && c < guess + 4; ++c) {
+        if (guess < count && QByteArrayView(names_[static_cast<size_t>(guess)]) == name)
+            return plainField(guess);
+        const int searched = count <= FewFields ? count : std::min(count, 4);
+        for (int i = 0, c = guess; i < searched; ++i, ++c) {
+            if (c >= count)
+                c = 0;
             if (QByteArrayView(names_[static_cast<size_t>(c)]) == name)
                 return plainField(c);
         }
-        const auto spelled = byName_.constFind(QByteArray::fromRawData(name.data(), name.size()));
-        if (spelled != byName_.cend())
-            return plainField(spelled.value());
+        if (count > FewFields) {
+            const auto spelled =
+                byName_.constFind(QByteArray::fromRawData(name.data(), name.size()));
+            if (spelled != byName_.cend())
+                return plainField(spelled.value());
+        }
         if (!isPlainName(name))
             throw NotPlain();
         const int column = rows_.fields().indexOf(QString::fromLatin1(name));
@@ -330,32 +350,36 @@ private:
         return rows_.valueOf(def, asText(raw));
     }
 
+    struct RecentValue {
+        QByteArrayView bytes; // in the file, which outlives the reading
+        QVariant value;
+        qsizetype held = 0; // the memory the value holds, counted for each row that holds it
+    };
+
     // A field's value from its bytes; the same bytes as one of the field's last few values
     // give that value again, shared rather than decoded anew (columns repeat their values
     // often: sessions, dates, amounts), which saves most of the allocations of a large file.
-    QVariant recentValueOf(size_t column, const PlainValue& raw) {
+    const RecentValue& recentValueOf(size_t column, const PlainValue& raw) {
         RecentValues& recent = recent_[column];
         for (const RecentValue& seen : recent.values) {
             if (seen.bytes.size() == raw.bytes.size() && !seen.bytes.isNull() &&
                 std::memcmp(seen.bytes.data(), raw.bytes.data(),
                             static_cast<size_t>(raw.bytes.size())) == 0)
-                return seen.value;
+                return seen;
         }
         RecentValue& kept = recent.values[recent.next];
         recent.next = (recent.next + 1) % recent.values.size();
         kept.value = valueOf(column, raw);
         kept.bytes = raw.bytes;
-        return kept.value;
+        kept.held = rows_.heldBy(static_cast<int>(column), kept.value);
+        return kept;
     }
-
-    struct RecentValue {
-        QByteArrayView bytes; // in the file, which outlives the reading
-        QVariant value;
-    };
     struct RecentValues {
         std::array<RecentValue, 4> values;
         size_t next = 0;
     };
+
+    static constexpr int FewFields = 32;
 
     PacketRows& rows_;
     QByteArrayView bytes_;

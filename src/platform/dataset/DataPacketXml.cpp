@@ -289,7 +289,9 @@ void XmlPacketReader::readRows() {
                          .arg(rows_.rowNumber())
                          .arg(a.name()));
             guess = column + 1;
-            rows_.store(*row, column, rows_.valueOf(rows_.fields()[column], a.value()));
+            QVariant value = rows_.valueOf(rows_.fields()[column], a.value());
+            const qsizetype held = rows_.heldBy(column, value);
+            rows_.store(*row, column, std::move(value), held);
         }
         xml_.skipCurrentElement();
         rows_.addRow(std::move(row), rowState);
