@@ -271,6 +271,10 @@ private:
     void refuseWhatCannotBeReadBack(const std::vector<const DataRow*>& rows,
                                     const std::vector<const DataRow*>& deleted) {
         ReadingCost cost;
+        // Each field's definition: <FIELD attrname="name" fieldtype="..."/> at the least.
+        for (const FieldDef& def : fields_)
+            cost.leastFileSize +=
+                qsizetype(sizeof("<FIELD attrname=\"\" fieldtype=\"\"/>")) - 1 + def.name.size();
         for (const auto* list : {&rows, &deleted}) {
             for (const DataRow* row : *list) {
                 startRow(row);

@@ -69,11 +69,16 @@ TEST(DataPacketCost, AnElementOfTooManyAttributesIsRefusedBeforeItIsRead) {
     QByteArray attributes;
     for (int i = 0; i < 40000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QByteArray everyField;
+    for (int i = 0; i < 1100; ++i)
+        everyField += " f" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
     const struct {
         const char* name;
         QByteArray file;
     } cases[] = {
         {"a row", packetOf(fieldsOf(1), "<ROW" + attributes + "/>")},
+        {"a row holding a value in each of its fields",
+         packetOf(fieldsOf(1100), "<ROW" + everyField + "/>")},
         {"a field", packetOf("<FIELD attrname=\"s\" fieldtype=\"string\"" + attributes + "/>", {})},
         {"behind a comment", packetOf(fieldsOf(1), "<!-- --><ROW" + attributes + "/>")},
     };
@@ -137,6 +142,52 @@ TEST(DataPacketCost, ADocumentTypeThatWouldCostFarMoreThanItsFileIsRefused) {
     }
     const DataPacket read = parseDataPacket(cases[3].file, QStringLiteral("cdsTYPE.xml"));
     EXPECT_EQ(read.rows.at(0)->values.at(0).toString(), QString::fromLatin1(entity + entity));
+}
+
+// The writer writes no file the reader would refuse for what it costs: a row of more values
+// than an element may hold, or rows of so many fields and so few values that they take more
+// memory than a file of their size may.
+TEST(DataPacketCost, TheWriterWritesNoFileTheReaderWouldRefuseForItsCost) {
+    const auto fieldsNamed = [](int count) {
+        FieldDefs fields;
+        for (int i = 0; i < count; ++i)
+            fields.add(QStringLiteral("f%1").arg(i), FieldType::Integer);
+        return fields;
+    };
+    const auto rowsOf = [](int count, int values) {
+        std::vector<DataRow> rows(static_cast<size_t>(count));
+        for (DataRow& row : rows) {
+            row.values.resize(static_cast<size_t>(values));
+            for (int i = 0; i < values; ++i)
+                row.values[static_cast<size_t>(i)] = i;
+        }
+        return rows;
+    };
+    const auto pointersTo = [](const std::vector<DataRow>& rows) {
+        std::vector<const DataRow*> pointers;
+        for (const DataRow& row : rows)
+            pointers.push_back(&row);
+        return pointers;
+    };
+    const auto refusal = [&](const FieldDefs& fields, const std::vector<DataRow>& rows) {
+        try {
+            encodeDataPacket(fields, pointersTo(rows), {});
+        } catch (const DataPacketError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(refusal(fieldsNamed(1100), rowsOf(1, 1100)).contains("can hold at most 1023"));
+    EXPECT_TRUE(refusal(fieldsNamed(2000), rowsOf(400, 0)).contains("holding so few values"));
+    const FieldDefs wide = fieldsNamed(2000);
+    const std::vector<DataRow> fewer = rowsOf(200, 0);
+    const DataPacket back =
+        parseDataPacket(encodeDataPacket(wide, pointersTo(fewer), {}), QStringLiteral("wide"));
+    EXPECT_EQ(back.rows.size(), fewer.size());
+    const std::vector<DataRow> widest = rowsOf(2, 1023);
+    const DataPacket full =
+        parseDataPacket(encodeDataPacket(fieldsNamed(1023), pointersTo(widest), {}), "full");
+    EXPECT_EQ(full.rows.at(1)->values.at(1022).toInt(), 1022);
 }
 
 enum Outcome { RefusedAsExpected = 0, Read = 1, OtherRefusal = 2, OtherError = 3 };
