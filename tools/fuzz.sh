@@ -5,9 +5,8 @@
 #
 #   tools/fuzz.sh [seconds per harness, default 600] [harness ...]
 #
-# Harnesses: fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot
-# fuzz_archive (all
-# when none is named). JOBS harnesses run at once (default 3), BUILD_JOBS compile jobs
+# Harnesses: fuzz_data_packet fuzz_data_packet_roads fuzz_ini fuzz_rtf fuzz_report_project
+# fuzz_page_snapshot fuzz_archive (all when none is named). JOBS harnesses run at once (default 3), BUILD_JOBS compile jobs
 # (default 4), FUZZ_BUILD_DIR the build folder (default build-fuzz). The corpus grows in
 # <build>/fuzz-corpus/<harness>; an input that fails is kept in
 # <build>/fuzz-findings/<time of the run>/<harness> and the run ends with status 1.
@@ -18,7 +17,8 @@ seconds="${1:-600}"
 [ $# -gt 0 ] && shift
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] &&
-  harnesses=(fuzz_data_packet fuzz_ini fuzz_rtf fuzz_report_project fuzz_page_snapshot fuzz_archive)
+  harnesses=(fuzz_data_packet fuzz_data_packet_roads fuzz_ini fuzz_rtf fuzz_report_project
+    fuzz_page_snapshot fuzz_archive)
 
 # The fuzzing compiler is needed here only, so the shared package list does not carry it.
 if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null |
@@ -39,7 +39,7 @@ cmake --build "$build" --parallel "${BUILD_JOBS:-4}" --target "${harnesses[@]}"
 # Seeds: files of data/ where it holds that kind of file, and small ones of fuzz/seeds/.
 seeds_of() {
   case "$1" in
-    fuzz_data_packet) echo "$top/data/demo" ;;
+    fuzz_data_packet | fuzz_data_packet_roads) echo "$top/data/demo" ;;
     fuzz_report_project) echo "$top/data/PAVILO.rav" ;;
   esac
   local own="$top/fuzz/seeds/${1#fuzz_}"
@@ -48,7 +48,7 @@ seeds_of() {
 }
 dictionary_of() {
   case "$1" in
-    fuzz_data_packet | fuzz_report_project) echo "$top/fuzz/dict/xml.dict" ;;
+    fuzz_data_packet | fuzz_data_packet_roads | fuzz_report_project) echo "$top/fuzz/dict/xml.dict" ;;
     fuzz_rtf) echo "$top/fuzz/dict/rtf.dict" ;;
   esac
 }

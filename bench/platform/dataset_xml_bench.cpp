@@ -1,6 +1,7 @@
 // Loading and saving a 100,000-row briefcase file of 12 mixed fields, next to the floors
 // set by a bare QXmlStreamReader pass over the same file, a bare QXmlStreamWriter pass
-// writing the same packet from texts held in memory, and a bare write of its bytes.
+// writing the same packet from texts held in memory, and a bare write of its bytes; and
+// reading a file of many fields.
 #include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -230,6 +231,69 @@ void BM_SaveBriefcase(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
 BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
+
+// A file of many FIELD elements and one row holding a value in every 40th field: read, and
+// opened as a client dataset. Linear in the fields (40,000 took half a minute when each
+// field was looked for through those before it).
+struct WideFile {
+    QTemporaryDir dir;
+    QString path;
+
+    explicit WideFile(int fields) {
+        path = QDir(dir.path()).filePath("cdsWIDE.xml");
+        QByteArray bytes = "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET "
+                           "Version=\"2.0\"><METADATA><FIELDS>";
+        for (int i = 0; i < fields; ++i)
+            bytes += "<FIELD attrname=\"field_" + QByteArray::number(i) +
+                     "\" fieldtype=\"string\" WIDTH=\"20\"/>";
+        bytes += "</FIELDS><PARAMS/></METADATA><ROWDATA>\n<ROW";
+        for (int i = 0; i < fields; i += 40)
+            bytes += " field_" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+        bytes += "/>\n</ROWDATA></DATAPACKET>\n";
+        QFile f(path);
+        written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    bool written = false;
+};
+
+void BM_ReadManyFields(benchmark::State& state) {
+    const int fields = static_cast<int>(state.range(0));
+    const WideFile file(fields);
+    if (!file.written) {
+        state.SkipWithError("the file of many fields could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const int read = readDataPacketFile(file.path).fields.count();
+        if (read != fields) {
+            state.SkipWithError("the file did not read back with all its fields");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenManyFields(benchmark::State& state) {
+    const int fields = static_cast<int>(state.range(0));
+    const WideFile file(fields);
+    if (!file.written) {
+        state.SkipWithError("the file of many fields could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        ClientDataSet ds(QStringLiteral("wide"));
+        ds.setFileName(file.path);
+        ds.open();
+        const bool whole = ds.fieldCount() == fields && ds.recordCount() == 1;
+        ds.setFileName(QString()); // closes without writing
+        ds.close();
+        if (!whole) {
+            state.SkipWithError("the dataset did not open with all its fields and its row");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/core/Currency.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataPacketFormat.h"
+#include "platform/dataset/DataPacketLimits.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
 
@@ -21,8 +22,13 @@ bool isXmlNameStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_');
 }
 
+// A name the XML reader reads back as an attribute of that name: not the namespace
+// declaration "xmlns", nor the row state's own attribute, and no longer than the XML reader
+// takes a name.
 bool isXmlName(const QString& name) {
-    if (name.isEmpty() || !isXmlNameStart(name.front()))
+    constexpr qsizetype longest = 4096;
+    if (name.isEmpty() || name.size() > longest || !isXmlNameStart(name.front()) ||
+        name == u"xmlns" || name == u"RowState")
         return false;
     for (QChar c : name) {
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') ||
@@ -264,24 +270,94 @@ private:
     // the row: no save may leave a file that cannot be read back.
     void refuseWhatCannotBeReadBack(const std::vector<const DataRow*>& rows,
                                     const std::vector<const DataRow*>& deleted) {
+        ReadingCost cost;
+        // Each field's definition: <FIELD attrname="name" fieldtype="..."/> at the least.
+        for (const FieldDef& def : fields_)
+            cost.leastFileSize +=
+                qsizetype(sizeof("<FIELD attrname=\"\" fieldtype=\"\"/>")) - 1 + def.name.size();
         for (const auto* list : {&rows, &deleted}) {
             for (const DataRow* row : *list) {
                 startRow(row);
-                checkValues(row->values);
+                checkValues(row->values, row->status != RowStatus::Unmodified, cost);
                 if (row->status == RowStatus::Modified)
-                    checkValues(row->original);
+                    checkValues(row->original, true, cost);
             }
         }
+        if (cost.expansion > packet::allowedExpansion(cost.leastFileSize))
+            throw DataPacketError(
+                QStringLiteral("Cannot write %1 rows of %2 fields: holding so few values, they "
+                               "would take more memory once read than a file of their size may")
+                    .arg(rows.size() + deleted.size())
+                    .arg(fields_.count()));
         rowsWritten_ = 0;
         row_ = nullptr;
     }
 
-    void checkValues(const std::vector<QVariant>& values) const {
+    // What reading the file back will take beyond the rows' own needs, and the least the file
+    // can measure: the reader refuses a file whose rows take more than its size allows.
+    struct ReadingCost {
+        qsizetype expansion = 0;
+        qsizetype leastFileSize = 0;
+    };
+
+    // One ROW element's values; `withState` when it carries a RowState.
+    void checkValues(const std::vector<QVariant>& values, bool withState, ReadingCost& cost) const {
         const int n = std::min(fields_.count(), static_cast<int>(values.size()));
+        int attributes = withState ? 1 : 0;
+        // Rows of no more fields than are free always fit: each value's text in the file is
+        // more than what it holds once read.
+        const bool counted = fields_.count() > packet::FieldsOfARowFree;
+        if (counted) {
+            cost.expansion += packet::rowSlotsBeyondItsNeed(fields_.count());
+            cost.leastFileSize += qsizetype(sizeof("\n<ROW/>")) - 1;
+        }
         for (int i = 0; i < n; ++i) {
             const QVariant& v = values[static_cast<size_t>(i)];
-            if (!v.isNull())
-                checkValue(fields_[i], v);
+            if (v.isNull())
+                continue;
+            checkValue(fields_[i], v);
+            ++attributes;
+            if (counted) {
+                cost.leastFileSize += fields_[i].name.size() + 4 + leastTextBytes(fields_[i], v);
+                cost.expansion += mostHeldOnceRead(fields_[i], v);
+            }
+        }
+        if (attributes > packet::MostAttributesInAnElement)
+            throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
+                                                 "of a data file can hold at most %3")
+                                      .arg(currentRow())
+                                      .arg(attributes - (withState ? 1 : 0))
+                                      .arg(packet::MostFields));
+    }
+
+    // The least bytes of a value's text in the file: a byte a character at least, a blob's
+    // Base64 no shorter than its bytes.
+    static qsizetype leastTextBytes(const FieldDef& def, const QVariant& v) {
+        switch (def.dataType) {
+        case FieldType::String:
+        case FieldType::Memo:
+            return v.toString().size();
+        case FieldType::Blob:
+            return v.toByteArray().size();
+        default:
+            return 1;
+        }
+    }
+
+    // The most memory the value read back holds: texts (decimals are read as texts, no longer
+    // than written) and blobs; numbers and dates hold none.
+    static qsizetype mostHeldOnceRead(const FieldDef& def, const QVariant& v) {
+        switch (def.dataType) {
+        case FieldType::String:
+        case FieldType::Memo:
+            return packet::heldTextMemory(v.toString().size());
+        case FieldType::Bcd:
+        case FieldType::FmtBcd:
+            return packet::heldTextMemory(std::max<qsizetype>(v.toString().size(), 64));
+        case FieldType::Blob:
+            return packet::heldBytesMemory(v.toByteArray().size());
+        default:
+            return 0;
         }
     }
 
@@ -290,10 +366,18 @@ private:
         case FieldType::String:
         case FieldType::Memo: {
             const QString text = v.toString();
-            for (const QChar c : text) {
-                const char16_t u = c.unicode();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t u = text[i].unicode();
                 if ((u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t') || u >= 0xFFFE)
                     refuseCharacter(def, u);
+                if (QChar::isSurrogate(u)) {
+                    // Only a pair stands for a character; half of one is none.
+                    const bool paired = QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                                        text[i + 1].isLowSurrogate();
+                    if (!paired)
+                        refuseHalfCharacter(def, u);
+                    ++i;
+                }
             }
             return;
         }
@@ -439,6 +523,8 @@ private:
                 if (c >= 0xFFFE)
                     refuseCharacter(def, c);
                 at = appendUtf8(at, chars, i, length);
+                if (!at)
+                    refuseHalfCharacter(def, c);
                 continue;
             }
             switch (c) {
@@ -473,7 +559,7 @@ private:
     }
 
     // One character beyond ASCII at chars[i] (two units for a surrogate pair, then i moves
-    // on to the second); a lone surrogate becomes "?", as Qt's own conversion writes it.
+    // on to the second); nothing (nullptr) for half of a pair alone.
     static char* appendUtf8(char* at, const char16_t* chars, qsizetype& i, qsizetype length) {
         const char32_t c = chars[i];
         if (c < 0x800) {
@@ -495,8 +581,15 @@ private:
             *at++ = static_cast<char>(0x80 | (point & 0x3F));
             return at;
         }
-        *at++ = '?';
-        return at;
+        return nullptr;
+    }
+
+    [[noreturn]] void refuseHalfCharacter(const FieldDef& def, char16_t c) const {
+        throw DataPacketError(
+            QStringLiteral("Cannot write field '%1' of %2: it holds half of a character (the "
+                           "surrogate %3) without its other half, which an XML file cannot store")
+                .arg(def.name, currentRow())
+                .arg(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
     }
 
     [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {

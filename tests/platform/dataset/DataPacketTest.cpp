@@ -243,6 +243,10 @@ TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
          "<DATAPACKET><METADATA><FIELDS><FIELD "
          "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
          "no attrname"},
+        {"blank field name",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"&#10;\" "
+         "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+         "no attrname"},
         {"duplicate field",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"a\" fieldtype=\"i4\"/><FIELD "
          "attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",

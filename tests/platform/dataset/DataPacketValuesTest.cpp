@@ -1,6 +1,7 @@
 // Values read from a packet's rows are the same whichever way the rows are read: straight
 // from the bytes when they are in the plain form this program writes, or by the XML reader
 // when anything else (here a comment between the rows) stands among them.
+#include "MemoryLimitedChild.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -9,9 +10,6 @@
 #include <QTime>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace pavilo::data;
 
@@ -168,7 +166,7 @@ TEST(DataPacketValues, FieldNamesAreFoundAsTheXmlReaderFindsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QByteArray between : {QByteArray(), QByteArray("<!-- x -->")}) {
+        for (const QByteArray& between : {QByteArray(), QByteArray("<!-- x -->")}) {
             const QByteArray file =
                 "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"k\" "
                 "fieldtype=\"i4\"/><FIELD attrname=\"" +
@@ -191,34 +189,16 @@ TEST(DataPacketValues, ALargeFileIsReadWithoutACopyOfItsWholeText) {
     const QByteArray tail = "\n<ROW k=\"2\"/>\n</ROWDATA></DATAPACKET>\n";
     file.append(fileSize - file.size() - tail.size(), '\n');
     file.append(tail);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        if (pages <= 0)
-            _exit(3);
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max =
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-            fileSize * 2 / 3;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(3);
+    const auto lessThanACopy = [](rlim_t now) { return now + fileSize * 2 / 3; };
+    const int outcome = pavilo::test::inAChildWithMemoryLimit(lessThanACopy, [&] {
         try {
             const DataPacket read = parseDataPacket(file, QStringLiteral("large"));
-            _exit(read.rows.size() == 2 ? 0 : 1);
+            return read.rows.size() == 2 ? 0 : 1;
         } catch (...) {
-            _exit(2);
+            return 2;
         }
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader died with signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 } // namespace

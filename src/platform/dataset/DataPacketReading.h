@@ -1,0 +1,24 @@
+#pragma once
+
+// The two ways of reading a data packet: through the XML reader, which takes any well-formed
+// file and is the reference for what a file means, and by scanning the rows' bytes, many
+// times faster, which takes only files in the plain form this program writes. The reader
+// takes the scan where it applies; the tests and the fuzz harness hold both to one meaning.
+#include "platform/dataset/DataPacket.h"
+
+#include <optional>
+
+namespace pavilo::data::packet {
+
+// Raises DataPacketError naming the file and what is wrong.
+DataPacket readThroughXml(const QByteArray& bytes, const QString& source);
+// Nothing for a file not in the plain form, and for every file the XML reader refuses.
+std::optional<DataPacket> readByScanning(const QByteArray& bytes, const QString& source);
+
+// All a packet holds, as text: each field's definition, each row's state, change order and
+// values (their kind and exact value, a null text apart from an empty one), the original
+// values of modified rows and the deleted rows. Two readings mean the same exactly when
+// their descriptions are equal.
+QString describePacket(const DataPacket& packet);
+
+} // namespace pavilo::data::packet

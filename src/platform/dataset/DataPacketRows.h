@@ -1,0 +1,64 @@
+#pragma once
+
+// What both ways of reading a data packet share once its fields are known: each value from
+// its text, the rows with their states, and the memory they may take. Internal to the reader.
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataPacketLimits.h"
+
+#include <QStringView>
+
+namespace pavilo::data::packet {
+
+// What is wrong with a packet's content, in words for the message that names the file; the
+// reader that meets it adds where it was.
+struct ContentProblem {
+    QString what;
+};
+
+class PacketRows {
+public:
+    explicit PacketRows(qsizetype fileSize) : budget_(fileSize) {}
+
+    FieldDefs& fields() { return packet_.fields; }
+    const FieldDefs& fields() const { return packet_.fields; }
+    // The fields are all known: rows may follow.
+    void fieldsRead();
+
+    // A row of nulls, counted as the next row of the file.
+    DataRowPtr newRow() {
+        ++rowNumber_;
+        budget_.chargeRow();
+        auto row = std::make_unique<DataRow>();
+        row->values.resize(types_.size());
+        return row;
+    }
+    int rowNumber() const { return rowNumber_; }
+    // A field's value from its text as the file spells it.
+    QVariant valueOf(const FieldDef& def, QStringView text) const;
+    // The memory a value read for a column holds.
+    qsizetype heldBy(int column, const QVariant& value) const {
+        return heldMemory(types_[static_cast<size_t>(column)], value);
+    }
+    // Puts a value into its column of a row; the memory it holds (`held`, as heldBy gives
+    // it) is counted.
+    void store(DataRow& row, int column, QVariant&& value, qsizetype held) {
+        budget_.chargeValue(held);
+        row.values[static_cast<size_t>(column)] = std::move(value);
+    }
+    int rowStateOf(QStringView text) const;
+    // The row as its state says: an unchanged, inserted, modified or deleted row.
+    void addRow(DataRowPtr row, int rowState);
+    DataPacket finish();
+
+private:
+    [[noreturn]] void badValue(const FieldDef& def, QStringView text) const;
+
+    DataPacket packet_;
+    std::vector<FieldType> types_; // by column
+    MemoryBudget budget_;
+    int rowNumber_ = 0;
+    quint64 seq_ = 0;
+    DataRowPtr pendingOriginal_;
+};
+
+} // namespace pavilo::data::packet

@@ -1,0 +1,243 @@
+// What reading a briefcase file costs is bounded by the file: small files that would take
+// minutes or gigabytes are refused quickly with a message naming them, running out of memory
+// is a refusal of the file, and a table of many fields reads in time linear in them.
+#include "MemoryLimitedChild.h"
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataPacketReading.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace pavilo::data;
+
+namespace {
+
+QByteArray fieldsOf(int count, const QByteArray& type = "string") {
+    QByteArray fields;
+    for (int i = 0; i < count; ++i)
+        fields += "<FIELD attrname=\"f" + QByteArray::number(i) + "\" fieldtype=\"" + type + "\"/>";
+    return fields;
+}
+
+QByteArray packetOf(const QByteArray& fields, const QByteArray& rows,
+                    const QByteArray& prolog = {}) {
+    return prolog + "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" + fields +
+           "</FIELDS><PARAMS/></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>\n";
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QFileInfo(file).absoluteFilePath();
+}
+
+QString refusalOf(const QByteArray& file, const QString& source) {
+    try {
+        parseDataPacket(file, source);
+    } catch (const DataPacketError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(DataPacketCost, ATableOfManyFieldsReadsInTimeLinearInThem) {
+    QByteArray row = "<ROW";
+    for (int i = 0; i < 40000; i += 40)
+        row += " f" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    const QByteArray file = packetOf(fieldsOf(40000), row + "/>");
+    QElapsedTimer clock;
+    clock.start();
+    const DataPacket read = parseDataPacket(file, QStringLiteral("wide"));
+    // Well over what it takes here, far under what a search through the fields per field
+    // took (half a minute).
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(read.fields.count(), 40000);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows.front()->values.at(39960).toString(), QStringLiteral("39960"));
+    EXPECT_TRUE(read.rows.front()->values.at(39999).isNull());
+}
+
+// The XML reader compares every pair of an element's attributes, so an element of very many
+// is refused before it reads it; a row never needs more than its fields and its RowState.
+TEST(DataPacketCost, AnElementOfTooManyAttributesIsRefusedBeforeItIsRead) {
+    QByteArray attributes;
+    for (int i = 0; i < 40000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QByteArray everyField;
+    for (int i = 0; i < 1100; ++i)
+        everyField += " f" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"a row", packetOf(fieldsOf(1), "<ROW" + attributes + "/>")},
+        {"a row holding a value in each of its fields",
+         packetOf(fieldsOf(1100), "<ROW" + everyField + "/>")},
+        {"a field", packetOf("<FIELD attrname=\"s\" fieldtype=\"string\"" + attributes + "/>", {})},
+        {"behind a comment", packetOf(fieldsOf(1), "<!-- --><ROW" + attributes + "/>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const QString message = refusalOf(c.file, QStringLiteral("cdsWIDE.xml"));
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(message.contains("cdsWIDE.xml")) << message.toStdString();
+        EXPECT_TRUE(message.contains("more than 1024 attributes")) << message.toStdString();
+    }
+}
+
+TEST(DataPacketCost, ADocumentTypeThatWouldCostFarMoreThanItsFileIsRefused) {
+    const QByteArray entity(4000, 'e');
+    QByteArray references;
+    for (int i = 0; i < 10000; ++i)
+        references += "&e;";
+    QByteArray manyReferences;
+    for (int i = 0; i < 10; ++i)
+        manyReferences += "<ROW f0=\"" + references + "\"/>\n";
+    QByteArray defaults;
+    for (int i = 0; i < 4000; ++i)
+        defaults += "<!ATTLIST X a" + QByteArray::number(i) + " CDATA \"v\">";
+    QByteArray emptyRows;
+    for (int i = 0; i < 50000; ++i)
+        emptyRows += "<ROW/>";
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* because; // empty: read
+    } cases[] = {
+        {"an entity referenced in every row",
+         packetOf(fieldsOf(1), manyReferences,
+                  "<!DOCTYPE DATAPACKET [<!ENTITY e \"" + entity + "\">]>"),
+         "entity references could expand"},
+        {"attribute defaults looked through at every element",
+         packetOf(fieldsOf(1), emptyRows, "<!DOCTYPE DATAPACKET [" + defaults + "]>"),
+         "attribute definitions"},
+        {"an entity holding markup",
+         packetOf(fieldsOf(1), "&r;", "<!DOCTYPE DATAPACKET [<!ENTITY r \"<ROW f0='x'/>\">]>"),
+         "holding markup"},
+        {"an entity referenced a few times",
+         packetOf(fieldsOf(1), "<ROW f0=\"&e;&e;\"/>",
+                  "<!DOCTYPE DATAPACKET [<!ENTITY e \"" + entity + "\">]>"),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const QString message = refusalOf(c.file, QStringLiteral("cdsTYPE.xml"));
+        EXPECT_LT(clock.elapsed(), 2000);
+        if (*c.because == 0) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(message.contains("cdsTYPE.xml")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.because))) << message.toStdString();
+    }
+    const DataPacket read = parseDataPacket(cases[3].file, QStringLiteral("cdsTYPE.xml"));
+    EXPECT_EQ(read.rows.at(0)->values.at(0).toString(), QString::fromLatin1(entity + entity));
+}
+
+// The writer writes no file the reader would refuse for what it costs: a row of more values
+// than an element may hold, or rows of so many fields and so few values that they take more
+// memory than a file of their size may.
+TEST(DataPacketCost, TheWriterWritesNoFileTheReaderWouldRefuseForItsCost) {
+    const auto fieldsNamed = [](int count) {
+        FieldDefs fields;
+        for (int i = 0; i < count; ++i)
+            fields.add(QStringLiteral("f%1").arg(i), FieldType::Integer);
+        return fields;
+    };
+    const auto rowsOf = [](int count, int values) {
+        std::vector<DataRow> rows(static_cast<size_t>(count));
+        for (DataRow& row : rows) {
+            row.values.resize(static_cast<size_t>(values));
+            for (int i = 0; i < values; ++i)
+                row.values[static_cast<size_t>(i)] = i;
+        }
+        return rows;
+    };
+    const auto pointersTo = [](const std::vector<DataRow>& rows) {
+        std::vector<const DataRow*> pointers;
+        for (const DataRow& row : rows)
+            pointers.push_back(&row);
+        return pointers;
+    };
+    const auto refusal = [&](const FieldDefs& fields, const std::vector<DataRow>& rows) {
+        try {
+            encodeDataPacket(fields, pointersTo(rows), {});
+        } catch (const DataPacketError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(refusal(fieldsNamed(1100), rowsOf(1, 1100)).contains("can hold at most 1023"));
+    EXPECT_TRUE(refusal(fieldsNamed(2000), rowsOf(400, 0)).contains("holding so few values"));
+    const FieldDefs wide = fieldsNamed(2000);
+    const std::vector<DataRow> fewer = rowsOf(200, 0);
+    const DataPacket back =
+        parseDataPacket(encodeDataPacket(wide, pointersTo(fewer), {}), QStringLiteral("wide"));
+    EXPECT_EQ(back.rows.size(), fewer.size());
+    const std::vector<DataRow> widest = rowsOf(2, 1023);
+    const DataPacket full =
+        parseDataPacket(encodeDataPacket(fieldsNamed(1023), pointersTo(widest), {}), "full");
+    EXPECT_EQ(full.rows.at(1)->values.at(1022).toInt(), 1022);
+}
+
+enum Outcome { RefusedAsExpected = 0, Read = 1, OtherRefusal = 2, OtherError = 3 };
+
+// Reads the file in a child with the address space `limitFor` gives: whether it was refused
+// with a message naming it and holding `because`.
+Outcome readingWithMemoryLimit(const QString& path, const std::function<rlim_t(rlim_t)>& limitFor,
+                               const char* because) {
+    return Outcome(pavilo::test::inAChildWithMemoryLimit(limitFor, [&] {
+        try {
+            readDataPacketFile(path);
+            return int(Read);
+        } catch (const DataPacketError& e) {
+            const bool expected = e.message().contains(path) && e.message().contains(because);
+            if (!expected)
+                std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return int(expected ? RefusedAsExpected : OtherRefusal);
+        } catch (...) {
+            return int(OtherError);
+        }
+    }));
+}
+
+// 2,000 fields and 50,000 empty rows: 379 KB that would take three gigabytes as rows.
+TEST(DataPacketCost, ManyFieldsAndEmptyRowsAreRefusedWithinHalfAGigabyte) {
+    QByteArray rows;
+    for (int i = 0; i < 50000; ++i)
+        rows += "<ROW/>\n";
+    const QString path = writeFile("cdsSPARSE.xml", packetOf(fieldsOf(2000), rows));
+    ASSERT_FALSE(path.isEmpty());
+    const auto halfAGigabyte = [](rlim_t) { return rlim_t(512) * 1024 * 1024; };
+    EXPECT_EQ(readingWithMemoryLimit(path, halfAGigabyte, "MB of memory once read"),
+              RefusedAsExpected);
+}
+
+// A file within its limits that needs more memory than is left is refused, naming it; the
+// program goes on.
+TEST(DataPacketCost, RunningOutOfMemoryWhileReadingIsARefusalOfTheFile) {
+    QByteArray rows;
+    for (int i = 0; i < 200000; ++i)
+        rows += "<ROW f0=\"member " + QByteArray::number(i) + "\" f1=\"" + QByteArray::number(i) +
+                "\" f2=\"note " + QByteArray::number(i * 7) + "\"/>\n";
+    // A comment among the rows leaves them to the XML reader.
+    for (const QByteArray& between : {QByteArray(), QByteArray("<!-- -->")}) {
+        SCOPED_TRACE(between.isEmpty() ? "rows scanned" : "rows read by the XML reader");
+        const QString path = writeFile("cdsLARGE.xml", packetOf(fieldsOf(3), between + rows));
+        ASSERT_FALSE(path.isEmpty());
+        const auto littleMore = [](rlim_t now) { return now + 24 * 1024 * 1024; };
+        EXPECT_EQ(readingWithMemoryLimit(path, littleMore, "not enough memory"), RefusedAsExpected);
+    }
+}
+
+} // namespace

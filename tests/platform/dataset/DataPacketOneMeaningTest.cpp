@@ -1,0 +1,224 @@
+// A briefcase file means one thing whichever way it is read: the reader's answer to every
+// file (its fields, values, row states, or its refusal and message) is the XML reader's,
+// also where the row scanner meets a form it does not know. And what the writer writes reads
+// back character for character, or the writer refuses it before writing.
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataPacketReading.h"
+#include "platform/dataset/DataSetError.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <variant>
+
+using namespace pavilo::data;
+
+namespace {
+
+const QByteArray head = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"s\" fieldtype=\"string\"/>"
+                        "</FIELDS></METADATA><ROWDATA>";
+const QByteArray metadata =
+    "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"s\" fieldtype=\"string\"/></FIELDS>"
+    "</METADATA>";
+const QByteArray tail = "</ROWDATA></DATAPACKET>";
+
+QByteArray withField(const QByteArray& name, const QByteArray& type, const QByteArray& rows) {
+    return "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"" + name + "\" fieldtype=\"" + type +
+           "\"/></FIELDS></METADATA><ROWDATA>" + rows + tail;
+}
+
+// The reader's answer: the packet's description or the refusal's message.
+QString answerOf(const auto& read) {
+    try {
+        return packet::describePacket(read());
+    } catch (const DataPacketError& e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
+}
+
+struct Rows {
+    QStringList values; // the first field's value in each row
+    RowStatus status = RowStatus::Unmodified;
+};
+struct Refused {
+    const char* because; // part of the XML reader's message
+};
+
+TEST(DataPacketOneMeaning, EveryFileReadsAsTheXmlReaderReadsIt) {
+    const QString bom(QChar(0xFEFF));
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::variant<Rows, Refused> expected;
+    } cases[] = {
+        {"a value beginning with U+FEFF by reference", head + "<ROW s=\"&#xFEFF;abc\"/>" + tail,
+         Rows{{bom + "abc"}}},
+        {"a value beginning with U+FEFF as written",
+         head +
+             "<ROW s=\"\xEF\xBB\xBF"
+             "abc\"/>" +
+             tail,
+         Rows{{bom + "abc"}}},
+        {"two of them", head + "<ROW s=\"\xEF\xBB\xBF\xEF\xBB\xBF\"/>" + tail, Rows{{bom + bom}}},
+        {"an integer after U+FEFF",
+         withField("s", "i4",
+                   "<ROW s=\"\xEF\xBB\xBF"
+                   "6\"/>"),
+         Refused{"is not a valid value"}},
+        {"a row state after U+FEFF",
+         head +
+             "<ROW RowState=\"\xEF\xBB\xBF"
+             "4\" s=\"a\"/>" +
+             tail,
+         Refused{"RowState"}},
+        {"a reference with a sign", head + "<ROW s=\"&#x+41;\"/>" + tail,
+         Refused{"not well-formed"}},
+        {"a reference with a blank before", head + "<ROW s=\"&# 65;\"/>" + tail,
+         Refused{"not well-formed"}},
+        {"a reference with a blank after", head + "<ROW s=\"&#65 ;\"/>" + tail,
+         Refused{"not well-formed"}},
+        {"a name beginning with a digit", withField("1x", "string", "<ROW 1x=\"v\"/>"),
+         Refused{"not well-formed"}},
+        {"a name holding a quote", withField("a&quot;b", "string", "<ROW a\"b=\"v\"/>"),
+         Refused{"not well-formed"}},
+        {"a name holding an ampersand", withField("a&amp;b", "string", "<ROW a&b=\"v\"/>"),
+         Refused{"not well-formed"}},
+        {"a name with an undeclared prefix", withField("x:y", "string", "<ROW x:y=\"v\"/>"),
+         Refused{"not well-formed"}},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + head + "<ROW s=\"v\"/>" + tail,
+         Refused{"not well-formed"}},
+        {"a prefixed packet closed without its prefix",
+         "<p:DATAPACKET xmlns:p=\"u\">" + metadata.mid(12) + "<ROWDATA><ROW s=\"v\"/>" + tail,
+         Refused{"not well-formed"}},
+        {"a row after empty rows", metadata + "<ROWDATA/><ROW s=\"v\"/>" + tail,
+         Refused{"unexpected element <ROW>"}},
+        {"rows under a prefixed ROWDATA first",
+         metadata +
+             "<p:ROWDATA xmlns:p=\"u\"><ROW s=\"hidden\"/></p:ROWDATA><ROWDATA><ROW "
+             "s=\"v\"/>" +
+             tail,
+         Rows{{"hidden", "v"}}},
+        {"a value by a document type's default",
+         "<!DOCTYPE DATAPACKET [<!ATTLIST ROW s CDATA \"dflt\">]>" + head + "<ROW/>" + tail,
+         Rows{{"dflt"}}},
+        {"a row state by a document type's default",
+         "<!DOCTYPE DATAPACKET [<!ATTLIST ROW RowState CDATA \"4\">]>" + head + "<ROW s=\"a\"/>" +
+             tail,
+         Rows{{"a"}, RowStatus::Inserted}},
+        {"the plain form", head + "<ROW s=\"a\"/>\n<ROW s='b&amp;&#233;'></ROW>" + tail,
+         Rows{{"a", QStringLiteral("b&\u00E9")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral("cdsCASE.xml");
+        const QString byXml = answerOf([&] { return packet::readThroughXml(c.file, source); });
+        EXPECT_EQ(answerOf([&] { return parseDataPacket(c.file, source); }), byXml);
+        if (const auto* refused = std::get_if<Refused>(&c.expected)) {
+            EXPECT_THROW(parseDataPacket(c.file, source), DataPacketError);
+            EXPECT_TRUE(byXml.contains(QString::fromUtf8(refused->because))) << byXml.toStdString();
+            EXPECT_TRUE(byXml.contains(source)) << byXml.toStdString();
+            continue;
+        }
+        const Rows& rows = std::get<Rows>(c.expected);
+        const DataPacket read = parseDataPacket(c.file, source);
+        QStringList values;
+        for (const DataRowPtr& row : read.rows) {
+            values << row->values.at(0).toString();
+            EXPECT_EQ(row->status, rows.status);
+        }
+        EXPECT_EQ(values, rows.values);
+    }
+}
+
+// Texts at the edges of what XML holds, written and read back, by the row scanner and by the
+// XML reader alike.
+TEST(DataPacketOneMeaning, EveryTextTheWriterTakesReadsBackCharacterForCharacter) {
+    const QString texts[] = {
+        QStringLiteral("\uFEFFAwards Luncheon"),
+        QStringLiteral("\uFEFF\uFEFF"),
+        QStringLiteral("\uFEFF"),
+        QStringLiteral("mid\uFEFFdle"),
+        QStringLiteral("\u0085 next line, \u2028 line and \u2029 paragraph separators"),
+        QStringLiteral("\u0080\u009F C1 controls and \uFDD0\uFDEF noncharacters \uFFFD"),
+        QStringLiteral("a") + QString::fromUcs4(U"\U0001F600\U0010FFFD") + QStringLiteral("z"),
+        QStringLiteral(" \t\n\r leading and trailing blanks \r\n"),
+        QStringLiteral("]]> <![CDATA[ &amp; &#65; \"'<>&"),
+        QString(),
+    };
+    FieldDefs fields;
+    fields.add("k", FieldType::Integer);
+    fields.add("s", FieldType::String, 80);
+    fields.add("m", FieldType::Memo);
+    std::vector<DataRow> rows(std::size(texts));
+    std::vector<const DataRow*> written;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].values = {int(i), texts[i], texts[i]};
+        written.push_back(&rows[i]);
+    }
+    const QByteArray file = encodeDataPacket(fields, written, {});
+    // A comment among the rows leaves them to the XML reader.
+    const QByteArray withComment =
+        QByteArray(file).replace("\n<ROW k=\"1\"", "<!-- -->\n<ROW k=\"1\"");
+    ASSERT_NE(withComment, file);
+    for (const QByteArray& bytes : {file, withComment}) {
+        const DataPacket back = parseDataPacket(bytes, QStringLiteral("edges"));
+        ASSERT_EQ(back.rows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(back.rows[i]->values.at(1).toString(), texts[i]);
+            EXPECT_EQ(back.rows[i]->values.at(2).toString(), texts[i]);
+        }
+    }
+    EXPECT_EQ(packet::describePacket(parseDataPacket(file, "edges")),
+              packet::describePacket(packet::readThroughXml(file, "edges")));
+}
+
+// What the writer cannot write so that it reads back is refused before a byte is written,
+// naming the field and the row.
+TEST(DataPacketOneMeaning, TheWriterRefusesTextAndNamesThatWouldNotReadBack) {
+    const struct {
+        const char* name;
+        QString fieldName;
+        QString text;
+        const char* because;
+    } cases[] = {
+        {"half of a pair, first", "s", QStringLiteral("a") + QChar(0xD83D) + "b", "half of a"},
+        {"half of a pair, second", "s", QStringLiteral("a") + QChar(0xDE00), "half of a"},
+        {"a pair the wrong way round", "s", QString(QChar(0xDE00)) + QChar(0xD83D), "half of a"},
+        {"U+FFFE", "s", QStringLiteral("a\uFFFE"), "character 65534"},
+        {"U+FFFF", "s", QStringLiteral("\uFFFF"), "character 65535"},
+        {"a field named as a namespace declaration", "xmlns", "v", "'xmlns'"},
+        {"a field named as the row state", "RowState", "v", "'RowState'"},
+        {"a name longer than the XML reader takes", QString(4097, QLatin1Char('n')), "v",
+         "cannot be used"},
+    };
+    const QString path = QStringLiteral("cdsWRITTEN.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile before(path);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("held before");
+        }
+        FieldDefs fields;
+        fields.add("k", FieldType::Integer);
+        fields.add(c.fieldName, FieldType::String, 20);
+        DataRow good;
+        good.values = {1, QStringLiteral("fine")};
+        DataRow bad;
+        bad.values = {2, c.text};
+        QString message;
+        try {
+            writeDataPacketFile(path, fields, {&good, &bad}, {});
+        } catch (const DataPacketError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.because))) << message.toStdString();
+        if (c.fieldName == u"s")
+            EXPECT_TRUE(message.contains("'s' of row 2 (k 2)")) << message.toStdString();
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("held before"));
+    }
+}
+
+} // namespace
