@@ -33,14 +33,14 @@ TDataModule_SYSUSE& sysUse() {
     return *DataModule_SYSUSE;
 }
 
-// Stamps the open row of the current key with now, or a new row when there is none.
-void stampNow(TDataModule_SYSUSE& module) {
+// Stamps the open row of the current key with a time, or a new row when there is none.
+void stamp(TDataModule_SYSUSE& module, const QDateTime& value) {
     pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
     data.edit();
-    pavilo::data::Field& stamp = data.fieldByName(LastBackupField);
-    stamp.setAsDateTime(QDateTime::currentDateTime());
+    pavilo::data::Field& field = data.fieldByName(LastBackupField);
+    field.setAsDateTime(value);
     Trace::Write(QStringLiteral("FieldByName(sud1).AsDateTime = ") +
-                 DateTimeText(stamp.asDateTime()));
+                 DateTimeText(field.asDateTime()));
     data.post();
 }
 
@@ -131,6 +131,18 @@ QString DateTimeText(const QDateTime& value) {
     return date + QStringLiteral(" ") + value.time().toString(QStringLiteral("h:mm:ss"));
 }
 
+QDateTime BackupDateOfComment(const QString& comment) {
+    const QString prefix = BackupComment + QLatin1Char(' ');
+    if (!comment.startsWith(prefix))
+        return {};
+    const QString text = comment.mid(prefix.size()).trimmed();
+    const QString dateFormat = qtDateFormat(FormatSettings.ShortDateFormat);
+    QDateTime value = QDateTime::fromString(text, dateFormat + QStringLiteral(" h:mm:ss"));
+    if (!value.isValid()) // a backup at midnight writes the date alone
+        value = QDateTime(QDate::fromString(text, dateFormat), QTime(0, 0));
+    return value.isValid() ? value : QDateTime();
+}
+
 void CheckLastDate() {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
     TDataModule_SYSUSE& module = sysUse();
@@ -147,7 +159,7 @@ void CheckLastDate() {
             module.DataSetClose();
         } else {
             // The first start: the reminder counts from now.
-            stampNow(module);
+            stamp(module, QDateTime::currentDateTime());
             module.DataSetClose();
         }
     } catch (...) {
@@ -162,7 +174,29 @@ void UpdateLastDate() {
     TDataModule_SYSUSE& module = sysUse();
     module.DataSetOpen(SysUseKeyLastBackup);
     try {
-        stampNow(module);
+        stamp(module, QDateTime::currentDateTime());
+        module.DataSetClose();
+    } catch (...) {
+        closeAfterFailure(module);
+        throw;
+    }
+    Trace::Leave();
+}
+
+void RaiseLastDate(const QDateTime& archiveDate) {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.RaiseLastDate"));
+    if (!archiveDate.isValid()) {
+        Trace::Leave();
+        return;
+    }
+    TDataModule_SYSUSE& module = sysUse();
+    module.DataSetOpen(SysUseKeyLastBackup);
+    try {
+        pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+        const bool hasRow =
+            data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty();
+        if (!hasRow || data.fieldByName(LastBackupField).asDateTime() < archiveDate)
+            stamp(module, archiveDate);
         module.DataSetClose();
     } catch (...) {
         closeAfterFailure(module);

@@ -194,6 +194,15 @@ QDateTime BackupWizardTest::lastBackup() const {
     return value;
 }
 
+void BackupWizardTest::setLastBackup(const QDateTime& value) const {
+    DataModule_SYSUSE->DataSetOpen(QStringLiteral("LastBackup"));
+    pavilo::data::ClientDataSet& data = DataModule_SYSUSE->ClientDataSet_SysUse;
+    data.edit();
+    data.fieldByName(QStringLiteral("sys_use_date1")).setAsDateTime(value);
+    data.post();
+    DataModule_SYSUSE->DataSetClose();
+}
+
 QMap<QString, QByteArray> BackupWizardTest::dataFiles() const {
     QMap<QString, QByteArray> files;
     const QDir folder(dataFolder());

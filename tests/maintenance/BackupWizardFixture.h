@@ -54,6 +54,7 @@ protected:
     void addMember(const QString& lastName) const;
     // sys_use_date1 of the "LastBackup" row.
     QDateTime lastBackup() const;
+    void setLastBackup(const QDateTime& value) const;
     // The data folder's files and contents (the Firebird database file left out: the
     // embedded engine writes its header at every attach; its rows are compared instead).
     QMap<QString, QByteArray> dataFiles() const;

@@ -136,6 +136,39 @@ TEST_P(BackupWizardRuns, ABackupAndARestoreBringBackTheStoreAsItWas) {
     EXPECT_EQ(memberNames(), members);
 }
 
+// The archive holds the record of the backup before it, since it is written first: a restore
+// must not bring that older date back and with it a reminder the next morning.
+TEST_P(BackupWizardRuns, ARestoreKeepsTheArchivesDateAsTheLastBackup) {
+    setLastBackup(QDateTime::currentDateTime().addDays(-60));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_EQ(runToResult(mainWindow().Action_FormBackup), Success);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    ASSERT_EQ(runToResult(mainWindow().Action_FormRestore), Success);
+    EXPECT_GE(lastBackup(), before);
+    EXPECT_LE(lastBackup(), after);
+
+    stop();
+    answers.clear();
+    start();
+    ASSERT_TRUE(activate());
+    EXPECT_FALSE(answers.texts().contains(AppStartActivity::BackupReminderText()))
+        << answers.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(BackupComments, GiveTheDateTheyWereWrittenWith) {
+    const QDateTime noon(QDate(2026, 3, 4), QTime(12, 5, 9));
+    const QDateTime midnight(QDate(2026, 3, 4), QTime(0, 0));
+    for (const QDateTime& written : {noon, midnight})
+        EXPECT_EQ(AppStartActivity::BackupDateOfComment(BackupComment + QLatin1Char(' ') +
+                                                        AppStartActivity::DateTimeText(written)),
+                  written);
+    for (const QString& comment :
+         {QString(), QStringLiteral("PV v1 full backup"), QStringLiteral("PV v1 full backup soon"),
+          QStringLiteral("holiday photos 03/04/2026 12:05:09")})
+        EXPECT_FALSE(AppStartActivity::BackupDateOfComment(comment).isValid())
+            << comment.toStdString();
+}
+
 // ---- failures -------------------------------------------------------------------------------
 
 enum class Failure {
