@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 namespace AppStartActivity {
 
@@ -54,6 +55,23 @@ void closeAfterFailure(TDataModule_SYSUSE& module) {
         module.DataSetClose();
     } catch (...) {
     }
+}
+
+// Opens the "LastBackup" row, works on it and closes the table, also when the work fails.
+void onLastBackupRow(const std::function<void(TDataModule_SYSUSE&)>& work) {
+    TDataModule_SYSUSE& module = sysUse();
+    module.DataSetOpen(SysUseKeyLastBackup);
+    try {
+        work(module);
+        module.DataSetClose();
+    } catch (...) {
+        closeAfterFailure(module);
+        throw;
+    }
+}
+
+bool holdsLastBackup(const pavilo::data::ClientDataSet& data) {
+    return data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty();
 }
 
 } // namespace
@@ -145,62 +163,39 @@ QDateTime BackupDateOfComment(const QString& comment) {
 
 void CheckLastDate() {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
-    TDataModule_SYSUSE& module = sysUse();
-    module.DataSetOpen(SysUseKeyLastBackup);
-    try {
+    onLastBackupRow([](TDataModule_SYSUSE& module) {
         pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
-        if (data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty()) {
+        if (holdsLastBackup(data)) {
             const QDateTime last = data.fieldByName(LastBackupField).asDateTime();
             Trace::Write(QStringLiteral(" Last Backup = ") + DateTimeText(last));
             const int days = DaysSinceBackup(last, QDate::currentDate());
             Trace::Write(QStringLiteral(" DayDiff = ") + QString::number(days));
             if (days > 29)
                 pavilo::dialogs::warning(BackupReminderText());
-            module.DataSetClose();
         } else {
             // The first start: the reminder counts from now.
             stamp(module, QDateTime::currentDateTime());
-            module.DataSetClose();
         }
-    } catch (...) {
-        closeAfterFailure(module);
-        throw;
-    }
+    });
     Trace::Leave();
 }
 
 void UpdateLastDate() {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.UpdateLastDate"));
-    TDataModule_SYSUSE& module = sysUse();
-    module.DataSetOpen(SysUseKeyLastBackup);
-    try {
-        stamp(module, QDateTime::currentDateTime());
-        module.DataSetClose();
-    } catch (...) {
-        closeAfterFailure(module);
-        throw;
-    }
+    onLastBackupRow(
+        [](TDataModule_SYSUSE& module) { stamp(module, QDateTime::currentDateTime()); });
     Trace::Leave();
 }
 
 void RaiseLastDate(const QDateTime& archiveDate) {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.RaiseLastDate"));
-    if (!archiveDate.isValid()) {
-        Trace::Leave();
-        return;
-    }
-    TDataModule_SYSUSE& module = sysUse();
-    module.DataSetOpen(SysUseKeyLastBackup);
-    try {
-        pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
-        const bool hasRow =
-            data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty();
-        if (!hasRow || data.fieldByName(LastBackupField).asDateTime() < archiveDate)
-            stamp(module, archiveDate);
-        module.DataSetClose();
-    } catch (...) {
-        closeAfterFailure(module);
-        throw;
+    if (archiveDate.isValid()) {
+        onLastBackupRow([&archiveDate](TDataModule_SYSUSE& module) {
+            const pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+            if (!holdsLastBackup(data) ||
+                data.fieldByName(LastBackupField).asDateTime() < archiveDate)
+                stamp(module, archiveDate);
+        });
     }
     Trace::Leave();
 }
