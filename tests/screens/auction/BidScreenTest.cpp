@@ -18,6 +18,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "reports/ReportModuleApplication.h"
 #include "screens/OrderScreenMoney.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenFit.h"
 #include "screens/auction/FormCustomerAuctionItem.h"
@@ -184,6 +185,14 @@ TEST_P(BidScreenTest, ItsHelpAndItsBoxesFollowingItsHeight) {
         EXPECT_EQ(screen.GroupBox_Notes->height(), notes + 10);
         EXPECT_EQ(screen.GroupBox_UserDefined->y(),
                   screen.GroupBox_Orders->geometry().bottom() + 1 + 6);
+    });
+}
+
+TEST_P(BidScreenTest, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onBidScreen([](TForm_CustomerAuctionItem& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_CustomerAuctionItem."));
     });
 }
 

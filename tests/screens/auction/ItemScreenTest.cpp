@@ -16,6 +16,7 @@
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "screens/MoneyEntry.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
@@ -116,6 +117,14 @@ protected:
     }
     std::unique_ptr<MemberStore> store;
 };
+
+TEST_P(AuctionItemScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onTheAuctionItemScreen(1, [](TForm_VendorAuctionItem& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_VendorAuctionItem."));
+    });
+}
 
 TEST_P(AuctionItemScreen, ATransactionIsTypedWithItsItemsPostedAndPrintedAsAReceipt) {
     ReceiptToPdf output{QStringLiteral("auction-item-receipt.pdf")};

@@ -14,6 +14,7 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "screens/MoneyEntry.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
@@ -78,6 +79,14 @@ TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
             EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);
             EXPECT_EQ(screen.property("HelpContext").toInt(), 1720);
         });
+}
+
+TEST_F(ExpenseScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onTheExpenseScreen(1, [](TForm_VendorExpense& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_VendorExpense."));
+    });
 }
 
 TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {

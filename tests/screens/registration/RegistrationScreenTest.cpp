@@ -27,6 +27,7 @@
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
 #include "screens/OrderScreenMoney.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenDriving.h"
 #include "screens/ScreenFit.h"
@@ -118,6 +119,14 @@ TEST_P(RegistrationScreen, CaptionNamesTheMember) {
             EXPECT_GT(screen.wwDBGrid_Order->model()->rowCount(), 0);
         });
     }
+}
+
+TEST_P(RegistrationScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onRegistrationScreen(1, [](TForm_CustomerRegistration& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_CustomerRegistration."));
+    });
 }
 
 // Every caption is whole and the navigator leaves the stamps' labels free, browsing and
