@@ -5,6 +5,7 @@
 // folder. Folders are chosen through the wizard's folder list and the scripted folder dialog.
 
 #include "../shell/MainWindowFixture.h"
+#include "support/StoreKind.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,13 +24,11 @@ class TFrame_BackupAndRestore_2_Page;
 
 namespace pavilo::test {
 
-enum class WizardStore { Briefcase, Sqlite, Firebird };
-const char* wizardStoreName(WizardStore store);
-
 class BackupWizardTest : public MainWindowTest {
 protected:
-    // Puts the store into the data folder and starts the program on it.
-    void startOn(WizardStore store);
+    // Puts the store (the briefcase files, SQLite or an embedded Firebird file) into the data
+    // folder and starts the program on it.
+    void startOn(StoreKind store);
 
     // Triggers the action and calls act with the wizard once it shows; the wizard is closed
     // afterwards if act left it open. False when no wizard showed.
@@ -61,7 +60,7 @@ protected:
 
 private:
     void configureStore(pavilo::sql::SqlConnection& connection) const;
-    WizardStore store_ = WizardStore::Briefcase;
+    StoreKind store_ = StoreKind::Briefcase;
 };
 
 } // namespace pavilo::test

@@ -62,7 +62,7 @@ void expectEveryReportingCopyEmpty() {
 
 class ExpenseScreen : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     ReceiptToPdf output{QStringLiteral("expense-receipt.pdf")};
     const QString& pdfFile = output.pdfFile;
 };
@@ -211,10 +211,10 @@ TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNoth
 }
 
 // The expense screen on each store the posts are checked in.
-class ExpenseScreenStores : public ::testing::TestWithParam<MemberStoreKind> {
+class ExpenseScreenStores : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     void TearDown() override { store.reset(); }
@@ -328,8 +328,8 @@ TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExpenseScreenStores,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
 

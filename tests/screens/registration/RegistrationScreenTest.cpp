@@ -55,10 +55,10 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
-class RegistrationScreen : public ::testing::TestWithParam<MemberStoreKind> {
+class RegistrationScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
 
@@ -524,8 +524,8 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a full disk --------------------------------------------------------------------------
 
@@ -613,9 +613,8 @@ TEST_P(RegistrationScreenFullDisk, APostTheDiskCannotHoldIsKeptAsTypedAndSavedOn
     EXPECT_TRUE(linesAfter.contains("Raffle" + QStringLiteral("x3")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFullDisk,
-                         ::testing::Values(MemberStoreKind::Briefcase),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFullDisk, ::testing::Values(StoreKind::Briefcase),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a lost server ---------------------------------------------------------------------
 
@@ -692,8 +691,7 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
-                         ::testing::Values(MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
