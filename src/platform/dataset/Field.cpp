@@ -108,11 +108,6 @@ void Field::setAsInteger(int value) {
     setValue(value);
 }
 
-qint64 Field::asLargeInt() const {
-    const QVariant v = value();
-    return v.isValid() ? values::convert(v, FieldType::LargeInt, name_).toLongLong() : 0;
-}
-
 void Field::setAsLargeInt(qint64 value) {
     setValue(QVariant(static_cast<qlonglong>(value)));
 }
@@ -151,15 +146,6 @@ QDate Field::asDate() const {
 }
 
 void Field::setAsDate(const QDate& value) {
-    setValue(value.isValid() ? QVariant(value) : QVariant());
-}
-
-QTime Field::asTime() const {
-    const QVariant v = value();
-    return v.isValid() ? values::convert(v, FieldType::Time, name_).toTime() : QTime();
-}
-
-void Field::setAsTime(const QTime& value) {
     setValue(value.isValid() ? QVariant(value) : QVariant());
 }
 
