@@ -3,7 +3,9 @@
 #include "common/ScreenExec.h"
 #include "trace/DataModuleDebug.h"
 #include "trace/TraceCalls.h"
+#include "trace/TraceScope.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
@@ -104,6 +106,20 @@ void DisplayCalculator() {
         }
     }
     Trace::Leave();
+}
+
+void BindPopupTools(QObject* screen, const QString& traceClass, QAction* notePad,
+                    QAction* calculator, QAction* calendar) {
+    const auto bind = [screen, &traceClass](QAction* item, const char* handler, void (*display)()) {
+        QObject::connect(item, &QAction::triggered, screen,
+                         [label = traceClass + QLatin1String(handler), display] {
+                             Trace::Scope trace(label);
+                             display();
+                         });
+    };
+    bind(notePad, "NotePad1Click", &DisplayNotePad);
+    bind(calculator, "Calculator1Click", &DisplayCalculator);
+    bind(calendar, "Calendar1Click", &DisplayCalendar);
 }
 
 void ReleaseCalculator() {

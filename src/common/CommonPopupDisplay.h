@@ -2,7 +2,10 @@
 
 #include <functional>
 
+class QAction;
 class QDialog;
+class QObject;
+class QString;
 class QWidget;
 
 // The pop-up tools (note pad, calendar, calculator) opened from the preferences screen.
@@ -30,5 +33,11 @@ void DisplayCalculator();
 // Destroys the open calculator, if any, so that it writes its settings before the program
 // ends.
 void ReleaseCalculator();
+
+// A screen's pop-up items "Note Pad...", "Calculator..." and "Calendar..." open the three
+// tools as the preferences screen's do, each traced under the screen's label and the item's
+// handler name (traceClass + "NotePad1Click", "Calculator1Click", "Calendar1Click").
+void BindPopupTools(QObject* screen, const QString& traceClass, QAction* notePad,
+                    QAction* calculator, QAction* calendar);
 
 } // namespace CommonPopupDisplay

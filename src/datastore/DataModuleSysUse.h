@@ -18,7 +18,6 @@ public:
 
     // The value of the ":sys_use_key" parameter; none reads every row.
     void BindKey(const std::optional<QString>& key) { key_ = key; }
-    const std::optional<QString>& BoundKey() const { return key_; }
 
     QString providerName() const override { return table_.providerName(); }
     QString tableName() const override { return table_.tableName(); }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 namespace AppStartActivity {
 
@@ -33,14 +34,14 @@ TDataModule_SYSUSE& sysUse() {
     return *DataModule_SYSUSE;
 }
 
-// Stamps the open row of the current key with now, or a new row when there is none.
-void stampNow(TDataModule_SYSUSE& module) {
+// Stamps the open row of the current key with a time, or a new row when there is none.
+void stamp(TDataModule_SYSUSE& module, const QDateTime& value) {
     pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
     data.edit();
-    pavilo::data::Field& stamp = data.fieldByName(LastBackupField);
-    stamp.setAsDateTime(QDateTime::currentDateTime());
+    pavilo::data::Field& field = data.fieldByName(LastBackupField);
+    field.setAsDateTime(value);
     Trace::Write(QStringLiteral("FieldByName(sud1).AsDateTime = ") +
-                 DateTimeText(stamp.asDateTime()));
+                 DateTimeText(field.asDateTime()));
     data.post();
 }
 
@@ -54,6 +55,23 @@ void closeAfterFailure(TDataModule_SYSUSE& module) {
         module.DataSetClose();
     } catch (...) {
     }
+}
+
+// Opens the "LastBackup" row, works on it and closes the table, also when the work fails.
+void onLastBackupRow(const std::function<void(TDataModule_SYSUSE&)>& work) {
+    TDataModule_SYSUSE& module = sysUse();
+    module.DataSetOpen(SysUseKeyLastBackup);
+    try {
+        work(module);
+        module.DataSetClose();
+    } catch (...) {
+        closeAfterFailure(module);
+        throw;
+    }
+}
+
+bool holdsLastBackup(const pavilo::data::ClientDataSet& data) {
+    return data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty();
 }
 
 } // namespace
@@ -131,42 +149,53 @@ QString DateTimeText(const QDateTime& value) {
     return date + QStringLiteral(" ") + value.time().toString(QStringLiteral("h:mm:ss"));
 }
 
+QDateTime BackupDateOfComment(const QString& comment) {
+    const QString prefix = BackupComment + QLatin1Char(' ');
+    if (!comment.startsWith(prefix))
+        return {};
+    const QString text = comment.mid(prefix.size()).trimmed();
+    const QString dateFormat = qtDateFormat(FormatSettings.ShortDateFormat);
+    QDateTime value = QDateTime::fromString(text, dateFormat + QStringLiteral(" h:mm:ss"));
+    if (!value.isValid()) // a backup at midnight writes the date alone
+        value = QDateTime(QDate::fromString(text, dateFormat), QTime(0, 0));
+    return value.isValid() ? value : QDateTime();
+}
+
 void CheckLastDate() {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.CheckLastDate"));
-    TDataModule_SYSUSE& module = sysUse();
-    module.DataSetOpen(SysUseKeyLastBackup);
-    try {
+    onLastBackupRow([](TDataModule_SYSUSE& module) {
         pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
-        if (data.active() && !data.isEmpty() && !data.fieldByName(KeyField).asString().isEmpty()) {
+        if (holdsLastBackup(data)) {
             const QDateTime last = data.fieldByName(LastBackupField).asDateTime();
             Trace::Write(QStringLiteral(" Last Backup = ") + DateTimeText(last));
             const int days = DaysSinceBackup(last, QDate::currentDate());
             Trace::Write(QStringLiteral(" DayDiff = ") + QString::number(days));
             if (days > 29)
                 pavilo::dialogs::warning(BackupReminderText());
-            module.DataSetClose();
         } else {
             // The first start: the reminder counts from now.
-            stampNow(module);
-            module.DataSetClose();
+            stamp(module, QDateTime::currentDateTime());
         }
-    } catch (...) {
-        closeAfterFailure(module);
-        throw;
-    }
+    });
     Trace::Leave();
 }
 
 void UpdateLastDate() {
     Trace::Enter(QStringLiteral("APPSTARTACTIVITY.UpdateLastDate"));
-    TDataModule_SYSUSE& module = sysUse();
-    module.DataSetOpen(SysUseKeyLastBackup);
-    try {
-        stampNow(module);
-        module.DataSetClose();
-    } catch (...) {
-        closeAfterFailure(module);
-        throw;
+    onLastBackupRow(
+        [](TDataModule_SYSUSE& module) { stamp(module, QDateTime::currentDateTime()); });
+    Trace::Leave();
+}
+
+void RaiseLastDate(const QDateTime& archiveDate) {
+    Trace::Enter(QStringLiteral("APPSTARTACTIVITY.RaiseLastDate"));
+    if (archiveDate.isValid()) {
+        onLastBackupRow([&archiveDate](TDataModule_SYSUSE& module) {
+            const pavilo::data::ClientDataSet& data = module.ClientDataSet_SysUse;
+            if (!holdsLastBackup(data) ||
+                data.fieldByName(LastBackupField).asDateTime() < archiveDate)
+                stamp(module, archiveDate);
+        });
     }
     Trace::Leave();
 }

@@ -21,6 +21,10 @@ void DisplaySystemParameters();
 void CheckLastDate();
 // Stamps the end of a successful backup.
 void UpdateLastDate();
+// After a restore: the restored record of the last backup predates the archive it came from
+// (the archive is written before the backup is recorded), so it is moved up to the archive's
+// own date when that is later. An invalid date changes nothing.
+void RaiseLastDate(const QDateTime& archiveDate);
 
 // Whole days from the last backup to today's midnight, cut toward zero the way a date
 // serial subtraction does (daylight-saving changes do not count).
@@ -30,5 +34,8 @@ QString BackupReminderText();
 
 // A date and time as the program's date settings write it.
 QString DateTimeText(const QDateTime& value);
+// The date and time a backup archive's comment holds (the backup comment, a blank, then
+// DateTimeText), or an invalid value when the comment holds none.
+QDateTime BackupDateOfComment(const QString& comment);
 
 } // namespace AppStartActivity

@@ -13,8 +13,6 @@ public:
     BriefcaseTablesSettled(const BriefcaseTablesSettled&) = delete;
     BriefcaseTablesSettled& operator=(const BriefcaseTablesSettled&) = delete;
 
-    const QStringList& closedTables() const { return closedTables_; }
-
 private:
     QStringList closedTables_;
 };

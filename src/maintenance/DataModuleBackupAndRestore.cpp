@@ -450,6 +450,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
     logFileName_ = ProgramTempPath + QStringLiteral("Application Data Restore Log.txt");
     const QString archiveFile = driveStr_ + BackupArchiveBaseName;
     WriteStep(1, logFileName_);
+    restoredArchiveDate_ = QDateTime();
     const pavilo::archive::Callbacks callbacks = ArchiveCallbacks();
     std::optional<RestoreStaging> staging;
     try {
@@ -474,6 +475,8 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             pavilo::archive::extractArchive(archiveFile, staging->folder(), callbacks);
         LogEntries(entries);
         WriteStep(4, QStringLiteral("%1 files extracted and checked").arg(entries.size()));
+        const QDateTime archiveDate =
+            AppStartActivity::BackupDateOfComment(pavilo::archive::readComment(archiveFile));
         const QString store = staging->folder() + SqliteStoreFileName;
         QStringList superseded;
         if (QFileInfo::exists(store)) {
@@ -498,6 +501,7 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             return;
         }
         WriteStep(7, QStringLiteral("in place"));
+        restoredArchiveDate_ = archiveDate;
         returnCode_ = 0;
     } catch (const ArchiveError& error) {
         ArchiveFailed(error, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -73,6 +74,9 @@ public:
 
     // The chosen folder + BackupArchiveBaseName.
     QString GetBackupFileName() const;
+    // When the archive of the last successful restore was written, as its comment says;
+    // invalid when the comment says nothing of it.
+    QDateTime RestoredArchiveDate() const { return restoredArchiveDate_; }
     // The value of a parameter of SQLConnection_Application; "" when absent.
     QString ExtractParam(const QString& name) const;
 
@@ -142,6 +146,7 @@ private:
     // What went wrong with which file or entry of a failed restore, shown after the code's
     // text: the code alone does not tell the organiser which entry was refused.
     QString reason_;
+    QDateTime restoredArchiveDate_;
     int compressionLevel_ = 0;
     bool generateLog_ = false;
     QString logFileName_;

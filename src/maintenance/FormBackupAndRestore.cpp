@@ -269,6 +269,8 @@ void TForm_BackupAndRestore::BeginProcess() {
             if (sendMail_)
                 MailBackupFile();
         }
+        if (opType_ == 1 && resultText_.isEmpty())
+            AppStartActivity::RaiseLastDate(engine.RestoredArchiveDate());
     } catch (const std::exception& error) {
         // The wizard stays on the progress page; Cancel closes it.
         runInProgress_ = false;

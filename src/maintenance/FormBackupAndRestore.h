@@ -25,12 +25,7 @@ public:
     TFrame_BackupAndRestore_Page* CurrentFrame() const { return currentFrame_; }
     const QStringList& FrameList() const { return frameList_; }
     const QString& DriveStr() const { return driveStr_; }
-    bool GenerateLog() const { return generateLog_; }
-    bool SendMail() const { return sendMail_; }
     int CompressionLevel() const { return compressionLevel_; }
-    const QString& ResultText() const { return resultText_; }
-    // True from the start of a run until it has ended.
-    bool RunInProgress() const { return runInProgress_; }
 
     void reject() override;
 

@@ -37,9 +37,6 @@ public:
     static QString GetComputerNameText();
     static QString GetIPAddressText();
 
-    const THiddenWord& HiddenWordQARVO() const { return qarvo_; }
-    const THiddenWord& HiddenWordLIMN7() const { return limn7_; }
-
     // The settings-file place of the product web page address.
     static const QString WebPageSection;
     static const QString WebPageKey;

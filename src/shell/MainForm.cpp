@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include "common/CommonFormPlacement.h"
+#include "common/CommonPopupDisplay.h"
 #include "common/ResRetrieve.h"
 #include "datastore/StoreFallback.h"
 #include "maintenance/AppStartActivity.h"
@@ -683,16 +684,23 @@ void TForm_Main::BitBtn_GenerateXMLClick() {
     trace.leave();
 }
 
+// The context menu's pop-up tools, as the preferences screen opens them.
 void TForm_Main::NotePad1Click() {
-    Traced(QStringLiteral("NotePad1Click")).leave();
+    Traced trace(QStringLiteral("NotePad1Click"));
+    CommonPopupDisplay::DisplayNotePad();
+    trace.leave();
 }
 
 void TForm_Main::Calculator1Click() {
-    Traced(QStringLiteral("Calculator1Click")).leave();
+    Traced trace(QStringLiteral("Calculator1Click"));
+    CommonPopupDisplay::DisplayCalculator();
+    trace.leave();
 }
 
 void TForm_Main::Calendar1Click() {
-    Traced(QStringLiteral("Calendar1Click")).leave();
+    Traced trace(QStringLiteral("Calendar1Click"));
+    CommonPopupDisplay::DisplayCalendar();
+    trace.leave();
 }
 
 // ---- errors -------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using pavilo::sql::SqlConnection;
-using pavilo::test::TestEngine;
+using pavilo::test::StoreKind;
 
 namespace {
 
@@ -62,7 +62,7 @@ QByteArray hashOf(const QString& path) {
 struct FileCase {
     const char* option;
     const char* fileName;
-    TestEngine engine;
+    StoreKind engine;
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) {
@@ -84,7 +84,7 @@ TEST_P(CreateFileStoreCommand, CreatesAUsableStoreInTheDataFolderAndRefusesASeco
     {
         // Usable: every table opens, and a row goes in and comes back.
         SqlConnection store;
-        store.driverName = GetParam().engine == TestEngine::Firebird
+        store.driverName = GetParam().engine == StoreKind::Firebird
                                ? QStringLiteral("Interbase")
                                : QStringLiteral("BlackfishSQL");
         store.setParam(QStringLiteral("DATABASE"), path);
@@ -106,11 +106,12 @@ TEST_P(CreateFileStoreCommand, CreatesAUsableStoreInTheDataFolderAndRefusesASeco
     EXPECT_EQ(hashOf(path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, CreateFileStoreCommand,
-    ::testing::Values(FileCase{"--firebird", "PAVILO.IB", TestEngine::Firebird},
-                      FileCase{"--sqlite", "PAVILO.jds", TestEngine::Sqlite}),
-    [](const auto& info) { return std::string(pavilo::test::engineName(info.param.engine)); });
+INSTANTIATE_TEST_SUITE_P(Engines, CreateFileStoreCommand,
+                         ::testing::Values(FileCase{"--firebird", "PAVILO.IB", StoreKind::Firebird},
+                                           FileCase{"--sqlite", "PAVILO.jds", StoreKind::Sqlite}),
+                         [](const auto& info) {
+                             return std::string(pavilo::test::storeKindName(info.param.engine));
+                         });
 
 TEST(CreateStoreCommand, WrongArgumentsShowTheUsageAndCreateNothing) {
     const QList<QStringList> cases = {
@@ -147,7 +148,7 @@ TEST(CreateStoreCommand, MissingDefinitionsAreNamed) {
 class CreateMariaDbStoreCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
         pavilo::test::configureMariaDbServer(admin_);
         host_ = admin_.param(QStringLiteral("HOSTNAME"));
         user_ = admin_.param(QStringLiteral("USER_NAME"));

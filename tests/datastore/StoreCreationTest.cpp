@@ -18,7 +18,7 @@
 #include <optional>
 
 using pavilo::sql::SqlConnection;
-using pavilo::test::TestEngine;
+using pavilo::test::StoreKind;
 
 namespace {
 
@@ -41,8 +41,8 @@ QByteArray contentsOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void connectFileStore(SqlConnection& connection, TestEngine engine, const QString& path) {
-    if (engine == TestEngine::Firebird) {
+void connectFileStore(SqlConnection& connection, StoreKind engine, const QString& path) {
+    if (engine == StoreKind::Firebird) {
         connection.driverName = QStringLiteral("Interbase");
         connection.setParam(QStringLiteral("USER_NAME"), QStringLiteral("SYSDBA"));
     } else {
@@ -53,7 +53,7 @@ void connectFileStore(SqlConnection& connection, TestEngine engine, const QStrin
 }
 
 struct FileStore {
-    TestEngine engine;
+    StoreKind engine;
     const char* script;
     void (*create)(const QString&, const QString&);
 };
@@ -99,15 +99,15 @@ TEST_P(FileStoreCreation, AFailedScriptLeavesNoFileBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, FileStoreCreation,
-    ::testing::Values(FileStore{TestEngine::Firebird, "firebird.sql", &createFirebirdStore},
-                      FileStore{TestEngine::Sqlite, "sqlite.sql", &createSqliteStore}),
-    [](const auto& info) { return std::string(pavilo::test::engineName(info.param.engine)); });
+    ::testing::Values(FileStore{StoreKind::Firebird, "firebird.sql", &createFirebirdStore},
+                      FileStore{StoreKind::Sqlite, "sqlite.sql", &createSqliteStore}),
+    [](const auto& info) { return std::string(pavilo::test::storeKindName(info.param.engine)); });
 
 // MariaDB: a database of this test's own, dropped again at the end (tests share the server).
 class MariaDbStoreCreation : public ::testing::Test {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
         name_ = QStringLiteral("pavilo_create_%1_%2")
                     .arg(QCoreApplication::applicationPid())
                     .arg(QRandomGenerator::global()->bounded(1000000));

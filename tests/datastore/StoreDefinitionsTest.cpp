@@ -19,8 +19,8 @@ using pavilo::sql::ColumnInfo;
 using pavilo::sql::ColumnType;
 using pavilo::sql::SqlConnection;
 using pavilo::sql::SqlError;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 using store_test::countRows;
 using store_test::insertRow;
 
@@ -31,7 +31,7 @@ std::string joined(const QStringList& names) {
     return names.join(QStringLiteral(", ")).toStdString();
 }
 
-QString scriptFileName(TestEngine engine) {
+QString scriptFileName(StoreKind engine) {
     return QString::fromLatin1(pavilo::test::programDdlFileName(engine));
 }
 
@@ -68,16 +68,16 @@ Currency asCurrency(const QVariant& value) {
     return Currency::fromString(value.toString()).value_or(Currency::fromRaw(INT64_MIN));
 }
 
-class StoreDefinitions : public ::testing::TestWithParam<TestEngine> {
+class StoreDefinitions : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         script_ = store_test::sourceScript(scriptFileName(GetParam()));
         ASSERT_FALSE(script_.isEmpty());
         store_ = TestDatabase::create(GetParam(), script_);
     }
     SqlConnection& connection() { return store_->connection(); }
-    bool cascades() const { return GetParam() == TestEngine::Firebird; }
+    bool cascades() const { return GetParam() == StoreKind::Firebird; }
 
     QString script_;
     std::unique_ptr<TestDatabase> store_;
@@ -128,7 +128,7 @@ TEST_P(StoreDefinitions, MoneyKeepsFourDecimalsExactly) {
     // SQLite keeps 15 significant digits exactly; the others the full NUMERIC(18,4).
     QList<const char*> amounts = {"0.0001",           "-0.0001",           "1234.5678", "0.1235",
                                   "99999999999.9999", "-99999999999.9999", "0"};
-    if (GetParam() != TestEngine::Sqlite)
+    if (GetParam() != StoreKind::Sqlite)
         amounts.append({"99999999999999.9999", "-12345678901234.5678"});
     int key = 0;
     for (const char* amount : amounts) {
@@ -325,17 +325,17 @@ TEST_P(StoreDefinitions, DeletingAMasterRemovesItsDependantsOnlyOnFirebird) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreDefinitions,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
                          [](const auto& info) {
-                             return std::string(pavilo::test::engineName(info.param));
+                             return std::string(pavilo::test::storeKindName(info.param));
                          });
 
 // The three scripts must describe the same store: same tables, fields, types and sizes.
 TEST(StoreDefinitionScripts, AgreeOnEveryFieldAcrossEngines) {
-    std::map<TestEngine, std::unique_ptr<TestDatabase>> stores;
-    for (TestEngine engine : {TestEngine::Firebird, TestEngine::Sqlite, TestEngine::MariaDb}) {
-        if (pavilo::test::engineUnavailableReason(engine).isEmpty())
+    std::map<StoreKind, std::unique_ptr<TestDatabase>> stores;
+    for (StoreKind engine : {StoreKind::Firebird, StoreKind::Sqlite, StoreKind::MariaDb}) {
+        if (pavilo::test::storeUnavailableReason(engine).isEmpty())
             stores[engine] =
                 TestDatabase::create(engine, store_test::sourceScript(scriptFileName(engine)));
     }
@@ -350,10 +350,10 @@ TEST(StoreDefinitionScripts, AgreeOnEveryFieldAcrossEngines) {
             for (int i = 0; i < wanted.size(); ++i) {
                 EXPECT_EQ(actual[i].type, wanted[i].type)
                     << table.name << "." << table.fields[i].name << " on "
-                    << pavilo::test::engineName(engine);
+                    << pavilo::test::storeKindName(engine);
                 EXPECT_EQ(actual[i].size, wanted[i].size)
                     << table.name << "." << table.fields[i].name << " on "
-                    << pavilo::test::engineName(engine);
+                    << pavilo::test::storeKindName(engine);
             }
         }
     }

@@ -14,7 +14,7 @@ namespace {
 class KeyGenerator : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<StoreFixture>(GetParam());
     }
     // The stored counter of a table; -1 when it has none.

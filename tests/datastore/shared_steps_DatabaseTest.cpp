@@ -40,7 +40,7 @@ void addCustomer(pd::DataSet& data, int key, const QString& lastName) {
 class SharedStepsOnStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<StoreFixture>(GetParam());
     }
     std::unique_ptr<StoreFixture> store;

@@ -24,8 +24,8 @@ using pavilo::data::ClientDataSet;
 using pavilo::data::Field;
 using pavilo::data::FieldType;
 
-std::string engineTestName(const ::testing::TestParamInfo<TestEngine>& info) {
-    return engineName(info.param);
+std::string engineTestName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return storeKindName(info.param);
 }
 
 // One value as text, the same whichever store's field kind carried it.
@@ -72,11 +72,11 @@ QStringList fileRows(const QString& path) {
 }
 
 class ServerBriefcaseTest : public StoreChoiceTest,
-                            public ::testing::WithParamInterface<TestEngine> {
+                            public ::testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override {
         StoreChoiceTest::SetUp();
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
     }
 
     // An empty store beside valid files, chosen for the conversion as at a start.
@@ -357,16 +357,16 @@ void PrintTo(const BrokenCopy& broken, std::ostream* out) {
 }
 
 class BrokenCopyTest : public StoreChoiceTest,
-                       public ::testing::WithParamInterface<std::tuple<TestEngine, BrokenCopy>> {
+                       public ::testing::WithParamInterface<std::tuple<StoreKind, BrokenCopy>> {
 protected:
     void SetUp() override {
         StoreChoiceTest::SetUp();
-        PAVILO_SKIP_UNLESS_ENGINE(std::get<0>(GetParam()));
+        PAVILO_SKIP_UNLESS_STORE(std::get<0>(GetParam()));
     }
 };
 
 TEST_P(BrokenCopyTest, LeavesTheServerEmptyAndSaysWhy) {
-    const TestEngine engine = std::get<0>(GetParam());
+    const StoreKind engine = std::get<0>(GetParam());
     const BrokenCopy broken = std::get<1>(GetParam());
     createStore(engine);
     writeBriefcaseFiles();
@@ -407,15 +407,15 @@ TEST_P(BrokenCopyTest, LeavesTheServerEmptyAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, BrokenCopyTest,
-    ::testing::Combine(::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                         TestEngine::MariaDb, TestEngine::FirebirdServer),
+    ::testing::Combine(::testing::Values(StoreKind::Firebird, StoreKind::Sqlite, StoreKind::MariaDb,
+                                         StoreKind::FirebirdServer),
                        ::testing::Values(BrokenCopy{"LastTableRefusesARow", "SESSION_PACKAGE", true,
                                                     ""},
                                          BrokenCopy{"MemberRefusesARow", "CUSTOMER", true, ""},
                                          BrokenCopy{"FileLacksAField", "VENDOR_ADDRESS", false,
                                                     "vndr_address_city"})),
-    [](const ::testing::TestParamInfo<std::tuple<TestEngine, BrokenCopy>>& info) {
-        return std::string(engineName(std::get<0>(info.param))) + "_" +
+    [](const ::testing::TestParamInfo<std::tuple<StoreKind, BrokenCopy>>& info) {
+        return std::string(storeKindName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
     });
 
@@ -504,8 +504,8 @@ TEST_F(StoreChoiceTest, FieldSizesFollowAFileChangedAfterTheTestOfTheFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerBriefcaseTest,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
                          engineTestName);
 
 } // namespace

@@ -46,8 +46,8 @@ TEST_F(StoreChoiceTest, TheFileStartsPrivateWithValuesThatOpenTheStoresOfThisMac
     EXPECT_TRUE(DataStoreCredentials::Read(Store::Blackfish).userName.isEmpty());
 
     // The embedded Firebird store and the SQLite store open with them.
-    createStore(TestEngine::Firebird);
-    createStore(TestEngine::Sqlite);
+    createStore(StoreKind::Firebird);
+    createStore(StoreKind::Sqlite);
     setConnectionParameters();
     EXPECT_TRUE(database().EvaluateInterBase())
         << database().ConnectionMessages->join(QLatin1Char('\n')).toStdString();
@@ -77,9 +77,9 @@ TEST_F(StoreChoiceTest, ValuesOfTheFileReachTheConnections) {
 }
 
 TEST_F(StoreChoiceTest, NoCredentialInTheTraceTheMessagesOrAnyOtherFile) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
-    createStore(TestEngine::MariaDb);
-    createStore(TestEngine::Firebird);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    createStore(StoreKind::MariaDb);
+    createStore(StoreKind::Firebird);
     // The MariaDB account with a wrong password: the server refuses it and says so.
     const QString mySqlUser = qEnvironmentVariable("PAVILO_TEST_MYSQL_USER");
     const QString mySqlPassword = QStringLiteral("Wrong-Marigold-41");

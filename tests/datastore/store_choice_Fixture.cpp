@@ -119,13 +119,6 @@ QVariant sampleValue(const Field& field, int row) {
     }
 }
 
-QString readText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 int instanceNumber() {
     static int counter = 0;
     return ++counter;
@@ -197,37 +190,35 @@ void StoreChoiceTest::releaseModules() {
     DataModule_Database = nullptr;
 }
 
-QString StoreChoiceTest::definitions(TestEngine engine) {
-    return readText(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") +
-                    QString::fromLatin1(programDdlFileName(engine)));
-}
-
-std::uint32_t StoreChoiceTest::serverMode(TestEngine engine, bool toConvert) {
+std::uint32_t StoreChoiceTest::serverMode(StoreKind engine, bool toConvert) {
     std::uint32_t connected = StoreMySQL;
     switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
+    case StoreKind::Firebird:
+    case StoreKind::FirebirdServer:
         connected = StoreInterBase;
         break;
-    case TestEngine::Sqlite:
+    case StoreKind::Sqlite:
         connected = StoreBlackfish;
         break;
-    case TestEngine::MariaDb:
+    case StoreKind::MariaDb:
+    case StoreKind::Briefcase:
         break;
     }
     return toConvert ? connected + 4 : connected;
 }
 
-void StoreChoiceTest::createStore(TestEngine engine) {
+void StoreChoiceTest::createStore(StoreKind engine) {
     switch (engine) {
-    case TestEngine::Firebird:
-        createFirebirdStore(ProgramDataPath + QStringLiteral("PAVILO.IB"), definitions(engine));
+    case StoreKind::Firebird:
+        createFirebirdStore(ProgramDataPath + QStringLiteral("PAVILO.IB"),
+                            programDefinitions(engine));
         break;
-    case TestEngine::Sqlite:
-        createSqliteStore(ProgramDataPath + QStringLiteral("PAVILO.jds"), definitions(engine));
+    case StoreKind::Sqlite:
+        createSqliteStore(ProgramDataPath + QStringLiteral("PAVILO.jds"),
+                          programDefinitions(engine));
         break;
-    case TestEngine::MariaDb:
-        mariaDb_ = createMariaDbTestDatabase(definitions(engine));
+    case StoreKind::MariaDb:
+        mariaDb_ = TestDatabase::create(StoreKind::MariaDb, programDefinitions(engine));
         mySqlDatabaseName_ = mariaDb_->location();
         writeSetting(QStringLiteral("MySQL"), QStringLiteral("HostAddress"),
                      qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST") + QLatin1Char(':') +
@@ -235,51 +226,56 @@ void StoreChoiceTest::createStore(TestEngine engine) {
         writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
                          qEnvironmentVariable("PAVILO_TEST_MYSQL_PASSWORD"));
         break;
-    case TestEngine::FirebirdServer:
-        firebirdServer_ = createFirebirdServerTestDatabase(definitions(engine));
+    case StoreKind::FirebirdServer:
+        firebirdServer_ =
+            TestDatabase::create(StoreKind::FirebirdServer, programDefinitions(engine));
         writeCredentials(QStringLiteral("InterBase"),
                          qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
                          qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD"));
+        break;
+    case StoreKind::Briefcase:
         break;
     }
 }
 
 namespace {
 
-void configureStoreConnection(TestEngine engine, const TestDatabase* mariaDb,
+void configureStoreConnection(StoreKind engine, const TestDatabase* mariaDb,
                               const TestDatabase* firebirdServer,
                               pavilo::sql::SqlConnection& connection) {
     switch (engine) {
-    case TestEngine::Firebird:
+    case StoreKind::Firebird:
         connection.driverName = QStringLiteral("Interbase");
         connection.setParam(QStringLiteral("DATABASE"),
                             ProgramDataPath + QStringLiteral("PAVILO.IB"));
         connection.setParam(QStringLiteral("USER_NAME"), QStringLiteral("SYSDBA"));
         break;
-    case TestEngine::Sqlite:
+    case StoreKind::Sqlite:
         connection.driverName = QStringLiteral("BlackfishSQL");
         connection.setParam(QStringLiteral("DATABASE"),
                             ProgramDataPath + QStringLiteral("PAVILO.jds"));
         break;
-    case TestEngine::MariaDb:
+    case StoreKind::MariaDb:
         mariaDb->configure(connection);
         break;
-    case TestEngine::FirebirdServer:
+    case StoreKind::FirebirdServer:
         firebirdServer->configure(connection);
+        break;
+    case StoreKind::Briefcase:
         break;
     }
 }
 
 } // namespace
 
-void StoreChoiceTest::executeOnStore(TestEngine engine, const QString& statements) {
+void StoreChoiceTest::executeOnStore(StoreKind engine, const QString& statements) {
     pavilo::sql::SqlConnection connection;
     configureStoreConnection(engine, mariaDb_.get(), firebirdServer_.get(), connection);
     connection.setConnected(true);
     pavilo::sql::executeScript(connection, statements);
 }
 
-int StoreChoiceTest::storeRowCount(TestEngine engine, const QString& table) {
+int StoreChoiceTest::storeRowCount(StoreKind engine, const QString& table) {
     pavilo::sql::SqlConnection connection;
     configureStoreConnection(engine, mariaDb_.get(), firebirdServer_.get(), connection);
     connection.setConnected(true);
@@ -317,7 +313,7 @@ void StoreChoiceTest::writeCredentials(const QString& section, const QString& us
 
 void StoreChoiceTest::writeBriefcaseFiles(int rows) {
     // The fields are those an SQLite store of the program's definitions gives its tables.
-    auto scratch = createSqliteTestDatabase(definitions(TestEngine::Sqlite));
+    auto scratch = TestDatabase::create(StoreKind::Sqlite, programDefinitions(StoreKind::Sqlite));
     for (const BriefcaseTable& table : BriefcaseTables()) {
         pavilo::data::DataSetProvider provider(scratch->connection(), table.tableName);
         ClientDataSet data;

@@ -31,19 +31,17 @@ protected:
 
     TDataModule_Database& database() { return *DataModule_Database; }
 
-    // The definition script of an engine, as installed with the program.
-    static QString definitions(TestEngine engine);
     // The mode a server of the engine gives: connected (1, 2, 3) or to convert (5, 6, 7).
-    static std::uint32_t serverMode(TestEngine engine, bool toConvert);
+    static std::uint32_t serverMode(StoreKind engine, bool toConvert);
 
     // Makes the engine's empty store where the program looks for it; for MariaDB also points
     // the "MySQL" host setting and credentials at the test server, for the Firebird server the
     // "InterBase" credentials (and, in setConnectionParameters, the InterBase connection).
-    void createStore(TestEngine engine);
+    void createStore(StoreKind engine);
     // Runs statements on the store made by createStore, through a connection of its own.
-    void executeOnStore(TestEngine engine, const QString& statements);
+    void executeOnStore(StoreKind engine, const QString& statements);
     // Rows of a table in the store made by createStore.
-    int storeRowCount(TestEngine engine, const QString& table);
+    int storeRowCount(StoreKind engine, const QString& table);
 
     // Sets the three connections' parameters as the main window does at start.
     void setConnectionParameters();

@@ -16,16 +16,16 @@
 namespace pavilo::test {
 namespace {
 
-class ServerChoiceTest : public StoreChoiceTest, public ::testing::WithParamInterface<TestEngine> {
+class ServerChoiceTest : public StoreChoiceTest, public ::testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override {
         StoreChoiceTest::SetUp();
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
     }
 };
 
-std::string engineTestName(const ::testing::TestParamInfo<TestEngine>& info) {
-    return engineName(info.param);
+std::string engineTestName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return storeKindName(info.param);
 }
 
 TEST_F(StoreChoiceTest, NoServerAndAllFilesWorksOnTheBriefcaseFiles) {
@@ -132,8 +132,8 @@ TEST_P(ServerChoiceTest, EmptyServerAndAMissingFileWorksOnTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerChoiceTest,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
                          engineTestName);
 
 // Each master table alone makes the server count as in use (SQLite, where stores are cheap).
@@ -141,10 +141,10 @@ class MasterTableTest : public StoreChoiceTest,
                         public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MasterTableTest, ARowMakesTheServerCountAsInUse) {
-    createStore(TestEngine::Sqlite);
+    createStore(StoreKind::Sqlite);
     writeBriefcaseFiles();
     const QString insert = QString::fromLatin1(GetParam());
-    executeOnStore(TestEngine::Sqlite, insert);
+    executeOnStore(StoreKind::Sqlite, insert);
     setConnectionParameters();
 
     database().SetDataStoreConnection();
@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         "INSERT INTO BUSINESS (business_key) VALUES (1)"));
 
 TEST_F(StoreChoiceTest, ACounterRowIsEnoughAndTheLaterMastersAreNotRead) {
-    createStore(TestEngine::Sqlite);
-    executeOnStore(TestEngine::Sqlite,
+    createStore(StoreKind::Sqlite);
+    executeOnStore(StoreKind::Sqlite,
                    QStringLiteral("INSERT INTO AUTO_INCREMENT (autoincrement_key, "
                                   "autoincrement_value) VALUES ('VENDOR', 9)"));
     setConnectionParameters();
@@ -181,9 +181,9 @@ TEST_F(StoreChoiceTest, ACounterRowIsEnoughAndTheLaterMastersAreNotRead) {
 }
 
 TEST_F(StoreChoiceTest, MariaDbIsChosenOnlyWhenNoStoreOfThisMachineAnswers) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
-    createStore(TestEngine::MariaDb);
-    createStore(TestEngine::Sqlite);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    createStore(StoreKind::MariaDb);
+    createStore(StoreKind::Sqlite);
     writeBriefcaseFiles();
     setConnectionParameters();
 
@@ -221,7 +221,7 @@ TEST_F(StoreChoiceTest, AnotherHostWithoutFileNameGivesAnEmptyDatabase) {
 
 TEST_F(StoreChoiceTest, LocalhostInCapitalsCountsAsAnotherHost) {
     // The store of this machine is not used; the file the setting names is.
-    createStore(TestEngine::Sqlite);
+    createStore(StoreKind::Sqlite);
     const QString other = folder_ + QStringLiteral("shared/SHOW.jds");
     QDir().mkpath(folder_ + QStringLiteral("shared"));
     ASSERT_TRUE(QFile::rename(ProgramDataPath + QStringLiteral("PAVILO.jds"), other));
@@ -255,8 +255,9 @@ TEST_F(StoreChoiceTest, ParameterListsFollowTheConnectionsOrder) {
 } // namespace
 // The InterBase store through a Firebird server, in the "host/port:path" form.
 TEST_F(StoreChoiceTest, TheInterBaseStoreOnAFirebirdServerIsChosenAndAWrongPasswordIsNamed) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::FirebirdServer);
-    auto server = createFirebirdServerTestDatabase(definitions(TestEngine::Firebird));
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::FirebirdServer);
+    auto server =
+        TestDatabase::create(StoreKind::FirebirdServer, programDefinitions(StoreKind::Firebird));
     writeBriefcaseFiles();
     setConnectionParameters();
     pavilo::sql::SqlConnection& interbase = database().SQLConnection_Interbase;
@@ -283,28 +284,28 @@ TEST_F(StoreChoiceTest, TheInterBaseStoreOnAFirebirdServerIsChosenAndAWrongPassw
 }
 
 // The server's own name as the box gives it, and the credentials section of its store.
-QString serverNameOf(TestEngine engine, const QString& mySqlDatabase, const QString& firebirdPath) {
-    if (engine == TestEngine::MariaDb)
+QString serverNameOf(StoreKind engine, const QString& mySqlDatabase, const QString& firebirdPath) {
+    if (engine == StoreKind::MariaDb)
         return QStringLiteral("MySQL server %1:%2, database %3")
             .arg(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
                  qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT"), mySqlDatabase);
     return QStringLiteral("InterBase database %1").arg(firebirdPath);
 }
 
-QString credentialsSection(TestEngine engine) {
-    return engine == TestEngine::MariaDb ? QStringLiteral("MySQL") : QStringLiteral("InterBase");
+QString credentialsSection(StoreKind engine) {
+    return engine == StoreKind::MariaDb ? QStringLiteral("MySQL") : QStringLiteral("InterBase");
 }
 
-QString serverUser(TestEngine engine) {
-    return engine == TestEngine::MariaDb ? qEnvironmentVariable("PAVILO_TEST_MYSQL_USER")
-                                         : qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER");
+QString serverUser(StoreKind engine) {
+    return engine == StoreKind::MariaDb ? qEnvironmentVariable("PAVILO_TEST_MYSQL_USER")
+                                        : qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER");
 }
 
 class LostServerChoiceTest : public ServerChoiceTest {
 protected:
     // The server's words for a refused logon.
     QString refusal() const {
-        return GetParam() == TestEngine::MariaDb
+        return GetParam() == StoreKind::MariaDb
                    ? QStringLiteral("Access denied")
                    : QStringLiteral("Your user name and password are not defined");
     }
@@ -371,22 +372,22 @@ TEST_P(LostServerChoiceTest, AWrongPasswordAfterAServerRunRefusesTheLocalFilesWi
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostServerChoiceTest,
-                         ::testing::Values(TestEngine::MariaDb, TestEngine::FirebirdServer),
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          engineTestName);
 
 // After a run on a MariaDB server, the host setting names another server that cannot be
 // reached: the box names the server that was tried (the one the reason is about), and the
 // last run's server beside it.
 TEST_F(StoreChoiceTest, AChangedHostThatCannotBeReachedIsTheServerTheBoxNames) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
-    createStore(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    createStore(StoreKind::MariaDb);
     writeBriefcaseFiles();
     setConnectionParameters();
     ASSERT_TRUE(database().SetDataStoreConnection());
     database().PopulateServerTables();
     DataStoreMode = StoreMySQL;
     StoreFallback::RememberServerStore();
-    const QString lastServer = serverNameOf(TestEngine::MariaDb, mySqlDatabaseName_, QString());
+    const QString lastServer = serverNameOf(StoreKind::MariaDb, mySqlDatabaseName_, QString());
 
     // The next start: nothing listens on the host and port now set.
     releaseModules();
@@ -412,8 +413,8 @@ TEST_F(StoreChoiceTest, AChangedHostThatCannotBeReachedIsTheServerTheBoxNames) {
 // A desktop set up for a shared MariaDB server whose very first logon is refused: the box
 // names the server from the credentials before anything else, and no store opens.
 TEST_F(StoreChoiceTest, AFirstLogonRefusedToTheNamedMySqlAccountRefusesTheLocalFiles) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
-    createStore(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    createStore(StoreKind::MariaDb);
     writeBriefcaseFiles();
     writeCredentials(QStringLiteral("MySQL"), qEnvironmentVariable("PAVILO_TEST_MYSQL_USER"),
                      QStringLiteral("typed-wrong"));
@@ -427,7 +428,7 @@ TEST_F(StoreChoiceTest, AFirstLogonRefusedToTheNamedMySqlAccountRefusesTheLocalF
 
     EXPECT_EQ(DataStoreMode, StoreNone);
     ASSERT_EQ(answers.messages().size(), 1u);
-    EXPECT_TRUE(text.contains(serverNameOf(TestEngine::MariaDb, mySqlDatabaseName_, QString()) +
+    EXPECT_TRUE(text.contains(serverNameOf(StoreKind::MariaDb, mySqlDatabaseName_, QString()) +
                               QStringLiteral(" named in the credentials")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Access denied"))) << text.toStdString();

@@ -8,11 +8,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "program/ProgramFolders.h"
-#include "support/TestDatabases.h"
-#include "support/TestSandbox.h"
-#include "trace/CallStack.h"
-#include "trace/DataModuleDebug.h"
-#include "trace/ZrvDebugBox.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,22 +20,6 @@ namespace pd = pavilo::data;
 namespace dialogs = pavilo::dialogs;
 
 namespace {
-
-enum class Store { Sqlite, Firebird, Briefcase, FirebirdServer };
-
-const char* storeName(Store store) {
-    switch (store) {
-    case Store::Sqlite:
-        return "SQLite";
-    case Store::Firebird:
-        return "Firebird";
-    case Store::Briefcase:
-        return "Briefcase";
-    case Store::FirebirdServer:
-        return "FirebirdServer";
-    }
-    return "";
-}
 
 const QString SysUseDdl = QStringLiteral("CREATE TABLE SYS_USE (\n"
                                          "    sys_use_key   VARCHAR(40) NOT NULL,\n"
@@ -55,66 +35,39 @@ struct StoredRow {
     QDateTime date;
 };
 
-class SysUse : public ::testing::TestWithParam<Store> {
-protected:
-    void SetUp() override {
-        if (GetParam() == Store::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
-        if (GetParam() == Store::FirebirdServer)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::FirebirdServer);
-        ProgramDataPath = dataHome() + QStringLiteral("/sysuse-") +
-                          QString::number(++folderNumber) + QStringLiteral("/");
-        QDir().mkpath(ProgramDataPath);
-        TraceLabelStack().Clear();
-        debug = std::make_unique<TDataModule_Debug>(
-            nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
-        DataModule_Debug = debug.get();
-        if (GetParam() == Store::Sqlite)
-            server = TestDatabase::create(TestEngine::Sqlite, SysUseDdl);
-        else if (GetParam() == Store::Firebird)
-            server = TestDatabase::create(TestEngine::Firebird, SysUseDdl);
-        else if (GetParam() == Store::FirebirdServer)
-            server = TestDatabase::create(TestEngine::FirebirdServer, SysUseDdl);
-        else
-            writeEmptyBriefcaseFile();
+// The system-use record and the data-store module on a store holding SYS_USE.
+class SysUseStore : public TestStore {
+public:
+    explicit SysUseStore(StoreKind kind)
+        : TestStore(kind, {.definitions = [](StoreKind) { return SysUseDdl; }}) {
         createModules();
     }
+    ~SysUseStore() override { releaseModules(); }
 
-    void TearDown() override {
-        releaseModules();
-        server.reset();
-        DataModule_Debug = nullptr;
-        debug.reset();
-        TraceLabelStack().Clear();
-    }
-
-    void createModules() {
+    void createModules() override {
         DataModule_Database = new TDataModule_Database();
-        if (server) {
-            pavilo::sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
-            server->configure(app);
-            app.setConnected(true);
-        }
+        connectProgram();
         DataModule_SYSUSE = new TDataModule_SYSUSE();
     }
 
-    void releaseModules() {
+    void releaseModules() override {
         delete DataModule_SYSUSE;
         delete DataModule_Database;
         DataModule_SYSUSE = nullptr;
         DataModule_Database = nullptr;
     }
+};
 
-    QString briefcaseFile() const { return ProgramDataPath + QStringLiteral("cdsSYS_USE.xml"); }
-
-    void writeEmptyBriefcaseFile() {
-        pd::ClientDataSet file;
-        file.fieldDefs().add(QStringLiteral("sys_use_key"), pd::FieldType::String, 40, true);
-        file.fieldDefs().add(QStringLiteral("sys_use_date1"), pd::FieldType::DateTime);
-        file.createDataSet();
-        file.saveToFile(briefcaseFile());
-        file.close();
+class SysUse : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
+        store = std::make_unique<SysUseStore>(GetParam());
     }
+
+    void createModules() { store->createModules(); }
+    void releaseModules() { store->releaseModules(); }
+    QString briefcaseFile() const { return store->briefcaseFile(QStringLiteral("SYS_USE")); }
 
     // Stores a row of a fact through the module, as the program does.
     void storeFact(const QString& key, const QDateTime& when) {
@@ -134,7 +87,7 @@ protected:
                 rows << StoredRow{data.fieldByName(QStringLiteral("sys_use_key")).asString(),
                                   data.fieldByName(QStringLiteral("sys_use_date1")).asDateTime()};
         };
-        if (server) {
+        if (const TestDatabase* server = store->database()) {
             pavilo::sql::SqlConnection reader;
             server->configure(reader);
             reader.setConnected(true);
@@ -153,11 +106,9 @@ protected:
         return rows;
     }
 
-    QStringList traceLines() const { return debug->zrvDebugBox1->Lines(); }
+    QStringList traceLines() const { return store->traceLines(); }
 
-    static inline int folderNumber = 0;
-    std::unique_ptr<TDataModule_Debug> debug;
-    std::unique_ptr<TestDatabase> server;
+    std::unique_ptr<SysUseStore> store;
 };
 
 TEST_P(SysUse, TheReminderWarnsFromThirtyWholeDays) {
@@ -178,7 +129,7 @@ TEST_P(SysUse, TheReminderWarnsFromThirtyWholeDays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         storeFact(SysUseKeyLastBackup, c.lastBackup);
-        debug->zrvDebugBox1->Clear();
+        store->clearTrace();
         dialogs::ScriptedAnswers answers;
         AppStartActivity::CheckLastDate();
         if (c.warns) {
@@ -293,9 +244,9 @@ TEST_P(SysUse, ANewRowNeedsAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SysUse,
-                         ::testing::Values(Store::Sqlite, Store::Firebird, Store::Briefcase,
-                                           Store::FirebirdServer),
-                         [](const auto& info) { return storeName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::Briefcase, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- without a parameterised store ---------------------------------------------------------
 
@@ -339,7 +290,7 @@ TEST_P(SysUseBriefcase, TheBriefcaseRowsAreCopiedIntoTheServer) {
     storeFact(QStringLiteral("OtherFact"), QDateTime(QDate(2022, 2, 2), QTime(2, 2)));
     // The same run then reaches an empty SQLite server.
     releaseModules();
-    server = TestDatabase::create(TestEngine::Sqlite, SysUseDdl);
+    store->addDatabase(StoreKind::Sqlite);
     createModules();
     DataModule_SYSUSE->DataSetSaveServer();
     QList<StoredRow> rows = storedRows();
@@ -360,7 +311,7 @@ TEST_P(SysUseBriefcase, TheBriefcaseRowsAreCopiedIntoTheServer) {
     EXPECT_EQ(file.recordCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SysUseBriefcase, ::testing::Values(Store::Briefcase),
-                         [](const auto& info) { return storeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stores, SysUseBriefcase, ::testing::Values(StoreKind::Briefcase),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -60,9 +60,10 @@ TEST(DemoFiles, EveryBriefcaseTableOfTheStoreHasAFileThatReadsBackWithoutPending
 }
 
 TEST(DemoFiles, FieldsAreThoseOfTheStoreDefinitions) {
-    PAVILO_SKIP_UNLESS_ENGINE(pavilo::test::TestEngine::Sqlite);
-    auto store = pavilo::test::createSqliteTestDatabase(
-        readText(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/sqlite.sql")));
+    PAVILO_SKIP_UNLESS_STORE(pavilo::test::StoreKind::Sqlite);
+    auto store = pavilo::test::TestDatabase::create(
+        pavilo::test::StoreKind::Sqlite,
+        pavilo::test::programDefinitions(pavilo::test::StoreKind::Sqlite));
     for (const QString& table : DemoData::briefcaseTables()) {
         SCOPED_TRACE(table.toStdString());
         pavilo::data::DataSetProvider provider(store->connection(), table);

@@ -7,26 +7,20 @@
 #include "platform/dataset/FieldValues.h"
 #include "support/TestDatabases.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
-using pavilo::test::TestEngine;
+using pavilo::test::StoreKind;
 
 namespace {
 
-QString definitions(TestEngine engine) {
-    QFile file(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/") +
-               QLatin1String(pavilo::test::programDdlFileName(engine)));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-class DemoStore : public ::testing::TestWithParam<TestEngine> {};
+class DemoStore : public ::testing::TestWithParam<StoreKind> {};
 
 } // namespace
 
 TEST_P(DemoStore, EveryFileLoadsIntoTheStoreAndReadsBackUnchanged) {
-    PAVILO_SKIP_UNLESS_ENGINE(GetParam());
-    auto store = pavilo::test::TestDatabase::create(GetParam(), definitions(GetParam()));
+    PAVILO_SKIP_UNLESS_STORE(GetParam());
+    auto store = pavilo::test::TestDatabase::create(GetParam(),
+                                                    pavilo::test::programDefinitions(GetParam()));
     for (const QString& table : DemoData::briefcaseTables()) {
         SCOPED_TRACE(table.toStdString());
         auto file = demo_test::openTable(table);
@@ -68,8 +62,8 @@ TEST_P(DemoStore, EveryFileLoadsIntoTheStoreAndReadsBackUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoStore,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Firebird,
-                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) {
-                             return std::string(pavilo::test::engineName(info.param));
+                             return std::string(pavilo::test::storeKindName(info.param));
                          });

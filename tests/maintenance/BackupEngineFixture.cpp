@@ -2,14 +2,9 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/sql/DatabaseCreation.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "program/DataStoreMode.h"
 #include "program/ProgramFolders.h"
-#include "support/TestSandbox.h"
-#include "trace/CallStack.h"
-#include "trace/ZrvDebugBox.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,26 +23,12 @@ const QString MemberDdl = QStringLiteral("CREATE TABLE MEMBER (\n"
                                          "    member_key  INTEGER NOT NULL,\n"
                                          "    member_name VARCHAR(40),\n"
                                          "    CONSTRAINT PK_MEMBER PRIMARY KEY (member_key));\n");
-const QString FirebirdUser = QStringLiteral("SYSDBA");
-const QString FirebirdPassword = QStringLiteral("embedded-secret");
 
 QString memberFile() {
     return ProgramDataPath + QStringLiteral("cdsMEMBER.xml");
 }
 
 } // namespace
-
-const char* backupStoreName(BackupStore store) {
-    switch (store) {
-    case BackupStore::Briefcase:
-        return "Briefcase";
-    case BackupStore::Sqlite:
-        return "SQLite";
-    case BackupStore::Firebird:
-        return "Firebird";
-    }
-    return "";
-}
 
 ProgressPage::ProgressPage() {
     page.resize(320, 200);
@@ -66,18 +47,18 @@ ProgressPage::ProgressPage() {
     }
 }
 
-BackupEngineFixture::BackupEngineFixture(BackupStore store)
-    : store_(store), root_(dataHome() + QStringLiteral("/backup-XXXXXX")) {
-    ProgramDataPath = root_.path() + QStringLiteral("/Pavilo/1.0.0/");
-    ProgramTempPath = root_.path() + QStringLiteral("/temp/");
-    for (const QString& folder : {ProgramDataPath, ProgramTempPath, driveFolder()})
-        QDir().mkpath(folder);
-    TraceLabelStack().Clear();
-    debug_ = std::make_unique<TDataModule_Debug>(
-        nullptr, QStringList{QStringLiteral("pavilo"), QStringLiteral("/DEBUG")});
-    DataModule_Debug = debug_.get();
-    DataModule_Database = new TDataModule_Database();
-    createStore();
+BackupEngineFixture::BackupEngineFixture(StoreKind kind)
+    : TestStore(kind, {.definitions = [](StoreKind) { return MemberDdl; },
+                       .dataFolder = QStringLiteral("Pavilo/1.0.0/"),
+                       .storeFileName = kind == StoreKind::Sqlite ? QStringLiteral("PAVILO.jds")
+                                                                  : QStringLiteral("PAVILO.FDB"),
+                       .setsStoreMode = true}) {
+    ProgramTempPath = folder() + QStringLiteral("temp/");
+    for (const QString& path : {ProgramTempPath, driveFolder()})
+        QDir().mkpath(path);
+    createModules();
+    addMember(QStringLiteral("Ada"));
+    addMember(QStringLiteral("Grace"));
     // Files that are not archived: hidden ones and a subfolder's.
     QFile hidden(ProgramDataPath + QStringLiteral(".hidden"));
     hidden.open(QIODevice::WriteOnly);
@@ -96,53 +77,17 @@ BackupEngineFixture::BackupEngineFixture(BackupStore store)
 BackupEngineFixture::~BackupEngineFixture() {
     DataModule_BackupAndRestore = nullptr;
     engine_.reset();
-    delete DataModule_Database;
-    DataModule_Database = nullptr;
-    DataModule_Debug = nullptr;
-    debug_.reset();
-    TraceLabelStack().Clear();
-    DataStoreMode = StoreNone;
+    releaseModules();
 }
 
-void BackupEngineFixture::createStore() {
-    pavilo::sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
-    switch (store_) {
-    case BackupStore::Briefcase: {
-        DataStoreMode = StoreDemonstration;
-        pd::ClientDataSet file;
-        file.fieldDefs().add(QStringLiteral("member_key"), pd::FieldType::Integer, 0, true);
-        file.fieldDefs().add(QStringLiteral("member_name"), pd::FieldType::String, 40);
-        file.createDataSet();
-        file.saveToFile(memberFile());
-        file.close();
-        break;
-    }
-    case BackupStore::Sqlite: {
-        DataStoreMode = StoreBlackfish;
-        const QString path = ProgramDataPath + QStringLiteral("PAVILO.jds");
-        pavilo::sql::createSqliteDatabase(path);
-        app.driverName = QStringLiteral("BlackfishSQL");
-        app.params = QStringList{QStringLiteral("DATABASE=") + path};
-        break;
-    }
-    case BackupStore::Firebird: {
-        DataStoreMode = StoreInterBase;
-        const QString path = ProgramDataPath + QStringLiteral("PAVILO.FDB");
-        pavilo::sql::createFirebirdDatabase(path, FirebirdUser, FirebirdPassword);
-        app.connectionName = QStringLiteral("InterbaseConnection");
-        app.driverName = QStringLiteral("Interbase");
-        app.params = QStringList{QStringLiteral("DATABASE=") + path,
-                                 QStringLiteral("USER_NAME=") + FirebirdUser,
-                                 QStringLiteral("PASSWORD=") + FirebirdPassword};
-        break;
-    }
-    }
-    if (store_ != BackupStore::Briefcase) {
-        app.setConnected(true);
-        pavilo::sql::executeScript(app, MemberDdl);
-    }
-    addMember(QStringLiteral("Ada"));
-    addMember(QStringLiteral("Grace"));
+void BackupEngineFixture::createModules() {
+    DataModule_Database = new TDataModule_Database();
+    connectProgram();
+}
+
+void BackupEngineFixture::releaseModules() {
+    delete DataModule_Database;
+    DataModule_Database = nullptr;
 }
 
 QString BackupEngineFixture::dataFolder() const {
@@ -150,7 +95,7 @@ QString BackupEngineFixture::dataFolder() const {
 }
 
 QString BackupEngineFixture::driveFolder() const {
-    return root_.path() + QStringLiteral("/media/stick/");
+    return folder() + QStringLiteral("media/stick/");
 }
 
 QString BackupEngineFixture::archiveFile() const {
@@ -159,7 +104,7 @@ QString BackupEngineFixture::archiveFile() const {
 
 QStringList BackupEngineFixture::memberNames() {
     QStringList names;
-    if (store_ == BackupStore::Briefcase) {
+    if (kind() == StoreKind::Briefcase) {
         pd::ClientDataSet file;
         file.readOnly = true;
         file.setFileName(memberFile());
@@ -181,7 +126,7 @@ QStringList BackupEngineFixture::memberNames() {
 void BackupEngineFixture::addMember(const QString& name) {
     static int nextKey = 0;
     ++nextKey;
-    if (store_ == BackupStore::Briefcase) {
+    if (kind() == StoreKind::Briefcase) {
         pd::ClientDataSet file;
         file.setFileName(memberFile());
         file.open();
@@ -254,10 +199,6 @@ QString BackupEngineFixture::unzipComment() const {
                runProgram(QStringLiteral("unzip"),
                           {QStringLiteral("-z"), QStringLiteral("-q"), archiveFile()}))
         .trimmed();
-}
-
-QStringList BackupEngineFixture::traceLines() const {
-    return debug_->zrvDebugBox1->Lines();
 }
 
 QByteArray runProgram(const QString& program, const QStringList& arguments) {

@@ -2,11 +2,11 @@
 
 // A data folder with a store, a destination folder and the engine, for the backup and
 // restore tests: the briefcase files, an SQLite "PAVILO.jds" or an embedded Firebird
-// database in the data folder, each holding a small member table.
+// database "PAVILO.FDB" in the data folder, each holding a small member table.
 
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "trace/DataModuleDebug.h"
+#include "support/TestStore.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -14,15 +14,10 @@
 #include <QProgressBar>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
 namespace pavilo::test {
-
-enum class BackupStore { Briefcase, Sqlite, Firebird };
-
-const char* backupStoreName(BackupStore store);
 
 // The widgets of the wizard's progress page that the engine updates.
 struct ProgressPage {
@@ -34,12 +29,12 @@ struct ProgressPage {
     QProgressBar* overallBar;
 };
 
-class BackupEngineFixture {
+class BackupEngineFixture : public TestStore {
 public:
-    explicit BackupEngineFixture(BackupStore store);
-    ~BackupEngineFixture();
+    // The briefcase files, SQLite or an embedded Firebird file.
+    explicit BackupEngineFixture(StoreKind kind);
+    ~BackupEngineFixture() override;
 
-    BackupStore store() const { return store_; }
     QString dataFolder() const;
     QString driveFolder() const;
     QString archiveFile() const;
@@ -61,20 +56,16 @@ public:
     QStringList unzipNames() const;
     QString unzipComment() const;
 
-    QStringList traceLines() const;
-
     TDataModule_BackupAndRestore& engine() { return *engine_; }
     ProgressPage& progress() { return *progress_; }
     pavilo::dialogs::ScriptedAnswers& answers() { return answers_; }
 
 private:
-    void createStore();
+    void createModules() override;
+    void releaseModules() override;
     QString run(int opType, int compressionLevel);
 
-    BackupStore store_;
-    QTemporaryDir root_;
     pavilo::dialogs::ScriptedAnswers answers_;
-    std::unique_ptr<TDataModule_Debug> debug_;
     std::unique_ptr<ProgressPage> progress_;
     std::unique_ptr<TDataModule_BackupAndRestore> engine_;
 };

@@ -56,7 +56,7 @@ QStringList leftovers(const QString& folder, const QString& except) {
 }
 
 class BackupRoundTrip
-    : public ::testing::TestWithParam<std::tuple<BackupStore, int /*compression*/, bool>> {};
+    : public ::testing::TestWithParam<std::tuple<StoreKind, int /*compression*/, bool>> {};
 
 TEST_P(BackupRoundTrip, RestoreBringsBackTheBackedUpStore) {
     const auto [store, level, fileByFile] = GetParam();
@@ -70,7 +70,7 @@ TEST_P(BackupRoundTrip, RestoreBringsBackTheBackedUpStore) {
 
     // The archive holds exactly the data folder's own files (and the database's backup).
     QStringList expected = archivableNames(fixture.dataFolder());
-    if (store == BackupStore::Firebird)
+    if (store == StoreKind::Firebird)
         expected << QStringLiteral("GBK Backup Results.txt") << QStringLiteral("PV.gbk");
     expected.sort();
     EXPECT_EQ(fixture.unzipNames(), expected);
@@ -99,27 +99,27 @@ TEST_P(BackupRoundTrip, RestoreBringsBackTheBackedUpStore) {
     // No staging folder is left beside the data folder.
     const QString parent = QFileInfo(QDir::cleanPath(fixture.dataFolder())).absolutePath();
     EXPECT_EQ(leftovers(parent, QStringLiteral("1.0.0")), QStringList());
-    if (store == BackupStore::Firebird) {
+    if (store == StoreKind::Firebird) {
         EXPECT_TRUE(
             QFile::exists(fixture.dataFolder() + QStringLiteral("GBK Restore Results.txt")));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupRoundTrip,
-                         ::testing::Values(std::make_tuple(BackupStore::Briefcase, 0, false),
-                                           std::make_tuple(BackupStore::Briefcase, 1, true),
-                                           std::make_tuple(BackupStore::Sqlite, 2, false),
-                                           std::make_tuple(BackupStore::Sqlite, 0, true),
-                                           std::make_tuple(BackupStore::Firebird, 1, false)),
+                         ::testing::Values(std::make_tuple(StoreKind::Briefcase, 0, false),
+                                           std::make_tuple(StoreKind::Briefcase, 1, true),
+                                           std::make_tuple(StoreKind::Sqlite, 2, false),
+                                           std::make_tuple(StoreKind::Sqlite, 0, true),
+                                           std::make_tuple(StoreKind::Firebird, 1, false)),
                          [](const auto& info) {
-                             return std::string(backupStoreName(std::get<0>(info.param))) +
-                                    "Level" + std::to_string(std::get<1>(info.param)) +
+                             return std::string(storeKindName(std::get<0>(info.param))) + "Level" +
+                                    std::to_string(std::get<1>(info.param)) +
                                     (std::get<2>(info.param) ? "FileByFile" : "Exchange");
                          });
 
 // ---- failures: the data folder and the earlier archive stay as they were ----------------
 
-class BackupFailure : public ::testing::TestWithParam<BackupStore> {
+class BackupFailure : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         fixture = std::make_unique<BackupEngineFixture>(GetParam());
@@ -233,12 +233,12 @@ TEST_P(BackupFailure, AFileThatCannotBeReadEndsTheRunNamingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupFailure,
-                         ::testing::Values(BackupStore::Briefcase, BackupStore::Sqlite,
-                                           BackupStore::Firebird),
-                         [](const auto& info) { return backupStoreName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 TEST(BackupChecks, AnInterBaseRestoreWithoutTheDatabaseBackupIsAServiceError) {
-    BackupEngineFixture fixture(BackupStore::Firebird);
+    BackupEngineFixture fixture(StoreKind::Firebird);
     // An archive of the data folder alone, as a backup in another mode writes it.
     DataStoreMode = StoreDemonstration;
     ASSERT_EQ(fixture.backup(0), Success);
@@ -257,7 +257,7 @@ TEST(BackupChecks, AnInterBaseRestoreWithoutTheDatabaseBackupIsAServiceError) {
 }
 
 TEST(BackupChecks, ARestoredSqliteStoreMustPassItsIntegrityCheck) {
-    BackupEngineFixture fixture(BackupStore::Sqlite);
+    BackupEngineFixture fixture(StoreKind::Sqlite);
     // An archive whose store file is not a database.
     const QString bogus = fixture.driveFolder() + QStringLiteral("bogus");
     QFile file(bogus);
@@ -273,7 +273,7 @@ TEST(BackupChecks, ARestoredSqliteStoreMustPassItsIntegrityCheck) {
 }
 
 TEST(BackupChecks, TheDataFolderOrAFolderInsideItIsRefusedAsDestination) {
-    BackupEngineFixture fixture(BackupStore::Briefcase);
+    BackupEngineFixture fixture(StoreKind::Briefcase);
     for (const QString& folder :
          {fixture.dataFolder(), fixture.dataFolder() + QStringLiteral("sub"),
           fixture.dataFolder() + QStringLiteral("new/deeper/")}) {
@@ -287,7 +287,7 @@ TEST(BackupChecks, TheDataFolderOrAFolderInsideItIsRefusedAsDestination) {
 }
 
 TEST(BackupChecks, ThePasswordIsNeverTraced) {
-    BackupEngineFixture fixture(BackupStore::Firebird);
+    BackupEngineFixture fixture(StoreKind::Firebird);
     ASSERT_EQ(fixture.backup(0), Success);
     ASSERT_EQ(fixture.restore(), Success);
     EXPECT_TRUE(fixture.traceLines().filter(QStringLiteral("embedded-secret")).isEmpty());
@@ -295,7 +295,7 @@ TEST(BackupChecks, ThePasswordIsNeverTraced) {
 }
 
 TEST(BackupChecks, TheLogIsWrittenInTheTemporaryFolderWithoutFollowingALink) {
-    BackupEngineFixture fixture(BackupStore::Briefcase);
+    BackupEngineFixture fixture(StoreKind::Briefcase);
     const QString victim = fixture.driveFolder() + QStringLiteral("victim.txt");
     QFile file(victim);
     file.open(QIODevice::WriteOnly);
@@ -366,7 +366,7 @@ protected:
         return dates;
     }
 
-    BackupEngineFixture fixture{BackupStore::Briefcase};
+    BackupEngineFixture fixture{StoreKind::Briefcase};
 };
 
 TEST_F(OpenBriefcaseTable, ItsPostedRowsAreArchivedAndARestoreIsNotWrittenOver) {
@@ -397,7 +397,7 @@ namespace {
 class SqliteCompanions : public ::testing::TestWithParam<bool /*file by file*/> {};
 
 TEST_P(SqliteCompanions, StayOutOfTheArchiveAndGoOnRestore) {
-    BackupEngineFixture fixture(BackupStore::Sqlite);
+    BackupEngineFixture fixture(StoreKind::Sqlite);
     fixture.engine().TestFileByFileSwap = GetParam();
     const QStringList companions{QStringLiteral("PAVILO.jds-wal"),
                                  QStringLiteral("PAVILO.jds-journal")};
@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Swaps, SqliteCompanions, ::testing::Values(false, true)
 namespace {
 
 TEST(BackupChecks, TheArchivedDatabaseBackupRestoresWithGbak) {
-    BackupEngineFixture fixture(BackupStore::Firebird);
+    BackupEngineFixture fixture(StoreKind::Firebird);
     ASSERT_EQ(fixture.backup(1), Success);
     QTemporaryDir out(pavilo::test::sandboxPath() + QStringLiteral("/gbak-XXXXXX"));
     pavilo::archive::extractArchive(fixture.archiveFile(), out.path(), {});
@@ -447,7 +447,7 @@ TEST(BackupChecks, TheArchivedDatabaseBackupRestoresWithGbak) {
 namespace {
 
 TEST(BackupChecks, TheOverallBarOnlyMovesForwardThroughWritingAndVerifying) {
-    BackupEngineFixture fixture(BackupStore::Briefcase);
+    BackupEngineFixture fixture(StoreKind::Briefcase);
     addLargeFile(fixture.dataFolder() + QStringLiteral("photos.bin"), 2);
     QList<int> values;
     QObject::connect(fixture.progress().overallBar, &QProgressBar::valueChanged,

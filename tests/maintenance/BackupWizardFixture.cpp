@@ -21,41 +21,23 @@
 
 namespace pavilo::test {
 
-namespace {
-
-QString readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
-
-const char* wizardStoreName(WizardStore store) {
-    switch (store) {
-    case WizardStore::Briefcase:
-        return "Briefcase";
-    case WizardStore::Sqlite:
-        return "SQLite";
-    case WizardStore::Firebird:
-        return "Firebird";
-    }
-    return "";
-}
-
-void BackupWizardTest::startOn(WizardStore store) {
+void BackupWizardTest::startOn(StoreKind store) {
     store_ = store;
     RegisterFrameClasses();
     switch (store) {
-    case WizardStore::Briefcase:
+    case StoreKind::Briefcase:
         installDemonstrationData();
         break;
-    case WizardStore::Sqlite:
+    case StoreKind::Sqlite:
         createSqliteStore();
         break;
-    case WizardStore::Firebird:
+    case StoreKind::Firebird:
         createFirebirdStore(dataFolder() + QStringLiteral("PAVILO.IB"),
-                            readFile(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/firebird.sql")));
+                            programDefinitions(StoreKind::Firebird));
         break;
+    case StoreKind::FirebirdServer:
+    case StoreKind::MariaDb:
+        FAIL() << "the wizard runs on the stores of the data folder";
     }
     start();
     ASSERT_TRUE(activate());
@@ -121,7 +103,7 @@ QString BackupWizardTest::newFolder(const QString& name) const {
 }
 
 void BackupWizardTest::configureStore(pavilo::sql::SqlConnection& connection) const {
-    if (store_ == WizardStore::Firebird) {
+    if (store_ == StoreKind::Firebird) {
         connection.driverName = QStringLiteral("Interbase");
         connection.setParam(QStringLiteral("DATABASE"), dataFolder() + QStringLiteral("PAVILO.IB"));
         connection.setParam(QStringLiteral("USER_NAME"), QStringLiteral("SYSDBA"));
@@ -134,7 +116,7 @@ void BackupWizardTest::configureStore(pavilo::sql::SqlConnection& connection) co
 
 QStringList BackupWizardTest::memberNames() const {
     QStringList names;
-    if (store_ == WizardStore::Briefcase) {
+    if (store_ == StoreKind::Briefcase) {
         pavilo::data::ClientDataSet file;
         file.readOnly = true;
         file.setFileName(dataFolder() + QStringLiteral("cdsCUSTOMER.xml"));
@@ -163,7 +145,7 @@ QStringList BackupWizardTest::memberNames() const {
 void BackupWizardTest::addMember(const QString& lastName) const {
     static int nextKey = 90000;
     ++nextKey;
-    if (store_ == WizardStore::Briefcase) {
+    if (store_ == StoreKind::Briefcase) {
         pavilo::data::ClientDataSet file;
         file.setFileName(dataFolder() + QStringLiteral("cdsCUSTOMER.xml"));
         file.open();
@@ -192,6 +174,15 @@ QDateTime BackupWizardTest::lastBackup() const {
             .asDateTime();
     DataModule_SYSUSE->DataSetClose();
     return value;
+}
+
+void BackupWizardTest::setLastBackup(const QDateTime& value) const {
+    DataModule_SYSUSE->DataSetOpen(QStringLiteral("LastBackup"));
+    pavilo::data::ClientDataSet& data = DataModule_SYSUSE->ClientDataSet_SysUse;
+    data.edit();
+    data.fieldByName(QStringLiteral("sys_use_date1")).setAsDateTime(value);
+    data.post();
+    DataModule_SYSUSE->DataSetClose();
 }
 
 QMap<QString, QByteArray> BackupWizardTest::dataFiles() const {

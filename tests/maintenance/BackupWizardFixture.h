@@ -5,6 +5,7 @@
 // folder. Folders are chosen through the wizard's folder list and the scripted folder dialog.
 
 #include "../shell/MainWindowFixture.h"
+#include "support/StoreKind.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,13 +24,11 @@ class TFrame_BackupAndRestore_2_Page;
 
 namespace pavilo::test {
 
-enum class WizardStore { Briefcase, Sqlite, Firebird };
-const char* wizardStoreName(WizardStore store);
-
 class BackupWizardTest : public MainWindowTest {
 protected:
-    // Puts the store into the data folder and starts the program on it.
-    void startOn(WizardStore store);
+    // Puts the store (the briefcase files, SQLite or an embedded Firebird file) into the data
+    // folder and starts the program on it.
+    void startOn(StoreKind store);
 
     // Triggers the action and calls act with the wizard once it shows; the wizard is closed
     // afterwards if act left it open. False when no wizard showed.
@@ -54,13 +53,14 @@ protected:
     void addMember(const QString& lastName) const;
     // sys_use_date1 of the "LastBackup" row.
     QDateTime lastBackup() const;
+    void setLastBackup(const QDateTime& value) const;
     // The data folder's files and contents (the Firebird database file left out: the
     // embedded engine writes its header at every attach; its rows are compared instead).
     QMap<QString, QByteArray> dataFiles() const;
 
 private:
     void configureStore(pavilo::sql::SqlConnection& connection) const;
-    WizardStore store_ = WizardStore::Briefcase;
+    StoreKind store_ = StoreKind::Briefcase;
 };
 
 } // namespace pavilo::test

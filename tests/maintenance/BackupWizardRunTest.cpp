@@ -46,29 +46,16 @@ QStringList archivedNames(const QString& archive) {
     return names;
 }
 
-std::uint32_t modeOf(WizardStore store) {
-    switch (store) {
-    case WizardStore::Briefcase:
-        return StoreDemonstration;
-    case WizardStore::Sqlite:
-        return StoreBlackfish;
-    case WizardStore::Firebird:
-        return StoreInterBase;
-    }
-    return StoreNone;
-}
-
 } // namespace
 
-class BackupWizardRuns : public BackupWizardTest,
-                         public ::testing::WithParamInterface<WizardStore> {
+class BackupWizardRuns : public BackupWizardTest, public ::testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == WizardStore::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        if (GetParam() == StoreKind::Firebird)
+            PAVILO_SKIP_UNLESS_STORE(StoreKind::Firebird);
         BackupWizardTest::SetUp();
         startOn(GetParam());
-        ASSERT_EQ(DataStoreMode, modeOf(GetParam()));
+        ASSERT_EQ(DataStoreMode, TestStore::storeMode(GetParam()));
         addMember(QStringLiteral("Lovelace"));
         drive = newFolder(QStringLiteral("Show Stick"));
         archive = drive + BackupArchiveBaseName;
@@ -94,7 +81,7 @@ protected:
     }
 
     void expectStoreOpen() {
-        EXPECT_EQ(DataStoreMode, modeOf(GetParam()));
+        EXPECT_EQ(DataStoreMode, TestStore::storeMode(GetParam()));
         EXPECT_TRUE(mainWindow().Action_FormBackup->isEnabled());
         EXPECT_EQ(mainWindow().Panel0->text(), " Logged on...");
     }
@@ -116,7 +103,7 @@ TEST_P(BackupWizardRuns, ABackupAndARestoreBringBackTheStoreAsItWas) {
     EXPECT_GE(stamped, before);
     EXPECT_LE(stamped, after);
     // The archive holds exactly the data folder's files (and the database's backup).
-    if (GetParam() == WizardStore::Firebird)
+    if (GetParam() == StoreKind::Firebird)
         expectedNames << QStringLiteral("PV.gbk") << QStringLiteral("GBK Backup Results.txt");
     expectedNames.sort();
     EXPECT_EQ(archivedNames(archive), expectedNames);
@@ -134,6 +121,39 @@ TEST_P(BackupWizardRuns, ABackupAndARestoreBringBackTheStoreAsItWas) {
     EXPECT_EQ(runToResult(mainWindow().Action_FormRestore), Success);
     expectStoreOpen();
     EXPECT_EQ(memberNames(), members);
+}
+
+// The archive holds the record of the backup before it, since it is written first: a restore
+// must not bring that older date back and with it a reminder the next morning.
+TEST_P(BackupWizardRuns, ARestoreKeepsTheArchivesDateAsTheLastBackup) {
+    setLastBackup(QDateTime::currentDateTime().addDays(-60));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_EQ(runToResult(mainWindow().Action_FormBackup), Success);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    ASSERT_EQ(runToResult(mainWindow().Action_FormRestore), Success);
+    EXPECT_GE(lastBackup(), before);
+    EXPECT_LE(lastBackup(), after);
+
+    stop();
+    answers.clear();
+    start();
+    ASSERT_TRUE(activate());
+    EXPECT_FALSE(answers.texts().contains(AppStartActivity::BackupReminderText()))
+        << answers.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(BackupComments, GiveTheDateTheyWereWrittenWith) {
+    const QDateTime noon(QDate(2026, 3, 4), QTime(12, 5, 9));
+    const QDateTime midnight(QDate(2026, 3, 4), QTime(0, 0));
+    for (const QDateTime& written : {noon, midnight})
+        EXPECT_EQ(AppStartActivity::BackupDateOfComment(BackupComment + QLatin1Char(' ') +
+                                                        AppStartActivity::DateTimeText(written)),
+                  written);
+    for (const QString& comment :
+         {QString(), QStringLiteral("PV v1 full backup"), QStringLiteral("PV v1 full backup soon"),
+          QStringLiteral("holiday photos 03/04/2026 12:05:09")})
+        EXPECT_FALSE(AppStartActivity::BackupDateOfComment(comment).isValid())
+            << comment.toStdString();
 }
 
 // ---- failures -------------------------------------------------------------------------------
@@ -156,12 +176,12 @@ struct FailureCase {
 
 class BackupWizardFailures
     : public BackupWizardTest,
-      public ::testing::WithParamInterface<std::tuple<WizardStore, FailureCase>> {
+      public ::testing::WithParamInterface<std::tuple<StoreKind, FailureCase>> {
 protected:
     void SetUp() override {
         store = std::get<0>(GetParam());
-        if (store == WizardStore::Firebird)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
+        if (store == StoreKind::Firebird)
+            PAVILO_SKIP_UNLESS_STORE(StoreKind::Firebird);
         BackupWizardTest::SetUp();
         startOn(store);
         addLargeFile(dataFolder() + QStringLiteral("photos.bin"));
@@ -185,7 +205,7 @@ protected:
         file.write(bytes);
     }
 
-    WizardStore store = WizardStore::Briefcase;
+    StoreKind store = StoreKind::Briefcase;
     QString drive;
     QString archive;
 };
@@ -268,7 +288,7 @@ TEST_P(BackupWizardFailures, LeaveTheDataFolderAndTheArchiveAsTheyWereAndSaySo) 
 INSTANTIATE_TEST_SUITE_P(
     Stores, BackupWizardFailures,
     ::testing::Combine(
-        ::testing::Values(WizardStore::Briefcase, WizardStore::Sqlite, WizardStore::Firebird),
+        ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite, StoreKind::Firebird),
         ::testing::Values(
             FailureCase{Failure::DamagedArchive, true, 8, "DamagedArchive"},
             FailureCase{Failure::BadCrc, true, 9, "BadCrcInTheLastEntry"},
@@ -277,18 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase{Failure::CloseDuringBackup, false, 12, "WindowClosedDuringABackup"},
             FailureCase{Failure::WriteFailureBackup, false, 6, "WriteFailureDuringABackup"})),
     [](const auto& info) {
-        return std::string(wizardStoreName(std::get<0>(info.param))) + std::get<1>(info.param).name;
+        return std::string(storeKindName(std::get<0>(info.param))) + std::get<1>(info.param).name;
     });
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupWizardRuns,
-                         ::testing::Values(WizardStore::Briefcase, WizardStore::Sqlite,
-                                           WizardStore::Firebird),
-                         [](const auto& info) { return wizardStoreName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- the mail step --------------------------------------------------------------------------
 
 TEST_F(BackupWizardTest, ATickedMailBoxHandsTheArchiveToTheComposerAfterAGoodBackup) {
-    startOn(WizardStore::Briefcase);
+    startOn(StoreKind::Briefcase);
     const QString bin = sandboxPath() + QStringLiteral("/bin");
     QDir().mkpath(bin);
     const QString recordFile = sandboxPath() + QStringLiteral("/mail-arguments");
@@ -322,8 +342,8 @@ TEST_F(BackupWizardTest, ATickedMailBoxHandsTheArchiveToTheComposerAfterAGoodBac
 }
 
 TEST_F(BackupWizardTest, AnInterBaseRestoreWithoutTheDatabaseBackupGoesToTheErrorHandler) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Firebird);
-    startOn(WizardStore::Firebird);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::Firebird);
+    startOn(StoreKind::Firebird);
     // An archive of the data folder alone, without "PV.gbk".
     const QString drive = newFolder(QStringLiteral("Old Stick"));
     const QString zipped = drive + QStringLiteral("old.zip");

@@ -44,7 +44,7 @@ class BackupWizardPages : public BackupWizardTest {
 protected:
     void SetUp() override {
         BackupWizardTest::SetUp();
-        startOn(WizardStore::Briefcase);
+        startOn(StoreKind::Briefcase);
     }
 };
 

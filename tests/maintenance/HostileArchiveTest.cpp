@@ -111,7 +111,7 @@ QStringList entriesBelow(const QString& folder) {
 
 TEST_P(HostileArchive, IsRefusedWithItsReasonAndTheDataFolderStaysAsItWas) {
     const HostileCase& c = GetParam();
-    BackupEngineFixture fixture(BackupStore::Briefcase);
+    BackupEngineFixture fixture(StoreKind::Briefcase);
     QFile archive(fixture.archiveFile());
     ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
     archive.write(c.archive());

@@ -260,7 +260,7 @@ TEST_F(MemberRules, ReportingCopyTakesTheCurrentOrTheFollowingMembers) {
 class MemberOnInterbase : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(MemberOnInterbase, ADeleteRefusedForAForeignKeyShowsTheWarning) {
-    PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
+    PAVILO_SKIP_UNLESS_STORE(GetParam());
     MemberModules m(GetParam());
     m.openScreen();
     m.postMember(QStringLiteral("Bidder"), QString(), QString());

@@ -31,7 +31,7 @@ QList<int> keysOf(const QList<QVariantMap>& rows, const char* field = "cstmr_key
 class MemberOnStore : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(storeKindEngine(GetParam()));
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         m = std::make_unique<MemberModules>(GetParam());
     }
     bool server() const { return m->store.serverWork(); }

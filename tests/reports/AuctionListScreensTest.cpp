@@ -92,10 +92,10 @@ struct ListRun {
     int grouping = 0;
 };
 
-class AuctionListScreens : public ::testing::TestWithParam<MemberStoreKind> {
+class AuctionListScreens : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         if (!pr::test::haveTool(QStringLiteral("pdftotext")))
             GTEST_SKIP() << "pdftotext is not installed";
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
@@ -372,9 +372,9 @@ TEST_P(AuctionListScreens, TheCompetitorListNamesEachRegisteredMembersExtraPerso
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AuctionListScreens,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const ::testing::TestParamInfo<MemberStoreKind>& info) {
-                             return std::string(memberStoreKindName(info.param));
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) {
+                             return std::string(storeKindName(info.param));
                          });
 
 } // namespace

@@ -43,7 +43,7 @@ private:
 
 class AuctionReportModules : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(AuctionReportModules, TheBidConnectionsDeliverTheSessionsBidsAndLinesInEitherGrouping) {

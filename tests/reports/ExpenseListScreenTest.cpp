@@ -70,10 +70,10 @@ QStringList linesWith(const QString& text, const QString& what) {
     return found;
 }
 
-class ExpenseList : public ::testing::TestWithParam<MemberStoreKind> {
+class ExpenseList : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         if (!pr::test::haveTool(QStringLiteral("pdftotext")))
             GTEST_SKIP() << "pdftotext is not installed";
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
@@ -131,7 +131,7 @@ protected:
 
     // Adds stored rows behind the program's back, then starts the modules anew.
     void addStoredRows(const QString& table, const QList<QVariantMap>& rows) {
-        if (store->kind() == MemberStoreKind::Briefcase) {
+        if (store->kind() == StoreKind::Briefcase) {
             pd::ClientDataSet file;
             const QString name = ProgramDataPath + QStringLiteral("cds") + table + ".xml";
             file.setFileName(name);
@@ -290,10 +290,10 @@ TEST_P(ExpenseList, AReferenceIdUsedAgainInAnotherSessionKeepsEachExpensesOwnLin
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExpenseList,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::Firebird),
-                         [](const ::testing::TestParamInfo<MemberStoreKind>& info) {
-                             return std::string(memberStoreKindName(info.param));
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) {
+                             return std::string(storeKindName(info.param));
                          });
 
 } // namespace

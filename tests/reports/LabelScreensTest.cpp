@@ -46,10 +46,10 @@ bool haveTool(const char* name) {
 }
 
 // The demonstration show on briefcase files or SQLite with the report module writing PDF files.
-class LabelScreens : public ::testing::TestWithParam<MemberStoreKind> {
+class LabelScreens : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
         ReportModule_Application = new TReportModule_Application(
             QCoreApplication::instance(), sandboxPath() + "/bin/REPORT/",
@@ -590,7 +590,7 @@ TEST_P(LabelScreens, EveryLineOfEveryLabelAndBadgeOfTheShowLiesInsideItsLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LabelScreens,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

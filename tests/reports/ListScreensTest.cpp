@@ -64,10 +64,10 @@ struct StoredLine {
     int count;
 };
 
-class ListScreens : public ::testing::TestWithParam<MemberStoreKind> {
+class ListScreens : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             GTEST_SKIP() << "pdftotext is not installed";
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
@@ -381,9 +381,9 @@ TEST_P(ListScreens, CountScreenFitsAndShowsItsControlsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ListScreens,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const ::testing::TestParamInfo<MemberStoreKind>& info) {
-                             return std::string(memberStoreKindName(info.param));
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) {
+                             return std::string(storeKindName(info.param));
                          });
 
 } // namespace

@@ -97,7 +97,7 @@ protected:
         EXPECT_EQ(ReportModule_CUSTOMERORDERDETAIL, nullptr);
     }
 
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     // The designer message of the road when the trace window is shown.
     pavilo::dialogs::ScriptedAnswers answers;
 };

@@ -70,7 +70,7 @@ protected:
             it->Undo();
     }
 
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     std::vector<TReportRoadStep> fills;
     std::vector<TReportRoadStep> modules;
 };
@@ -248,7 +248,7 @@ struct CopyCase {
 
 class ReportModuleWithoutStructure : public ::testing::TestWithParam<CopyCase> {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 // The list screens make the business user-field module without filling its copy: the copy

@@ -57,7 +57,7 @@ protected:
         EXPECT_FALSE(copy.active() && !copy.isEmpty());
     }
 
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     std::vector<TReportRoadStep> steps;
 };
 

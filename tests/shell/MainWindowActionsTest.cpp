@@ -26,6 +26,7 @@
 #include "reports/lists/FormReportSelectVendorAuctionItemList.h"
 #include "reports/lists/FormReportSelectVendorExpenseList.h"
 #include "reports/lists/FormReportSelectVendorPercentReturnList.h"
+#include "screens/PopupTools.h"
 #include "screens/ScreenDriving.h"
 #include "shell/AboutForm.h"
 #include "shell/MainForm.h"
@@ -303,19 +304,37 @@ TEST_F(MainWindowActions, EveryActionOpensItsScreenAndItsCloseLeavesNothingBehin
         EXPECT_TRUE(main.isVisible());
     }
 
-    // Help and the context menu's items open no screen of the main window's own.
+    // Help opens no screen of the main window's own.
     FakeLauncher desktop(0);
     ApplicationHelp::SetHelpFile(writeFile(QStringLiteral("help/index.html"), "<html></html>"));
     answers.clear();
     main.Action_HelpContents->trigger();
-    for (QAction* item : {main.NotePad1, main.Calculator1, main.Calendar1})
-        item->trigger();
     EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.opened().isEmpty(); }, 10000));
     const QUrl opened(desktop.opened());
     EXPECT_EQ(opened.fragment(), QStringLiteral("context-0"));
     EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("help/index.html")));
-    EXPECT_TRUE(traceLines().contains(QStringLiteral("BEG    TForm_Main.Calendar1Click")));
+    EXPECT_TRUE(main.isVisible());
+}
+
+// The context menu opens the note pad, the calculator and the calendar the program registered
+// at its start, as the preferences screen's pop-up does, each traced under its item.
+TEST_F(MainWindowActions, TheContextMenuOpensThePopupTools) {
+    installDemonstrationData();
+    start();
+    ASSERT_TRUE(activate());
+    TForm_Main& main = mainWindow();
+    ASSERT_NE(main.PopupMenu1, nullptr);
+    EXPECT_EQ(main.PopupMenu1->actions(),
+              (QList<QAction*>{main.NotePad1, main.Calculator1, main.Calendar1}));
+    answers.clear();
+    expectPopupToolsOpen(main.NotePad1, main.Calculator1, main.Calendar1,
+                         QStringLiteral("TForm_Main."));
+    EXPECT_TRUE(answers.messages().empty()) << answers.texts().join(" | ").toStdString();
+    for (const char* item : {"NotePad1Click", "Calculator1Click", "Calendar1Click"})
+        EXPECT_TRUE(
+            traceLines().contains(QStringLiteral("BEG    TForm_Main.") + QLatin1String(item)))
+            << item;
     EXPECT_TRUE(main.isVisible());
 }
 

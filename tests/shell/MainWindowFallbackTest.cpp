@@ -106,7 +106,7 @@ protected:
 // error box names it and the server's reason before the main window; the demonstration
 // files are not opened, and the connection information screen opens on the MySQL tab.
 TEST_F(MainWindowFallback, AServerRefusedAfterARunOnItOpensNoStoreAndSaysWhy) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
     installDemonstrationData();
     const QString lastServer = QStringLiteral("MySQL server %1, database PAVILO").arg(testServer());
     writeConfigFile(ProgramFileNameWithExtension(QStringLiteral(".ini")),
@@ -139,7 +139,7 @@ TEST_F(MainWindowFallback, AServerRefusedAfterARunOnItOpensNoStoreAndSaysWhy) {
 // A desktop set up for the shared server whose very first logon is refused: the same box,
 // naming the server from the credentials, instead of the demonstration data.
 TEST_F(MainWindowFallback, AFirstLogonRefusedToTheNamedAccountOpensNoStoreAndSaysWhy) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
     installDemonstrationData();
     writeConfigFile(ProgramFileNameWithExtension(QStringLiteral(".ini")),
                     QStringLiteral("[MySQL]\nHostAddress=%1\n").arg(testServer()));

@@ -10,6 +10,7 @@
 #include "program/ScreenCodes.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/MainForm.h"
+#include "support/StoreKind.h"
 #include "support/TestSandbox.h"
 #include "trace/CallStack.h"
 #include "trace/DataModuleDebug.h"
@@ -24,13 +25,6 @@
 namespace pavilo::test {
 
 namespace {
-
-QString readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
 
 void configureSqlite(sql::SqlConnection& connection, const QString& file) {
     connection.driverName = QStringLiteral("BlackfishSQL");
@@ -75,7 +69,7 @@ void MainWindowTest::installDemonstrationData() const {
 
 void MainWindowTest::createSqliteStore() const {
     ::createSqliteStore(dataFolder() + QStringLiteral("PAVILO.jds"),
-                        readFile(QStringLiteral(PAVILO_DDL_SOURCE_DIR "/sqlite.sql")));
+                        programDefinitions(StoreKind::Sqlite));
 }
 
 void MainWindowTest::executeOnSqliteStore(const QString& statement) const {

@@ -8,14 +8,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <stdexcept>
 
 namespace pavilo::test {
 
 namespace {
 
-// Embedded Firebird checks no password; any user name will do.
+// Embedded Firebird checks no password; any user name will do. The password is one that
+// tests of the trace look for (it must never be written there).
 constexpr auto FirebirdUser = "SYSDBA";
-constexpr auto FirebirdPassword = "embedded";
+constexpr auto FirebirdPassword = "embedded-secret";
 
 int nextNumber() {
     static QAtomicInteger<int> counter;
@@ -35,28 +37,37 @@ void runDdl(sql::SqlConnection& connection, const QString& ddl) {
         sql::executeScript(connection, ddl);
 }
 
-void configureFor(TestEngine engine, const QString& location, sql::SqlConnection& c) {
-    switch (engine) {
-    case TestEngine::FirebirdServer:
+// "host/port:path" of a file in the Firebird test server's folder.
+QString firebirdServerPath(const QString& fileName) {
+    return qEnvironmentVariable("PAVILO_TEST_FIREBIRD_HOST") + QLatin1Char('/') +
+           qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PORT") + QLatin1Char(':') +
+           QDir(qEnvironmentVariable("PAVILO_TEST_FIREBIRD_DIR")).filePath(fileName);
+}
+
+void configureFor(StoreKind kind, const QString& location, sql::SqlConnection& c) {
+    switch (kind) {
+    case StoreKind::FirebirdServer:
         c.driverName = QStringLiteral("Interbase");
         c.params = QStringList{
             QStringLiteral("DATABASE=") + location,
             QStringLiteral("USER_NAME=") + qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
             QStringLiteral("PASSWORD=") + qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD")};
         break;
-    case TestEngine::Firebird:
+    case StoreKind::Firebird:
         c.driverName = QStringLiteral("Interbase");
         c.params = QStringList{QStringLiteral("DATABASE=") + location,
                                QStringLiteral("USER_NAME=") + QLatin1String(FirebirdUser),
                                QStringLiteral("PASSWORD=") + QLatin1String(FirebirdPassword)};
         break;
-    case TestEngine::Sqlite:
+    case StoreKind::Sqlite:
         c.driverName = QStringLiteral("BlackfishSQL");
         c.params = QStringList{QStringLiteral("DATABASE=") + location};
         break;
-    case TestEngine::MariaDb:
+    case StoreKind::MariaDb:
         configureMariaDbServer(c);
         c.setParam(QStringLiteral("DATABASE"), location);
+        break;
+    case StoreKind::Briefcase:
         break;
     }
 }
@@ -74,46 +85,6 @@ void dropMariaDbDatabase(const QString& name) {
 
 } // namespace
 
-const char* engineName(TestEngine engine) {
-    switch (engine) {
-    case TestEngine::Firebird:
-        return "Firebird";
-    case TestEngine::Sqlite:
-        return "SQLite";
-    case TestEngine::MariaDb:
-        return "MariaDB";
-    case TestEngine::FirebirdServer:
-        return "FirebirdServer";
-    }
-    return "";
-}
-
-const char* programDdlFileName(TestEngine engine) {
-    switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
-        return "firebird.sql";
-    case TestEngine::Sqlite:
-        return "sqlite.sql";
-    case TestEngine::MariaDb:
-        return "mariadb.sql";
-    }
-    return "";
-}
-
-QString engineUnavailableReason(TestEngine engine) {
-    if (engine == TestEngine::MariaDb && (qEnvironmentVariableIsEmpty("PAVILO_TEST_MYSQL_HOST") ||
-                                          qEnvironmentVariableIsEmpty("PAVILO_TEST_MYSQL_PORT")))
-        return QStringLiteral("MariaDB test server not configured (run ./test.sh, which starts one "
-                              "and sets PAVILO_TEST_MYSQL_*)");
-    if (engine == TestEngine::FirebirdServer &&
-        (qEnvironmentVariableIsEmpty("PAVILO_TEST_FIREBIRD_PORT") ||
-         qEnvironmentVariableIsEmpty("PAVILO_TEST_FIREBIRD_DIR")))
-        return QStringLiteral("Firebird test server not configured (run ./test.sh, which starts "
-                              "one and sets PAVILO_TEST_FIREBIRD_*)");
-    return QString();
-}
-
 void configureMariaDbServer(sql::SqlConnection& c) {
     c.driverName = QStringLiteral("DevartMySQLDirect");
     c.params = QStringList{
@@ -124,24 +95,27 @@ void configureMariaDbServer(sql::SqlConnection& c) {
         QStringLiteral("PASSWORD=") + qEnvironmentVariable("PAVILO_TEST_MYSQL_PASSWORD")};
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, const QString& ddl) {
-    const QString unavailable = engineUnavailableReason(engine);
+std::unique_ptr<TestDatabase> TestDatabase::create(StoreKind kind, const QString& ddl,
+                                                   const QString& file) {
+    const QString unavailable = storeUnavailableReason(kind);
     if (!unavailable.isEmpty())
         throw sql::SqlError(unavailable);
 
     std::unique_ptr<TestDatabase> db(new TestDatabase);
-    db->engine_ = engine;
-    switch (engine) {
-    case TestEngine::Firebird:
-        db->location_ = freshFilePath(QStringLiteral("fdb"));
+    db->kind_ = kind;
+    switch (kind) {
+    case StoreKind::Briefcase:
+        throw std::logic_error("the briefcase files are no database");
+    case StoreKind::Firebird:
+        db->location_ = file.isEmpty() ? freshFilePath(QStringLiteral("fdb")) : file;
         sql::createFirebirdDatabase(db->location_, QLatin1String(FirebirdUser),
                                     QLatin1String(FirebirdPassword));
         break;
-    case TestEngine::Sqlite:
-        db->location_ = freshFilePath(QStringLiteral("db"));
+    case StoreKind::Sqlite:
+        db->location_ = file.isEmpty() ? freshFilePath(QStringLiteral("db")) : file;
         sql::createSqliteDatabase(db->location_);
         break;
-    case TestEngine::FirebirdServer:
+    case StoreKind::FirebirdServer:
         db->location_ = firebirdServerPath(QStringLiteral("store-%1-%2-%3.fdb")
                                                .arg(QCoreApplication::applicationPid())
                                                .arg(nextNumber())
@@ -150,7 +124,7 @@ std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, const QStr
                                     qEnvironmentVariable("PAVILO_TEST_FIREBIRD_USER"),
                                     qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PASSWORD"));
         break;
-    case TestEngine::MariaDb: {
+    case StoreKind::MariaDb: {
         const QString name = QStringLiteral("pavilo_t%1_%2_%3")
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(nextNumber())
@@ -174,35 +148,13 @@ std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, const QStr
 
 TestDatabase::~TestDatabase() {
     connection_.reset();
-    if (engine_ == TestEngine::MariaDb && !location_.isEmpty())
+    if (kind_ == StoreKind::MariaDb && !location_.isEmpty())
         dropMariaDbDatabase(location_);
     // Files on the Firebird server go with its folder at the end of the run.
 }
 
 void TestDatabase::configure(sql::SqlConnection& other) const {
-    configureFor(engine_, location_, other);
-}
-
-std::unique_ptr<TestDatabase> createFirebirdTestDatabase(const QString& ddl) {
-    return TestDatabase::create(TestEngine::Firebird, ddl);
-}
-
-std::unique_ptr<TestDatabase> createSqliteTestDatabase(const QString& ddl) {
-    return TestDatabase::create(TestEngine::Sqlite, ddl);
-}
-
-std::unique_ptr<TestDatabase> createMariaDbTestDatabase(const QString& ddl) {
-    return TestDatabase::create(TestEngine::MariaDb, ddl);
-}
-
-std::unique_ptr<TestDatabase> createFirebirdServerTestDatabase(const QString& ddl) {
-    return TestDatabase::create(TestEngine::FirebirdServer, ddl);
-}
-
-QString firebirdServerPath(const QString& fileName) {
-    return qEnvironmentVariable("PAVILO_TEST_FIREBIRD_HOST") + QLatin1Char('/') +
-           qEnvironmentVariable("PAVILO_TEST_FIREBIRD_PORT") + QLatin1Char(':') +
-           QDir(qEnvironmentVariable("PAVILO_TEST_FIREBIRD_DIR")).filePath(fileName);
+    configureFor(kind_, location_, other);
 }
 
 } // namespace pavilo::test

@@ -7,36 +7,25 @@
 // server that ./test.sh starts, reached in the "host/port:path" form.
 
 #include "platform/sql/SqlConnection.h"
+#include "support/StoreKind.h"
 
 #include <QString>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace pavilo::test {
 
-enum class TestEngine { Firebird, Sqlite, MariaDb, FirebirdServer };
-
-// "Firebird", "SQLite", "MariaDB", "FirebirdServer": usable in parameterised test names.
-const char* engineName(TestEngine engine);
-
-// Empty when the engine can be used here; otherwise why not (MariaDB needs the
-// PAVILO_TEST_MYSQL_* settings that ./test.sh exports, the Firebird server the
-// PAVILO_TEST_FIREBIRD_* ones).
-QString engineUnavailableReason(TestEngine engine);
-
-// The file of the program's own store definitions for an engine ("firebird.sql" for the
-// Firebird file and server, "sqlite.sql", "mariadb.sql").
-const char* programDdlFileName(TestEngine engine);
-
 class TestDatabase {
 public:
-    // Creates the database, connects to it and runs the DDL script. Raises SqlError.
-    static std::unique_ptr<TestDatabase> create(TestEngine engine, const QString& ddl);
+    // Creates the database of a kind other than the briefcase files, connects to it and runs
+    // the DDL script; a file store (SQLite, embedded Firebird) is made at `file` when given,
+    // otherwise under a fresh name in the sandbox. Raises SqlError.
+    static std::unique_ptr<TestDatabase> create(StoreKind kind, const QString& ddl,
+                                                const QString& file = QString());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
-    TestEngine engine() const { return engine_; }
+    StoreKind kind() const { return kind_; }
     // The connected connection to the new database.
     sql::SqlConnection& connection() { return *connection_; }
     // The driver name and parameters of the new database (for a second connection).
@@ -47,7 +36,7 @@ public:
 
 private:
     TestDatabase() = default;
-    TestEngine engine_ = TestEngine::Sqlite;
+    StoreKind kind_ = StoreKind::Sqlite;
     QString location_;
     std::unique_ptr<sql::SqlConnection> connection_;
 };
@@ -55,19 +44,4 @@ private:
 // Connection settings of the test MariaDB server without a database chosen.
 void configureMariaDbServer(sql::SqlConnection& connection);
 
-std::unique_ptr<TestDatabase> createFirebirdTestDatabase(const QString& ddl);
-std::unique_ptr<TestDatabase> createSqliteTestDatabase(const QString& ddl);
-std::unique_ptr<TestDatabase> createMariaDbTestDatabase(const QString& ddl);
-std::unique_ptr<TestDatabase> createFirebirdServerTestDatabase(const QString& ddl);
-// "host/port:path" of a file in the Firebird test server's folder.
-QString firebirdServerPath(const QString& fileName);
-
 } // namespace pavilo::test
-
-// Skips the current test (or fixture set-up) when the engine is not available here.
-#define PAVILO_SKIP_UNLESS_ENGINE(engine)                                                          \
-    do {                                                                                           \
-        const QString paviloSkipReason = ::pavilo::test::engineUnavailableReason(engine);          \
-        if (!paviloSkipReason.isEmpty())                                                           \
-            GTEST_SKIP() << paviloSkipReason.toStdString();                                        \
-    } while (false)

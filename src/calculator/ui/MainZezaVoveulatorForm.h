@@ -107,7 +107,6 @@ public:
     QColor DisplayColour() const;
     const CalcLocale& Locale() const { return engine_.NumberFormat().Locale; }
     bool SwallowsNextKey() const { return swallowNextKey_; }
-    void SetSwallowNextKey() { swallowNextKey_ = true; }
     void SetTapeVisible(bool visible);
 
     // The key handling shared with the tape window; true when the key was consumed.

@@ -81,7 +81,6 @@ public:
     void open();
     void close();
     bool active() const { return state_ != DataSetState::dsInactive; }
-    void setActive(bool active) { active ? open() : close(); }
     DataSetState state() const { return state_; }
     // The state of the row the fields show: while the calculated fields of the row in edit or
     // insert are computed, that row's edit or insert state; otherwise state().
@@ -223,7 +222,6 @@ protected:
     // Definitions of the stored fields this dataset already has (for tables made in memory).
     FieldDefs dataFieldDefs() const;
     quint64 nextRowId() { return ++lastRowId_; }
-    int calculatedSlotCount() const { return calcCount_; }
 
 private:
     friend class Field;
@@ -262,6 +260,8 @@ private:
     const OrderKey& activeKey();
     void switchOrder(const OrderKey& next);
     void sortAgainUnlessExact();
+    // After the index or the index fields changed: the rows are put in the new order.
+    void orderChosen();
     bool hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const;
     int compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
                     const OrderKey& key, size_t prefix = SIZE_MAX) const;
@@ -269,7 +269,6 @@ private:
     void rebuildView();
     bool passesRange(const DataRow& row) const;
     bool passesFilter(DataRow& row);
-    int viewInsertPosition(const DataRow& row) const;
     int placeInView(DataRow* row, int suggested); // position, or -1 when not shown
     // Makes the rows shown again; the row with the id (when still shown) is current, else
     // the place of the current one.

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValues.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace pavilo::data {
@@ -107,11 +108,6 @@ void Field::setAsInteger(int value) {
     setValue(value);
 }
 
-qint64 Field::asLargeInt() const {
-    const QVariant v = value();
-    return v.isValid() ? values::convert(v, FieldType::LargeInt, name_).toLongLong() : 0;
-}
-
 void Field::setAsLargeInt(qint64 value) {
     setValue(QVariant(static_cast<qlonglong>(value)));
 }
@@ -153,15 +149,6 @@ void Field::setAsDate(const QDate& value) {
     setValue(value.isValid() ? QVariant(value) : QVariant());
 }
 
-QTime Field::asTime() const {
-    const QVariant v = value();
-    return v.isValid() ? values::convert(v, FieldType::Time, name_).toTime() : QTime();
-}
-
-void Field::setAsTime(const QTime& value) {
-    setValue(value.isValid() ? QVariant(value) : QVariant());
-}
-
 bool Field::asBoolean() const {
     const QVariant v = value();
     return v.isValid() ? values::convert(v, FieldType::Boolean, name_).toBool() : false;
@@ -193,6 +180,16 @@ QString Field::displayTextOf(const QVariant& v) const {
         // A shown amount rounds as money does, so a grid, its footer and a receipt agree.
         return values::formatFloat(displayFormat, text, point, QLocale().groupSeparator().at(0),
                                    values::Rounding::HalfToEven);
+    }
+    // A time is shown to the second; the stored value keeps its milliseconds.
+    if (v.typeId() == QMetaType::QDateTime) {
+        QDateTime shown = v.toDateTime();
+        shown.setTime(QTime(shown.time().hour(), shown.time().minute(), shown.time().second()));
+        return values::toText(shown, type_, point);
+    }
+    if (v.typeId() == QMetaType::QTime) {
+        const QTime t = v.toTime();
+        return values::toText(QTime(t.hour(), t.minute(), t.second()), type_, point);
     }
     return values::toText(v, type_, point);
 }

@@ -53,7 +53,6 @@ public:
     const QString& fieldName() const { return name_; }
     FieldType dataType() const { return type_; }
     int size() const { return size_; }
-    FieldKind fieldKind() const { return kind_; }
     bool isCalculated() const { return kind_ == FieldKind::Calculated; }
     // 1-based number among the stored columns; 0 for a calculated field.
     int fieldNo() const { return fieldNo_; }
@@ -102,7 +101,6 @@ public:
     void setTypedText(const QString& text, const QString& caption);
     int asInteger() const;
     void setAsInteger(int value);
-    qint64 asLargeInt() const;
     void setAsLargeInt(qint64 value);
     double asFloat() const;
     void setAsFloat(double value);
@@ -112,8 +110,6 @@ public:
     void setAsDateTime(const QDateTime& value);
     QDate asDate() const;
     void setAsDate(const QDate& value);
-    QTime asTime() const;
-    void setAsTime(const QTime& value);
     bool asBoolean() const;
     void setAsBoolean(bool value);
     QByteArray asBytes() const;

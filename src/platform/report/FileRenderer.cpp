@@ -9,11 +9,4 @@ QString FileRenderer::filter() const {
                                          fileExtension().split(u';').join(QLatin1Char(' ')));
 }
 
-QString FileRenderer::defaultSuffix() const {
-    QString first = fileExtension().section(u';', 0, 0).trimmed();
-    if (first.startsWith(u'*'))
-        first.remove(0, 1);
-    return first;
-}
-
 } // namespace pavilo::report

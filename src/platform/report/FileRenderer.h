@@ -19,8 +19,6 @@ public:
 
     // "Adobe Acrobat (PDF) (*.pdf)": a filter line for a file dialog.
     QString filter() const;
-    // The first extension without "*" (".pdf").
-    QString defaultSuffix() const;
 };
 
 } // namespace pavilo::report

@@ -69,7 +69,6 @@ public:
 
     // During print: the canvas and the label being drawn.
     PageCanvas& canvas() const;
-    int labelIndex() const { return labelIndex_; } // on the current sheet, in fill order
     int column() const;
     int row() const;
     QRectF labelRect() const; // inches

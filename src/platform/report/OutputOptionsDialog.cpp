@@ -1,9 +1,12 @@
 #include "platform/report/OutputOptionsDialog.h"
 
+#include "platform/dialogs/MessageDialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +94,7 @@ OutputOptionsDialog::OutputOptionsDialog(const QString& caption, const QStringLi
     if (fileFormats.isEmpty())
         file_->setEnabled(false);
 
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &OutputOptionsDialog::acceptWhenConfirmed);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, &OutputOptionsDialog::browse);
     for (QRadioButton* radio : {preview_, printer_, file_})
@@ -125,10 +128,25 @@ void OutputOptionsDialog::updateState() {
         ->setEnabled(!toFile || !fileName_->text().trimmed().isEmpty());
 }
 
+QString OutputOptionsDialog::ReplaceQuestion(const QString& fileName) {
+    return QStringLiteral("%1 already exists. Replace it?").arg(fileName);
+}
+
+void OutputOptionsDialog::acceptWhenConfirmed() {
+    const QString fileName = fileName_->text().trimmed();
+    if (file_->isChecked() && QFileInfo::exists(fileName) &&
+        !pavilo::dialogs::askYesNo(ReplaceQuestion(fileName), windowTitle(),
+                                   pavilo::dialogs::Button::No))
+        return;
+    accept();
+}
+
 void OutputOptionsDialog::browse() {
     const QString filter = filters_.value(format_->currentIndex());
+    // The question comes once, at OK, whether the name was chosen here or typed.
     const QString chosen =
-        QFileDialog::getSaveFileName(this, tr("Save File"), fileName_->text(), filter);
+        QFileDialog::getSaveFileName(this, tr("Save File"), fileName_->text(), filter, nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
     if (!chosen.isEmpty())
         fileName_->setText(chosen);
 }

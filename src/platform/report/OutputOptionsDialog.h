@@ -28,9 +28,14 @@ public:
 
     OutputSettings settings() const;
 
+    // The question asked before a report replaces an existing file.
+    static QString ReplaceQuestion(const QString& fileName);
+
 private:
     void updateState();
     void browse();
+    // OK: a file that exists is replaced only when the user says so; No stays in the dialog.
+    void acceptWhenConfirmed();
 
     OutputSettings initial_;
     QStringList filters_;

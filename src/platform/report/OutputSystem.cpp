@@ -61,10 +61,6 @@ void OutputSystem::addRenderer(const FileRenderer* renderer) {
         renderers_.push_back(renderer);
 }
 
-void OutputSystem::removeRenderer(const FileRenderer* renderer) {
-    std::erase(renderers_, renderer);
-}
-
 PageCanvas& OutputSystem::canvas() {
     if (!canvas_)
         throw ReportError(QStringLiteral("No report is being generated"));

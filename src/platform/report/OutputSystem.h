@@ -69,7 +69,6 @@ public:
 
     // File formats offered for Destination::File and by the preview's Save As.
     void addRenderer(const FileRenderer* renderer);
-    void removeRenderer(const FileRenderer* renderer);
     const std::vector<const FileRenderer*>& renderers() const { return renderers_; }
 
     // The choices of the last run, and those the next one starts from.

@@ -21,12 +21,8 @@ public:
     // line moves to the new top margin.
     void setPageSetup(const PageSetup& page);
     const PageSetup& pageSetup() const { return page_; }
-    double pageWidth() const { return page_.width; }
-    double pageHeight() const { return page_.height; }
     double marginLeft() const { return page_.left; }
     double marginRight() const { return page_.width - page_.right; } // x of the right margin
-    double marginTop() const { return page_.top; }
-    double marginBottom() const { return page_.height - page_.bottom; }
 
     // The print job's title (shown by the printer queue and the preview).
     void setTitle(const QString& title) { document_.title = title; }

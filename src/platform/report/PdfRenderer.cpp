@@ -3,11 +3,11 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace pavilo::report {
 
@@ -20,9 +20,11 @@ QPageLayout layoutFor(const Page& page) {
 
 } // namespace
 
+// Written beside the file and put in its place only when whole: a failed run leaves the earlier
+// file as it was and no half-written one.
 void PdfRenderer::write(const Document& document, const QString& fileName) const {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw ReportError(
             QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
     {
@@ -45,7 +47,7 @@ void PdfRenderer::write(const Document& document, const QString& fileName) const
         }
         painter.end();
     }
-    if (file.error() != QFile::NoError)
+    if (file.error() != QFileDevice::NoError || !file.commit())
         throw ReportError(
             QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
 }

@@ -49,7 +49,6 @@ public:
 
     int shadowDepth() const { return shadowDepth_; }
     void setShadowDepth(int depth);
-    double marginPercent() const { return marginPercent_; }
     void setMarginPercent(double percent);
 
     // Pixels of the page's margin around the page, at the current zoom.

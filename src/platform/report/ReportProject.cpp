@@ -22,14 +22,6 @@ void ReportProject::open() {
         project_ = loadProjectFile(projectFile_);
 }
 
-QStringList ReportProject::reportNames() {
-    open();
-    QStringList names;
-    for (const ReportDefinition& report : project_->reports)
-        names << report.name;
-    return names;
-}
-
 bool ReportProject::selectReport(const QString& name) {
     open();
     parameters_.clear();
@@ -39,10 +31,6 @@ bool ReportProject::selectReport(const QString& name) {
 
 void ReportProject::setParam(const QString& name, const QString& value) {
     parameters_.insert(name, value);
-}
-
-QString ReportProject::getParam(const QString& name) const {
-    return parameters_.value(name);
 }
 
 void ReportProject::generate(PageCanvas& canvas) {

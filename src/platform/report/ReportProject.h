@@ -33,7 +33,6 @@ public:
         project_.reset();
         selected_ = nullptr;
     }
-    QStringList reportNames();
 
     // Makes the report whose full name or name matches, without regard to case, the current
     // one; returns false (and selects none) when no report matches. Opens the project first.
@@ -42,7 +41,6 @@ public:
     const ReportDefinition* selectedReport() const { return selected_; }
 
     void setParam(const QString& name, const QString& value);
-    QString getParam(const QString& name) const;
 
     // Where the reports find their data connections; by default among the descendants of
     // the application object.

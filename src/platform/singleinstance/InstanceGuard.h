@@ -39,8 +39,6 @@ public:
     // not count as a running instance; it is removed and taken over.
     Outcome Claim(int waitMs = 800);
 
-    const QString& ServerName() const { return serverName_; }
-
 signals:
     // A later instance asked this one to restore and raise its main window.
     void activationRequested();

@@ -19,8 +19,6 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     void setValueChecked(const QString& value);
     void setValueUnchecked(const QString& value);
-    const QString& valueChecked() const { return checked_; }
-    const QString& valueUnchecked() const { return unchecked_; }
 
 private:
     void showField();

@@ -51,8 +51,10 @@ void DBEdit::showField() {
         setReadOnly(readOnlyControl_ || !link_.canModify());
         if (f->dataType() == data::FieldType::String && f->size() > 0)
             setMaxLength(f->size());
-        // The display form while looking, the plain value while typing.
-        setText(hasFocus() || f->displayFormat.isEmpty() ? f->asString() : f->displayText());
+        // The display form while looking (an amount in its format, a time to the second), the
+        // plain value while typing.
+        const bool shownFormed = !f->displayFormat.isEmpty() || data::isDateTimeType(f->dataType());
+        setText(hasFocus() || !shownFormed ? f->asString() : f->displayText());
     }
     guard_->accept();
     showing_ = false;

@@ -26,11 +26,9 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     data::Field* field() const { return link_.field(); }
     void setPictureMask(const QString& mask);
-    QString pictureMask() const { return guard_->pictureMask().mask(); }
     // A box that only shows its field (a total the rules work out): it takes no keys, whatever
     // the field allows.
     void setReadOnlyControl(bool readOnly);
-    bool readOnlyControl() const { return readOnlyControl_; }
     // The field's name in messages; the field's display label when none is set.
     void setFieldCaption(const QString& caption) { caption_ = caption; }
     QString fieldCaption() const;

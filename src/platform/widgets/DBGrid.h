@@ -51,8 +51,6 @@ public:
     // Keyboard: Insert (and Down on the last row) adds a row; Ctrl+Delete deletes one.
     void setKeyInsertEnabled(bool enabled) { keyInsert_ = enabled; }
     void setKeyDeleteEnabled(bool enabled) { keyDelete_ = enabled; }
-    bool keyInsertEnabled() const { return keyInsert_; }
-    bool keyDeleteEnabled() const { return keyDelete_; }
     void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
     // The cell editor opens as soon as a cell becomes current.
     void setAlwaysShowEditor(bool always);

@@ -29,9 +29,7 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
 
     void setLookupTable(data::DataSet* table);
-    data::DataSet* lookupTable() const { return lookupTable_; }
     void setLookupField(const QString& fieldName);
-    const QString& lookupField() const { return lookupField_; }
     // Columns of the open list (the lookup field when empty), titled by their names.
     void setDisplayFields(const QStringList& fieldNames);
     void setDropDownRows(int rows) { setMaxVisibleItems(rows); }

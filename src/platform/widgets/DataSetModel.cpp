@@ -226,35 +226,6 @@ data::Bookmark DataSetModel::bookmarkAt(int row) const {
     return at < 0 ? data::Bookmark() : ds->bookmarkAt(at);
 }
 
-QString DataSetModel::rowKey(int row) const {
-    data::DataSet* ds = dataSet();
-    if (!ds)
-        return QString();
-    QString key;
-    for (const data::Field* f : ds->fields()) {
-        if (f->isCalculated())
-            continue;
-        key += data::values::toText(valueAt(row, *f), f->dataType());
-        key += QChar(0x1f);
-    }
-    return key;
-}
-
-QString DataSetModel::rowKeyOfCurrent() const {
-    // From the fields, so it also holds while the dataset's controls are disabled.
-    data::DataSet* ds = dataSet();
-    if (!ds)
-        return QString();
-    QString key;
-    for (const data::Field* f : ds->fields()) {
-        if (f->isCalculated())
-            continue;
-        key += data::values::toText(f->value(), f->dataType());
-        key += QChar(0x1f);
-    }
-    return key;
-}
-
 QString DataSetModel::displayText(const data::Field& field, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString();

@@ -41,13 +41,8 @@ public:
     // being inserted.
     int currentRow() const;
     bool inserting() const;
-    // Kept for callers: the dataset itself now tells where its new row stands.
-    void expectAppend() {}
     // The bookmark of the stored row at a model row (null for the row being inserted).
     data::Bookmark bookmarkAt(int row) const;
-    // A text of a row's values (rows with equal values give equal texts).
-    QString rowKey(int row) const;
-    QString rowKeyOfCurrent() const;
 
     // Presentation.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -22,7 +22,6 @@ public:
     void setDataSource(data::DataSource* source);
     data::DataSource* dataSource() const;
     void setSearchField(const QString& fieldName) { searchField_ = fieldName; }
-    const QString& searchField() const { return searchField_; }
     void setCaseSensitive(bool sensitive) { caseSensitive_ = sensitive; }
     // A picture mask that typing must fit (e.g. digits only for a number field); a refused key
     // is made known (InputGuard).

@@ -14,7 +14,6 @@ public:
     explicit TSectionKeyProvider(pavilo::data::DataSetProvider& table) : table_(table) {}
 
     void BindSection(const std::optional<QString>& section) { section_ = section; }
-    const std::optional<QString>& BoundSection() const { return section_; }
 
     QString providerName() const override { return table_.providerName(); }
     QString tableName() const override { return table_.tableName(); }

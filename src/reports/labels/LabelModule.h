@@ -38,7 +38,6 @@ public:
     void PopulateSelectedRowColumn(int directionIndex);
     // Starts the run that many blank labels before the first selected row.
     void SetSelectedIndx(int offset);
-    int SelectedIndx() const { return FSelectedIndx; }
     int SelectedCount() const { return static_cast<int>(selected_.size()); }
 
     // Runs the output system with this module's print events; the previous bindings come

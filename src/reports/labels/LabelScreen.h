@@ -71,10 +71,8 @@ public:
     QPushButton* BitBtn_Help;
     QPushButton* BitBtn_ClearDebugWindow;
 
-    // The sort field in capitals and its direction (1 or -1).
+    // The sort field in capitals.
     const QString& SortField() const { return sortField_; }
-    int SortDirection() const { return sortDirection_; }
-    int ToggleState() const { return toggle_; }
 
     void SetIndx(const QString& fieldName);
     // The number of labels to leave blank before the first printed one.

@@ -16,7 +16,6 @@ public:
 
     // 0 mailing, 1 shipping, 2 other.
     void PopulateSelectedAddressType(int addressKind);
-    int AddressKind() const { return addressKind_; }
 
     void IdentifyCustomer();
     void LabelShell1ReportBefore() override;

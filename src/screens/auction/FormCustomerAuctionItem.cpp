@@ -162,10 +162,7 @@ void TForm_CustomerAuctionItem::FormCreate() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             &TForm_CustomerAuctionItem::ShowPopupMenu);
-    connect(NotePad1, &QAction::triggered, this, [] { CommonPopupDisplay::DisplayNotePad(); });
-    connect(Calculator1, &QAction::triggered, this,
-            [] { CommonPopupDisplay::DisplayCalculator(); });
-    connect(Calendar1, &QAction::triggered, this, [] { CommonPopupDisplay::DisplayCalendar(); });
+    CommonPopupDisplay::BindPopupTools(this, ScreenLabel, NotePad1, Calculator1, Calendar1);
 
     const bool traceShown = Trace::WindowShown();
     BitBtn_ClearDebugWindow->setVisible(traceShown);

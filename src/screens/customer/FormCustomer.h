@@ -72,9 +72,8 @@ public:
     // 0 until the first activation has completed the bindings.
     int Tag = 0;
 
-    // The sort field (in capitals) and direction (1 ascending, -1 descending).
+    // The sort field (in capitals).
     const QString& SortField() const { return sortField_; }
-    int SortDirection() const { return sortDirection_; }
 
     // Sorts the member list by the field, reversing the direction when it is the sort field.
     void SetIndx(const QString& fieldName);

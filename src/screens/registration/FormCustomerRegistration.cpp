@@ -3,6 +3,7 @@
 #include "screens/registration/FormCustomerRegistration.h"
 
 #include "common/CommonFormPlacement.h"
+#include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
@@ -150,6 +151,8 @@ void TForm_CustomerRegistration::FormCreate() {
     wwDBLookupCombo_Description->OnCloseUp = [this](pw::DBLookupCombo&, bool modified) {
         wwDBLookupCombo_DescriptionCloseUp(modified);
     };
+    // The pop-up tools, as the preferences screen offers them.
+    CommonPopupDisplay::BindPopupTools(this, ScreenLabel, NotePad1, Calculator1, Calendar1);
 
     created_ = true;
     const bool traceShown = Trace::WindowShown();
@@ -187,9 +190,6 @@ QString TForm_CustomerRegistration::AddInformationToCaption() {
 }
 
 void TForm_CustomerRegistration::contextMenuEvent(QContextMenuEvent* event) {
-    // The registration screen's pop-up menu shows its three tools but opens none: its items
-    // are bound to no handler, unlike those of the bid, expense and auction item screens,
-    // which open the note pad, calculator and calendar. Kept so on purpose.
     PopupMenu1->popup(event->globalPos());
 }
 

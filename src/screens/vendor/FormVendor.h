@@ -69,9 +69,8 @@ public:
     // 0 until the first activation has completed the bindings.
     int Tag = 0;
 
-    // The sort field and direction (1 ascending, -1 descending) of the list.
+    // The sort field of the list.
     const QString& SortField() const { return sortField_; }
-    int SortDirection() const { return sortDirection_; }
 
     // Sorts the vendor list by the field, reversing the direction when it is the sort field.
     void SetIndx(const QString& fieldName);

@@ -43,7 +43,7 @@ void StampLabel::bind(pd::DataSource* source, const QString& fieldName) {
 
 void StampLabel::showValue() {
     const pd::Field* field = link_.active() ? link_.field() : nullptr;
-    setText(field ? field->asString() : QString());
+    setText(field ? field->displayText() : QString());
 }
 
 void AddVendorReceiptSteps(TReportRoad& road) {

@@ -90,10 +90,8 @@ void TVendorSubScreen::FormCreate() {
     DBNavigator1->OnClick = [this](pw::DBNavigator&, pw::NavigateButton) { DBNavigator1Click(); };
     // The pop-up tools, as the preferences screen offers them.
     connect(this, &QWidget::customContextMenuRequested, this, &TVendorSubScreen::ShowPopupMenu);
-    connect(NotePad1, &QAction::triggered, this, [] { CommonPopupDisplay::DisplayNotePad(); });
-    connect(Calculator1, &QAction::triggered, this,
-            [] { CommonPopupDisplay::DisplayCalculator(); });
-    connect(Calendar1, &QAction::triggered, this, [] { CommonPopupDisplay::DisplayCalendar(); });
+    CommonPopupDisplay::BindPopupTools(this, TraceLabel(QString()), NotePad1, Calculator1,
+                                       Calendar1);
 
     resizeReady_ = true;
     const bool traceShown = Trace::WindowShown();

@@ -24,7 +24,6 @@ public:
     pavilo::http::HttpGetFile* HTTPGetFile;
 
     int PageIndex() const { return pageIndex_; }
-    int UpdateFinished() const { return updateFinished_; }
     const QString& CurrentFrameName() const { return currentFrameName_; }
     TFrame_CheckForUpdate_Page* CurrentFrame() const { return currentFrame_; }
     const QStringList& FrameList() const { return frameList_; }

@@ -104,6 +104,24 @@ TEST(FieldValues, FieldDisplayTextUsesTheFormatAndLocaleDecimalPoint) {
     QLocale::setDefault(saved);
 }
 
+// A stamp is shown to the second, as a person reads a time; the value keeps its milliseconds.
+TEST(FieldValues, TimesAreShownToTheSecondAndKeptToTheMillisecond) {
+    MemTable table(QStringLiteral("t"));
+    table.fieldDefs().add("stamp", FieldType::DateTime);
+    table.fieldDefs().add("at", FieldType::Time);
+    table.createTable();
+    table.open();
+    table.append();
+    table.fieldByName("stamp").setAsDateTime(
+        QDateTime(QDate(2026, 12, 17), QTime(14, 53, 39, 827)));
+    table.fieldByName("at").setValue(QTime(9, 5, 7, 2));
+    table.post();
+    EXPECT_EQ(table.fieldByName("stamp").displayText(), "2026-12-17 14:53:39");
+    EXPECT_EQ(table.fieldByName("stamp").asString(), "2026-12-17 14:53:39.827");
+    EXPECT_EQ(table.fieldByName("at").displayText(), "09:05:07");
+    EXPECT_EQ(table.fieldByName("at").asDateTime().time().msec(), 2);
+}
+
 // Text that is not an exact amount within the field's range is refused where it is written,
 // naming the field by its caption, and the field keeps its value; a blank makes it blank.
 TEST(FieldValues, MoneyTextIsExactOrRefusedByCaptionAndTheValueKept) {

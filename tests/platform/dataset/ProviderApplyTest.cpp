@@ -10,24 +10,25 @@
 
 using namespace pavilo::data;
 using pavilo::Currency;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
-QString boothDdl(TestEngine engine) {
+QString boothDdl(StoreKind engine) {
     switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
+    case StoreKind::Firebird:
+    case StoreKind::FirebirdServer:
         return QStringLiteral("create table BOOTH (booth_key integer not null primary key, "
                               "booth_name varchar(40), booth_fee numeric(18,4), "
                               "booth_booked timestamp, booth_size smallint, "
                               "booth_note blob sub_type text);");
-    case TestEngine::Sqlite:
+    case StoreKind::Sqlite:
+    case StoreKind::Briefcase:
         return QStringLiteral("create table BOOTH (booth_key integer not null primary key, "
                               "booth_name varchar(40), booth_fee numeric(18,4), "
                               "booth_booked timestamp, booth_size smallint, booth_note text);");
-    case TestEngine::MariaDb:
+    case StoreKind::MariaDb:
         return QStringLiteral("create table BOOTH (booth_key int not null primary key, "
                               "booth_name varchar(40), booth_fee decimal(18,4), "
                               "booth_booked datetime(3), booth_size smallint, "
@@ -39,10 +40,10 @@ QString boothDdl(TestEngine engine) {
 const QString kName = QString::fromUtf8("Grüße \"Nord\" <Halle> & 日本");
 const QDateTime kBooked(QDate(2024, 2, 29), QTime(23, 59, 58, 987));
 
-class ProviderOnEngine : public ::testing::TestWithParam<TestEngine> {
+class ProviderOnEngine : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         db = TestDatabase::create(GetParam(), boothDdl(GetParam()));
         provider = std::make_unique<DataSetProvider>(db->connection(), QStringLiteral("BOOTH"),
                                                      QStringLiteral("DataSetProvider_Booth"));
@@ -249,7 +250,7 @@ TEST_P(ProviderOnEngine, BriefcaseFileIsReadEvenWhileConnectedAndWrittenOnClose)
     addBooth(1, QStringLiteral("server row"), QVariant(), QVariant());
     ASSERT_EQ(cds.applyUpdates(0), 0);
     const QString file = QDir::current().filePath(
-        QStringLiteral("cdsBOOTH-%1.xml").arg(pavilo::test::engineName(GetParam())));
+        QStringLiteral("cdsBOOTH-%1.xml").arg(pavilo::test::storeKindName(GetParam())));
     cds.saveToFile(file);
     cds.close();
 
@@ -268,8 +269,8 @@ TEST_P(ProviderOnEngine, BriefcaseFileIsReadEvenWhileConnectedAndWrittenOnClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProviderOnEngine,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/HtmlRenderer.h"
 #include "platform/report/OutputOptionsDialog.h"
 #include "platform/report/OutputSystem.h"
@@ -8,15 +9,18 @@
 #include "platform/report/ReportProject.h"
 #include "support/TestSandbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,6 +28,11 @@ using namespace pavilo::report;
 using pavilo::report::test::Connections;
 
 namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const QByteArray ListProject = R"X(<reportProject><report name="Members">
   <title height="0.4"><expression x="0" y="0" width="7.5" height="0.3" size="14" expr="Param.ReportName"/></title>
@@ -202,6 +211,76 @@ TEST_F(Output, TheOutputOptionsDialogChoosesDestinationAndFile) {
     EXPECT_EQ(chosen.fileFormat, 1);
     EXPECT_EQ(chosen.fileName, u"/tmp/out.html");
     EXPECT_EQ(chosen.copies, 3);
+}
+
+// Printing to a file that is there already asks first; No goes back to the dialog and leaves
+// the file as it was, Yes replaces it.
+TEST_F(Output, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    const QString target = pavilo::test::writeFile(QStringLiteral("bid12.pdf"), "the receipt");
+    system.setSilent(false);
+    system.ShowStatus = false;
+    system.settings().destination = Destination::File;
+    system.settings().fileFormat = 0;
+    system.settings().fileName = target;
+    pavilo::dialogs::ScriptedAnswers answers;
+    answers.answer(pavilo::dialogs::Button::No).answer(pavilo::dialogs::Button::Yes);
+    bool stayedAfterNo = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<OutputOptionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                              ->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stayedAfterNo = dialog->isVisible();
+        EXPECT_EQ(fileBytes(target), "the receipt");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(project.selectReport(QStringLiteral("Members")));
+    EXPECT_TRUE(project.execute());
+    EXPECT_TRUE(stayedAfterNo);
+    ASSERT_EQ(answers.messages().size(), 2u);
+    EXPECT_EQ(answers.messages()[0].text, OutputOptionsDialog::ReplaceQuestion(target));
+    EXPECT_TRUE(fileBytes(target).startsWith("%PDF"));
+}
+
+TEST_F(Output, NoIsTheAnswerWhenNothingElseIsSaidAndCancelWritesNothing) {
+    const QString target = pavilo::test::writeFile(QStringLiteral("labels.html"), "<p>kept</p>");
+    system.setSilent(false);
+    system.ShowStatus = false;
+    system.settings().destination = Destination::File;
+    system.settings().fileFormat = 1;
+    system.settings().fileName = target;
+    pavilo::dialogs::ScriptedAnswers answers; // the question's default button answers
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<OutputOptionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    ASSERT_TRUE(project.selectReport(QStringLiteral("Members")));
+    EXPECT_FALSE(project.execute());
+    EXPECT_EQ(answers.texts(), QStringList{OutputOptionsDialog::ReplaceQuestion(target)});
+    EXPECT_EQ(fileBytes(target), "<p>kept</p>");
+}
+
+TEST_F(Output, AFileThatCannotBeWrittenIsNamedAndNothingIsLeftBehind) {
+    const QString folder = pavilo::test::sandboxPath() + QStringLiteral("/no-such-folder");
+    for (const int format : {0, 1}) {
+        const QString target =
+            folder + (format == 0 ? QStringLiteral("/out.pdf") : QStringLiteral("/out.html"));
+        system.settings().destination = Destination::File;
+        system.settings().fileFormat = format;
+        system.settings().fileName = target;
+        ASSERT_TRUE(project.selectReport(QStringLiteral("Members")));
+        try {
+            project.execute();
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const ReportError& error) {
+            EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
 }
 
 TEST_F(Output, ReportNamesMatchWithoutRegardToCaseAndUnknownSelectsNone) {

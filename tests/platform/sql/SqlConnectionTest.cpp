@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
@@ -19,10 +19,10 @@ const QString kTableDdl =
     QStringLiteral("create table CUSTOMER (cstmr_key integer not null primary key, "
                    "cstmr_last_name varchar(40), cstmr_state char(2), cstmr_note varchar(1000));");
 
-class ConnectionOnEngine : public ::testing::TestWithParam<TestEngine> {
+class ConnectionOnEngine : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         db_ = TestDatabase::create(GetParam(), kTableDdl);
     }
     std::unique_ptr<TestDatabase> db_;
@@ -111,9 +111,9 @@ TEST_P(ConnectionOnEngine, CommitKeepsAndRollbackDropsTheTransactionsWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionOnEngine,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 // A failed connect raises SqlError with the driver's message and leaves the connection closed.
 SqlError failedConnect(SqlConnection& c) {
@@ -184,7 +184,7 @@ TEST(ConnectFailure, UnknownDriverName) {
 }
 
 TEST(ConnectFailure, MariaDbWrongPasswordKeepsTheCredentialsOutOfTheMessage) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
     SqlConnection c;
     pavilo::test::configureMariaDbServer(c);
     c.setParam(QStringLiteral("PASSWORD"), QStringLiteral("wrong-Pass-123"));
@@ -196,7 +196,7 @@ TEST(ConnectFailure, MariaDbWrongPasswordKeepsTheCredentialsOutOfTheMessage) {
 }
 
 TEST(ConnectFailure, MariaDbUnknownDatabase) {
-    PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
     SqlConnection c;
     pavilo::test::configureMariaDbServer(c);
     c.setParam(QStringLiteral("DATABASE"), QStringLiteral("no_such_database_here"));

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
@@ -35,16 +35,16 @@ RowChange insertOf(int key, const QString& name) {
     return change;
 }
 
-class LostSession : public ::testing::TestWithParam<TestEngine> {
+class LostSession : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         db_ = TestDatabase::create(GetParam(), kDdl);
     }
 
     // Ends the connection's session from the server's side.
     void kill(SqlConnection& connection) {
-        const bool mariaDb = GetParam() == TestEngine::MariaDb;
+        const bool mariaDb = GetParam() == StoreKind::MariaDb;
         QSqlQuery own(connection.database());
         ASSERT_TRUE(own.exec(mariaDb ? QStringLiteral("select connection_id()")
                                      : QStringLiteral("select current_connection from "
@@ -123,7 +123,7 @@ TEST_P(LostSession, AWriteMeetsTheLossOnceAndTheNextWriteIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostSession,
-                         ::testing::Values(TestEngine::MariaDb, TestEngine::FirebirdServer),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 } // namespace

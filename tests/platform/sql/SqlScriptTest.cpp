@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"BlankStatements", " ; ;\n;", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ExecuteScript : public ::testing::TestWithParam<TestEngine> {
+class ExecuteScript : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override { PAVILO_SKIP_UNLESS_ENGINE(GetParam()); }
+    void SetUp() override { PAVILO_SKIP_UNLESS_STORE(GetParam()); }
 };
 
 int countRows(SqlConnection& c, const QString& table) {
@@ -100,8 +100,8 @@ TEST_P(ExecuteScript, RefusesAClosedConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExecuteScript,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb, TestEngine::FirebirdServer),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 } // namespace

@@ -8,29 +8,30 @@
 
 using namespace pavilo::sql;
 using pavilo::Currency;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
 // One table with every column type, written in each engine's own dialect.
-QString itemDdl(TestEngine engine) {
+QString itemDdl(StoreKind engine) {
     switch (engine) {
-    case TestEngine::Firebird:
-    case TestEngine::FirebirdServer:
+    case StoreKind::Firebird:
+    case StoreKind::FirebirdServer:
         return QStringLiteral(
             "create table ITEM (item_key integer not null primary key, item_name varchar(40), "
             "item_count smallint, item_big bigint, item_ratio double precision, "
             "item_price numeric(18,4), item_percent numeric(7,3), item_day date, "
             "item_clock time, item_stamp timestamp, item_memo blob sub_type text, "
             "item_data blob sub_type binary);");
-    case TestEngine::Sqlite:
+    case StoreKind::Sqlite:
+    case StoreKind::Briefcase:
         return QStringLiteral(
             "create table ITEM (item_key integer not null primary key, item_name varchar(40), "
             "item_count smallint, item_big bigint, item_ratio double precision, "
             "item_price numeric(18,4), item_percent numeric(7,3), item_day date, "
             "item_clock time, item_stamp timestamp, item_memo text, item_data blob);");
-    case TestEngine::MariaDb:
+    case StoreKind::MariaDb:
         return QStringLiteral(
             "create table ITEM (item_key int not null primary key, item_name varchar(40), "
             "item_count smallint, item_big bigint, item_ratio double, "
@@ -102,10 +103,10 @@ Row fullRow(int key, bool wideCurrency) {
                bytes};
 }
 
-class GatewayOnEngine : public ::testing::TestWithParam<TestEngine> {
+class GatewayOnEngine : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         db_ = TestDatabase::create(GetParam(), itemDdl(GetParam()));
         gateway_ = std::make_unique<SqlTableGateway>(db_->connection(), QStringLiteral("ITEM"));
     }
@@ -117,7 +118,7 @@ protected:
     }
 
     // SQLite keeps exact decimals as binary floating point: 15 significant digits survive.
-    bool keepsEighteenDigits() const { return GetParam() != TestEngine::Sqlite; }
+    bool keepsEighteenDigits() const { return GetParam() != StoreKind::Sqlite; }
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<SqlTableGateway> gateway_;
@@ -226,7 +227,7 @@ TEST_P(GatewayOnEngine, MoneyIsKeptExactlyOrRefused) {
     row[5] = QVariant::fromValue(fifteenDigits);
     gateway_->apply(change(ChangeKind::Insert, Row(), row));
     ASSERT_EQ(fetch().at(0).at(5).value<Currency>(), fifteenDigits);
-    if (GetParam() != TestEngine::Sqlite)
+    if (GetParam() != StoreKind::Sqlite)
         return;
     Row wide = nullRow(2);
     wide[5] = QVariant::fromValue(Currency::fromRaw(1'000'000'000'000'001)); // 16 digits
@@ -297,9 +298,9 @@ TEST_P(GatewayOnEngine, DuplicateKeyRaisesTheEnginesMessage) {
         gateway_->apply(change(ChangeKind::Insert, Row(), nullRow(1)));
         FAIL() << "expected SqlError";
     } catch (const SqlError& e) {
-        const char* expected = GetParam() == TestEngine::Firebird ? "PRIMARY or UNIQUE KEY"
-                               : GetParam() == TestEngine::Sqlite ? "UNIQUE constraint failed"
-                                                                  : "Duplicate entry";
+        const char* expected = GetParam() == StoreKind::Firebird ? "PRIMARY or UNIQUE KEY"
+                               : GetParam() == StoreKind::Sqlite ? "UNIQUE constraint failed"
+                                                                 : "Duplicate entry";
         EXPECT_TRUE(e.message().contains(QLatin1String(expected))) << e.message().toStdString();
     }
     // The statement stays usable after the failure.
@@ -377,15 +378,15 @@ TEST_P(GatewayOnEngine, ModifyOrDeleteWithoutAnyWhereFieldIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GatewayOnEngine,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 // A table without a key may hold equal rows; a delete must not remove more than the one.
-class GatewayWithoutKey : public ::testing::TestWithParam<TestEngine> {};
+class GatewayWithoutKey : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(GatewayWithoutKey, ChangeMeetingSeveralRowsIsUndone) {
-    PAVILO_SKIP_UNLESS_ENGINE(GetParam());
+    PAVILO_SKIP_UNLESS_STORE(GetParam());
     auto db = TestDatabase::create(GetParam(), QStringLiteral("create table NOTE_T (note_text "
                                                               "varchar(20));\n"
                                                               "insert into NOTE_T values ('a');\n"
@@ -404,13 +405,13 @@ TEST_P(GatewayWithoutKey, ChangeMeetingSeveralRowsIsUndone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GatewayWithoutKey,
-                         ::testing::Values(TestEngine::Firebird, TestEngine::Sqlite,
-                                           TestEngine::MariaDb),
-                         [](const auto& info) { return pavilo::test::engineName(info.param); });
+                         ::testing::Values(StoreKind::Firebird, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 TEST(SqliteGateway, FindsDateTimesWrittenWithoutMilliseconds) {
     auto db = TestDatabase::create(
-        TestEngine::Sqlite,
+        StoreKind::Sqlite,
         QStringLiteral("create table T (k integer primary key, stamp timestamp, name "
                        "varchar(10));\n"
                        "insert into T values (1, '2024-05-06 07:08:09', 'x');"));
@@ -457,7 +458,7 @@ TEST(SqliteGateway, ReadsEachStoredFormOfAStampAsItsWallClockTime) {
         script += QStringLiteral("insert into T values (%1, '%2');\n")
                       .arg(i)
                       .arg(QLatin1String(cases[i].stored));
-    auto db = TestDatabase::create(TestEngine::Sqlite, script);
+    auto db = TestDatabase::create(StoreKind::Sqlite, script);
     SqlTableGateway gateway(db->connection(), QStringLiteral("T"));
     QList<QDateTime> read;
     gateway.fetchAll([&](const QVariantList& row) { read << row.at(1).toDateTime(); });

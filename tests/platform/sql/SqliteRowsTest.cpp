@@ -14,8 +14,8 @@
 
 using namespace pavilo::sql;
 using pavilo::Currency;
+using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
-using pavilo::test::TestEngine;
 
 namespace {
 
@@ -50,8 +50,8 @@ const char* const OddRows[][11] = {
 class SqliteRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(TestEngine::Sqlite);
-        db_ = TestDatabase::create(TestEngine::Sqlite, ItemTable);
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::Sqlite);
+        db_ = TestDatabase::create(StoreKind::Sqlite, ItemTable);
     }
 
     void insert(int key, const char* const (&cells)[11]) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/FieldFocus.h"
 #include "platform/widgets/rtf/RtfReader.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -63,6 +64,31 @@ TEST_F(FieldControlsTest, EditShowsTheRowAndWritesWhatIsTyped) {
     EXPECT_EQ(members.field("name").asString(), QStringLiteral("Adams-Hill!"));
     members.table.cancel();
     EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
+}
+
+// A stamp shows its time to the second while looked at; typing into the box works on the whole
+// stored value, milliseconds included.
+TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {
+    pavilo::data::MemTable stamps(QStringLiteral("stamps"));
+    stamps.fieldDefs().add(QStringLiteral("modified"), FieldType::DateTime);
+    stamps.createTable();
+    stamps.open();
+    stamps.append();
+    stamps.fieldByName(QStringLiteral("modified"))
+        .setAsDateTime(QDateTime(QDate(2026, 12, 17), QTime(14, 53, 39, 827)));
+    stamps.post();
+    pavilo::data::DataSource source;
+    source.setDataSet(&stamps);
+    auto* edit = ui.add(new DBEdit, "fcLabel_ModifiedStamp");
+    edit->setDataSource(&source);
+    edit->setDataField(QStringLiteral("modified"));
+    ui.show();
+    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39.827"));
+    elsewhere->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(stamps.fieldByName(QStringLiteral("modified")).asDateTime().time().msec(), 827);
 }
 
 TEST_F(FieldControlsTest, EditWithAMaskRefusesWhatCannotFit) {

@@ -23,10 +23,10 @@ QStringList fieldNames(TDataModule_APPLICATIONFIELDS& fields) {
     return names;
 }
 
-class Definitions : public ::testing::TestWithParam<MemberStoreKind> {
+class Definitions : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     std::unique_ptr<MemberStore> store;
@@ -149,10 +149,9 @@ TEST_P(Definitions, NewDefinitionsAreCompletedAndDuplicatesRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Definitions,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::Briefcase, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- filling an editing copy --------------------------------------------------------------
 
@@ -172,7 +171,7 @@ class CopyFilling : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(CopyFilling, StoredValuesThenDefinitions) {
     // The section "UserCustomer" defines Home Phone, E-mail, Chapter and Member Since.
-    MemberStore store(MemberStoreKind::Briefcase, MemberStoreContent::Demonstration);
+    MemberStore store(StoreKind::Briefcase, MemberStoreContent::Demonstration);
     pd::MemTable users("users");
     users.fieldDefs().add("id", pd::FieldType::String, 40);
     users.fieldDefs().add("value", pd::FieldType::String, 128);

@@ -100,10 +100,10 @@ private:
     bool open_ = false;
 };
 
-class BidModules : public ::testing::TestWithParam<MemberStoreKind> {
+class BidModules : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
         seedShow();
     }
@@ -323,9 +323,9 @@ TEST_P(BidModules, TheMemberWithABidIsNotDeleted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BidModules,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a desktop that takes an item meanwhile -----------------------------------------------
 
@@ -386,7 +386,7 @@ TEST_P(SharedBids, ADeleteOfATransactionChangedMeanwhileIsRefusedWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SharedBids,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

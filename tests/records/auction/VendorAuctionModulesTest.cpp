@@ -86,10 +86,10 @@ QString messageOf(const std::function<void()>& step) {
     return QString();
 }
 
-class VendorAuctions : public ::testing::TestWithParam<MemberStoreKind> {
+class VendorAuctions : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     void TearDown() override { store.reset(); }
@@ -342,9 +342,9 @@ TEST_P(VendorAuctions, ReportingCopiesHoldTheTransactionAndItsItemsByNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, VendorAuctions,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // Refused writes on a server: the delete with its cascade and the post with the rewrite of
 // its items and user fields, each one transaction.
@@ -397,7 +397,7 @@ TEST_P(RefusedAuctionWrites, ARefusedRewriteLeavesTheStoredItemsAndKeepsWhatWasT
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedAuctionWrites,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

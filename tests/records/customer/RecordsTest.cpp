@@ -52,9 +52,9 @@ private:
     QWidget screen_;
 };
 
-class MemberRecords : public ::testing::TestWithParam<MemberStoreKind> {
+class MemberRecords : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override { MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam()); }
+    void SetUp() override { PAVILO_SKIP_UNLESS_STORE(GetParam()); }
 };
 
 TEST_P(MemberRecords, AMemberIsStoredWithUserFieldsNamesAndThreeAddresses) {
@@ -142,16 +142,16 @@ TEST_P(MemberRecords, DeletesAreRefusedForRegistrationsAskedAndCascaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemberRecords,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase, MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::Briefcase, StoreKind::MariaDb,
+                                           StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- rules that do not depend on the store ------------------------------------------------
 
 class MemberRules : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(MemberRules, OneNameOfTheThreeIsRequired) {
@@ -230,10 +230,10 @@ TEST_F(MemberRules, OpenedOutsideTheScreenTheFieldsKeepTheirStoredNames) {
 
 // Refused writes on a server: the whole write (the cascade with the delete, the post with the
 // rewrite of its details) is one transaction, taken back at the first refusal.
-class RefusedMemberWrites : public ::testing::TestWithParam<MemberStoreKind> {
+class RefusedMemberWrites : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
         defineField("UserCustomer", "Phone", 1);
         defineField("UserCustomerName", "Spouse", 1);
@@ -328,9 +328,8 @@ TEST_P(RefusedMemberWrites, ARefusedWriteBackTakesThePostBackAndKeepsWhatWasType
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedMemberWrites,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -1,6 +1,5 @@
 // Desktops sharing one server: two processes post new members at once through the member
 // module, each with its own connection, and never get one key twice nor lose one.
-#include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "support/TestDatabases.h"
 
@@ -14,13 +13,6 @@ using namespace pavilo::test;
 namespace {
 
 constexpr int PostsPerProcess = 200;
-
-QString definitions(TestEngine engine) {
-    const StoreEngine store = engine == TestEngine::MariaDb  ? StoreEngine::MariaDb
-                              : engine == TestEngine::Sqlite ? StoreEngine::Sqlite
-                                                             : StoreEngine::Firebird;
-    return StoreDefinitions::readScript(store, QStringLiteral(PAVILO_DDL_DIR));
-}
 
 // Starts the driver; the store's settings (with the password) go through its standard input.
 void startDriver(QProcess& driver, const pavilo::sql::SqlConnection& store) {
@@ -43,11 +35,11 @@ QList<int> keysOf(QProcess& driver) {
     return keys;
 }
 
-class SharedKeys : public ::testing::TestWithParam<TestEngine> {};
+class SharedKeys : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(SharedKeys, TwoProcessesPostingAtOnceGetDistinctKeysNoneLost) {
-    PAVILO_SKIP_UNLESS_ENGINE(GetParam());
-    auto database = TestDatabase::create(GetParam(), definitions(GetParam()));
+    PAVILO_SKIP_UNLESS_STORE(GetParam());
+    auto database = TestDatabase::create(GetParam(), programDefinitions(GetParam()));
     pavilo::sql::SqlConnection store;
     database->configure(store);
 
@@ -84,8 +76,8 @@ TEST_P(SharedKeys, TwoProcessesPostingAtOnceGetDistinctKeysNoneLost) {
 
 // The embedded Firebird engine opens a file for one process only: its server form stands in.
 INSTANTIATE_TEST_SUITE_P(Servers, SharedKeys,
-                         ::testing::Values(TestEngine::MariaDb, TestEngine::FirebirdServer,
-                                           TestEngine::Sqlite),
-                         [](const auto& info) { return engineName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer,
+                                           StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -43,7 +43,7 @@ void newExpense(OpenExpenses& open, const QString& key, const QString& session, 
 
 class ExpenseRules : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(ExpenseRules, LineAmountsCountWholeUnitsAndRoundToEvenCents) {
@@ -245,10 +245,10 @@ TEST_F(ExpenseRules, ReportingCopiesHoldTheCurrentExpenseOrEveryExpenseAndLine) 
 
 // Refused writes on a server: the delete with its cascade, and the post with the rewrite of
 // its lines and user fields, each one transaction.
-class RefusedExpenseWrites : public ::testing::TestWithParam<MemberStoreKind> {
+class RefusedExpenseWrites : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
         open = std::make_unique<OpenExpenses>(6);
         ASSERT_TRUE(open->expenses().locate("vndr_exp_key", "CK-0412"));
@@ -305,7 +305,7 @@ TEST_P(RefusedExpenseWrites, ARefusedRewriteLeavesTheStoredLinesAndKeepsWhatWasT
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedExpenseWrites,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -16,10 +16,10 @@ namespace pd = pavilo::data;
 
 namespace {
 
-class TypedAmounts : public ::testing::TestWithParam<MemberStoreKind> {
+class TypedAmounts : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
 
@@ -98,8 +98,8 @@ TEST_P(TypedAmounts, EveryMoneyFieldRefusesWhatItCannotHoldExactlyAndKeepsItsVal
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TypedAmounts,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

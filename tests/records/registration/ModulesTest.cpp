@@ -106,10 +106,10 @@ QList<QVariantMap> storedLines(const MemberStore& store, int registration) {
     return lines;
 }
 
-class Registrations : public ::testing::TestWithParam<MemberStoreKind> {
+class Registrations : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     std::unique_ptr<MemberStore> store;
@@ -504,8 +504,8 @@ TEST_P(Registrations, ADamagedBriefcaseFileIsNamedAndLeavesEveryModuleClosedAndE
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Registrations,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -94,9 +94,9 @@ QStringList sessionNames() {
     return names;
 }
 
-class Records : public ::testing::TestWithParam<MemberStoreKind> {
+class Records : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override { MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam()); }
+    void SetUp() override { PAVILO_SKIP_UNLESS_STORE(GetParam()); }
     void open(MemberStoreContent content) {
         store = std::make_unique<MemberStore>(GetParam(), content);
     }
@@ -296,7 +296,7 @@ TEST_P(Records, TheCascadeDeletesTheSessionsPackagesWhereTheStoreDoesNot) {
     DataModule_SESSION->DataSetClose();
     // The InterBase store deletes them with their session itself.
     const bool storeCascades =
-        GetParam() == MemberStoreKind::Firebird || GetParam() == MemberStoreKind::FirebirdServer;
+        GetParam() == StoreKind::Firebird || GetParam() == StoreKind::FirebirdServer;
     EXPECT_EQ(store->storedRows("SESSION_PACKAGE", "ssn_key", 3).isEmpty(), !storeCascades);
     EXPECT_FALSE(store->storedRows("SESSION_PACKAGE", "ssn_key", 1).isEmpty());
 }
@@ -399,10 +399,10 @@ TEST_P(Records, AnEditedDefinitionIsTrimmedAndMayNotBecomeBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Records,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::Firebird, MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::Firebird, StoreKind::MariaDb,
+                                           StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- refused writes on a server (one transaction) -------------------------------------------
 
@@ -508,10 +508,9 @@ TEST_P(RefusedWrites, ARefusedSessionDeleteLeavesTheSessionAndItsPackagesAsStore
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedWrites,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a lost server ---------------------------------------------------------------------
 
@@ -592,8 +591,7 @@ TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostServerPosts,
-                         ::testing::Values(MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -17,9 +17,9 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
-class VendorRecords : public ::testing::TestWithParam<MemberStoreKind> {
+class VendorRecords : public ::testing::TestWithParam<StoreKind> {
 protected:
-    void SetUp() override { MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam()); }
+    void SetUp() override { PAVILO_SKIP_UNLESS_STORE(GetParam()); }
 };
 
 TEST_P(VendorRecords, AVendorWithOnlyAShippingAddressStoresThreeAddressRows) {
@@ -101,16 +101,16 @@ TEST_P(VendorRecords, DeletesAreRefusedForExpensesAskedAndCascaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, VendorRecords,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase, MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::Briefcase, StoreKind::MariaDb,
+                                           StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- rules that do not depend on the store ------------------------------------------------
 
 class VendorRules : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(VendorRules, OneNameOfTheThreeIsRequiredAndNoneIsKeptWithBlanks) {
@@ -214,10 +214,10 @@ TEST_F(VendorRules, ReportingCopiesHoldTheCurrentVendorOrEveryVendorWithEveryFie
 
 // Refused writes on a server: the delete with its cascade, and the post with the rewrite of
 // its addresses and user fields, are each one transaction, taken back at the first refusal.
-class RefusedVendorWrites : public ::testing::TestWithParam<MemberStoreKind> {
+class RefusedVendorWrites : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
         defineField("UserVendor", "Phone", 1);
         open = std::make_unique<OpenVendors>();
@@ -300,9 +300,8 @@ TEST_P(RefusedVendorWrites, ARefusedRewriteLeavesTheStoredAddressesAndKeepsWhatW
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RefusedVendorWrites,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

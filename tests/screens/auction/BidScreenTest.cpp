@@ -18,6 +18,7 @@
 #include "records/customer/DataModuleCustomerUser.h"
 #include "reports/ReportModuleApplication.h"
 #include "screens/OrderScreenMoney.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenFit.h"
 #include "screens/auction/FormCustomerAuctionItem.h"
@@ -102,10 +103,10 @@ void onTheBidScreen(ScreenSession& session, int member,
     EXPECT_EQ(Form_CustomerAuctionItem, nullptr);
 }
 
-class BidScreenTest : public ::testing::TestWithParam<MemberStoreKind> {
+class BidScreenTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Empty);
         seedShow();
         session = std::make_unique<ScreenSession>();
@@ -184,6 +185,14 @@ TEST_P(BidScreenTest, ItsHelpAndItsBoxesFollowingItsHeight) {
         EXPECT_EQ(screen.GroupBox_Notes->height(), notes + 10);
         EXPECT_EQ(screen.GroupBox_UserDefined->y(),
                   screen.GroupBox_Orders->geometry().bottom() + 1 + 6);
+    });
+}
+
+TEST_P(BidScreenTest, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onBidScreen([](TForm_CustomerAuctionItem& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_CustomerAuctionItem."));
     });
 }
 
@@ -546,9 +555,9 @@ TEST_P(BidScreenTest, FlagsOfABidClosedUnpostedNeverReachTheStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BidScreenTest,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- another desktop takes an item meanwhile ---------------------------------------------
 
@@ -581,8 +590,8 @@ TEST_P(SharedBidScreen, ARefusedItemRollsThePostBackAndLeavesTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SharedBidScreen,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- the receipt ---------------------------------------------------------------------------
 
@@ -605,7 +614,7 @@ protected:
         }
     }
 
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     ReceiptToPdf output{QStringLiteral("bid-receipt.pdf")};
     std::unique_ptr<ScreenSession> session;
 };

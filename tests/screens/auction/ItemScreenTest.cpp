@@ -16,6 +16,7 @@
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "screens/MoneyEntry.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
@@ -98,10 +99,10 @@ QString post(TForm_VendorAuctionItem& screen) {
     return failureOf([&] { screen.DBNavigator1->click(pw::NavigateButton::Post); });
 }
 
-class AuctionItemScreen : public ::testing::TestWithParam<MemberStoreKind> {
+class AuctionItemScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
         addWinterSession();
     }
@@ -116,6 +117,14 @@ protected:
     }
     std::unique_ptr<MemberStore> store;
 };
+
+TEST_P(AuctionItemScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onTheAuctionItemScreen(1, [](TForm_VendorAuctionItem& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_VendorAuctionItem."));
+    });
+}
 
 TEST_P(AuctionItemScreen, ATransactionIsTypedWithItsItemsPostedAndPrintedAsAReceipt) {
     ReceiptToPdf output{QStringLiteral("auction-item-receipt.pdf")};
@@ -305,13 +314,13 @@ TEST_P(AuctionItemScreen, ClosingUnpostedAndDeletingAskFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AuctionItemScreen,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 class AuctionItemScreenLayout : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(AuctionItemScreenLayout, CaptionsNameTheVendorByTheNamesItHasOnceOnly) {

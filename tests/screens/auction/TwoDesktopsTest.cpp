@@ -5,7 +5,6 @@
 // line moved to the item the other takes; a line deleted and its item then taken by the
 // other; a transaction deleted after the other changed it; the vendor's items posted after
 // the other took one of them. Each ends with one line per held item on the server.
-#include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "support/TestDatabases.h"
 
@@ -18,12 +17,6 @@
 using namespace pavilo::test;
 
 namespace {
-
-QString definitions(TestEngine engine) {
-    return StoreDefinitions::readScript(engine == TestEngine::MariaDb ? StoreEngine::MariaDb
-                                                                      : StoreEngine::Sqlite,
-                                        QStringLiteral(PAVILO_DDL_DIR));
-}
 
 // One desktop: the driver started on the store, answering one line per step.
 class Desktop {
@@ -85,12 +78,12 @@ QMap<int, int> flagPerItem(TestDatabase& database) {
     return flags;
 }
 
-class TwoDesktops : public ::testing::TestWithParam<TestEngine> {
+class TwoDesktops : public ::testing::TestWithParam<StoreKind> {
 protected:
     // The shared store with the show and `moreItems` open spring items from 100.
     void SetUp() override {
-        PAVILO_SKIP_UNLESS_ENGINE(GetParam());
-        database = TestDatabase::create(GetParam(), definitions(GetParam()));
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
+        database = TestDatabase::create(GetParam(), programDefinitions(GetParam()));
         database->configure(store);
         Desktop seeding(store);
         ASSERT_EQ(seeding.step("seed 20"), "ok");
@@ -297,7 +290,7 @@ TEST_P(TwoDesktops, AnItemsPostAfterTheOtherTookOneOfItsItemsNeverReopensIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TwoDesktops,
-                         ::testing::Values(TestEngine::MariaDb, TestEngine::Sqlite),
-                         [](const auto& info) { return engineName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -22,10 +22,10 @@ namespace pw = pavilo::widgets;
 
 namespace {
 
-class MemberScreenLostServer : public ::testing::TestWithParam<MemberStoreKind> {
+class MemberScreenLostServer : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
 
@@ -135,9 +135,8 @@ TEST_P(MemberScreenLostServer, AnIdleDesktopAddsAMemberAfterTheServerDroppedEver
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenLostServer,
-                         ::testing::Values(MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a server that hangs ------------------------------------------------------------------
 
@@ -192,8 +191,7 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
     EXPECT_EQ(stored.first().value("cstmr_last_name").toString(), typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer,
-                         ::testing::Values(MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer, ::testing::Values(StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -72,8 +72,8 @@ public:
 class MemberScreenOnTheDemonstrationShow : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = std::make_unique<MemberStore>(MemberStoreKind::Briefcase,
-                                              MemberStoreContent::Demonstration);
+        store =
+            std::make_unique<MemberStore>(StoreKind::Briefcase, MemberStoreContent::Demonstration);
     }
     std::unique_ptr<MemberStore> store;
 };

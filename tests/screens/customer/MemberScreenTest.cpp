@@ -268,10 +268,10 @@ TEST_F(MemberScreen, ResizesByTheRuleAndKeepsItsPlacement) {
 
 // ---- a member added through the widgets, on each store -------------------------------------
 
-class MemberScreenStores : public ::testing::TestWithParam<MemberStoreKind> {};
+class MemberScreenStores : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(MemberScreenStores, AMemberAddedThroughTheScreenIsThereAfterARestart) {
-    MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+    PAVILO_SKIP_UNLESS_STORE(GetParam());
     MemberStore store(GetParam(), MemberStoreContent::Demonstration);
     {
         ScreenSession s;
@@ -326,10 +326,10 @@ TEST_P(MemberScreenStores, AMemberAddedThroughTheScreenIsThereAfterARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MemberScreenStores,
-                         ::testing::Values(MemberStoreKind::Sqlite, MemberStoreKind::Firebird,
-                                           MemberStoreKind::Briefcase, MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
+                                           StoreKind::Briefcase, StoreKind::MariaDb,
+                                           StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- the main window's member action -------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "screens/MoneyEntry.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/VendorSubScreenDriving.h"
@@ -61,7 +62,7 @@ void expectEveryReportingCopyEmpty() {
 
 class ExpenseScreen : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
     ReceiptToPdf output{QStringLiteral("expense-receipt.pdf")};
     const QString& pdfFile = output.pdfFile;
 };
@@ -78,6 +79,14 @@ TEST_F(ExpenseScreen, CaptionsNameTheVendorByTheNamesItHas) {
             EXPECT_EQ(ActiveScreenCode, ScreenCodeVendorExpense);
             EXPECT_EQ(screen.property("HelpContext").toInt(), 1720);
         });
+}
+
+TEST_F(ExpenseScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onTheExpenseScreen(1, [](TForm_VendorExpense& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_VendorExpense."));
+    });
 }
 
 TEST_F(ExpenseScreen, AnExpenseIsTypedPostedAndPrintedAsAReceipt) {
@@ -202,10 +211,10 @@ TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNoth
 }
 
 // The expense screen on each store the posts are checked in.
-class ExpenseScreenStores : public ::testing::TestWithParam<MemberStoreKind> {
+class ExpenseScreenStores : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     void TearDown() override { store.reset(); }
@@ -319,8 +328,8 @@ TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExpenseScreenStores,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
 

@@ -7,24 +7,17 @@
 #include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
-#include "datastore/StoreDefinitions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "platform/sql/SqlTableGateway.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
-#include "program/DataStoreMode.h"
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/notes/FormApplicationNotes.h"
-#include "support/TestDatabases.h"
-#include "support/TestSandbox.h"
-#include "trace/CallStack.h"
-#include "trace/DataModuleDebug.h"
-#include "trace/ZrvDebugBox.h"
+#include "support/TestStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +25,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,20 +38,6 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
-enum class NotesStoreKind { Local, Sqlite, MariaDb };
-
-const char* kindName(NotesStoreKind kind) {
-    switch (kind) {
-    case NotesStoreKind::Local:
-        return "Local";
-    case NotesStoreKind::Sqlite:
-        return "SQLite";
-    case NotesStoreKind::MariaDb:
-        return "MariaDB";
-    }
-    return "";
-}
-
 pd::ClientDataSet& notes() {
     return DataModule_APPLICATIONNOTES->ClientDataSet_ApplicationNotes;
 }
@@ -68,100 +46,49 @@ QString notesFile() {
     return ProgramDataPath + QStringLiteral("cdsAPPLICATION_NOTES.xml");
 }
 
-// The modules the notes screen needs, created as the program creates them, on a fresh store.
-class NotesStore {
+// The modules the notes screen needs, created as the program creates them, on a fresh store of
+// the program's definitions; the briefcase store starts without a notes file.
+class NotesStore : public TestStore {
 public:
-    explicit NotesStore(NotesStoreKind kind) : kind_(kind) {
-        // A folder of this test alone: tests of this program run side by side.
-        ProgramDataPath = folder_.path() + QStringLiteral("/data/");
-        ProgramConfigurationPath = folder_.path() + QStringLiteral("/config/");
-        QDir().mkpath(ProgramDataPath);
+    explicit NotesStore(StoreKind kind)
+        : TestStore(kind, {.definitions = programDefinitions,
+                           .emptyBriefcaseFiles = false,
+                           .setsStoreMode = true}) {
+        ProgramConfigurationPath = folder() + QStringLiteral("config/");
         QDir().mkpath(ProgramConfigurationPath);
-        TraceLabelStack().Clear();
-        debug_ = std::make_unique<TDataModule_Debug>(nullptr, QStringList{"pavilo", "/DEBUG"});
-        DataModule_Debug = debug_.get();
-        if (kind == NotesStoreKind::Sqlite)
-            database_ = TestDatabase::create(
-                TestEngine::Sqlite,
-                StoreDefinitions::readScript(StoreEngine::Sqlite, QStringLiteral(PAVILO_DDL_DIR)));
-        else if (kind == NotesStoreKind::MariaDb)
-            database_ = TestDatabase::create(
-                TestEngine::MariaDb,
-                StoreDefinitions::readScript(StoreEngine::MariaDb, QStringLiteral(PAVILO_DDL_DIR)));
-        DataStoreMode = kind == NotesStoreKind::Local    ? StoreDemonstration
-                        : kind == NotesStoreKind::Sqlite ? StoreBlackfish
-                                                         : StoreMySQL;
         createModules();
     }
-    ~NotesStore() {
+    ~NotesStore() override {
         releaseModules();
-        database_.reset();
-        DataModule_Debug = nullptr;
-        debug_.reset();
-        TraceLabelStack().Clear();
-        ActiveScreenCode = 0;
-        DataStoreMode = StoreNone;
         ProgramDataPath.clear();
         ProgramConfigurationPath.clear();
-    }
-    void restart() {
-        releaseModules();
-        createModules();
     }
     bool connected() const { return DataModule_Database->ApplicationConnected(); }
 
     // The notes as the store holds them now: a second connection, or the file.
     QMap<QString, QString> stored() const {
         QMap<QString, QString> rows;
-        if (database_) {
-            pavilo::sql::SqlConnection second(QStringLiteral("notes-reader"));
-            database_->configure(second);
-            second.setConnected(true);
-            {
-                pavilo::sql::SqlTableGateway gateway(second, QStringLiteral("APPLICATION_NOTES"));
-                gateway.fetchAll([&](const QVariantList& values) {
-                    rows.insert(values.at(0).toString(), values.at(1).toString());
-                });
-            }
-            second.setConnected(false);
-        } else if (QFile::exists(notesFile())) {
-            pd::ClientDataSet file;
-            file.readOnly = true;
-            file.setFileName(notesFile());
-            file.open();
-            for (file.first(); !file.eof(); file.next())
-                rows.insert(file.fieldByName("note_key").asString(),
-                            file.fieldByName("note_blob").asString());
+        if (serverWork() || QFile::exists(notesFile())) {
+            for (const QVariantMap& row : storedRows(QStringLiteral("APPLICATION_NOTES")))
+                rows.insert(row.value("note_key").toString(), row.value("note_blob").toString());
         }
         return rows;
     }
 
 private:
-    void createModules() {
+    void createModules() override {
         DataModule_Database = new TDataModule_Database();
-        if (database_) {
-            pavilo::sql::SqlConnection& app = DataModule_Database->SQLConnection_Application;
-            database_->configure(app);
-            app.connectionName = kind_ == NotesStoreKind::Sqlite
-                                     ? QStringLiteral("BlackfishSQLCONNECTION")
-                                     : QStringLiteral("Devart MySQL");
-            app.setConnected(true);
-        }
+        connectProgram();
         DataModule_APPLICATIONNOTES = new TDataModule_APPLICATIONNOTES();
         RegisterApplicationNotesScreen();
     }
-    void releaseModules() {
+    void releaseModules() override {
         CommonPopupDisplay::RegisterNotePad({}, {});
         delete DataModule_APPLICATIONNOTES;
         DataModule_APPLICATIONNOTES = nullptr;
         delete DataModule_Database;
         DataModule_Database = nullptr;
     }
-
-    QTemporaryDir folder_{dataHome() + QStringLiteral("/notes-XXXXXX")};
-    NotesStoreKind kind_;
-    std::unique_ptr<TDataModule_Debug> debug_;
-    std::unique_ptr<TestDatabase> database_;
 };
 
 TForm_ApplicationNotes* screen() {
@@ -222,11 +149,10 @@ void postExpectingError(const QString& message) {
     }
 }
 
-class NotesScreen : public ::testing::TestWithParam<NotesStoreKind> {
+class NotesScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == NotesStoreKind::MariaDb)
-            PAVILO_SKIP_UNLESS_ENGINE(TestEngine::MariaDb);
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<NotesStore>(GetParam());
         ActiveScreenCode = ScreenCodePreferences;
     }
@@ -236,7 +162,7 @@ protected:
 } // namespace
 
 TEST_P(NotesScreen, AddEditAndDeleteReachTheStoreAndTheNumberComesBack) {
-    const bool local = GetParam() == NotesStoreKind::Local;
+    const bool local = GetParam() == StoreKind::Briefcase;
     ScriptedAnswers answers;
     withNotePad([&] {
         EXPECT_EQ(ActiveScreenCode, ScreenCodeNotes);
@@ -352,12 +278,12 @@ TEST_P(NotesScreen, ClosingWithAnUnpostedEditAsksOnceAndCancelKeepsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, NotesScreen,
-                         ::testing::Values(NotesStoreKind::Local, NotesStoreKind::Sqlite,
-                                           NotesStoreKind::MariaDb),
-                         [](const auto& info) { return std::string(kindName(info.param)); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return std::string(storeKindName(info.param)); });
 
 TEST(NotesScreenLayout, GrowsItsTwoBoxesByHalfTheExtraHeightEach) {
-    NotesStore store(NotesStoreKind::Local);
+    NotesStore store(StoreKind::Briefcase);
     withNotePad([&] {
         TForm_ApplicationNotes* s = screen();
         const int id = s->GroupBox_Id->height();

@@ -134,10 +134,10 @@ public:
     TForm_Preferences* screen = nullptr;
 };
 
-class Preferences : public ::testing::TestWithParam<MemberStoreKind> {
+class Preferences : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         RegisterFrameClasses();
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
@@ -881,9 +881,9 @@ TEST_P(PreferencesOnFiles, PicturesOfEachKindOfPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Preferences,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
-INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOnFiles, ::testing::Values(MemberStoreKind::Briefcase),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesOnFiles, ::testing::Values(StoreKind::Briefcase),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

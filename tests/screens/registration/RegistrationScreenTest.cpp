@@ -27,6 +27,7 @@
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
 #include "screens/OrderScreenMoney.h"
+#include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
 #include "screens/ScreenDriving.h"
 #include "screens/ScreenFit.h"
@@ -54,10 +55,10 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
-class RegistrationScreen : public ::testing::TestWithParam<MemberStoreKind> {
+class RegistrationScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
 
@@ -118,6 +119,14 @@ TEST_P(RegistrationScreen, CaptionNamesTheMember) {
             EXPECT_GT(screen.wwDBGrid_Order->model()->rowCount(), 0);
         });
     }
+}
+
+TEST_P(RegistrationScreen, ThePopupItemsOpenTheNotePadTheCalculatorAndTheCalendar) {
+    const RegisteredPopupTools tools;
+    onRegistrationScreen(1, [](TForm_CustomerRegistration& screen) {
+        expectPopupToolsOpen(screen.NotePad1, screen.Calculator1, screen.Calendar1,
+                             QStringLiteral("TForm_CustomerRegistration."));
+    });
 }
 
 // Every caption is whole and the navigator leaves the stamps' labels free, browsing and
@@ -515,8 +524,8 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a full disk --------------------------------------------------------------------------
 
@@ -604,9 +613,8 @@ TEST_P(RegistrationScreenFullDisk, APostTheDiskCannotHoldIsKeptAsTypedAndSavedOn
     EXPECT_TRUE(linesAfter.contains("Raffle" + QStringLiteral("x3")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFullDisk,
-                         ::testing::Values(MemberStoreKind::Briefcase),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFullDisk, ::testing::Values(StoreKind::Briefcase),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a lost server ---------------------------------------------------------------------
 
@@ -683,8 +691,7 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
-                         ::testing::Values(MemberStoreKind::MariaDb,
-                                           MemberStoreKind::FirebirdServer),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace

@@ -67,10 +67,10 @@ void onTheVendorScreen(const std::function<void(TForm_Vendor&)>& steps) {
     EXPECT_EQ(ActiveScreenCode, 0);
 }
 
-class VendorScreenStores : public ::testing::TestWithParam<MemberStoreKind> {
+class VendorScreenStores : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
-        MEMBER_STORE_SKIP_UNLESS_USABLE(GetParam());
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
     }
     std::unique_ptr<MemberStore> store;
@@ -192,15 +192,15 @@ TEST_P(VendorScreenStores, VendorsAreAddedRefusedDeletedSortedAndSearched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, VendorScreenStores,
-                         ::testing::Values(MemberStoreKind::Briefcase, MemberStoreKind::Sqlite,
-                                           MemberStoreKind::MariaDb),
-                         [](const auto& info) { return memberStoreKindName(info.param); });
+                         ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
+                                           StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
 
 // ---- the screen's look, on the briefcase files ---------------------------------------------
 
 class VendorScreen : public ::testing::Test {
 protected:
-    MemberStore store{MemberStoreKind::Briefcase, MemberStoreContent::Demonstration};
+    MemberStore store{StoreKind::Briefcase, MemberStoreContent::Demonstration};
 };
 
 TEST_F(VendorScreen, OpensWithItsControlsNamedBoundAndLaidOut) {

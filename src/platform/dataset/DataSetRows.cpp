@@ -1,0 +1,123 @@
+// DataSet: the stored rows, as the derived classes fill, take and restore them.
+#include "platform/dataset/DataSet.h"
+
+#include <algorithm>
+
+namespace pavilo::data {
+
+void DataSet::setColumns(const FieldDefs& columns) {
+    columns_ = columns;
+}
+
+DataRow& DataSet::addLoadedRow(std::vector<QVariant> values) {
+    auto row = std::make_unique<DataRow>();
+    row->values = std::move(values);
+    return addLoadedRow(std::move(row));
+}
+
+DataRow& DataSet::addLoadedRow(DataRowPtr row) {
+    row->id = nextRowId();
+    rows_.push_back(std::move(row));
+    invalidateOrder();
+    return *rows_.back();
+}
+
+std::vector<DataRowPtr> DataSet::takeAllRows() {
+    std::vector<DataRowPtr> taken = std::move(rows_);
+    rows_.clear();
+    order_.clear();
+    view_.clear();
+    invalidateOrder();
+    cursor_ = -1;
+    bof_ = eof_ = true;
+    return taken;
+}
+
+void DataSet::restoreRow(DataRowPtr row) {
+    row->values.resize(static_cast<size_t>(columns_.count() + calcCount_));
+    rows_.push_back(std::move(row));
+    invalidateOrder();
+}
+
+void DataSet::invalidateOrder() {
+    orderValid_ = false;
+    keptOrders_.clear();
+}
+
+void DataSet::removeRow(DataRow& row) {
+    auto it = std::find_if(rows_.begin(), rows_.end(),
+                           [&row](const DataRowPtr& p) { return p.get() == &row; });
+    if (it == rows_.end())
+        return;
+    order_.erase(std::remove(order_.begin(), order_.end(), &row), order_.end());
+    keptOrders_.rowRemoved(row);
+    const auto v = std::find(view_.begin(), view_.end(), &row);
+    if (v != view_.end()) {
+        const int pos = static_cast<int>(v - view_.begin());
+        view_.erase(v);
+        if (cursor_ > pos || cursor_ >= static_cast<int>(view_.size()))
+            --cursor_;
+        if (view_.empty())
+            cursor_ = -1;
+    }
+    rows_.erase(it);
+}
+
+void DataSet::removeRows(const std::function<bool(const DataRow&)>& drops) {
+    // The row to stay current, found while the rows shown are all still there.
+    quint64 keepId = 0;
+    if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size())) {
+        for (size_t i = static_cast<size_t>(cursor_); i < view_.size() && keepId == 0; ++i) {
+            if (!drops(*view_[i]))
+                keepId = view_[i]->id;
+        }
+        for (size_t i = static_cast<size_t>(cursor_); i > 0 && keepId == 0; --i) {
+            if (!drops(*view_[i - 1]))
+                keepId = view_[i - 1]->id;
+        }
+    }
+    view_.clear();
+    order_.clear();
+    invalidateOrder();
+    eraseRowsIf(rows_, drops);
+    cursor_ = -1;
+    showRowsKeeping(keepId, true);
+}
+
+void DataSet::invalidateView(bool keepCurrent) {
+    if (!active())
+        return;
+    const DataRow* keep = keepCurrent ? currentRow() : nullptr;
+    showRowsKeeping(keep ? keep->id : 0, keepCurrent);
+}
+
+void DataSet::showRowsKeeping(quint64 keepId, bool keepCurrent) {
+    const int oldCursor = cursor_;
+    rebuildView();
+    cursor_ = -1;
+    if (keepId) {
+        for (size_t i = 0; i < view_.size(); ++i) {
+            if (view_[i]->id == keepId) {
+                cursor_ = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (cursor_ < 0 && !view_.empty())
+        cursor_ = keepCurrent ? std::clamp(oldCursor, 0, static_cast<int>(view_.size()) - 1) : 0;
+    bof_ = view_.empty() || !keepCurrent;
+    eof_ = view_.empty();
+}
+
+void DataSet::keepView() {
+    if (!active())
+        return;
+    bof_ = view_.empty();
+    eof_ = view_.empty();
+}
+
+void DataSet::notifyDataSetChanged() {
+    notify(DataEvent::DataSetChange);
+}
+
+} // namespace pavilo::data

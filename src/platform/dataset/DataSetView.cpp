@@ -1,0 +1,115 @@
+// DataSet: the rows shown, in the active order, through the filter and the master's range.
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetParts.h"
+#include "platform/dataset/FieldValues.h"
+#include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/OrderSort.h"
+
+#include <algorithm>
+
+namespace pavilo::data {
+
+void DataSet::ensureView() {
+    if (!active())
+        return;
+    const bool orderWasValid = orderValid_;
+    const quint64 switches = orderSwitches_;
+    activeKey();
+    if (orderWasValid && switches != orderSwitches_)
+        invalidateView(true);
+}
+
+void DataSet::rebuildView() {
+    const OrderKey& key = activeKey();
+    if (!key.isEmpty() && !orderValid_) {
+        order_.clear();
+        order_.reserve(rows_.size());
+        for (const auto& r : rows_)
+            order_.push_back(r.get());
+        sortRowsStably(order_, key);
+        orderValid_ = true;
+        orderExact_ = true;
+    }
+    if (filtered_ && !filterExpr_ && !filterText_.trimmed().isEmpty()) {
+        filterExpr_ = FilterExpression::compile(
+            filterText_, [this](const QString& name) -> std::optional<FilterExpression::FieldRef> {
+                const Field* f = findField(name);
+                if (!f)
+                    return std::nullopt;
+                return FilterExpression::FieldRef{f->slot_, f->dataType()};
+            });
+    }
+    view_.clear();
+    auto consider = [this](DataRow* row) {
+        if (passesFilter(*row))
+            view_.push_back(row);
+    };
+    std::vector<DataRow*> natural;
+    const std::vector<DataRow*>* source = &order_;
+    if (key.isEmpty()) {
+        natural.reserve(rows_.size());
+        for (const auto& r : rows_)
+            natural.push_back(r.get());
+        source = &natural;
+    }
+    if (!masterRangeOn_) {
+        view_.reserve(source->size());
+        for (DataRow* row : *source)
+            consider(row);
+        return;
+    }
+    // With an order that starts with the detail fields the master's rows are one run.
+    const QStringList detail = detailFieldNames();
+    bool prefixed = !key.isEmpty() && key.columnSlots.size() >= static_cast<size_t>(detail.size());
+    for (int i = 0; prefixed && i < detail.size(); ++i) {
+        const Field* f = findField(detail[i]);
+        prefixed = f && f->slot_ == key.columnSlots[static_cast<size_t>(i)];
+    }
+    if (!prefixed) {
+        for (DataRow* row : *source) {
+            if (passesRange(*row))
+                consider(row);
+        }
+        return;
+    }
+    std::vector<QVariant> probe(static_cast<size_t>(columns_.count() + calcCount_));
+    for (int i = 0; i < detail.size(); ++i) {
+        const Field& f = fieldByName(detail[i]);
+        try {
+            probe[static_cast<size_t>(f.slot_)] = values::convert(
+                appliedMasterValues_[static_cast<size_t>(i)], f.dataType(), f.fieldName());
+        } catch (const DataSetError&) {
+            return; // a master value that no detail row can hold
+        }
+    }
+    const size_t n = static_cast<size_t>(detail.size());
+    auto lower = std::lower_bound(order_.begin(), order_.end(), probe,
+                                  [&](const DataRow* r, const std::vector<QVariant>& p) {
+                                      return compareRows(r->values, p, key, n) < 0;
+                                  });
+    for (auto it = lower; it != order_.end() && compareRows((*it)->values, probe, key, n) == 0;
+         ++it)
+        consider(*it);
+}
+
+int DataSet::placeInView(DataRow* row, int suggested) {
+    if (masterRangeOn_ && !passesRange(*row))
+        return -1;
+    if (!passesFilter(*row))
+        return -1;
+    const OrderKey& key = activeKey();
+    if (!key.isEmpty()) {
+        auto pos = std::upper_bound(view_.begin(), view_.end(), row,
+                                    [&](const DataRow* a, const DataRow* b) {
+                                        return compareRows(a->values, b->values, key) < 0;
+                                    });
+        // Insert first: the insert may move the storage that begin() points into.
+        const auto inserted = view_.insert(pos, row);
+        return static_cast<int>(inserted - view_.begin());
+    }
+    const int at = std::clamp(suggested, 0, static_cast<int>(view_.size()));
+    view_.insert(view_.begin() + at, row);
+    return at;
+}
+
+} // namespace pavilo::data

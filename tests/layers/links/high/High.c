@@ -1,0 +1,3 @@
+int High(void) {
+    return 1;
+}

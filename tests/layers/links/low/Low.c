@@ -1,0 +1,3 @@
+int Low(void) {
+    return 0;
+}

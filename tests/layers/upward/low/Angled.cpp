@@ -1,0 +1,5 @@
+#include <high/High.h>
+
+int Angled() {
+    return High();
+}

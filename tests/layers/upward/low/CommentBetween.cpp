@@ -1,0 +1,5 @@
+#include /* the one that climbs */ "high/High.h"
+
+int CommentBetween() {
+    return High();
+}

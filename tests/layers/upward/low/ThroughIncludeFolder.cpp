@@ -1,0 +1,5 @@
+#include "High.h"
+
+int ThroughIncludeFolder() {
+    return High();
+}

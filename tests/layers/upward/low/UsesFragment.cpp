@@ -1,0 +1,5 @@
+#include "low/Fragment.def"
+
+int UsesFragment() {
+    return High();
+}
