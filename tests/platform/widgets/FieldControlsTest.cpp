@@ -11,11 +11,13 @@
 #include "platform/widgets/rtf/RtfReader.h"
 
 #include <QDateTime>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 
 using namespace pavilo::widgets;
 using namespace pavilo::widgets::test;
@@ -207,6 +209,37 @@ TEST_F(FieldControlsTest, RichEditKeepsNotesAsRtfAndOpensPlainText) {
     QTest::keyClick(notes, Qt::Key_Delete);
     members.table.post();
     EXPECT_TRUE(members.field("notes").isNull());
+}
+
+TEST_F(FieldControlsTest, RichEditShowsAPostedNoteAsLargeAsItWasTyped) {
+    // Screens set their font in pixels or in points; either way a typed note keeps its size.
+    QFont tenPixels = ui.window.font();
+    tenPixels.setPixelSize(10);
+    QFont elevenPixels = ui.window.font();
+    elevenPixels.setPixelSize(11);
+    QFont ninePoints = ui.window.font();
+    ninePoints.setPointSize(9);
+    for (const QFont& screenFont : {tenPixels, elevenPixels, ninePoints}) {
+        SCOPED_TRACE(screenFont.toString().toStdString());
+        const std::unique_ptr<DBRichEdit> notes(ui.add(new DBRichEdit, "wwDBRichEdit_Note"));
+        notes->setFont(screenFont);
+        notes->setDataSource(&members.source);
+        notes->setDataField(QStringLiteral("notes"));
+        ui.show();
+        members.table.first();
+        const int typedPixels = QFontInfo(notes->currentFont()).pixelSize();
+
+        notes->setFocus();
+        notes->selectAll();
+        QTest::keyClicks(notes.get(), QStringLiteral("Paid at the door"));
+        members.table.post();
+        members.table.next();
+        members.table.first();
+
+        QTextCursor shown(notes->document());
+        shown.setPosition(2);
+        EXPECT_EQ(QFontInfo(shown.charFormat().font()).pixelSize(), typedPixels);
+    }
 }
 
 TEST_F(FieldControlsTest, FocusGoesToTheControlOfAField) {

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -97,6 +99,17 @@ public:
     const std::vector<QColor>& colors() const { return colors_; }
 
 private:
+    // RTF sizes are in points; a screen font set in pixels is written at the size it shows.
+    static double pointsOf(const QFont& font) {
+        if (font.pointSizeF() > 0)
+            return font.pointSizeF();
+        if (font.pixelSize() <= 0)
+            return -1;
+        if (QGuiApplication::instance())
+            return QFontInfo(font).pointSizeF();
+        return font.pixelSize() * 72.0 / 96.0;
+    }
+
     RunStyle styleOf(const QTextCharFormat& format) {
         const QFont base = document_.defaultFont();
         const QFont font = format.font().resolve(base);
@@ -104,9 +117,9 @@ private:
         style.bold = font.weight() >= QFont::DemiBold;
         style.italic = font.italic();
         style.underline = format.fontUnderline() || font.underline();
-        double points = font.pointSizeF();
+        double points = pointsOf(font);
         if (points <= 0)
-            points = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+            points = pointsOf(base) > 0 ? pointsOf(base) : 10.0;
         style.halfPoints = std::max(1, static_cast<int>(std::lround(points * 2)));
         style.font = fontIndex(familyOf(font));
         if (format.hasProperty(QTextFormat::ForegroundBrush) &&
