@@ -8,10 +8,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    const QByteArray base = qgetenv("PAVILO_TEST_SANDBOX");
-    QTemporaryDir processDir(base.isEmpty()
-                                 ? QDir::tempPath() + QStringLiteral("/pavilo-test-XXXXXX")
-                                 : QString::fromLocal8Bit(base) + QStringLiteral("/run-XXXXXX"));
+    QTemporaryDir processDir(QDir::tempPath() + QStringLiteral("/pavilo-test-XXXXXX"));
     if (!processDir.isValid())
         return 2;
     // Kept on request, so that the files a run wrote (PDFs, logs) can be looked at afterwards.
@@ -32,8 +29,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_DIRS", (root + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screens run offscreen and numbers read in the C locale whatever the desktop that started
+    // the run says (a Wayland session sets its own platform, a user locale its own decimal mark).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
     QDir::setCurrent(root + QStringLiteral("/work"));
 
     QApplication app(argc, argv);
