@@ -8,11 +8,6 @@ function(pavilo_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} pavilo_test_support GTest::gtest GTest::gmock)
-    set(sandbox "${CMAKE_BINARY_DIR}/test-sandbox/${name}")
-    file(MAKE_DIRECTORY "${sandbox}/work")
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY "${sandbox}/work"
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 include(GoogleTest)

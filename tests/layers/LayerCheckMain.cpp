@@ -1,9 +1,10 @@
-// layer-check <source folder> [--include-folders <file>] [--include <folder>]...
+// layer-check <source folder> --layers <step>... [--include-folders <file>] [--include <folder>]...
 //
 // Fails when a file of one layer includes a file of a layer above it, or of another layer on
-// the same step, naming the file and the line. The order is the PAVILO_LAYERS of the source
-// folder's CMakeLists.txt. The include folders file has one line per folder the compiler
-// searches: "<layer><TAB><folder>", or "*<TAB><folder>" for every layer.
+// the same step, naming the file and the line. The steps are PAVILO_LAYERS, from the bottom
+// up; a step of several layers is one argument ("demo reports"). The include folders file has
+// one line per folder the compiler searches for a layer: "<layer><TAB><folder>"; --include
+// adds a folder searched for every layer.
 #include "layers/LayerCheck.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ void ReadIncludeFolders(const fs::path& listing, IncludeFolders& folders) {
         }
         const std::string layer = line.substr(0, tab);
         const fs::path folder = line.substr(tab + 1);
-        std::vector<fs::path>& list = layer == "*" ? folders.everyLayer : folders.ofLayer[layer];
+        std::vector<fs::path>& list = folders.ofLayer[layer];
         if (std::find(list.begin(), list.end(), folder) == list.end()) {
             list.push_back(folder);
         }
@@ -47,25 +48,31 @@ std::string Joined(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
     try {
+        const char* usage = "usage: layer-check <source folder> --layers <step>... "
+                            "[--include-folders <file>] [--include <folder>]...\n";
         if (argc < 2) {
-            std::cerr << "usage: layer-check <source folder> [--include-folders <file>] "
-                         "[--include <folder>]...\n";
+            std::cerr << usage;
             return 2;
         }
         const fs::path root = argv[1];
         IncludeFolders folders;
-        for (int i = 2; i + 1 < argc; i += 2) {
+        std::vector<std::string> stepArguments;
+        for (int i = 2; i < argc; ++i) {
             const std::string option = argv[i];
-            if (option == "--include-folders") {
-                ReadIncludeFolders(argv[i + 1], folders);
-            } else if (option == "--include") {
-                folders.everyLayer.emplace_back(argv[i + 1]);
+            if (option == "--layers") {
+                while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                    stepArguments.emplace_back(argv[++i]);
+                }
+            } else if (option == "--include-folders" && i + 1 < argc) {
+                ReadIncludeFolders(argv[++i], folders);
+            } else if (option == "--include" && i + 1 < argc) {
+                folders.everyLayer.emplace_back(argv[++i]);
             } else {
-                std::cerr << "layer-check: unknown option " << option << "\n";
+                std::cerr << "layer-check: unknown option " << option << "\n" << usage;
                 return 2;
             }
         }
-        const LayerSteps steps = ReadLayerSteps(root / "CMakeLists.txt");
+        const LayerSteps steps = LayerStepsOf(stepArguments);
         LayerCheckResult result = CheckLayerOrder(root, steps, folders);
         std::sort(result.findings.begin(), result.findings.end());
         for (const std::string& finding : result.findings) {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-// The order of the program's folders as src/CMakeLists.txt states it in PAVILO_LAYERS: each
-// word is one step from the bottom up, and a quoted group ("demo reports") is one step of
-// several layers that know nothing of each other.
+// The order of the program's folders, PAVILO_LAYERS of src/CMakeLists.txt: each step from the
+// bottom up, and a step of several words ("demo reports") holds layers that know nothing of
+// each other.
 struct LayerSteps {
     std::vector<std::string> layers;
     std::map<std::string, int> stepOf;
@@ -19,5 +18,5 @@ struct LayerSteps {
     }
 };
 
-// Throws std::runtime_error naming the file when it cannot be read or sets no PAVILO_LAYERS.
-LayerSteps ReadLayerSteps(const std::filesystem::path& cmakeLists);
+// The steps as the build names them, one per entry; throws std::runtime_error when none is given.
+LayerSteps LayerStepsOf(const std::vector<std::string>& steps);
