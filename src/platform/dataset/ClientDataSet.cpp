@@ -358,7 +358,8 @@ void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
     // The changes are listed only for the journal and for an open rollback (which keeps each
-    // row as it was before it is accepted); accepting them is one pass over the rows.
+    // row as it was before it is accepted); they are then accepted from that list, else in one
+    // pass over the rows.
     if (journal_ || DataSetRollback::isOpen()) {
         const std::vector<DataRow*> changes = pendingChanges();
         DataSetRollback::rowsChanging(*this, changes);
@@ -379,12 +380,18 @@ void ClientDataSet::mergeChangeLog() {
                                      [this](const DataRow& row) { return placeInFile(row); }));
             });
         }
+        // Deleted rows all go below, at once.
+        for (DataRow* row : changes) {
+            if (row->status != RowStatus::Deleted)
+                acceptChange(row);
+        }
+    } else {
+        // Accepting a change touches its row alone: one pass over the rows, in any order.
+        forEachRow(rows(), [this](DataRow& row) {
+            if (row.status != RowStatus::Unmodified)
+                acceptChange(&row);
+        });
     }
-    // Accepting a change touches its row alone: one pass over the rows, in any order.
-    forEachRow(rows(), [this](DataRow& row) {
-        if (row.status != RowStatus::Unmodified)
-            acceptChange(&row);
-    });
     deleted_.clear();
 }
 
