@@ -273,6 +273,9 @@ private:
     // Makes the rows shown again; the row with the id (when still shown) is current, else
     // the place of the current one.
     void showRowsKeeping(quint64 keepId, bool keepCurrent);
+    // After many rows went or came back: the orders are made again when next needed and the
+    // rows shown afresh; the row with the id (when shown) is current, else the first.
+    void showRowsAfresh(quint64 keepId);
     void masterChanged();
     std::vector<QVariant> masterValues() const;
     QStringList detailFieldNames() const;

@@ -259,18 +259,7 @@ void DataSetRollback::restore() {
         ds.changeSeq_ = note.changeSeq;
         ds.dataChanged_ = note.dataChanged;
 
-        ds.order_.clear();
-        ds.view_.clear();
-        ds.invalidateOrder();
-        ds.rebuildView();
-        const auto current = std::find_if(ds.view_.begin(), ds.view_.end(), [&](const DataRow* r) {
-            return r->id == note.currentRow;
-        });
-        ds.cursor_ = ds.view_.empty()            ? -1
-                     : current != ds.view_.end() ? static_cast<int>(current - ds.view_.begin())
-                                                 : 0;
-        ds.bof_ = ds.view_.empty();
-        ds.eof_ = ds.view_.empty();
+        ds.showRowsAfresh(note.currentRow);
         ds.calculateCurrent();
         ds.notify(DataEvent::DataSetChange);
     }
