@@ -213,12 +213,8 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
     }
 }
 
-void ClientDataSet::rowRemoving(const DataRow& row, std::size_t place) {
-    DataSetRollback::rowLeaving(*this, row, place);
-}
-
-void ClientDataSet::rowDeleted(DataRowPtr row) {
-    DataSetRollback::rowChanging(*this, *row);
+void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
+    DataSetRollback::rowLeaving(*this, *row, place);
     dataChanged_ = true;
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
@@ -482,7 +478,7 @@ void ClientDataSet::emptyDataSet() {
     DataSetRollback::reordering(*this);
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
-        rowDeleted(std::move(row));
+        rowDeleted(std::move(row), 0); // each from the front in turn
     dataChanged_ = true;
     invalidateView(false);
     notifyDataSetChanged();

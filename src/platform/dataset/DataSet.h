@@ -189,9 +189,8 @@ protected:
     // default drops removed rows.
     virtual void rowInserted(DataRow& row);
     virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
-    // A row is about to be deleted from its place among the rows (0-based).
-    virtual void rowRemoving(const DataRow& row, std::size_t place) {}
-    virtual void rowDeleted(DataRowPtr row);
+    // A row was deleted: taken out of the rows from a place (0-based).
+    virtual void rowDeleted(DataRowPtr row, std::size_t place);
 
     // For derived classes: the stored columns and rows.
     void setColumns(const FieldDefs& columns);

@@ -136,8 +136,10 @@ void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row,
     if (!openNotes())
         return;
     changing(dataSet);
-    findNote(dataSet)->images.try_emplace(
-        row.id, RowImage{valuesBefore, row.status, row.original, row.changeSeq});
+    // The first image of a row is what it held before the write; later ones are not kept.
+    auto& images = findNote(dataSet)->images;
+    if (!images.contains(row.id))
+        images.emplace(row.id, RowImage{valuesBefore, row.status, row.original, row.changeSeq});
 }
 
 void DataSetRollback::rowsChanging(ClientDataSet& dataSet, const std::vector<DataRow*>& rows) {
