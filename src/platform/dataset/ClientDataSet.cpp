@@ -436,13 +436,12 @@ void ClientDataSet::cancelUpdates() {
 void ClientDataSet::revertRecord() {
     checkActive();
     checkBrowseMode();
-    const quint64 current = bookmark().rowId;
-    const auto it = std::find_if(rows().begin(), rows().end(),
-                                 [current](const DataRowPtr& row) { return row->id == current; });
-    if (it == rows().end() || (*it)->status == RowStatus::Unmodified)
+    DataRow* row = currentRow();
+    if (!row || row->status == RowStatus::Unmodified)
         return;
-    DataRow* row = it->get();
-    DataSetRollback::reordering(*this);
+    // Only an added row goes from the rows; a changed one keeps its place.
+    if (row->status == RowStatus::Inserted)
+        DataSetRollback::reordering(*this);
     DataSetRollback::rowChanging(*this, *row);
     revert(row);
     invalidateOrder();

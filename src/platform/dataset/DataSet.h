@@ -221,6 +221,8 @@ protected:
     // Definitions of the stored fields this dataset already has (for tables made in memory).
     FieldDefs dataFieldDefs() const;
     quint64 nextRowId() { return ++lastRowId_; }
+    // The row the cursor stands on; null where none is shown.
+    DataRow* currentRow() const;
 
 private:
     friend class Field;
@@ -248,7 +250,6 @@ private:
     void discardEditBuffer();
     void calculate(std::vector<QVariant>& values);
     void calculateCurrent();
-    DataRow* currentRow() const;
     void arriveAt(int position);
     void checkRequired() const;
     void checkUnique(const std::vector<QVariant>& values, const DataRow* self) const;
