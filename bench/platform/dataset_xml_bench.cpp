@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <string>
 
 using namespace pavilo::data;
@@ -19,6 +20,14 @@ using namespace pavilo::data;
 namespace {
 
 constexpr int kRows = 100000;
+
+// The bytes of a file; nothing when it cannot be opened.
+std::optional<QByteArray> readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
 
 struct BenchFiles {
     QTemporaryDir dir;
@@ -74,9 +83,7 @@ struct BenchFiles {
             ds.post();
         }
         ds.saveToFile(path);
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        bytes = f.readAll();
+        bytes = readFile(path).value_or(QByteArray());
     }
 };
 
@@ -87,22 +94,16 @@ BenchFiles& files() {
 
 // Empty when the file at `path` holds exactly the bytes of the bench file.
 std::string differsFromTheFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> written = readFile(path);
+    if (!written)
         return "the file was not written";
-    return f.readAll() == files().bytes ? std::string() : "the file written differs";
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return *written == files().bytes ? std::string() : "the file written differs";
 }
 
 void BM_BareXmlParse(benchmark::State& state) {
     const QString path = files().path;
     for (auto _ : state) {
-        const QByteArray bytes = readFile(path);
+        const QByteArray bytes = readFile(path).value_or(QByteArray());
         QXmlStreamReader xml(bytes);
         qsizetype attributeChars = 0;
         while (!xml.atEnd()) {
@@ -256,7 +257,9 @@ struct WideFile {
     bool written = false;
 };
 
-void BM_ReadManyFields(benchmark::State& state) {
+// Runs `readsWhole` on a file of state.range(0) fields until it fails (`wrong` says how).
+template <typename ReadsWhole>
+void timeManyFields(benchmark::State& state, ReadsWhole readsWhole, const char* wrong) {
     const int fields = static_cast<int>(state.range(0));
     const WideFile file(fields);
     if (!file.written) {
@@ -264,34 +267,36 @@ void BM_ReadManyFields(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const int read = readDataPacketFile(file.path).fields.count();
-        if (read != fields) {
-            state.SkipWithError("the file did not read back with all its fields");
+        if (!readsWhole(file.path, fields)) {
+            state.SkipWithError(wrong);
             break;
         }
     }
 }
+
+void BM_ReadManyFields(benchmark::State& state) {
+    timeManyFields(
+        state,
+        [](const QString& path, int fields) {
+            return readDataPacketFile(path).fields.count() == fields;
+        },
+        "the file did not read back with all its fields");
+}
 BENCHMARK(BM_ReadManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenManyFields(benchmark::State& state) {
-    const int fields = static_cast<int>(state.range(0));
-    const WideFile file(fields);
-    if (!file.written) {
-        state.SkipWithError("the file of many fields could not be written");
-        return;
-    }
-    for (auto _ : state) {
-        ClientDataSet ds(QStringLiteral("wide"));
-        ds.setFileName(file.path);
-        ds.open();
-        const bool whole = ds.fieldCount() == fields && ds.recordCount() == 1;
-        ds.setFileName(QString()); // closes without writing
-        ds.close();
-        if (!whole) {
-            state.SkipWithError("the dataset did not open with all its fields and its row");
-            break;
-        }
-    }
+    timeManyFields(
+        state,
+        [](const QString& path, int fields) {
+            ClientDataSet ds(QStringLiteral("wide"));
+            ds.setFileName(path);
+            ds.open();
+            const bool whole = ds.fieldCount() == fields && ds.recordCount() == 1;
+            ds.setFileName(QString()); // closes without writing
+            ds.close();
+            return whole;
+        },
+        "the dataset did not open with all its fields and its row");
 }
 BENCHMARK(BM_OpenManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 

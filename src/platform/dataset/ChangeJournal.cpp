@@ -196,11 +196,8 @@ void ChangeJournal::append(const QByteArray& packet) {
 }
 
 void ChangeJournal::cutBackTo(qint64 size) {
-    if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) {
-        ::lseek(fd_, static_cast<off_t>(size), SEEK_SET);
-        ::fdatasync(fd_);
+    if (journal_disk::cutBack(fd_, size))
         return;
-    }
     // The torn end stays until the file is written whole: the journal takes no more entries,
     // and the data file's next write (at close) replaces both.
     torn_ = true;

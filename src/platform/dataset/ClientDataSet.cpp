@@ -213,12 +213,8 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
     }
 }
 
-void ClientDataSet::rowRemoving(const DataRow& row, std::size_t place) {
-    DataSetRollback::rowLeaving(*this, row, place);
-}
-
-void ClientDataSet::rowDeleted(DataRowPtr row) {
-    DataSetRollback::rowChanging(*this, *row);
+void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
+    DataSetRollback::rowLeaving(*this, *row, place);
     dataChanged_ = true;
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
@@ -358,7 +354,8 @@ void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
     // The changes are listed only for the journal and for an open rollback (which keeps each
-    // row as it was before it is accepted); accepting them is one pass over the rows.
+    // row as it was before it is accepted); they are then accepted from that list, else in one
+    // pass over the rows.
     if (journal_ || DataSetRollback::isOpen()) {
         const std::vector<DataRow*> changes = pendingChanges();
         DataSetRollback::rowsChanging(*this, changes);
@@ -379,12 +376,18 @@ void ClientDataSet::mergeChangeLog() {
                                      [this](const DataRow& row) { return placeInFile(row); }));
             });
         }
+        // Deleted rows all go below, at once.
+        for (DataRow* row : changes) {
+            if (row->status != RowStatus::Deleted)
+                acceptChange(row);
+        }
+    } else {
+        // Accepting a change touches its row alone: one pass over the rows, in any order.
+        forEachRow(rows(), [this](DataRow& row) {
+            if (row.status != RowStatus::Unmodified)
+                acceptChange(&row);
+        });
     }
-    // Accepting a change touches its row alone: one pass over the rows, in any order.
-    forEachRow(rows(), [this](DataRow& row) {
-        if (row.status != RowStatus::Unmodified)
-            acceptChange(&row);
-    });
     deleted_.clear();
 }
 
@@ -433,13 +436,12 @@ void ClientDataSet::cancelUpdates() {
 void ClientDataSet::revertRecord() {
     checkActive();
     checkBrowseMode();
-    const quint64 current = bookmark().rowId;
-    const auto it = std::find_if(rows().begin(), rows().end(),
-                                 [current](const DataRowPtr& row) { return row->id == current; });
-    if (it == rows().end() || (*it)->status == RowStatus::Unmodified)
+    DataRow* row = currentRow();
+    if (!row || row->status == RowStatus::Unmodified)
         return;
-    DataRow* row = it->get();
-    DataSetRollback::reordering(*this);
+    // Only an added row goes from the rows; a changed one keeps its place.
+    if (row->status == RowStatus::Inserted)
+        DataSetRollback::reordering(*this);
     DataSetRollback::rowChanging(*this, *row);
     revert(row);
     invalidateOrder();
@@ -475,7 +477,7 @@ void ClientDataSet::emptyDataSet() {
     DataSetRollback::reordering(*this);
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
-        rowDeleted(std::move(row));
+        rowDeleted(std::move(row), 0); // each from the front in turn
     dataChanged_ = true;
     invalidateView(false);
     notifyDataSetChanged();

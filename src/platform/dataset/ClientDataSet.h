@@ -95,8 +95,7 @@ protected:
     void checkCanModify() const override;
     void rowInserted(DataRow& row) override;
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
-    void rowRemoving(const DataRow& row, std::size_t place) override;
-    void rowDeleted(DataRowPtr row) override;
+    void rowDeleted(DataRowPtr row, std::size_t place) override;
 
 private:
     friend class DataSetRollback;

@@ -12,8 +12,6 @@
 namespace pavilo::data::packet {
 namespace {
 
-// The bookkeeping of one allocation beside its bytes.
-constexpr qsizetype AllocationOverhead = 32;
 constexpr qsizetype MB = 1024 * 1024;
 
 qsizetype physicalMemory() {

@@ -29,14 +29,15 @@ constexpr int FieldsOfARowFree = 64;
 constexpr qsizetype ExpansionPerFileByte = 32;
 constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
 
+// The bookkeeping of one allocation beside its bytes.
+constexpr qsizetype AllocationOverhead = 32;
+
 // The memory a value holds beside its place in the row (a text's characters, a blob's bytes).
 inline qsizetype heldTextMemory(qsizetype characters) {
-    constexpr qsizetype allocationOverhead = 32;
-    return characters == 0 ? 0 : 2 * characters + allocationOverhead;
+    return characters == 0 ? 0 : 2 * characters + AllocationOverhead;
 }
 inline qsizetype heldBytesMemory(qsizetype bytes) {
-    constexpr qsizetype allocationOverhead = 32;
-    return bytes == 0 ? 0 : bytes + allocationOverhead;
+    return bytes == 0 ? 0 : bytes + AllocationOverhead;
 }
 // A value read for a field of `type`: texts (decimals are read as texts) and blobs hold
 // memory, numbers and dates none.

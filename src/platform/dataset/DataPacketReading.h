@@ -15,10 +15,4 @@ DataPacket readThroughXml(const QByteArray& bytes, const QString& source);
 // Nothing for a file not in the plain form, and for every file the XML reader refuses.
 std::optional<DataPacket> readByScanning(const QByteArray& bytes, const QString& source);
 
-// All a packet holds, as text: each field's definition, each row's state, change order and
-// values (their kind and exact value, a null text apart from an empty one), the original
-// values of modified rows and the deleted rows. Two readings mean the same exactly when
-// their descriptions are equal.
-QString describePacket(const DataPacket& packet);
-
 } // namespace pavilo::data::packet

@@ -156,6 +156,11 @@ struct PlainValue {
     bool ascii = true;
 };
 
+// A value's text, entities resolved.
+QString decodedText(const PlainValue& raw) {
+    return raw.escaped ? unescaped(textOf(raw.bytes)) : textOf(raw.bytes);
+}
+
 // A cursor over the rows' bytes; whatever is not in the plain form raises NotPlain.
 struct PlainScan {
     const char* pos;
@@ -333,7 +338,7 @@ private:
     QStringView asText(const PlainValue& raw) {
         textBuffer_.clear();
         if (raw.escaped || !raw.ascii) {
-            const QString text = raw.escaped ? unescaped(textOf(raw.bytes)) : textOf(raw.bytes);
+            const QString text = decodedText(raw);
             textBuffer_.append(reinterpret_cast<const char16_t*>(text.constData()), text.size());
             return {textBuffer_.constData(), textBuffer_.size()};
         }
@@ -346,7 +351,7 @@ private:
     QVariant valueOf(size_t column, const PlainValue& raw) {
         const FieldDef& def = rows_.fields()[static_cast<int>(column)];
         if (def.dataType == FieldType::String || def.dataType == FieldType::Memo)
-            return raw.escaped ? unescaped(textOf(raw.bytes)) : textOf(raw.bytes);
+            return decodedText(raw);
         return rows_.valueOf(def, asText(raw));
     }
 

@@ -211,9 +211,6 @@ void XmlPacketReader::readMetadata() {
     if (!haveFields)
         fail(QStringLiteral("<METADATA> has no <FIELDS>"));
     rows_.fieldsRead();
-    names_.clear();
-    for (const FieldDef& def : rows_.fields())
-        names_.push_back(def.name);
 }
 
 int XmlPacketReader::intAttribute(const QXmlStreamAttributes& attrs, QLatin1String name,
@@ -263,11 +260,12 @@ void XmlPacketReader::readFields() {
 }
 
 int XmlPacketReader::columnOf(QStringView name, int guess) const {
-    if (static_cast<size_t>(guess) < names_.size() && names_[static_cast<size_t>(guess)] == name)
+    const FieldDefs& fields = rows_.fields();
+    if (guess >= 0 && guess < fields.count() && fields[guess].name == name)
         return guess;
     // No two fields' names differ in case only, so the one equal without regard to case is
     // the one equal as spelled, if any.
-    return rows_.fields().indexOf(name);
+    return fields.indexOf(name);
 }
 
 void XmlPacketReader::readRows() {

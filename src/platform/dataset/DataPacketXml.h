@@ -44,7 +44,6 @@ private:
     QString source_;
     PacketRows& rows_;
     bool upToRows_ = false;
-    std::vector<QString> names_; // the fields' names, for the usual case of rows in their order
 };
 
 } // namespace pavilo::data::packet

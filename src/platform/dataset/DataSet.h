@@ -189,9 +189,8 @@ protected:
     // default drops removed rows.
     virtual void rowInserted(DataRow& row);
     virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
-    // A row is about to be deleted from its place among the rows (0-based).
-    virtual void rowRemoving(const DataRow& row, std::size_t place) {}
-    virtual void rowDeleted(DataRowPtr row);
+    // A row was deleted: taken out of the rows from a place (0-based).
+    virtual void rowDeleted(DataRowPtr row, std::size_t place);
 
     // For derived classes: the stored columns and rows.
     void setColumns(const FieldDefs& columns);
@@ -222,6 +221,8 @@ protected:
     // Definitions of the stored fields this dataset already has (for tables made in memory).
     FieldDefs dataFieldDefs() const;
     quint64 nextRowId() { return ++lastRowId_; }
+    // The row the cursor stands on; null where none is shown.
+    DataRow* currentRow() const;
 
 private:
     friend class Field;
@@ -249,7 +250,6 @@ private:
     void discardEditBuffer();
     void calculate(std::vector<QVariant>& values);
     void calculateCurrent();
-    DataRow* currentRow() const;
     void arriveAt(int position);
     void checkRequired() const;
     void checkUnique(const std::vector<QVariant>& values, const DataRow* self) const;
@@ -273,6 +273,9 @@ private:
     // Makes the rows shown again; the row with the id (when still shown) is current, else
     // the place of the current one.
     void showRowsKeeping(quint64 keepId, bool keepCurrent);
+    // After many rows went or came back: the orders are made again when next needed and the
+    // rows shown afresh; the row with the id (when shown) is current, else the first.
+    void showRowsAfresh(quint64 keepId);
     void masterChanged();
     std::vector<QVariant> masterValues() const;
     QStringList detailFieldNames() const;

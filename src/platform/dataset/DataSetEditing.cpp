@@ -246,13 +246,13 @@ void DataSet::deleteRecord() {
             const int pos = cursor_;
             auto owner = std::find_if(rows_.begin(), rows_.end(),
                                       [row](const DataRowPtr& p) { return p.get() == row; });
-            rowRemoving(*row, static_cast<std::size_t>(owner - rows_.begin()));
+            const auto place = static_cast<std::size_t>(owner - rows_.begin());
             DataRowPtr taken = std::move(*owner);
             rows_.erase(owner);
             order_.erase(std::remove(order_.begin(), order_.end(), row), order_.end());
             keptOrders_.rowRemoved(*row);
             view_.erase(view_.begin() + pos);
-            rowDeleted(std::move(taken));
+            rowDeleted(std::move(taken), place);
             break;
         } catch (const pavilo::Exception& error) {
             if (!OnDeleteError)
@@ -278,6 +278,6 @@ void DataSet::deleteRecord() {
 
 void DataSet::rowInserted(DataRow&) {}
 void DataSet::rowModified(DataRow&, std::vector<QVariant>&&) {}
-void DataSet::rowDeleted(DataRowPtr) {}
+void DataSet::rowDeleted(DataRowPtr, std::size_t) {}
 
 } // namespace pavilo::data

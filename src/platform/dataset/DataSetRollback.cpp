@@ -136,8 +136,10 @@ void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row,
     if (!openNotes())
         return;
     changing(dataSet);
-    findNote(dataSet)->images.try_emplace(
-        row.id, RowImage{valuesBefore, row.status, row.original, row.changeSeq});
+    // The first image of a row is what it held before the write; later ones are not kept.
+    auto& images = findNote(dataSet)->images;
+    if (!images.contains(row.id))
+        images.emplace(row.id, RowImage{valuesBefore, row.status, row.original, row.changeSeq});
 }
 
 void DataSetRollback::rowsChanging(ClientDataSet& dataSet, const std::vector<DataRow*>& rows) {
@@ -259,18 +261,7 @@ void DataSetRollback::restore() {
         ds.changeSeq_ = note.changeSeq;
         ds.dataChanged_ = note.dataChanged;
 
-        ds.order_.clear();
-        ds.view_.clear();
-        ds.invalidateOrder();
-        ds.rebuildView();
-        const auto current = std::find_if(ds.view_.begin(), ds.view_.end(), [&](const DataRow* r) {
-            return r->id == note.currentRow;
-        });
-        ds.cursor_ = ds.view_.empty()            ? -1
-                     : current != ds.view_.end() ? static_cast<int>(current - ds.view_.begin())
-                                                 : 0;
-        ds.bof_ = ds.view_.empty();
-        ds.eof_ = ds.view_.empty();
+        ds.showRowsAfresh(note.currentRow);
         ds.calculateCurrent();
         ds.notify(DataEvent::DataSetChange);
     }

@@ -40,7 +40,7 @@ public:
     static void changing(ClientDataSet& dataSet);
     // A row was added (posted).
     static void rowAdded(ClientDataSet& dataSet, const DataRow& row);
-    // A row is about to be taken out of the dataset's rows from a place (0-based).
+    // A row was taken out of the dataset's rows from a place (0-based); it has not changed yet.
     static void rowLeaving(ClientDataSet& dataSet, const DataRow& row, std::size_t place);
     // Before a row changes or goes: what it holds now.
     static void rowChanging(ClientDataSet& dataSet, const DataRow& row);

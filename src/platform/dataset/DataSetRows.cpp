@@ -76,10 +76,14 @@ void DataSet::removeRows(const std::function<bool(const DataRow&)>& drops) {
                 keepId = view_[i - 1]->id;
         }
     }
+    eraseRowsIf(rows_, drops);
+    showRowsAfresh(keepId);
+}
+
+void DataSet::showRowsAfresh(quint64 keepId) {
     view_.clear();
     order_.clear();
     invalidateOrder();
-    eraseRowsIf(rows_, drops);
     cursor_ = -1;
     showRowsKeeping(keepId, true);
 }

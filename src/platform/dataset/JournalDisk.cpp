@@ -47,6 +47,14 @@ bool flush(int fd) {
     return ::fdatasync(fd) == 0;
 }
 
+bool cutBack(int fd, qint64 size) {
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::lseek(fd, static_cast<off_t>(size), SEEK_SET);
+    if (cut)
+        ::fdatasync(fd);
+    return cut;
+}
+
 void syncFolderOf(const QString& file) {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,6 +12,9 @@ namespace pavilo::data::journal_disk {
 bool writeAll(int fd, const QByteArray& bytes);
 // fdatasync; false with errno set on failure.
 bool flush(int fd);
+// Cuts a file back to a size, on the disk too, and puts the next write there; false (the
+// bytes after the size stay) when the file cannot be cut.
+bool cutBack(int fd, qint64 size);
 // A rename or removal in a folder reaches the disk only with the folder itself.
 void syncFolderOf(const QString& file);
 // The system's text for errno.

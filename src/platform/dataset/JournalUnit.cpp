@@ -71,13 +71,6 @@ struct WrittenRecord {
     qint64 sizeBefore = 0;
 };
 
-// Cuts a file back to a size, so that a record or entry that did not count is gone also from
-// the disk; best effort (what is left of an uncommitted unit is dropped at replay anyway).
-void cutBack(int fd, qint64 size) {
-    if (::ftruncate(fd, static_cast<off_t>(size)) == 0)
-        ::fdatasync(fd);
-}
-
 WrittenRecord appendCommitRecord(const QString& folder, quint64 number) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(kCommitLogName));
     const bool existed = QFileInfo::exists(path);
@@ -101,7 +94,8 @@ WrittenRecord appendCommitRecord(const QString& folder, quint64 number) {
     if (!journal_disk::writeAll(log.fd, record) || !journal_disk::flush(log.fd)) {
         // A record torn or not known on the disk must not vouch for the unit later.
         const QString reason = journal_disk::lastError();
-        cutBack(log.fd, sizeBefore);
+        // Best effort: what is left of an uncommitted unit is dropped at replay anyway.
+        journal_disk::cutBack(log.fd, sizeBefore);
         fail(path, reason);
     }
     if (!existed)
@@ -113,15 +107,14 @@ WrittenRecord appendCommitRecord(const QString& folder, quint64 number) {
 void removeCommitRecord(const WrittenRecord& record) {
     const Descriptor log{::open(QFile::encodeName(record.path).constData(), O_WRONLY | O_CLOEXEC)};
     if (log.fd >= 0 && ::flock(log.fd, LOCK_EX) == 0)
-        cutBack(log.fd, record.sizeBefore);
+        journal_disk::cutBack(log.fd, record.sizeBefore);
 }
 
 // The unit's entries go from the journals: each is cut back to where the unit began in it.
 void cutUnitEntries(const OpenUnit& unit) {
     for (const UnitJournal& journal : unit.journals) {
         if (journal.firstEntry >= 0) {
-            cutBack(journal.fd, journal.firstEntry);
-            ::lseek(journal.fd, static_cast<off_t>(journal.firstEntry), SEEK_SET);
+            journal_disk::cutBack(journal.fd, journal.firstEntry);
         }
     }
 }

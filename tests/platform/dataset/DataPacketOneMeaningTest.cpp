@@ -2,6 +2,7 @@
 // file (its fields, values, row states, or its refusal and message) is the XML reader's,
 // also where the row scanner meets a form it does not know. And what the writer writes reads
 // back character for character, or the writer refuses it before writing.
+#include "DataPacketAnswer.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataPacketReading.h"
 #include "platform/dataset/DataSetError.h"
@@ -24,15 +25,6 @@ const QByteArray tail = "</ROWDATA></DATAPACKET>";
 QByteArray withField(const QByteArray& name, const QByteArray& type, const QByteArray& rows) {
     return "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"" + name + "\" fieldtype=\"" + type +
            "\"/></FIELDS></METADATA><ROWDATA>" + rows + tail;
-}
-
-// The reader's answer: the packet's description or the refusal's message.
-QString answerOf(const auto& read) {
-    try {
-        return packet::describePacket(read());
-    } catch (const DataPacketError& e) {
-        return QStringLiteral("refused: ") + e.message();
-    }
 }
 
 struct Rows {
@@ -110,8 +102,9 @@ TEST(DataPacketOneMeaning, EveryFileReadsAsTheXmlReaderReadsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString source = QStringLiteral("cdsCASE.xml");
-        const QString byXml = answerOf([&] { return packet::readThroughXml(c.file, source); });
-        EXPECT_EQ(answerOf([&] { return parseDataPacket(c.file, source); }), byXml);
+        const QString byXml =
+            packet::answerOf([&] { return packet::readThroughXml(c.file, source); });
+        EXPECT_EQ(packet::answerOf([&] { return parseDataPacket(c.file, source); }), byXml);
         if (const auto* refused = std::get_if<Refused>(&c.expected)) {
             EXPECT_THROW(parseDataPacket(c.file, source), DataPacketError);
             EXPECT_TRUE(byXml.contains(QString::fromUtf8(refused->because))) << byXml.toStdString();

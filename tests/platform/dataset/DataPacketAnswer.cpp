@@ -1,5 +1,7 @@
+#include "DataPacketAnswer.h"
+
 #include "platform/core/Currency.h"
-#include "platform/dataset/DataPacketReading.h"
+#include "platform/dataset/DataSetError.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -77,6 +79,14 @@ QString describePacket(const DataPacket& packet) {
     for (const DataRowPtr& row : packet.deleted)
         text += QStringLiteral("deleted ") + describeRow(*row) + QLatin1Char('\n');
     return text;
+}
+
+QString answerOf(const std::function<DataPacket()>& read) {
+    try {
+        return describePacket(read());
+    } catch (const DataPacketError& e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
 }
 
 } // namespace pavilo::data::packet
