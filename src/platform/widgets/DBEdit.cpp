@@ -98,6 +98,11 @@ void DBEdit::updateRecord() {
     }
 }
 
+void DBEdit::discardTyping() {
+    if (pending_)
+        showField();
+}
+
 void DBEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && pending_) {
         showField();

@@ -35,6 +35,8 @@ public:
 
     // Writes pending input into the field (done by itself on post and on leaving).
     void updateRecord();
+    // Throws pending input away: the box shows its field again.
+    void discardTyping();
     // A refusal of what was typed, made when the box was left, is still to be shown.
     bool refusalPending() const { return refusal_.pending(); }
 
