@@ -17,6 +17,8 @@ void settlePendingInput(QWidget* window) {
             throw data::Abort();
         edit->updateRecord();
     }
+    for (DBRichEdit* rich : window->findChildren<DBRichEdit*>())
+        rich->updateRecord();
 }
 
 void discardPendingInput(QWidget* window) {
