@@ -256,12 +256,15 @@ QVariant exactDecimal(const QString& text, int decimals, const QString& fieldNam
     for (int i = decimals; i < 4; ++i)
         step *= 10;
     if (!exact || exact->raw() % step != 0)
-        throw DataSetError(
-            QStringLiteral(
-                "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
-                .arg(text.trimmed(), fieldName)
-                .arg(decimals));
+        refuseDecimals(text, decimals, fieldName);
     return QVariant::fromValue(*exact);
+}
+
+void refuseDecimals(const QString& text, int decimals, const QString& fieldName) {
+    throw DataSetError(
+        QStringLiteral("'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
+            .arg(text.trimmed(), fieldName)
+            .arg(decimals));
 }
 
 QVariant convert(const QVariant& value, FieldType type, const QString& fieldName) {
@@ -549,6 +552,11 @@ Picture parsePicture(const QString& section) {
 }
 
 } // namespace
+
+int pictureDecimals(const QString& picture) {
+    const Picture p = parsePicture(picture.section(QLatin1Char(';'), 0, 0));
+    return p.requiredDecimals + p.optionalDecimals;
+}
 
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
                     QChar thousandsSeparator, Rounding rounding) {
