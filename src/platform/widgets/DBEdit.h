@@ -26,9 +26,10 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     data::Field* field() const { return link_.field(); }
     void setPictureMask(const QString& mask);
-    // A box that only shows its field (a total the rules work out): it takes no keys, whatever
-    // the field allows.
-    void setReadOnlyControl(bool readOnly);
+    // Makes a box that only shows its field (a total the rules work out): it takes no keys,
+    // whatever the field allows, and no focus from a click or the tab key, and stands in the
+    // button-face colour.
+    void setReadOnlyControl();
     // The field's name in messages; the field's display label when none is set.
     void setFieldCaption(const QString& caption) { caption_ = caption; }
     QString fieldCaption() const;
