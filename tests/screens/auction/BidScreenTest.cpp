@@ -439,31 +439,28 @@ TEST_P(BidScreenTest, PostCancelAndCloseSettleTheCellStillBeingTyped) {
         QApplication::setActiveWindow(&screen);
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         const int bid = grid->columnOfField("proxy_bid");
-
-        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "50.00");
-        ScriptedAnswers answers;
-        answers.answer(Button::Cancel);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
-        EXPECT_EQ(answers.texts(),
-                  QStringList{"The Pay Total and the total for the Registration do not match.  "
-                              "Continue anyway?"});
-        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
-                  Currency::fromRaw(500000));
-        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "50.00");
-        EXPECT_EQ(storedTables(), before) << "nothing stored before the question is answered";
-
-        answers.clear();
-        answers.answer(Button::Ok);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
-        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
-        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
-        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
-                  Currency::fromRaw(250000));
-        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
-
-        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "60");
-        expectCloseAsksAndCloses(screen);
+        const CellStillBeingTyped typing{
+            screen.DBNavigator1,
+            grid,
+            rowOf(grid, "proxy_item_no", "12"),
+            bid,
+            "50.00",
+            bid,
+            "60",
+            "The Pay Total and the total for the Registration do not match.  Continue anyway?",
+            [&] {
+                EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                          Currency::fromRaw(500000));
+                EXPECT_EQ(grid->columnFooter("PROXY_BID"), "50.00");
+            },
+            [&](const QStringList& asked) {
+                EXPECT_EQ(asked, QStringList{"Changes will be lost without posting."});
+                EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                          Currency::fromRaw(250000));
+                EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+            }};
+        expectPostCancelAndCloseSettle(
+            screen, bids(), typing, [&] { return storedTables(); }, before);
     });
     EXPECT_EQ(storedTables(), before);
 }

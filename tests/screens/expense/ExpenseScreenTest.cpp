@@ -304,25 +304,22 @@ TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         const int price = grid->columnOfField("proxy_item_price");
-        const int row = rowOf(grid, "proxy_item_description", "Box lunches");
-
-        typeCellAndStay(grid, row, price, "12.00");
-        ScriptedAnswers answers;
-        answers.answer(Button::Cancel);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
-        EXPECT_EQ(answers.texts(), QStringList{"The Paid Total and the total for the accumulated "
-                                               "items do not match.  Continue anyway?"});
-        EXPECT_EQ(expenses().state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "504.00");
-        EXPECT_EQ(storedTables(), before) << "nothing stored before the question is answered";
-
-        answers.clear();
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
-        EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
-        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
-
-        typeCellAndStay(grid, row, price, "13");
-        expectCloseAsksAndCloses(screen);
+        const CellStillBeingTyped typing{
+            screen.DBNavigator1,
+            grid,
+            rowOf(grid, "proxy_item_description", "Box lunches"),
+            price,
+            "12.00",
+            price,
+            "13",
+            "The Paid Total and the total for the accumulated items do not match.  Continue "
+            "anyway?",
+            [&] { EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "504.00"); },
+            [&](const QStringList&) {
+                EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+            }};
+        expectPostCancelAndCloseSettle(
+            screen, expenses(), typing, [&] { return storedTables(); }, before);
     });
     EXPECT_EQ(storedTables(), before);
 }
