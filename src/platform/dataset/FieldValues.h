@@ -45,6 +45,11 @@ enum class Rounding {
     HalfToEven,       // the money rule: what the screens and receipts show of a stored amount
 };
 
+// Rounds the digits of an unsigned decimal number ("12" and "345" for 12.345) to at most
+// `decimals` decimal digits, a half as `rounding` says; a carry may lengthen the integer digits.
+// Fewer decimal digits stay as they are.
+void roundDecimalDigits(QString& intDigits, QString& fracDigits, int decimals, Rounding rounding);
+
 // Formats a number with a picture of "0" (digit), "#" (optional digit), "." (decimal point),
 // "," (thousands separator) and literal text in quotes, as the class library's FormatFloat:
 // "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits, or to the
