@@ -5,7 +5,6 @@
 #include "common/FrameApplicationStatusBar.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/MemTable.h"
-#include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PendingInput.h"
 #include "program/ApplicationHelp.h"
@@ -17,7 +16,6 @@
 #include "trace/ZrvDebugBox.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>

@@ -60,16 +60,11 @@ pw::DBEdit* edit(QWidget* parent, const char* name, const QString& field, const 
     return e;
 }
 
-// Read-only, in the button-face colour, no tab stop: it takes no keys and no focus from a
-// click or the tab key (the rules alone write the total it shows).
+// The rules alone write what it shows.
 pw::DBEdit* readOnlyEdit(QWidget* parent, const char* name, const QString& field,
                          const QString& caption, const QRect& place) {
     pw::DBEdit* e = edit(parent, name, field, caption, place);
-    e->setReadOnlyControl(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    QPalette face = e->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    e->setPalette(face);
+    e->setReadOnlyControl();
     return e;
 }
 

@@ -134,10 +134,8 @@ inline Entered enterIntoCell(pavilo::widgets::DBGrid* grid, int row, const QStri
     result.caption = grid->dataModel()->fieldAt(grid->columnOfField(field))->displayLabel();
     if (statusLine)
         statusLine->clear();
-    const QModelIndex cell = grid->model()->index(row, grid->columnOfField(field));
     result.said << failureOf([&] {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-        QTest::keyClick(grid, Qt::Key_F2);
+        openCellEditor(grid, row, grid->columnOfField(field));
         detail::enter(entry);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     });

@@ -61,9 +61,12 @@ inline QWidget* openCalculatorWindow() {
     return nullptr;
 }
 
-// traceClass is the screen's trace label ("TForm_Main.", "TForm_CustomerAuctionItem." ...).
+// traceClass is the screen's trace label ("TForm_Main.", "TForm_CustomerAuctionItem." ...);
+// with none the routine is not checked. `afterModalTool` checks the screen again after each
+// modal tool has closed.
 inline void expectPopupToolsOpen(QAction* notePad, QAction* calculator, QAction* calendar,
-                                 const QString& traceClass) {
+                                 const QString& traceClass,
+                                 const std::function<void()>& afterModalTool = {}) {
     const struct {
         QAction* item;
         const char* handler;
@@ -96,8 +99,10 @@ inline void expectPopupToolsOpen(QAction* notePad, QAction* calculator, QAction*
         EXPECT_EQ(shown, tool.className);
         EXPECT_TRUE(modal);
         EXPECT_EQ(tool.global(), nullptr) << "released after it closed";
-        if (DataModule_Debug)
+        if (DataModule_Debug && !traceClass.isEmpty())
             EXPECT_EQ(routine, traceClass + QLatin1String(tool.handler));
+        if (afterModalTool)
+            afterModalTool();
     }
     ASSERT_NE(calculator, nullptr);
     calculator->trigger();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantMap>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -54,14 +55,19 @@ inline void typeCell(pavilo::widgets::DBGrid* grid, int row, int column, const Q
     QApplication::processEvents();
 }
 
+// Clicks a cell of a grid and opens its editor with F2.
+inline void openCellEditor(pavilo::widgets::DBGrid* grid, int row, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(grid, Qt::Key_F2);
+}
+
 // Types a value into a cell of a grid and stays in the cell: its editor holds the text, which
 // has not reached the line.
 inline void typeCellAndStay(pavilo::widgets::DBGrid* grid, int row, int column,
                             const QString& text) {
     ASSERT_GE(row, 0);
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::keyClick(grid, Qt::Key_F2);
+    openCellEditor(grid, row, column);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "the cell has no editor";
     editor->selectAll();
@@ -84,6 +90,49 @@ inline void expectCloseAsksAndCloses(QDialog& screen) {
     screen.reject();
     EXPECT_EQ(answers.texts(), QStringList{"Close without posting modified data?"});
     EXPECT_FALSE(screen.isVisible());
+}
+
+// Values typed into a line's cells and not left, for expectPostCancelAndCloseSettle.
+struct CellStillBeingTyped {
+    pavilo::widgets::DBNavigator* navigator;
+    pavilo::widgets::DBGrid* grid;
+    int row;
+    int postedColumn; // typed before the post
+    QString posted;
+    int closedColumn; // typed before the close
+    QString closed;
+    QString payQuestion;
+    // Checks after the post's question was answered Cancel.
+    std::function<void()> expectPosted;
+    // Checks after the cancel, with what it asked (answered OK).
+    std::function<void(const QStringList& asked)> expectCancelled;
+};
+
+// A value typed into a cell and not left: Post, Cancel and the close each settle the cell
+// first, also when the click takes no focus from it. The post sees the value and asks the pay
+// question (Cancel keeps everything pending, the record in edit and nothing stored); the
+// cancel drops the edit; the close, with another value typed, asks and closes.
+inline void expectPostCancelAndCloseSettle(QDialog& screen, const pavilo::data::DataSet& record,
+                                           const CellStillBeingTyped& typing,
+                                           const std::function<QList<QList<QVariantMap>>()>& tables,
+                                           const QList<QList<QVariantMap>>& before) {
+    typeCellAndStay(typing.grid, typing.row, typing.postedColumn, typing.posted);
+    pavilo::dialogs::ScriptedAnswers answers;
+    answers.answer(pavilo::dialogs::Button::Cancel);
+    clickWithoutTakingTheFocus(typing.navigator->button(pavilo::widgets::NavigateButton::Post));
+    EXPECT_EQ(answers.texts(), QStringList{typing.payQuestion});
+    EXPECT_EQ(record.state(), pavilo::data::DataSetState::dsEdit);
+    typing.expectPosted();
+    EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
+
+    answers.clear();
+    answers.answer(pavilo::dialogs::Button::Ok);
+    clickWithoutTakingTheFocus(typing.navigator->button(pavilo::widgets::NavigateButton::Cancel));
+    EXPECT_EQ(record.state(), pavilo::data::DataSetState::dsBrowse);
+    typing.expectCancelled(answers.texts());
+
+    typeCellAndStay(typing.grid, typing.row, typing.closedColumn, typing.closed);
+    expectCloseAsksAndCloses(screen);
 }
 
 inline int rowOf(pavilo::widgets::DBGrid* grid, const QString& fieldName, const QString& value) {

@@ -174,11 +174,12 @@ QString Field::displayText() const {
 QString Field::displayTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QChar point = QLocale().decimalPoint().at(0);
+    const QLocale locale;
+    const QChar point = locale.decimalPoint().at(0);
     if (!displayFormat.isEmpty() && isNumericType(type_)) {
         const QString text = values::toText(v, type_, QLatin1Char('.'));
         // A shown amount rounds as money does, so a grid, its footer and a receipt agree.
-        return values::formatFloat(displayFormat, text, point, QLocale().groupSeparator().at(0),
+        return values::formatFloat(displayFormat, text, point, locale.groupSeparator().at(0),
                                    values::Rounding::HalfToEven);
     }
     // A time is shown to the second; the stored value keeps its milliseconds.

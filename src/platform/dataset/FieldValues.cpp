@@ -256,12 +256,15 @@ QVariant exactDecimal(const QString& text, int decimals, const QString& fieldNam
     for (int i = decimals; i < 4; ++i)
         step *= 10;
     if (!exact || exact->raw() % step != 0)
-        throw DataSetError(
-            QStringLiteral(
-                "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
-                .arg(text.trimmed(), fieldName)
-                .arg(decimals));
+        refuseDecimals(text, decimals, fieldName);
     return QVariant::fromValue(*exact);
+}
+
+void refuseDecimals(const QString& text, int decimals, const QString& fieldName) {
+    throw DataSetError(
+        QStringLiteral("'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
+            .arg(text.trimmed(), fieldName)
+            .arg(decimals));
 }
 
 QVariant convert(const QVariant& value, FieldType type, const QString& fieldName) {
@@ -550,6 +553,33 @@ Picture parsePicture(const QString& section) {
 
 } // namespace
 
+int pictureDecimals(const QString& picture) {
+    const Picture p = parsePicture(picture.section(QLatin1Char(';'), 0, 0));
+    return p.requiredDecimals + p.optionalDecimals;
+}
+
+void roundDecimalDigits(QString& intDigits, QString& fracDigits, int decimals, Rounding rounding) {
+    if (fracDigits.size() <= decimals)
+        return;
+    const QChar first = fracDigits.at(decimals);
+    bool roundUp = first >= QLatin1Char('5');
+    if (rounding == Rounding::HalfToEven && first == QLatin1Char('5') &&
+        std::all_of(fracDigits.begin() + decimals + 1, fracDigits.end(),
+                    [](QChar c) { return c == QLatin1Char('0'); })) {
+        // An exact half: up only when the last digit kept is odd.
+        const QString kept = intDigits + fracDigits.left(decimals);
+        roundUp = !kept.isEmpty() && (kept.back().digitValue() % 2) != 0;
+    }
+    fracDigits.truncate(decimals);
+    if (roundUp) {
+        QString all = intDigits + fracDigits;
+        if (incrementDigits(all))
+            all.prepend(QLatin1Char('1'));
+        intDigits = all.left(all.size() - decimals);
+        fracDigits = all.right(decimals);
+    }
+}
+
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
                     QChar thousandsSeparator, Rounding rounding) {
     QString number = normalizeDecimal(decimalText);
@@ -573,26 +603,7 @@ QString formatFloat(const QString& picture, const QString& decimalText, QChar de
     const qsizetype point = number.indexOf(QLatin1Char('.'));
     QString intDigits = point < 0 ? number : number.left(point);
     QString fracDigits = point < 0 ? QString() : number.mid(point + 1);
-    const int maxDecimals = p.requiredDecimals + p.optionalDecimals;
-    if (fracDigits.size() > maxDecimals) {
-        const QChar first = fracDigits.at(maxDecimals);
-        bool roundUp = first >= QLatin1Char('5');
-        if (rounding == Rounding::HalfToEven && first == QLatin1Char('5') &&
-            std::all_of(fracDigits.begin() + maxDecimals + 1, fracDigits.end(),
-                        [](QChar c) { return c == QLatin1Char('0'); })) {
-            // An exact half: up only when the last digit kept is odd.
-            const QString kept = intDigits + fracDigits.left(maxDecimals);
-            roundUp = !kept.isEmpty() && (kept.back().digitValue() % 2) != 0;
-        }
-        fracDigits.truncate(maxDecimals);
-        if (roundUp) {
-            QString all = intDigits + fracDigits;
-            if (incrementDigits(all))
-                all.prepend(QLatin1Char('1'));
-            intDigits = all.left(all.size() - maxDecimals);
-            fracDigits = all.right(maxDecimals);
-        }
-    }
+    roundDecimalDigits(intDigits, fracDigits, p.requiredDecimals + p.optionalDecimals, rounding);
     while (fracDigits.size() > p.requiredDecimals && fracDigits.endsWith(QLatin1Char('0')))
         fracDigits.chop(1);
     while (fracDigits.size() < p.requiredDecimals)

@@ -23,6 +23,8 @@ QString toText(const QVariant& value, FieldType type, QChar decimalPoint = QLati
 // the point, trailing zeros aside: a currency value, or a null value for empty text. Throws
 // naming the field for anything else; never goes through a double.
 QVariant exactDecimal(const QString& text, int decimals, const QString& fieldName);
+// The refusal of typed text that has more than `decimals` digits after the point.
+[[noreturn]] void refuseDecimals(const QString& text, int decimals, const QString& fieldName);
 
 // Orders two values of one kind; a null sorts before everything. Text compares ordinal,
 // or without regard to case when asked.
@@ -43,6 +45,11 @@ enum class Rounding {
     HalfToEven,       // the money rule: what the screens and receipts show of a stored amount
 };
 
+// Rounds the digits of an unsigned decimal number ("12" and "345" for 12.345) to at most
+// `decimals` decimal digits, a half as `rounding` says; a carry may lengthen the integer digits.
+// Fewer decimal digits stay as they are.
+void roundDecimalDigits(QString& intDigits, QString& fracDigits, int decimals, Rounding rounding);
+
 // Formats a number with a picture of "0" (digit), "#" (optional digit), "." (decimal point),
 // "," (thousands separator) and literal text in quotes, as the class library's FormatFloat:
 // "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits, or to the
@@ -50,6 +57,9 @@ enum class Rounding {
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
                     QChar thousandsSeparator = QLatin1Char(','),
                     Rounding rounding = Rounding::HalfAwayFromZero);
+// The decimals a picture as formatFloat reads it shows (those of its first section, required and
+// optional).
+int pictureDecimals(const QString& picture);
 // The decimal text of a double with up to 15 significant digits ("0.1", "1234.5").
 QString doubleToDecimalText(double value);
 

@@ -1,9 +1,8 @@
 #include "platform/report/HtmlRenderer.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/report/WholeFile.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace pavilo::report {
@@ -104,10 +103,7 @@ QByteArray HtmlRenderer::toHtml(const Document& document) const {
 }
 
 void HtmlRenderer::write(const Document& document, const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toHtml(document)) < 0 || !file.commit())
-        throw ReportError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    writeWholeFile(fileName, [&](QIODevice& file) { file.write(toHtml(document)); });
 }
 
 } // namespace pavilo::report

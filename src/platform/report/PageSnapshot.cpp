@@ -1,12 +1,12 @@
 #include "platform/report/PageSnapshot.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/WholeFile.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace pavilo::report {
@@ -253,11 +253,7 @@ Document loadSnapshot(const QByteArray& data, const QString& origin) {
 }
 
 void saveSnapshotFile(const Document& document, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(saveSnapshot(document)) < 0 ||
-        !file.commit())
-        throw ReportError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    writeWholeFile(fileName, [&](QIODevice& file) { file.write(saveSnapshot(document)); });
 }
 
 Document loadSnapshotFile(const QString& fileName) {

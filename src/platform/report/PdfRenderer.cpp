@@ -2,12 +2,12 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/WholeFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace pavilo::report {
 
@@ -20,14 +20,8 @@ QPageLayout layoutFor(const Page& page) {
 
 } // namespace
 
-// Written beside the file and put in its place only when whole: a failed run leaves the earlier
-// file as it was and no half-written one.
 void PdfRenderer::write(const Document& document, const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
-    {
+    writeWholeFile(fileName, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setCreator(creator_);
         writer.setTitle(document.title);
@@ -46,10 +40,7 @@ void PdfRenderer::write(const Document& document, const QString& fileName) const
             paintPage(painter, document.pages[i], writer.resolution(), 1.0, PaintTarget::Output);
         }
         painter.end();
-    }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        throw ReportError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file.errorString()));
+    });
 }
 
 } // namespace pavilo::report

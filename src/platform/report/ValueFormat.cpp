@@ -1,13 +1,13 @@
 #include "platform/report/ValueFormat.h"
 
 #include "platform/core/Currency.h"
+#include "platform/dataset/FieldValues.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
-#include <algorithm>
 
 namespace pavilo::report {
 
@@ -69,31 +69,10 @@ Digits roundDecimal(const QString& text, int decimals) {
     QString fraction = point >= 0 ? t.mid(point + 1) : QString();
     if (integer.isEmpty())
         integer = QStringLiteral("0");
-    bool roundUp = fraction.size() > decimals && fraction[decimals] >= u'5';
-    if (roundUp && fraction[decimals] == u'5' &&
-        std::all_of(fraction.begin() + decimals + 1, fraction.end(),
-                    [](QChar c) { return c == u'0'; })) {
-        const QString kept = integer + fraction.left(decimals);
-        roundUp = kept.back().digitValue() % 2 != 0;
-    }
-    fraction = fraction.left(decimals).leftJustified(decimals, u'0');
-    QString all = integer + fraction;
-    if (roundUp) {
-        int i = static_cast<int>(all.size()) - 1;
-        while (i >= 0) {
-            if (all[i] == u'9') {
-                all[i] = u'0';
-                --i;
-            } else {
-                all[i] = QChar(all[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            all.prepend(u'1');
-    }
-    d.integer = all.left(all.size() - decimals);
-    d.fraction = all.right(decimals);
+    data::values::roundDecimalDigits(integer, fraction, decimals,
+                                     data::values::Rounding::HalfToEven);
+    d.integer = integer;
+    d.fraction = fraction.leftJustified(decimals, u'0');
     while (d.integer.size() > 1 && d.integer.startsWith(u'0'))
         d.integer.remove(0, 1);
     const bool zero =

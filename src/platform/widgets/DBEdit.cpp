@@ -35,8 +35,12 @@ void DBEdit::setPictureMask(const QString& mask) {
     guard_->setPictureMask(mask);
 }
 
-void DBEdit::setReadOnlyControl(bool readOnly) {
-    readOnlyControl_ = readOnly;
+void DBEdit::setReadOnlyControl() {
+    readOnlyControl_ = true;
+    setFocusPolicy(Qt::NoFocus);
+    QPalette face = palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    setPalette(face);
     showField();
 }
 
@@ -61,7 +65,7 @@ void DBEdit::showField() {
 }
 
 void DBEdit::userEdited() {
-    if (showing_ || readOnlyControl_ || !link_.field())
+    if (showing_ || !link_.field())
         return;
     if (!guard_->check())
         return;
@@ -96,6 +100,11 @@ void DBEdit::updateRecord() {
         showField();
         throw;
     }
+}
+
+void DBEdit::discardTyping() {
+    if (pending_)
+        showField();
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event) {

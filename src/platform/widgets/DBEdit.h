@@ -26,15 +26,18 @@ public:
     const QString& dataField() const { return link_.fieldName(); }
     data::Field* field() const { return link_.field(); }
     void setPictureMask(const QString& mask);
-    // A box that only shows its field (a total the rules work out): it takes no keys, whatever
-    // the field allows.
-    void setReadOnlyControl(bool readOnly);
+    // Makes a box that only shows its field (a total the rules work out): it takes no keys,
+    // whatever the field allows, and no focus from a click or the tab key, and stands in the
+    // button-face colour.
+    void setReadOnlyControl();
     // The field's name in messages; the field's display label when none is set.
     void setFieldCaption(const QString& caption) { caption_ = caption; }
     QString fieldCaption() const;
 
     // Writes pending input into the field (done by itself on post and on leaving).
     void updateRecord();
+    // Throws pending input away: the box shows its field again.
+    void discardTyping();
     // A refusal of what was typed, made when the box was left, is still to be shown.
     bool refusalPending() const { return refusal_.pending(); }
 

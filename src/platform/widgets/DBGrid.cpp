@@ -366,6 +366,11 @@ void DBGrid::settleEditor() {
     closeEditor(edit, QAbstractItemDelegate::NoHint);
 }
 
+void DBGrid::discardEditor() {
+    if (QWidget* editor = delegate_->openEditor(); editor && editor->isVisible())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 // ---- keyboard and mouse ------------------------------------------------------------------
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {

@@ -103,11 +103,13 @@ public:
     // Commits an open cell editor into the field.
     void commitEditor();
     // The cell being edited is done with before a step that acts on the whole row or record
-    // (a post, a cancel, a close): its text reaches its field now and the cell closes. A
+    // (a post, a close): its text reaches its field now and the cell closes. A
     // refusal (naming the column's title) is raised here, the cell showing the field's value
     // again; a refusal of a cell just left that is still to be shown stops the caller with
     // the silent abort, so the person reads it before anything else happens.
     void settleEditor();
+    // The cell being edited closes without writing its text (before a cancel).
+    void discardEditor();
 
 signals:
     void titleButtonClicked(const QString& fieldName);

@@ -134,10 +134,16 @@ void DBNavigator::click(NavigateButton which) {
         return;
     try {
         // What is still being typed reaches its field first, so that the action (and the
-        // questions a post asks) sees it, also when the click took no focus from it.
-        settlePendingInput(window());
-        if (!button(which)->isEnabled())
-            return; // what was typed changed the state the button was for
+        // questions a post asks) sees it, also when the click took no focus from it. A
+        // cancel throws it away instead: a refused text must not hold up the step that drops
+        // it.
+        if (which == NavigateButton::Cancel) {
+            discardPendingInput(window());
+        } else {
+            settlePendingInput(window());
+            if (!button(which)->isEnabled())
+                return; // what was typed changed the state the button was for
+        }
         if (BeforeAction)
             BeforeAction(*this, which);
         doAction(which);

@@ -24,9 +24,9 @@ constexpr NavigateButtons::enum_type navigateFlag(NavigateButton button) {
 // A row of buttons that act on a data source's dataset: move to the first, prior, next or
 // last row, insert, delete, edit, post, cancel, refresh. Buttons are enabled for the
 // dataset's state; a click first settles what is being typed in the window
-// (settlePendingInput); BeforeAction may refuse a click by raising the silent abort
-// (pavilo::data::abortOperation()); OnClick runs after the action was done.
-// The buttons' object names are "nbFirst", "nbPrior", ... "nbRefresh".
+// (settlePendingInput), Cancel throws it away (discardPendingInput); BeforeAction may refuse a
+// click by raising the silent abort (pavilo::data::abortOperation()); OnClick runs after the action
+// was done. The buttons' object names are "nbFirst", "nbPrior", ... "nbRefresh".
 class DBNavigator : public QWidget {
     Q_OBJECT
 public:

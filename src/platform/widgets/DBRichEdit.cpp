@@ -89,6 +89,13 @@ void DBRichEdit::updateRecord() {
     }
 }
 
+void DBRichEdit::discardTyping() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    showField();
+}
+
 void DBRichEdit::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     updateRecord();

@@ -26,6 +26,8 @@ public:
 
     // Writes pending changes into the field (done by itself on post and on leaving).
     void updateRecord();
+    // Throws pending changes away: the editor shows its field again.
+    void discardTyping();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

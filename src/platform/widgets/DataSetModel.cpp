@@ -1,7 +1,6 @@
 #include "platform/widgets/DataSetModel.h"
 
 #include "platform/dataset/FieldValues.h"
-#include "platform/widgets/ErrorDelivery.h"
 #include "platform/widgets/TypedText.h"
 
 #include <QApplication>

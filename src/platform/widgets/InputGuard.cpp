@@ -61,11 +61,12 @@ QString controlCharacterText(const QString& caption, QChar character) {
         .arg(character.unicode());
 }
 
-} // namespace
-
+// The number of control characters in the text that a field may not hold.
 int refusedControlCharacters(const QString& text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), refusedCharacter));
 }
+
+} // namespace
 
 InputGuard::InputGuard(QLineEdit& edit, std::function<QString()> caption)
     : QObject(&edit), edit_(edit), caption_(std::move(caption)) {
@@ -83,6 +84,7 @@ void InputGuard::accept() {
     accepted_ = edit_.text();
     cursor_ = edit_.cursorPosition();
     refusing_ = false;
+    matched_.reset();
 }
 
 QString InputGuard::caption() const {
@@ -150,11 +152,13 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste)) {
             refusing_ = false;
-            if (!mask_.isEmpty() &&
-                mask_.match(withInserted(QGuiApplication::clipboard()->text())) ==
-                    PictureMask::Match::Invalid) {
-                refusePaste();
-                return true;
+            if (!mask_.isEmpty()) {
+                const QString pasted = withInserted(QGuiApplication::clipboard()->text());
+                if (mask_.match(pasted) == PictureMask::Match::Invalid) {
+                    refusePaste();
+                    return true;
+                }
+                matched_ = pasted;
             }
             return false;
         }
@@ -166,10 +170,13 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
                 refusing_ = false;
             return false;
         }
-        if (!mask_.isEmpty() &&
-            (refusing_ || mask_.match(withInserted(key->text())) == PictureMask::Match::Invalid)) {
-            refuseKey(key->text());
-            return true;
+        if (!mask_.isEmpty()) {
+            const QString typed = withInserted(key->text());
+            if (refusing_ || mask_.match(typed) == PictureMask::Match::Invalid) {
+                refuseKey(key->text());
+                return true;
+            }
+            matched_ = typed;
         }
         return false;
     }
@@ -189,15 +196,14 @@ bool InputGuard::check() {
     if (refusedControlCharacters(typed) > refusedControlCharacters(accepted_)) {
         const auto first = std::find_if(typed.begin(), typed.end(), refusedCharacter);
         putBack();
-        const QString named = caption_ ? caption_() : QString();
         const QString text =
-            controlCharacterText(named.isEmpty() ? QStringLiteral("this field") : named,
-                                 first == typed.end() ? QChar() : *first);
+            controlCharacterText(caption(), first == typed.end() ? QChar() : *first);
         raiseFromEventLoop(std::make_exception_ptr(InputRefused(text)));
         return false;
     }
     // What the keys could not bring: a deletion, the context menu's paste, a drop.
-    if (!mask_.isEmpty() && mask_.match(typed) == PictureMask::Match::Invalid) {
+    if (!mask_.isEmpty() && typed != matched_ &&
+        mask_.match(typed) == PictureMask::Match::Invalid) {
         const bool pasted = inserts(accepted_, typed);
         putBack();
         if (pasted)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -15,9 +16,6 @@ namespace pavilo::widgets {
 // than tab, line feed and carriage return (no store keeps it reliably and a briefcase file
 // cannot hold it), or a paste that does not fit the box's picture mask.
 PAVILO_DECLARE_EXCEPTION(InputRefused, pavilo::Exception)
-
-// The number of control characters in the text that a field may not hold.
-int refusedControlCharacters(const QString& text);
 
 // Keeps what a person types into a line edit to what its field takes, and lets every refusal
 // be seen:
@@ -37,7 +35,6 @@ public:
 
     // An empty mask takes any text.
     void setPictureMask(const QString& mask);
-    const PictureMask& pictureMask() const { return mask_; }
 
     // The text now shown is the one to return to (and typing starts afresh).
     void accept();
@@ -68,6 +65,9 @@ private:
     std::function<QString()> caption_;
     PictureMask mask_;
     QString accepted_;
+    // The text a key or paste let through was to bring, matched already: check() need not
+    // match it again.
+    std::optional<QString> matched_;
     int cursor_ = 0;
     bool refusing_ = false; // a key was refused: the keys after it are too
 };

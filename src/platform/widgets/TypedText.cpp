@@ -1,6 +1,5 @@
 #include "platform/widgets/TypedText.h"
 
-#include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValues.h"
 
@@ -33,19 +32,7 @@ int typedDecimals(const QString& text) {
 } // namespace
 
 int decimalsShown(const data::Field& field) {
-    const QString format = field.displayFormat;
-    if (format.isEmpty())
-        return -1;
-    const qsizetype point = format.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return 0;
-    int count = 0;
-    for (qsizetype i = point + 1; i < format.size(); ++i) {
-        if (format[i] != QLatin1Char('0') && format[i] != QLatin1Char('#'))
-            break;
-        ++count;
-    }
-    return count;
+    return field.displayFormat.isEmpty() ? -1 : data::values::pictureDecimals(field.displayFormat);
 }
 
 void writeTypedText(data::Field& field, const QString& text, const QString& caption) {
@@ -53,11 +40,7 @@ void writeTypedText(data::Field& field, const QString& text, const QString& capt
     // A field that keeps fewer decimals than it shows says so itself.
     const int kept = field.typedDecimals.value_or(4);
     if (isAmount(field) && shown >= 0 && shown < kept && typedDecimals(text) > shown)
-        throw data::DataSetError(
-            QStringLiteral(
-                "'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
-                .arg(text.trimmed(), caption)
-                .arg(shown));
+        data::values::refuseDecimals(text, shown, caption);
     field.setTypedText(text, caption);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/ScreenCodes.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
@@ -254,7 +255,7 @@ void TForm_CustomerAuctionItem::SpeedButton_AltPforPostClick() {
 void TForm_CustomerAuctionItem::SpeedButton_AltXforCancelClick() {
     Trace::Scope trace(ScreenLabel + QStringLiteral("SpeedButton_AltXforCancelClick"));
     try {
-        SettleTyping();
+        pw::discardPendingInput(this);
         if (editingOrInserting(bidTable()))
             bidTable().cancel();
     } catch (const pd::Abort&) {

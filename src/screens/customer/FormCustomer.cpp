@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/SortImages.h"
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
@@ -31,7 +32,6 @@
 #include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -229,11 +229,8 @@ void TForm_Customer::reject() {
 
 bool TForm_Customer::FormCloseQuery() {
     Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
-    // Text still being typed into an edit reaches the member before the question.
-    if (QWidget* focused = QApplication::focusWidget()) {
-        if (auto* edit = qobject_cast<pw::DBEdit*>(focused))
-            edit->updateRecord();
-    }
+    // Text still being typed reaches the member before the question.
+    pw::settlePendingInput(this);
     return members().EvaluateFormClose();
 }
 

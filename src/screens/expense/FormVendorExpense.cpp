@@ -11,8 +11,6 @@
 #include "records/session/DataModuleSession.h"
 #include "screens/expense/ExpenseReceipt.h"
 
-#include <QApplication>
-
 namespace pd = pavilo::data;
 namespace pw = pavilo::widgets;
 

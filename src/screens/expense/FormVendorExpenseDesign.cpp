@@ -59,12 +59,8 @@ void TForm_VendorExpense::CreateUserFieldExtras() {
     wwDBEdit_PayCredit = payEdit(Bevel1, "wwDBEdit_PayCredit", Label_PayCredit->text());
     wwDBEdit_PayOther = payEdit(Bevel1, "wwDBEdit_PayOther", Label_PayOther->text());
     wwDBEdit_PayTotalAmt = payEdit(Bevel1, "wwDBEdit_PayTotalAmt", Label_PayTotalAmt->text());
-    // The rules alone write the paid total: it takes no keys and no focus.
-    wwDBEdit_PayTotalAmt->setReadOnlyControl(true);
-    wwDBEdit_PayTotalAmt->setFocusPolicy(Qt::NoFocus);
-    QPalette face = wwDBEdit_PayTotalAmt->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    wwDBEdit_PayTotalAmt->setPalette(face);
+    // The rules alone write the paid total.
+    wwDBEdit_PayTotalAmt->setReadOnlyControl();
 }
 
 void TForm_VendorExpense::DataSourceAssignment() {

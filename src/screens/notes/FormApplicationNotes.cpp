@@ -11,13 +11,13 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/PendingInput.h"
 #include "program/ScreenCodes.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/ToolScreenParts.h"
 #include "trace/TraceCalls.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -229,8 +229,7 @@ void TForm_ApplicationNotes::reject() {
 bool TForm_ApplicationNotes::FormCloseQuery() {
     Trace::Enter(ClassLabel + QStringLiteral("FormCloseQuery"));
     // Text still being typed reaches the note before the question.
-    if (auto* editor = qobject_cast<pw::DBRichEdit*>(QApplication::focusWidget()))
-        editor->updateRecord();
+    pw::settlePendingInput(this);
     const bool mayClose = notes().EvaluateFormClose();
     Trace::Leave();
     return mayClose;

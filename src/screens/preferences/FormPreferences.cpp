@@ -10,7 +10,6 @@
 #include "common/FrameClassRegistry.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
@@ -32,7 +31,6 @@
 #include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -374,16 +372,11 @@ QString TForm_Preferences::PageFirstField(const QString& pageName) const {
 
 bool TForm_Preferences::ReturnBooleanEvaluate(bool pageChanging) {
     Trace::Scope trace(ClassLabel + QStringLiteral("ReturnBooleanEvaluate"));
+    // What is still being typed in the page reaches its row before the row is judged.
+    pw::settlePendingInput(this);
     EntityDataModule* module = currentFrame_ ? PageModule(currentPageName_) : nullptr;
     if (!module)
         return true;
-    // Text still being typed reaches the record before it is judged.
-    if (QWidget* focused = QApplication::focusWidget()) {
-        if (auto* edit = qobject_cast<pw::DBEdit*>(focused))
-            edit->updateRecord();
-        else if (auto* rich = qobject_cast<pw::DBRichEdit*>(focused))
-            rich->updateRecord();
-    }
     return EvaluateCDSState(int(module->ClientDataSet().state()), pageChanging);
 }
 
@@ -411,8 +404,6 @@ void TForm_Preferences::reject() {
 
 bool TForm_Preferences::FormCloseQuery() {
     Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
-    // What is still being typed in the page reaches its row before the question.
-    pw::settlePendingInput(this);
     return ReturnBooleanEvaluate(false);
 }
 

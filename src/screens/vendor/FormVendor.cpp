@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/PendingInput.h"
 #include "platform/widgets/SortImages.h"
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
@@ -29,7 +30,6 @@
 #include "trace/TraceScope.h"
 #include "trace/ZrvDebugBox.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QLabel>
@@ -220,9 +220,8 @@ void TForm_Vendor::reject() {
 
 bool TForm_Vendor::FormCloseQuery() {
     Trace::Scope trace(ClassLabel + QStringLiteral("FormCloseQuery"));
-    // Text still being typed into an edit reaches the vendor before the question.
-    if (auto* edit = qobject_cast<pw::DBEdit*>(QApplication::focusWidget()))
-        edit->updateRecord();
+    // Text still being typed reaches the vendor before the question.
+    pw::settlePendingInput(this);
     return vendors().EvaluateFormClose();
 }
 

@@ -146,6 +146,11 @@ protected:
         });
         ASSERT_EQ(storedLineItems(*store), QList<int>{12});
     }
+    // Every table a bid writes to, as stored.
+    QList<QList<QVariantMap>> storedTables() const {
+        return {store->storedRows("CUSTOMER_AUCTION"), store->storedRows("CUSTOMER_AUCTION_DETAIL"),
+                store->storedRows("VENDOR_AUCTION_ITEM")};
+    }
 
     std::unique_ptr<MemberStore> store;
     std::unique_ptr<ScreenSession> session;
@@ -429,43 +434,82 @@ TEST_P(BidScreenTest, PostCancelAndCloseSettleTheCellStillBeingTyped) {
         QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
         ASSERT_EQ(bids().state(), pd::DataSetState::dsBrowse) << "paid as much as the bid";
     });
-    const auto tables = [&] {
-        return QList<QList<QVariantMap>>{store->storedRows("CUSTOMER_AUCTION"),
-                                         store->storedRows("CUSTOMER_AUCTION_DETAIL"),
-                                         store->storedRows("VENDOR_AUCTION_ITEM")};
-    };
-    const auto before = tables();
+    const auto before = storedTables();
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         QApplication::setActiveWindow(&screen);
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         const int bid = grid->columnOfField("proxy_bid");
-
-        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "50.00");
-        ScriptedAnswers answers;
-        answers.answer(Button::Cancel);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
-        EXPECT_EQ(answers.texts(),
-                  QStringList{"The Pay Total and the total for the Registration do not match.  "
-                              "Continue anyway?"});
-        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
-                  Currency::fromRaw(500000));
-        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "50.00");
-        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
-
-        answers.clear();
-        answers.answer(Button::Ok);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
-        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
-        EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
-        EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
-                  Currency::fromRaw(250000));
-        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
-
-        typeCellAndStay(grid, rowOf(grid, "proxy_item_no", "12"), bid, "60");
-        expectCloseAsksAndCloses(screen);
+        const CellStillBeingTyped typing{
+            screen.DBNavigator1,
+            grid,
+            rowOf(grid, "proxy_item_no", "12"),
+            bid,
+            "50.00",
+            bid,
+            "60",
+            "The Pay Total and the total for the Registration do not match.  Continue anyway?",
+            [&] {
+                EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                          Currency::fromRaw(500000));
+                EXPECT_EQ(grid->columnFooter("PROXY_BID"), "50.00");
+            },
+            [&](const QStringList& asked) {
+                EXPECT_EQ(asked, QStringList{"Changes will be lost without posting."});
+                EXPECT_EQ(bids().fieldByName("cstmr_actn_total_amt").asCurrency(),
+                          Currency::fromRaw(250000));
+                EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+            }};
+        expectPostCancelAndCloseSettle(
+            screen, bids(), typing, [&] { return storedTables(); }, before);
     });
-    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(storedTables(), before);
+}
+
+// An amount Pay Credit refuses (more decimals than it shows), typed and not left, or left with
+// its refusal not yet shown: Cancel and Alt-X throw it away unwritten and drop the edit, also
+// when the click takes no focus from the box.
+TEST_P(BidScreenTest, CancelThrowsAwayARefusedAmountStillBeingTyped) {
+    storeBidOn12();
+    const auto before = storedTables();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        QApplication::setActiveWindow(&screen);
+        pw::DBEdit* credit = screen.wwDBEdit_PayCredit;
+        const QString shown = credit->text();
+        const auto typeRefused = [&] {
+            credit->setFocus();
+            credit->selectAll();
+            QTest::keyClicks(credit, "1.234");
+            ASSERT_EQ(bids().state(), pd::DataSetState::dsEdit);
+        };
+        const auto expectDropped = [&](const QString& how, const QString& failure) {
+            SCOPED_TRACE(how.toStdString());
+            EXPECT_EQ(failure, "(done)");
+            EXPECT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+            EXPECT_EQ(decimalOf(credit->text()), decimalOf(shown)) << "the field shown again";
+        };
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        typeRefused();
+        expectDropped("Cancel", failureOf([&] {
+                          clickWithoutTakingTheFocus(
+                              screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+                      }));
+        EXPECT_EQ(answers.texts(), QStringList{"Changes will be lost without posting."});
+
+        typeRefused();
+        expectDropped("Alt-X", failureOf([&] { altKey(screen, Qt::Key_X); }));
+
+        // Left with Tab: the refusal is said once the focus has moved on, after the cancel.
+        typeRefused();
+        QTest::keyClick(credit, Qt::Key_Tab);
+        ASSERT_TRUE(credit->refusalPending());
+        expectDropped("Cancel after Tab", failureOf([&] {
+                          clickWithoutTakingTheFocus(
+                              screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+                      }));
+        EXPECT_TRUE(failureOf([] { QApplication::processEvents(); }).contains("Pay Credit"));
+    });
+    EXPECT_EQ(storedTables(), before);
 }
 
 // A bid of 0.125 shows whole in its cell; its footer and the total show it as money rounds

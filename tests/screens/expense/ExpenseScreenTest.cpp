@@ -237,6 +237,10 @@ protected:
                 return storedDecimal(row.value(field));
         return QString();
     }
+    // Every table an expense writes to, as stored.
+    QList<QList<QVariantMap>> storedTables() const {
+        return {store->storedRows("VENDOR_EXPENSE"), store->storedRows("VENDOR_EXPENSE_DETAIL")};
+    }
 
     std::unique_ptr<MemberStore> store;
 };
@@ -295,36 +299,63 @@ TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIs
 // and asks the pay question (Cancel keeps everything pending, nothing stored); the cancel and
 // the close leave every table as it was.
 TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
-    const auto tables = [&] {
-        return QList<QList<QVariantMap>>{store->storedRows("VENDOR_EXPENSE"),
-                                         store->storedRows("VENDOR_EXPENSE_DETAIL")};
-    };
-    const auto before = tables();
+    const auto before = storedTables();
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const int price = grid->columnOfField("proxy_item_price");
+        const CellStillBeingTyped typing{
+            screen.DBNavigator1,
+            grid,
+            rowOf(grid, "proxy_item_description", "Box lunches"),
+            price,
+            "12.00",
+            price,
+            "13",
+            "The Paid Total and the total for the accumulated items do not match.  Continue "
+            "anyway?",
+            [&] { EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "504.00"); },
+            [&](const QStringList&) {
+                EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+            }};
+        expectPostCancelAndCloseSettle(
+            screen, expenses(), typing, [&] { return storedTables(); }, before);
+    });
+    EXPECT_EQ(storedTables(), before);
+}
+
+// A price its cell refuses (more decimals than the line keeps), typed and not left, or left
+// with its refusal not yet shown: Cancel closes the cell unwritten and drops the edit.
+TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
+    const auto before = storedTables();
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         const int price = grid->columnOfField("proxy_item_price");
         const int row = rowOf(grid, "proxy_item_description", "Box lunches");
+        const QString shownPrice = grid->model()->index(row, price).data().toString();
+        const auto cancel = [&] {
+            return failureOf([&] {
+                clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+            });
+        };
 
-        typeCellAndStay(grid, row, price, "12.00");
-        ScriptedAnswers answers;
-        answers.answer(Button::Cancel);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
-        EXPECT_EQ(answers.texts(), QStringList{"The Paid Total and the total for the accumulated "
-                                               "items do not match.  Continue anyway?"});
-        EXPECT_EQ(expenses().state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "504.00");
-        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
-
-        answers.clear();
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
+        typeCellAndStay(grid, row, price, "1.234");
+        EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->model()->index(row, price).data().toString(), shownPrice);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
 
-        typeCellAndStay(grid, row, price, "13");
-        expectCloseAsksAndCloses(screen);
+        // Left with Tab: the refusal is said once the focus has moved on, after the cancel.
+        typeCellAndStay(grid, row, price, "1.234");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(grid->dataModel()->refusalPending());
+        EXPECT_EQ(cancel(), "(done)");
+        EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_NE(failureOf([] { QApplication::processEvents(); }), "(done)");
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
     });
-    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(storedTables(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExpenseScreenStores,

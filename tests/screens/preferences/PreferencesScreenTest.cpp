@@ -21,14 +21,12 @@
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
-#include "records/notes/DataModuleApplicationNotes.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "screens/MoneyEntry.h"
+#include "screens/PopupTools.h"
 #include "screens/ScreenFit.h"
 #include "screens/ScreenNavigator.h"
-#include "screens/calendar/FormApplicationCalendar.h"
-#include "screens/notes/FormApplicationNotes.h"
 #include "screens/preferences/FormPreferences.h"
 #include "screens/preferences/FrameControlBusiness.h"
 #include "screens/preferences/FrameControlSessionPackage.h"
@@ -37,7 +35,6 @@
 #include "trace/DataModuleDebug.h"
 #include "trace/ZrvDebugBox.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -731,59 +728,13 @@ TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheToolsRegisteredForThem) {
 // start, are offered by the pop-up and open from its items: the two screens modally (each
 // closed with its Close button, its global emptied after), the calculator as a window.
 TEST_P(PreferencesOnFiles, ThePopupItemsOpenTheNotePadTheCalendarAndTheCalculator) {
-    TDataModule_APPLICATIONNOTES notes;
-    DataModule_APPLICATIONNOTES = &notes;
-    RegisterApplicationNotesScreen();
-    RegisterApplicationCalendarScreen();
-    RegisterTapeCalculator([](TMainZezaVoveulatorForm&) {
-        CalcIniFileName = CalcIniFileNameIn(ProgramConfigurationPath);
-    });
-    {
-        ScreenSession s;
-        const struct {
-            QAction* item;
-            std::function<QWidget*()> global;
-            const char* className;
-        } screens[] = {
-            {s.screen->NotePad1, [] { return Form_ApplicationNotes; }, "TForm_ApplicationNotes"},
-            {s.screen->Calendar1, [] { return Form_ApplicationCalendar; },
-             "TForm_ApplicationCalendar"},
-        };
-        for (const auto& tool : screens) {
-            SCOPED_TRACE(tool.className);
-            QString shown;
-            bool modal = false;
-            QTimer::singleShot(0, [&] {
-                QWidget* open = tool.global();
-                if (!open)
-                    return;
-                shown = QString::fromLatin1(open->metaObject()->className());
-                modal = open->isModal() && open->isVisible();
-                auto* close = open->findChild<QAbstractButton*>("CloseBtn");
-                ASSERT_NE(close, nullptr);
-                QTest::mouseClick(close, Qt::LeftButton);
-            });
-            tool.item->trigger();
-            EXPECT_EQ(shown, tool.className);
-            EXPECT_TRUE(modal);
-            EXPECT_EQ(tool.global(), nullptr) << "released after it closed";
-            EXPECT_EQ(ActiveScreenCode, ScreenCodePreferences) << "the screen code restored";
-        }
-        s.screen->Calculator1->trigger();
-        QWidget* calculator = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
-                calculator = window;
-        }
-        ASSERT_NE(calculator, nullptr);
-        EXPECT_STREQ(calculator->metaObject()->className(), "TMainZezaVoveulatorForm");
-        CommonPopupDisplay::ReleaseCalculator();
-        s.close();
-    }
-    CommonPopupDisplay::RegisterNotePad({}, {});
-    CommonPopupDisplay::RegisterCalendar({}, {});
-    CommonPopupDisplay::RegisterCalculator({});
-    DataModule_APPLICATIONNOTES = nullptr;
+    RegisteredPopupTools tools;
+    ScreenSession s;
+    // The screen traces its note pad under no label of its own.
+    expectPopupToolsOpen(
+        s.screen->NotePad1, s.screen->Calculator1, s.screen->Calendar1, QString(),
+        [] { EXPECT_EQ(ActiveScreenCode, ScreenCodePreferences) << "the screen code restored"; });
+    s.close();
 }
 
 // The calculator opened from the pop-up of the screen as the main window shows it (modally)
@@ -809,10 +760,7 @@ TEST_P(PreferencesOnFiles, TheCalculatorTakesClicksAndKeysBesideTheModalScreen) 
         businessBefore = businessPage->DBEdit_BusinessName->text();
 
         screen->Calculator1->trigger();
-        QWidget* calculator = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == "MainZezaVoveulatorForm" && window->isVisible())
-                calculator = window;
+        QWidget* calculator = openCalculatorWindow();
         ASSERT_NE(calculator, nullptr);
         QWindow* calculatorWindow = calculator->windowHandle();
         ASSERT_NE(calculatorWindow, nullptr);

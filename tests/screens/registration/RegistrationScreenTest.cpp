@@ -361,37 +361,31 @@ TEST_P(RegistrationScreen, PostCancelAndCloseSettleTheCellStillBeingTyped) {
             store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1)};
     };
     const auto before = tables();
-    const QString payQuestion = QStringLiteral(
-        "The Pay Total and the total for the Registration do not match.  Continue anyway?");
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
         ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
         ASSERT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency(),
                   orders().fieldByName("cstmr_ord_paid_amt").asCurrency());
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
-        const int price = grid->columnOfField("proxy_price");
-
-        // Post: the price reaches its line, the total follows, the question is asked.
-        typeCellAndStay(grid, rowOf(grid, "proxy_description", line), price, "20.00");
-        ScriptedAnswers answers;
-        answers.answer(Button::Cancel);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Post));
-        EXPECT_EQ(answers.texts(), QStringList{payQuestion});
-        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
-        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "20.0000");
-        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "70.3300");
-        EXPECT_EQ(tables(), before) << "nothing stored before the question is answered";
-
-        // Cancel: the edit goes, the store is as it was.
-        answers.clear();
-        answers.answer(Button::Ok);
-        clickWithoutTakingTheFocus(screen.DBNavigator1->button(pw::NavigateButton::Cancel));
-        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
-        EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(), "68.4200");
-
-        // Close with a count typed and not left: the close question, then nothing kept.
-        typeCellAndStay(grid, rowOf(grid, "proxy_description", line),
-                        grid->columnOfField("proxy_count"), "4");
-        expectCloseAsksAndCloses(screen);
+        // The price reaches its line and the total follows; a count is typed before the close.
+        const CellStillBeingTyped typing{
+            screen.DBNavigator1,
+            grid,
+            rowOf(grid, "proxy_description", line),
+            grid->columnOfField("proxy_price"),
+            "20.00",
+            grid->columnOfField("proxy_count"),
+            "4",
+            "The Pay Total and the total for the Registration do not match.  Continue anyway?",
+            [&] {
+                EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "20.0000");
+                EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(),
+                          "70.3300");
+            },
+            [&](const QStringList&) {
+                EXPECT_EQ(orders().fieldByName("cstmr_ord_total_amt").asCurrency().toString(),
+                          "68.4200");
+            }};
+        expectPostCancelAndCloseSettle(screen, orders(), typing, tables, before);
     });
     EXPECT_EQ(tables(), before);
 }
