@@ -89,11 +89,17 @@ void InputGuard::accept() {
 
 QString InputGuard::caption() const {
     const QString text = caption_ ? caption_() : QString();
-    return text.isEmpty() ? QStringLiteral("This box") : text;
+    return text.isEmpty() ? QStringLiteral("this box") : text;
+}
+
+QString InputGuard::sentenceCaption() const {
+    QString text = caption();
+    text[0] = text[0].toUpper();
+    return text;
 }
 
 QString InputGuard::takesText() const {
-    return QStringLiteral("%1 takes %2").arg(caption(), mask_.describe());
+    return QStringLiteral("%1 takes %2").arg(sentenceCaption(), mask_.describe());
 }
 
 QString InputGuard::withInserted(const QString& inserted) const {
@@ -129,9 +135,9 @@ void InputGuard::refuseKey(const QString& key) {
 void InputGuard::refusePaste() {
     refusing_ = false;
     const QString message =
-        QStringLiteral("The text pasted into %1 does not fit: it takes %2. %1 keeps its earlier "
+        QStringLiteral("The text pasted into %1 does not fit: it takes %2. %3 keeps its earlier "
                        "value.")
-            .arg(caption(), mask_.describe());
+            .arg(caption(), mask_.describe(), sentenceCaption());
     emit refused(message);
     raiseFromEventLoop(std::make_exception_ptr(InputRefused(message)));
 }

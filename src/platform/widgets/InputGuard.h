@@ -53,7 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The caption in the middle of a sentence ("this box" when the box has none), and at its start.
     QString caption() const;
+    QString sentenceCaption() const;
     QString takesText() const;
     // The text the edit would hold with `inserted` typed or pasted at the cursor.
     QString withInserted(const QString& inserted) const;
