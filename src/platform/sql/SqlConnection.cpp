@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -244,6 +245,15 @@ bool SqlConnection::reopenedWhenLost() {
 }
 
 void SqlConnection::run(Step kind, const std::function<void()>& step) {
+    // A step run inside another (a transaction begun inside a write) is part of the outer
+    // one: only the outer step reopens a lost session, repeats a read and names a server that
+    // did not answer, so that statements prepared for it keep their session and its error is
+    // reported once.
+    if (stepDepth_ > 0) {
+        step();
+        return;
+    }
+    const QScopedValueRollback outermost(stepDepth_, stepDepth_ + 1);
     unanswered_ = false;
     if (!inTransaction_)
         reopenWhenLost();

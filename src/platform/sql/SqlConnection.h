@@ -59,7 +59,8 @@ public:
     // caller sees nothing. A step that writes is not repeated: its error goes to the caller,
     // and the next step finds the fresh session. Inside a transaction nothing is opened anew
     // (the transaction went with its session; its owner rolls back). A server that did not
-    // answer within the timeout is not waited for again in the same step. Raises SqlError.
+    // answer within the timeout is not waited for again in the same step. A step run inside
+    // another (a transaction begun inside a write) is part of the outer step. Raises SqlError.
     enum class Step { Reads, Writes };
     void run(Step kind, const std::function<void()>& step);
     // Whether the last step ended because the server did not answer within the timeout.
@@ -108,6 +109,7 @@ private:
     bool suspect_ = false;
     bool unanswered_ = false;
     bool inTransaction_ = false;
+    int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;
 };
