@@ -206,11 +206,7 @@ bool SqlConnection::answers() const {
     return probe.exec(statement) && probe.next();
 }
 
-void SqlConnection::reopenWhenLost() {
-    reopenedWhenLost();
-}
-
-bool SqlConnection::reopenedWhenLost() {
+bool SqlConnection::reopenWhenLost() {
     if (!suspect_ || !connected())
         return false;
     const bool lost = !answers();
@@ -278,7 +274,7 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
                                    .arg(error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
-            if (inTransaction_ || !reopenedWhenLost() || kind == Step::Writes)
+            if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)
                 throw;
         }
     }

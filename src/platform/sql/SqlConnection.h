@@ -83,9 +83,9 @@ public:
     // step) then asks the server once and, when it does not answer, opens a fresh session
     // with the same parameters. A reopen that fails raises SqlError naming the store and keeps
     // the connection counted open, so that work on the server is never taken for work
-    // without one.
+    // without one. True when the session was lost and a fresh one is open now.
     void markSuspect() { suspect_ = true; }
-    void reopenWhenLost();
+    bool reopenWhenLost();
 
     // Changes on every open and close, so that statements prepared on an earlier open
     // are known to be stale.
@@ -101,8 +101,6 @@ private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
     bool answers() const;
-    // True when the session was lost and a fresh one is open now.
-    bool reopenedWhenLost();
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
