@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QMap>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
@@ -66,22 +65,7 @@ protected:
     }
 
     // Ends the connection's session from the server's side.
-    void kill(SqlConnection& connection) {
-        const bool mariaDb = GetParam() == StoreKind::MariaDb;
-        QSqlQuery own(connection.database());
-        ASSERT_TRUE(own.exec(mariaDb ? QStringLiteral("select connection_id()")
-                                     : QStringLiteral("select current_connection from "
-                                                      "rdb$database")) &&
-                    own.next());
-        const QString id = own.value(0).toString();
-        own.finish();
-        QSqlQuery admin(db_->connection().database());
-        ASSERT_TRUE(admin.exec(mariaDb ? QStringLiteral("KILL ") + id
-                                       : QStringLiteral("delete from mon$attachments where "
-                                                        "mon$attachment_id = ") +
-                                             id))
-            << admin.lastError().text().toStdString();
-    }
+    void kill(SqlConnection& connection) { pavilo::test::killSession(*db_, connection); }
 
     std::string storedNames() { return namesIn(db_->connection()); }
 
