@@ -119,9 +119,12 @@ void TestStore::connectProgram() const {
     }
     if (programTimeoutSeconds_ > 0)
         app.timeoutSeconds = programTimeoutSeconds_;
-    app.connectionName = isInterBaseStore(engine)       ? QStringLiteral("InterbaseConnection")
-                         : engine == StoreKind::MariaDb ? QStringLiteral("Devart MySQL")
-                                                        : QStringLiteral("BlackfishSQLCONNECTION");
+    // Named as the program's own copy of the chosen server connection is.
+    app.connectionName =
+        (isInterBaseStore(engine)       ? DataModule_Database->SQLConnection_Interbase
+         : engine == StoreKind::MariaDb ? DataModule_Database->SQLConnection_MySQL
+                                        : DataModule_Database->SQLConnection_Blackfish)
+            .connectionName;
     app.setConnected(true);
 }
 
