@@ -3,7 +3,7 @@
 // is there and reads.
 #include "datastore/DataModuleBriefcaseContainer.h"
 #include "datastore/DataModuleDatabase.h"
-#include "program/ApplicationGlobal.h"
+#include "program/ProgramFolders.h"
 
 #include <QApplication>
 #include <cstdio>

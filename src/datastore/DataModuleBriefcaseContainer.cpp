@@ -157,6 +157,14 @@ const FieldSize FieldSizes[] = {
     {&dbpwItemUnit, "dbpwItemUnit", "VENDOR_EXPENSE_DETAIL", "vndr_exp_det_item_unit"},
 };
 
+// The data size of each field of an open dataset, by its name in lower case.
+QHash<QString, int> fieldSizesOf(const ClientDataSet& dataSet) {
+    QHash<QString, int> sizes;
+    for (const pavilo::data::Field* field : dataSet.fields())
+        sizes.insert(field->fieldName().toLower(), field->dataSize());
+    return sizes;
+}
+
 } // namespace
 
 TDataModule_BRIEFCASECONTAINER::TDataModule_BRIEFCASECONTAINER(QObject* owner) : QObject(owner) {
@@ -279,10 +287,9 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
         dataSet.open();
         if (!tableName.isEmpty()) {
             QStringList fieldNames;
-            for (const pavilo::data::Field* field : dataSet.fields()) {
+            for (const pavilo::data::Field* field : dataSet.fields())
                 fieldNames << field->fieldName();
-                seen.fieldSizes.insert(field->fieldName().toLower(), field->dataSize());
-            }
+            seen.fieldSizes = fieldSizesOf(dataSet);
             const QString missing = BriefcaseTableFields::FirstMissingField(tableName, fieldNames);
             if (!missing.isEmpty())
                 throw pavilo::data::DataSetError(
@@ -359,8 +366,7 @@ QHash<QString, int> TDataModule_BRIEFCASECONTAINER::FieldSizesOf(const QString& 
             return checked->fieldSizes;
     }
     module->DataSetOpen();
-    for (const pavilo::data::Field* field : module->ClientDataSet().fields())
-        sizes.insert(field->fieldName().toLower(), field->dataSize());
+    sizes = fieldSizesOf(module->ClientDataSet());
     module->DataSetClose();
     return sizes;
 }

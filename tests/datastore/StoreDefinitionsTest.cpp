@@ -32,7 +32,7 @@ std::string joined(const QStringList& names) {
 }
 
 QString scriptFileName(StoreKind engine) {
-    return QString::fromLatin1(pavilo::test::programDdlFileName(engine));
+    return StoreDefinitions::scriptFileName(pavilo::test::engineOf(engine));
 }
 
 QList<ColumnInfo> columnsOf(SqlConnection& connection, const QString& table) {

@@ -4,9 +4,7 @@
 #include "datastore/DataModuleSysUse.h"
 #include "maintenance/AppStartActivity.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetProvider.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "platform/sql/SqlTableGateway.h"
 #include "program/ProgramFolders.h"
 #include "support/TestStore.h"
 
@@ -82,27 +80,9 @@ protected:
     // The rows as the store holds them now, read apart from the module.
     QList<StoredRow> storedRows() const {
         QList<StoredRow> rows;
-        auto collect = [&rows](pd::ClientDataSet& data) {
-            for (data.first(); !data.eof(); data.next())
-                rows << StoredRow{data.fieldByName(QStringLiteral("sys_use_key")).asString(),
-                                  data.fieldByName(QStringLiteral("sys_use_date1")).asDateTime()};
-        };
-        if (const TestDatabase* server = store->database()) {
-            pavilo::sql::SqlConnection reader;
-            server->configure(reader);
-            reader.setConnected(true);
-            pd::DataSetProvider provider(reader, QStringLiteral("SYS_USE"));
-            pd::ClientDataSet data;
-            data.setProvider(&provider);
-            data.open();
-            collect(data);
-        } else {
-            pd::ClientDataSet data;
-            data.readOnly = true;
-            data.setFileName(briefcaseFile());
-            data.open();
-            collect(data);
-        }
+        for (const QVariantMap& row : store->storedRows(QStringLiteral("SYS_USE")))
+            rows << StoredRow{row.value(QStringLiteral("sys_use_key")).toString(),
+                              row.value(QStringLiteral("sys_use_date1")).toDateTime()};
         return rows;
     }
 

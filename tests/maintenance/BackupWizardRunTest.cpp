@@ -51,8 +51,7 @@ QStringList archivedNames(const QString& archive) {
 class BackupWizardRuns : public BackupWizardTest, public ::testing::WithParamInterface<StoreKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == StoreKind::Firebird)
-            PAVILO_SKIP_UNLESS_STORE(StoreKind::Firebird);
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
         BackupWizardTest::SetUp();
         startOn(GetParam());
         ASSERT_EQ(DataStoreMode, TestStore::storeMode(GetParam()));
@@ -180,8 +179,7 @@ class BackupWizardFailures
 protected:
     void SetUp() override {
         store = std::get<0>(GetParam());
-        if (store == StoreKind::Firebird)
-            PAVILO_SKIP_UNLESS_STORE(StoreKind::Firebird);
+        PAVILO_SKIP_UNLESS_STORE(store);
         BackupWizardTest::SetUp();
         startOn(store);
         addLargeFile(dataFolder() + QStringLiteral("photos.bin"));

@@ -1,9 +1,5 @@
 #include "support/StoreKind.h"
 
-#include <QDir>
-#include <QFile>
-#include <stdexcept>
-
 namespace pavilo::test {
 
 const char* storeKindName(StoreKind kind) {
@@ -43,27 +39,22 @@ QString storeUnavailableReason(StoreKind kind) {
     return QString();
 }
 
-const char* programDdlFileName(StoreKind kind) {
+StoreEngine engineOf(StoreKind kind) {
     switch (kind) {
     case StoreKind::Firebird:
     case StoreKind::FirebirdServer:
-        return "firebird.sql";
+        return StoreEngine::Firebird;
     case StoreKind::MariaDb:
-        return "mariadb.sql";
+        return StoreEngine::MariaDb;
     case StoreKind::Sqlite:
     case StoreKind::Briefcase:
         break;
     }
-    return "sqlite.sql";
+    return StoreEngine::Sqlite;
 }
 
 QString programDefinitions(StoreKind kind) {
-    const QString path =
-        QDir(QStringLiteral(PAVILO_TEST_DDL_DIR)).filePath(QLatin1String(programDdlFileName(kind)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return QString::fromUtf8(file.readAll());
+    return StoreDefinitions::readScript(engineOf(kind), QStringLiteral(PAVILO_TEST_DDL_DIR));
 }
 
 } // namespace pavilo::test

@@ -3,6 +3,8 @@
 // The kinds of store that store tests run on: the briefcase files, an SQLite file, an embedded
 // Firebird file, and the Firebird and MariaDB servers that ./test.sh starts on loopback.
 
+#include "datastore/StoreDefinitions.h"
+
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -25,11 +27,11 @@ bool isInterBaseStore(StoreKind kind);
 // PAVILO_TEST_FIREBIRD_* ones).
 QString storeUnavailableReason(StoreKind kind);
 
-// The file of the program's own store definitions for a kind: "firebird.sql" for the Firebird
-// file and server, "sqlite.sql", "mariadb.sql"; the briefcase files take the tables of the
-// SQLite one.
-const char* programDdlFileName(StoreKind kind);
-// That file's text, from the source tree. Raises std::runtime_error when it cannot be read.
+// The engine of the program's own store definitions for a kind: the Firebird file and server
+// share one; the briefcase files take the tables of the SQLite one.
+StoreEngine engineOf(StoreKind kind);
+// Those definitions, from the source tree. Raises EStoreDefinitionError when they cannot be
+// read.
 QString programDefinitions(StoreKind kind);
 
 } // namespace pavilo::test

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <stdexcept>
 
 namespace pavilo::test {
@@ -155,6 +157,26 @@ TestDatabase::~TestDatabase() {
 
 void TestDatabase::configure(sql::SqlConnection& other) const {
     configureFor(kind_, location_, other);
+}
+
+void killSession(const TestDatabase& admin, sql::SqlConnection& victim) {
+    const bool mariaDb = admin.kind() == StoreKind::MariaDb;
+    if (!mariaDb && admin.kind() != StoreKind::FirebirdServer)
+        throw std::logic_error("only a session on a server can be killed");
+    QSqlQuery own(victim.database());
+    if (!own.exec(mariaDb ? QStringLiteral("select connection_id()")
+                          : QStringLiteral("select current_connection from rdb$database")) ||
+        !own.next())
+        throw std::runtime_error(own.lastError().text().toStdString());
+    const QString id = own.value(0).toString();
+    own.finish();
+    sql::SqlConnection killer(QStringLiteral("test-session-killer"));
+    admin.configure(killer);
+    killer.setConnected(true);
+    sql::executeScript(
+        killer,
+        mariaDb ? QStringLiteral("KILL ") + id
+                : QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
 }
 
 } // namespace pavilo::test

@@ -41,6 +41,12 @@ private:
     std::unique_ptr<sql::SqlConnection> connection_;
 };
 
+// Ends the victim's session on the admin's server (MariaDB or the Firebird server) from
+// another connection, as a stopped server does: the victim learns it at its next statement.
+// Raises std::logic_error for a store without a server, SqlError or std::runtime_error when
+// the server refuses.
+void killSession(const TestDatabase& admin, sql::SqlConnection& victim);
+
 // Connection settings of the test MariaDB server without a database chosen.
 void configureMariaDbServer(sql::SqlConnection& connection);
 

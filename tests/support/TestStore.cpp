@@ -14,8 +14,6 @@
 #include "trace/ZrvDebugBox.h"
 
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <stdexcept>
 
 namespace pavilo::test {
@@ -121,9 +119,12 @@ void TestStore::connectProgram() const {
     }
     if (programTimeoutSeconds_ > 0)
         app.timeoutSeconds = programTimeoutSeconds_;
-    app.connectionName = isInterBaseStore(engine)       ? QStringLiteral("InterbaseConnection")
-                         : engine == StoreKind::MariaDb ? QStringLiteral("Devart MySQL")
-                                                        : QStringLiteral("BlackfishSQLCONNECTION");
+    // Named as the program's own copy of the chosen server connection is.
+    app.connectionName =
+        (isInterBaseStore(engine)       ? DataModule_Database->SQLConnection_Interbase
+         : engine == StoreKind::MariaDb ? DataModule_Database->SQLConnection_MySQL
+                                        : DataModule_Database->SQLConnection_Blackfish)
+            .connectionName;
     app.setConnected(true);
 }
 
@@ -189,19 +190,9 @@ void TestStore::execute(const QString& statement) const {
 }
 
 void TestStore::cutProgramConnection() const {
-    const bool mariaDb = database_ && database_->kind() == StoreKind::MariaDb;
-    if (!mariaDb && !(database_ && database_->kind() == StoreKind::FirebirdServer))
+    if (!database_)
         throw std::logic_error("only a server's connection can be cut");
-    QSqlQuery own(DataModule_Database->SQLConnection_Application.database());
-    if (!own.exec(mariaDb ? QStringLiteral("select connection_id()")
-                          : QStringLiteral("select current_connection from rdb$database")) ||
-        !own.next())
-        throw std::runtime_error(own.lastError().text().toStdString());
-    const QString id = own.value(0).toString();
-    own.finish();
-    execute(mariaDb
-                ? QStringLiteral("KILL ") + id
-                : QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id);
+    killSession(*database_, DataModule_Database->SQLConnection_Application);
 }
 
 QString TestStore::serverHost() const {

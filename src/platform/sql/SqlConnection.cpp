@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -205,11 +206,7 @@ bool SqlConnection::answers() const {
     return probe.exec(statement) && probe.next();
 }
 
-void SqlConnection::reopenWhenLost() {
-    reopenedWhenLost();
-}
-
-bool SqlConnection::reopenedWhenLost() {
+bool SqlConnection::reopenWhenLost() {
     if (!suspect_ || !connected())
         return false;
     const bool lost = !answers();
@@ -244,6 +241,15 @@ bool SqlConnection::reopenedWhenLost() {
 }
 
 void SqlConnection::run(Step kind, const std::function<void()>& step) {
+    // A step run inside another (a transaction begun inside a write) is part of the outer
+    // one: only the outer step reopens a lost session, repeats a read and names a server that
+    // did not answer, so that statements prepared for it keep their session and its error is
+    // reported once.
+    if (stepDepth_ > 0) {
+        step();
+        return;
+    }
+    const QScopedValueRollback outermost(stepDepth_, stepDepth_ + 1);
     unanswered_ = false;
     if (!inTransaction_)
         reopenWhenLost();
@@ -268,7 +274,7 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
                                    .arg(error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
-            if (inTransaction_ || !reopenedWhenLost() || kind == Step::Writes)
+            if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)
                 throw;
         }
     }

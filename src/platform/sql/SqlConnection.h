@@ -59,7 +59,8 @@ public:
     // caller sees nothing. A step that writes is not repeated: its error goes to the caller,
     // and the next step finds the fresh session. Inside a transaction nothing is opened anew
     // (the transaction went with its session; its owner rolls back). A server that did not
-    // answer within the timeout is not waited for again in the same step. Raises SqlError.
+    // answer within the timeout is not waited for again in the same step. A step run inside
+    // another (a transaction begun inside a write) is part of the outer step. Raises SqlError.
     enum class Step { Reads, Writes };
     void run(Step kind, const std::function<void()>& step);
     // Whether the last step ended because the server did not answer within the timeout.
@@ -82,9 +83,9 @@ public:
     // step) then asks the server once and, when it does not answer, opens a fresh session
     // with the same parameters. A reopen that fails raises SqlError naming the store and keeps
     // the connection counted open, so that work on the server is never taken for work
-    // without one.
+    // without one. True when the session was lost and a fresh one is open now.
     void markSuspect() { suspect_ = true; }
-    void reopenWhenLost();
+    bool reopenWhenLost();
 
     // Changes on every open and close, so that statements prepared on an earlier open
     // are known to be stale.
@@ -100,14 +101,13 @@ private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
     bool answers() const;
-    // True when the session was lost and a fresh one is open now.
-    bool reopenedWhenLost();
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
     bool suspect_ = false;
     bool unanswered_ = false;
     bool inTransaction_ = false;
+    int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;
 };

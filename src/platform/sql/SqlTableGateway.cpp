@@ -1,5 +1,6 @@
 #include "platform/sql/SqlTableGateway.h"
 
+#include "platform/sql/ResultRows.h"
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlEngine.h"
 #include "platform/sql/SqlErrorText.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <optional>
 
 namespace pavilo::sql {
@@ -156,9 +156,9 @@ void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onR
         const QSqlDatabase db = impl_->openDatabase();
         const Engine engine = engineOf(db);
         cols = impl_->tableColumns();
-        readDirectly = engine == Engine::Sqlite &&
-                       fetchAllFromSqlite(db, impl_->selectStatement(engine), impl_->tableName,
-                                          cols, onRow);
+        readDirectly =
+            engine == Engine::Sqlite &&
+            fetchAllFromSqlite(db, impl_->selectStatement(engine), impl_->tableName, cols, onRow);
         if (readDirectly)
             return;
         select.emplace(db);
@@ -169,29 +169,7 @@ void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onR
     });
     if (readDirectly)
         return;
-    QSqlQuery& q = *select;
-
-    // Where each catalog column stands in the result.
-    const QSqlRecord record = q.record();
-    QList<int> positions;
-    positions.reserve(cols.size());
-    for (const ColumnInfo& c : cols) {
-        const int pos = record.indexOf(c.name);
-        if (pos < 0)
-            throw SqlError(
-                QStringLiteral("Field '%1' not found in table '%2'").arg(c.name, impl_->tableName));
-        positions.append(pos);
-    }
-
-    QVariantList row;
-    row.resize(cols.size());
-    while (q.next()) {
-        for (qsizetype i = 0; i < cols.size(); ++i)
-            row[i] = readValue(cols.at(i), q.value(positions.at(i)));
-        onRow(row);
-    }
-    if (q.lastError().isValid())
-        throw SqlError(errorText(q.lastError()));
+    fetchAllFromDriver(*select, cols, impl_->tableName, onRow);
 }
 
 void SqlTableGateway::apply(const RowChange& change, UpdateMode mode) {

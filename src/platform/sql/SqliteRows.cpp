@@ -1,5 +1,6 @@
 #include "platform/sql/SqliteRows.h"
 
+#include "platform/sql/ResultRows.h"
 #include "platform/sql/SqlErrorText.h"
 #include "platform/sql/SqlValues.h"
 
@@ -126,19 +127,7 @@ bool fetchAllFromSqlite(const QSqlDatabase& database, const QString& select,
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QString::fromUtf8(sqlite3_column_name(prepared, i)).remove(QLatin1Char('"'));
-    QList<int> positions;
-    positions.reserve(columns.size());
-    for (const ColumnInfo& c : columns) {
-        qsizetype found = -1;
-        for (qsizetype i = 0; found < 0 && i < names.size(); ++i) {
-            if (names.at(i).compare(c.name, Qt::CaseInsensitive) == 0)
-                found = i;
-        }
-        if (found < 0)
-            throw SqlError(
-                QStringLiteral("Field '%1' not found in table '%2'").arg(c.name, tableName));
-        positions.append(static_cast<int>(found));
-    }
+    const QList<int> positions = columnPositions(names, columns, tableName);
 
     QVariantList row;
     row.resize(columns.size());

@@ -1,17 +1,21 @@
 // A session the server ended (killed from another connection of the server) comes back at the
 // connection's next step, whatever the step: a read runs on a fresh session as if nothing had
 // happened; a write meets the loss once (its error goes to the caller, nothing is repeated)
-// and the next write reaches the server.
+// and the next write reaches the server. A server that stops answering ends a write after one
+// wait of the timeout, with one error.
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTableGateway.h"
+#include "support/LoopbackRelay.h"
 #include "support/TestDatabases.h"
 
-#include <QSqlError>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
+using pavilo::test::LoopbackRelay;
 using pavilo::test::StoreKind;
 using pavilo::test::TestDatabase;
 
@@ -21,18 +25,36 @@ const QString kDdl =
     QStringLiteral("create table CUSTOMER (cstmr_key integer not null primary key, "
                    "cstmr_last_name varchar(40));");
 
-RowChange insertOf(int key, const QString& name) {
+// An insert (no old name) or a modify of the name of the row with the key.
+RowChange changeOf(int key, const QString& oldName, const QString& newName) {
     RowChange change;
-    change.kind = ChangeKind::Insert;
+    change.kind = oldName.isNull() ? ChangeKind::Insert : ChangeKind::Modify;
     FieldChange keyField;
     keyField.name = QStringLiteral("cstmr_key");
     keyField.type = ColumnType::Integer;
+    keyField.oldValue = key;
     keyField.newValue = key;
+    keyField.flags.inKey = true;
     FieldChange nameField;
     nameField.name = QStringLiteral("cstmr_last_name");
-    nameField.newValue = name;
+    nameField.oldValue = oldName;
+    nameField.newValue = newName;
+    nameField.changed = true;
     change.fields = {keyField, nameField};
     return change;
+}
+
+RowChange insertOf(int key, const QString& name) {
+    return changeOf(key, QString(), name);
+}
+
+// The stored names in key order, as one readable line.
+std::string namesIn(SqlConnection& connection) {
+    QMap<int, QString> names;
+    SqlTableGateway reader(connection, QStringLiteral("CUSTOMER"));
+    reader.fetchAll(
+        [&](const QVariantList& row) { names.insert(row[0].toInt(), row[1].toString()); });
+    return names.values().join(QStringLiteral(", ")).toStdString();
 }
 
 class LostSession : public ::testing::TestWithParam<StoreKind> {
@@ -43,29 +65,9 @@ protected:
     }
 
     // Ends the connection's session from the server's side.
-    void kill(SqlConnection& connection) {
-        const bool mariaDb = GetParam() == StoreKind::MariaDb;
-        QSqlQuery own(connection.database());
-        ASSERT_TRUE(own.exec(mariaDb ? QStringLiteral("select connection_id()")
-                                     : QStringLiteral("select current_connection from "
-                                                      "rdb$database")) &&
-                    own.next());
-        const QString id = own.value(0).toString();
-        own.finish();
-        QSqlQuery admin(db_->connection().database());
-        ASSERT_TRUE(admin.exec(mariaDb ? QStringLiteral("KILL ") + id
-                                       : QStringLiteral("delete from mon$attachments where "
-                                                        "mon$attachment_id = ") +
-                                             id))
-            << admin.lastError().text().toStdString();
-    }
+    void kill(SqlConnection& connection) { pavilo::test::killSession(*db_, connection); }
 
-    int storedRows() {
-        int rows = 0;
-        SqlTableGateway reader(db_->connection(), QStringLiteral("CUSTOMER"));
-        reader.fetchAll([&](const QVariantList&) { ++rows; });
-        return rows;
-    }
+    std::string storedNames() { return namesIn(db_->connection()); }
 
     std::unique_ptr<TestDatabase> db_;
 };
@@ -106,24 +108,95 @@ TEST_P(LostSession, EveryReadRunsOnAFreshSessionAsIfNothingHappened) {
         EXPECT_NO_THROW(read.step(program));
         EXPECT_NE(program.session(), session) << "no fresh session";
     }
-    EXPECT_EQ(storedRows(), 1);
+    EXPECT_EQ(storedNames(), "Begun");
 }
 
+// Also a modify, which begins a transaction of its own inside the write (it must not open a
+// fresh session there): the next modify has the shape of one prepared on the lost session.
 TEST_P(LostSession, AWriteMeetsTheLossOnceAndTheNextWriteIsStored) {
-    SqlConnection program(QStringLiteral("Program"));
-    db_->configure(program);
-    program.setConnected(true);
-    SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
-    table.apply(insertOf(1, "Before"));
-    kill(program);
-    EXPECT_THROW(table.apply(insertOf(2, "Lost")), SqlError);
-    EXPECT_EQ(storedRows(), 1) << "a write met by the loss is not repeated";
-    table.apply(insertOf(3, "After"));
-    EXPECT_EQ(storedRows(), 2);
+    const struct {
+        const char* road;
+        QList<RowChange> before;
+        RowChange lost;
+        const char* storedAfterLoss;
+        RowChange after;
+        const char* storedAtLast;
+    } writes[] = {
+        {"an insert",
+         {insertOf(1, "Before")},
+         insertOf(2, "Lost"),
+         "Before",
+         insertOf(3, "After"),
+         "Before, After"},
+        {"a modify",
+         {insertOf(1, "Before"), changeOf(1, "Before", "Prepared")},
+         changeOf(1, "Prepared", "Lost"),
+         "Prepared",
+         changeOf(1, "Prepared", "After"),
+         "After"},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.road);
+        QSqlQuery(db_->connection().database()).exec(QStringLiteral("delete from CUSTOMER"));
+        SqlConnection program(QStringLiteral("Program"));
+        db_->configure(program);
+        program.setConnected(true);
+        SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
+        for (const RowChange& change : write.before)
+            table.apply(change);
+        kill(program);
+        EXPECT_THROW(table.apply(write.lost), SqlError);
+        EXPECT_EQ(storedNames(), write.storedAfterLoss)
+            << "a write met by the loss is not repeated";
+        table.apply(write.after);
+        EXPECT_EQ(storedNames(), write.storedAtLast);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostSession,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return pavilo::test::storeKindName(info.param); });
+
+// A MariaDB server that stops answering (a relay of the test's own between the program and
+// the server holds every byte) in the middle of a modify, while the modify begins its own
+// transaction: the write ends after one wait of the timeout with one error naming the server,
+// and once the server answers again the next modify is stored.
+TEST(HungServer, AModifyEndsWithinTheTimeoutWithOneErrorAndTheNextIsStored) {
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    constexpr int kTimeoutSeconds = 1;
+    const auto db = TestDatabase::create(StoreKind::MariaDb, kDdl);
+    LoopbackRelay relay(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
+                        qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT").toInt());
+    SqlConnection program(QStringLiteral("Program"));
+    db->configure(program);
+    program.setParam(QStringLiteral("HOSTNAME"), relay.address());
+    program.timeoutSeconds = kTimeoutSeconds;
+    program.setConnected(true);
+    SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
+    table.apply(insertOf(1, "Before"));
+
+    // Held far longer than the timeout; a write that waits for it fails the test below.
+    relay.hold(8 * kTimeoutSeconds * 1000);
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    try {
+        table.apply(changeOf(1, "Before", "Hung"));
+    } catch (const SqlError& error) {
+        failure = error.message();
+    }
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(
+        failure.count(QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)), 1)
+        << failure.toStdString();
+    EXPECT_EQ(failure.count("MySQL server " + relay.address()), 1) << failure.toStdString();
+    // One wait of the timeout, not one per step (a bound for a loaded machine).
+    EXPECT_LT(waited, 4 * kTimeoutSeconds * 1000) << waited;
+    EXPECT_TRUE(program.unanswered());
+
+    relay.letGo();
+    table.apply(changeOf(1, "Before", "After"));
+    EXPECT_EQ(namesIn(db->connection()), "After");
+}
 
 } // namespace

@@ -4,12 +4,11 @@
 #include "platform/sql/SqliteRows.h"
 
 #include "platform/core/Currency.h"
+#include "platform/sql/ResultRows.h"
 #include "platform/sql/SqlTableGateway.h"
-#include "platform/sql/SqlValues.h"
 #include "support/TestDatabases.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
@@ -77,7 +76,7 @@ protected:
         return rows;
     }
 
-    // Through Qt's driver, each value read by readValue.
+    // Through Qt's driver, as a whole-table read of another engine goes.
     QList<QVariantList> readThroughTheDriver(QString* error = nullptr) {
         SqlTableGateway gateway(db_->connection(), QStringLiteral("ITEM"));
         const QList<ColumnInfo> columns = gateway.columns();
@@ -87,12 +86,8 @@ protected:
         EXPECT_TRUE(q.exec(QStringLiteral("select * from ITEM")));
         QList<QVariantList> rows;
         try {
-            while (q.next()) {
-                QVariantList row;
-                for (const ColumnInfo& c : columns)
-                    row << readValue(c, q.value(q.record().indexOf(c.name)));
-                rows.append(row);
-            }
+            fetchAllFromDriver(q, columns, QStringLiteral("ITEM"),
+                               [&rows](const QVariantList& row) { rows.append(row); });
         } catch (const SqlError& e) {
             if (!error)
                 throw;
