@@ -103,6 +103,7 @@ void DBEdit::updateRecord() {
 }
 
 void DBEdit::discardTyping() {
+    refusal_.drop();
     if (pending_)
         showField();
 }

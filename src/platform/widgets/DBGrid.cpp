@@ -367,6 +367,7 @@ void DBGrid::settleEditor() {
 }
 
 void DBGrid::discardEditor() {
+    model_->dropRefusal();
     if (QWidget* editor = delegate_->openEditor(); editor && editor->isVisible())
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }

@@ -195,7 +195,12 @@ void DBNavigator::doAction(NavigateButton which) {
 }
 
 bool DBNavigator::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::MouseButtonPress && watched == button(NavigateButton::Cancel) &&
+        button(NavigateButton::Cancel)->isEnabled()) {
+        // The press takes the focus from the box being typed in, which would write (or refuse)
+        // the typing the cancel is about to throw away: it is thrown away first.
+        discardPendingInput(window());
+    } else if (event->type() == QEvent::FocusIn) {
         // Entered only when the focus comes from outside, not from button to button.
         if (!enteredNow_) {
             enteredNow_ = true;

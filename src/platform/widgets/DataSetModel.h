@@ -72,6 +72,8 @@ public:
     bool writeCell(const QModelIndex& index, const QString& text);
     // A refusal raised from the event loop has not been shown yet.
     bool refusalPending() const { return refusal_.pending(); }
+    // The refusal not shown yet is not: what it refused was thrown away.
+    void dropRefusal() { refusal_.drop(); }
 
     // The display text of a field value: the field's display format for numbers, the
     // locale's decimal point.

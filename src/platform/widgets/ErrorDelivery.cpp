@@ -32,7 +32,9 @@ void DeferredRefusal::raise(std::exception_ptr error) {
     pending_ = true;
     QMetaObject::invokeMethod(
         &owner_,
-        [this, error] {
+        [this, error, generation = generation_] {
+            if (generation != generation_)
+                return;
             pending_ = false;
             std::rethrow_exception(error);
         },

@@ -25,10 +25,16 @@ public:
 
     void raise(std::exception_ptr error);
     bool pending() const { return pending_; }
+    // A refusal still to be raised is not: what it refused was thrown away.
+    void drop() {
+        ++generation_;
+        pending_ = false;
+    }
 
 private:
     QObject& owner_;
     bool pending_ = false;
+    unsigned generation_ = 0;
 };
 
 } // namespace pavilo::widgets

@@ -499,7 +499,17 @@ TEST_P(BidScreenTest, CancelThrowsAwayARefusedAmountStillBeingTyped) {
         typeRefused();
         expectDropped("Alt-X", failureOf([&] { altKey(screen, Qt::Key_X); }));
 
-        // Left with Tab: the refusal is said once the focus has moved on, after the cancel.
+        // Clicked with the mouse: the button takes no focus from the box, so nothing is written
+        // (nor refused) on the way to the cancel.
+        typeRefused();
+        answers.answer(Button::Ok);
+        expectDropped("Cancel clicked", failureOf([&] {
+                          QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel),
+                                            Qt::LeftButton);
+                          QApplication::processEvents();
+                      }));
+
+        // Left with Tab: the refusal not yet said is dropped with the typing it refused.
         typeRefused();
         QTest::keyClick(credit, Qt::Key_Tab);
         ASSERT_TRUE(credit->refusalPending());
@@ -507,7 +517,7 @@ TEST_P(BidScreenTest, CancelThrowsAwayARefusedAmountStillBeingTyped) {
                           clickWithoutTakingTheFocus(
                               screen.DBNavigator1->button(pw::NavigateButton::Cancel));
                       }));
-        EXPECT_TRUE(failureOf([] { QApplication::processEvents(); }).contains("Pay Credit"));
+        EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
     });
     EXPECT_EQ(storedTables(), before);
 }

@@ -346,13 +346,13 @@ TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
         EXPECT_EQ(grid->model()->index(row, price).data().toString(), shownPrice);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
 
-        // Left with Tab: the refusal is said once the focus has moved on, after the cancel.
+        // Left with Tab: the refusal not yet said is dropped with the typing it refused.
         typeCellAndStay(grid, row, price, "1.234");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(grid->dataModel()->refusalPending());
         EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
-        EXPECT_NE(failureOf([] { QApplication::processEvents(); }), "(done)");
+        EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
     });
     EXPECT_EQ(storedTables(), before);
