@@ -592,15 +592,15 @@ private:
         throw DataPacketError(
             QStringLiteral("Cannot write field '%1' of %2: it holds half of a character (the "
                            "surrogate %3) without its other half, which an XML file cannot store")
-                .arg(def.name, currentRow())
-                .arg(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
+                .arg(def.name, currentRow(),
+                     QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
     }
 
     [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {
-        throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: it holds the control "
-                                             "character %3, which an XML file cannot store")
-                                  .arg(def.name, currentRow())
-                                  .arg(static_cast<int>(c)));
+        throw DataPacketError(
+            QStringLiteral("Cannot write field '%1' of %2: it holds the control "
+                           "character %3, which an XML file cannot store")
+                .arg(def.name, currentRow(), QString::number(static_cast<int>(c))));
     }
 
     void appendText(const FieldDef& def, const QVariant& v) {
@@ -632,8 +632,7 @@ private:
             if (!std::isfinite(d))
                 throw DataPacketError(
                     QStringLiteral("Cannot write field '%1' of %2: %3 is not a finite number")
-                        .arg(def.name, currentRow())
-                        .arg(d));
+                        .arg(def.name, currentRow(), QString::number(d)));
             appendDouble(out_, d);
             return;
         }
