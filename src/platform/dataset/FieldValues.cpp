@@ -96,12 +96,10 @@ QVariant toInteger(const QVariant& v, FieldType type, const QString& fieldName) 
     const qlonglong lo = type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
     const qlonglong hi = type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
     if (n < lo || n > hi)
-        throw DataSetError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
-                                          "range is %3 to %4")
-                               .arg(n)
-                               .arg(fieldName)
-                               .arg(lo)
-                               .arg(hi));
+        throw DataSetError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                           "range is %3 to %4")
+                .arg(QString::number(n), fieldName, QString::number(lo), QString::number(hi)));
     return QVariant(static_cast<int>(n));
 }
 
@@ -263,8 +261,7 @@ QVariant exactDecimal(const QString& text, int decimals, const QString& fieldNam
 void refuseDecimals(const QString& text, int decimals, const QString& fieldName) {
     throw DataSetError(
         QStringLiteral("'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
-            .arg(text.trimmed(), fieldName)
-            .arg(decimals));
+            .arg(text.trimmed(), fieldName, QString::number(decimals)));
 }
 
 QVariant convert(const QVariant& value, FieldType type, const QString& fieldName) {

@@ -268,10 +268,9 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
                                    clock.elapsed() >= qint64(timeoutSeconds) * 1000 - 250;
             if (waitedOut) {
                 unanswered_ = true;
-                throw SqlError(QStringLiteral("The %1 did not answer within %2 seconds: %3")
-                                   .arg(storeName())
-                                   .arg(timeoutSeconds)
-                                   .arg(error.message()));
+                throw SqlError(
+                    QStringLiteral("The %1 did not answer within %2 seconds: %3")
+                        .arg(storeName(), QString::number(timeoutSeconds), error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
             if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)

@@ -74,10 +74,8 @@ QString DataSetModel::columnSignature() const {
         if (!f->visible)
             continue;
         signature += QStringLiteral("%1|%2|%3|%4;")
-                         .arg(reinterpret_cast<quintptr>(f))
-                         .arg(f->displayLabel())
-                         .arg(f->displayWidth())
-                         .arg(f->readOnly);
+                         .arg(QString::number(reinterpret_cast<quintptr>(f)), f->displayLabel(),
+                              QString::number(f->displayWidth()), QString::number(f->readOnly));
     }
     return signature;
 }

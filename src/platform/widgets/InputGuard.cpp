@@ -57,8 +57,7 @@ bool inserts(const QString& before, const QString& after) {
 QString controlCharacterText(const QString& caption, QChar character) {
     return QStringLiteral("The text typed or pasted into %1 holds the control character %2, "
                           "which cannot be stored. The field keeps its earlier text.")
-        .arg(caption)
-        .arg(character.unicode());
+        .arg(caption, QString::number(character.unicode()));
 }
 
 // The number of control characters in the text that a field may not hold.
