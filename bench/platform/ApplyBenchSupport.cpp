@@ -119,6 +119,8 @@ void rawPreparedInsert(benchmark::State& state, Store store, Commits commits) {
 }
 
 int runBenchmarks(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     QCoreApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);
 }
