@@ -6,8 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 namespace pavilo::report {
 
@@ -75,9 +75,10 @@ Digits roundDecimal(const QString& text, int decimals) {
     d.fraction = fraction.leftJustified(decimals, u'0');
     while (d.integer.size() > 1 && d.integer.startsWith(u'0'))
         d.integer.remove(0, 1);
-    const bool zero =
-        !QString(d.integer + d.fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (zero)
+    // A minus sign only before an amount that is not 0 once rounded.
+    const auto nonZeroDigit = [](QChar c) { return c >= u'1' && c <= u'9'; };
+    if (std::none_of(d.integer.cbegin(), d.integer.cend(), nonZeroDigit) &&
+        std::none_of(d.fraction.cbegin(), d.fraction.cend(), nonZeroDigit))
         d.negative = false;
     return d;
 }
