@@ -58,7 +58,7 @@ void DBEdit::showField() {
         // The display form while looking (an amount in its format, a time to the second), the
         // plain value while typing.
         const bool shownFormed = !f->displayFormat.isEmpty() || data::isDateTimeType(f->dataType());
-        setText(hasFocus() || !shownFormed ? f->asString() : f->displayText());
+        setText(hasFocus() || !shownFormed ? f->editText() : f->displayText());
     }
     guard_->accept();
     showing_ = false;

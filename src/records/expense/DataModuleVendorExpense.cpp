@@ -9,8 +9,6 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "trace/TraceCalls.h"
 
-#include <QLocale>
-
 namespace pd = pavilo::data;
 using pavilo::Currency;
 
@@ -205,11 +203,9 @@ void TDataModule_VENDOREXPENSE::AskWhenTotalsDiffer(pd::DataSet& dataSet) {
 }
 
 QString TDataModule_VENDOREXPENSE::DeleteQuestionText(pd::DataSet& dataSet) const {
-    const pd::Field& date = dataSet.fieldByName(DateField);
-    const QString dateText =
-        date.isNull() ? QString()
-                      : QLocale().toString(date.asDateTime().date(), QLocale::ShortFormat);
-    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(), dateText,
+    // The date as the grid shows it.
+    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(),
+                                           dataSet.fieldByName(DateField).displayText(),
                                            dataSet.fieldByName(KeyField).asString());
 }
 

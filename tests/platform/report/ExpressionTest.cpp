@@ -136,7 +136,7 @@ TEST(ValueFormat, FormatsNumbersMoneyAndDates) {
         {money("7"), "0.###", "7"},
         {money("0.0004"), "0.0##", "0.0"},
         {QVariant::fromValue(-0.001), "0.00", "0.00"},
-        {QVariant(QDate(2024, 12, 1)), "", "12/1/2024"},
+        {QVariant(QDate(2024, 12, 1)), "", "12/01/2024"},
         {QVariant(QDate(2024, 12, 1)), "dd.MM.yyyy", "01.12.2024"},
         {QVariant(), "0.00", ""},
     };

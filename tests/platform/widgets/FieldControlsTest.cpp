@@ -85,11 +85,11 @@ TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {
     edit->setDataSource(&source);
     edit->setDataField(QStringLiteral("modified"));
     ui.show();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     edit->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39.827"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39.827"));
     elsewhere->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     EXPECT_EQ(stamps.fieldByName(QStringLiteral("modified")).asDateTime().time().msec(), 827);
 }
 
