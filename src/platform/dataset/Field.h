@@ -75,7 +75,7 @@ public:
     std::optional<pavilo::Currency> maxValue;
     // For a float field that stands for an amount: typed text is read as the exact decimal it
     // shows, with at most this many decimals (at most four), never through a double; none: any
-    // number.
+    // number. A currency field takes typed text with at most this many decimals.
     std::optional<int> typedDecimals;
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
     void setDisplayLabel(const QString& label);

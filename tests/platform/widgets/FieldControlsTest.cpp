@@ -290,7 +290,8 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     } catch (const pavilo::data::DataSetError& error) {
         said << error.message();
     }
-    EXPECT_EQ(said, QStringList{"'12,50abc' is not a valid currency value for field 'Price'"});
+    // The group separator was skipped as it was typed.
+    EXPECT_EQ(said, QStringList{"'1250abc' is not a valid currency value for field 'Price'"});
     EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
     try {
         prices.post();

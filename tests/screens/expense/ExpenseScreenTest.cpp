@@ -250,9 +250,9 @@ protected:
 
 // Each amount typed or pasted into the payments and into a line's count and price, left with
 // Tab: what the box shows is what the store holds after the post, and each box said why,
-// naming itself, whenever it did not take what was typed. The price takes four decimals as
-// typed but keeps cents, and says so. Count and price go into two lines, so no line's amount
-// passes the bound.
+// naming itself, whenever it did not take what was typed. The count and the price take cents
+// as they keep them: a third decimal is refused as it is typed, never by a box after the
+// cell is left. Count and price go into two lines, so no line's amount passes the bound.
 TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
@@ -276,7 +276,7 @@ TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIs
              "proxy_item_description",
              "Box lunches",
              "proxy_item_count"},
-            {MoneyBox::Mask7x4KeptToCents,
+            {MoneyBox::Mask7x2,
              "vndr_exp_det_item_price",
              nullptr,
              {},
@@ -327,9 +327,11 @@ TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
     EXPECT_EQ(storedTables(), before);
 }
 
-// A price its cell refuses (more decimals than the line keeps), typed and not left, or left
-// with its refusal not yet shown: Cancel closes the cell unwritten and drops the edit.
-TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
+// A price typed with a decimal more than the line keeps: the cell refuses that key as it is
+// typed, so what it holds is what the line can keep. Typed and not left, Cancel closes the cell
+// unwritten; left with Tab, the cell's price reaches the line, no refusal waits, and Cancel
+// drops the edit.
+TEST_P(ExpenseScreenStores, CancelThrowsAwayAPriceStillBeingTyped) {
     const auto before = storedTables();
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
@@ -344,15 +346,19 @@ TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
         };
 
         typeCellAndStay(grid, row, price, "1.234");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "1.23");
         EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(grid->model()->index(row, price).data().toString(), shownPrice);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
 
-        // Left with Tab: the refusal not yet said is dropped with the typing it refused.
+        // Left with Tab: the price the cell held reaches the line; nothing is refused.
         typeCellAndStay(grid, row, price, "1.234");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_TRUE(grid->dataModel()->refusalPending());
+        EXPECT_FALSE(grid->dataModel()->refusalPending());
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "51.66");
         EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");

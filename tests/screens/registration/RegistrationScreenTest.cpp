@@ -26,6 +26,7 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/DesktopLocale.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -475,6 +476,43 @@ TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsS
         expectOrderScreenMoneyStoredAsShown(screen, orders(), QStringLiteral("cstmr_ord_"),
                                             MoneyBox::Mask7x2, price, stored);
     });
+}
+
+// An amount typed into Pay Cash as the desktop's locale writes it, group separator and all, is
+// the amount stored: the separator is skipped as it is typed, never taken for the end of the
+// amount.
+TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
+    const QLocale desktops[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : desktops) {
+        SCOPED_TRACE(locale.name().toStdString());
+        {
+            const DesktopLocale desktop(locale);
+            const QString typed = QStringLiteral("1") + locale.groupSeparator() +
+                                  QStringLiteral("234") + locale.decimalPoint() +
+                                  QStringLiteral("50");
+            onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+                ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+                pw::DBEdit* cash = screen.wwDBEdit_PayCash;
+                cash->setFocus();
+                cash->selectAll();
+                QTest::keyClicks(cash, typed);
+                QTest::keyClick(cash, Qt::Key_Tab);
+                EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
+                EXPECT_EQ(cash->text(),
+                          QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("50"))
+                    << typed.toStdString();
+                ScriptedAnswers payQuestion;
+                payQuestion.answer(Button::Ok);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+            });
+        }
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+    }
 }
 
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
