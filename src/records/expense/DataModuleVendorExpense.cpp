@@ -163,8 +163,11 @@ void TDataModule_VENDOREXPENSE::CheckRequiredFields(pd::DataSet& dataSet) {
         if (amount.asString().trimmed().isEmpty())
             amount.setAsCurrency(Currency());
     }
+    // What the post would refuse is refused before the totals question is asked.
     Money::RefuseBeyondBound(amountOf(dataSet.fieldByName(PaidField)),
                              QStringLiteral("Paid Total"));
+    if (TDataModule_VENDOREXPENSEDETAIL* lines = lineModule())
+        lines->RefuseLineOutOfRange();
     AskWhenTotalsDiffer(dataSet);
 }
 

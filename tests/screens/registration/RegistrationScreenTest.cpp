@@ -515,6 +515,48 @@ TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
     }
 }
 
+// A package price no line's price cell takes (-5.00, held by the store from before) comes with
+// the package into a new line; the post refuses it, naming the cell, before the pay question
+// is asked, and stores nothing. With a price the cell takes, the post asks the question.
+TEST_P(RegistrationScreen, APriceTheLineCellRefusesIsRefusedBeforeThePayQuestion) {
+    const QString package = QStringLiteral("Workshop: Hand Applique");
+    {
+        TDataModule_SESSIONPACKAGE& packages = *DataModule_SESSIONPACKAGE;
+        ASSERT_TRUE(packages.DataSetOpen());
+        pd::ClientDataSet& rows = packages.ClientDataSet_SessionPackage;
+        ASSERT_TRUE(rows.locate("ssnp_description", package));
+        rows.edit();
+        rows.fieldByName("ssnp_price").setAsCurrency(*pavilo::Currency::fromString("-5"));
+        rows.post();
+        packages.DataSetClose();
+    }
+    const auto before = store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1);
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        addLineChoosingPackage(screen, package);
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "-5.0000");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2",
+                 Qt::Key_Tab);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] { clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post); }),
+                  "Price must lie between 0 and 9,999,999.9999.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_price"), "45",
+                 Qt::Key_Tab);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1), before);
+}
+
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
