@@ -88,6 +88,9 @@ void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
 void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
     Money::BoundTypedAmounts(dataSet);
+    for (const FieldRange& range : definition_.typedRanges)
+        Money::BoundTypedRange(dataSet.fieldByName(range.field), range.low, range.high,
+                               range.decimals);
     // Only the module's own screen gets the column layout; reports and bulk work see the
     // stored names.
     if (LayoutApplies()) {

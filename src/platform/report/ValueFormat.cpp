@@ -1,6 +1,7 @@
 #include "platform/report/ValueFormat.h"
 
 #include "platform/core/Currency.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QDate>
@@ -177,13 +178,16 @@ QString formatValue(const QVariant& value, const QString& format) {
         return formatDecimalText(decimalTextOf(value), format);
     }
     switch (value.metaType().id()) {
+    // A date prints as the screens show it, so that it reads back as the same date.
     case QMetaType::QDate:
-        return c.toString(value.toDate(), format.isEmpty() ? QStringLiteral("M/d/yyyy") : format);
+        return format.isEmpty() ? dates::shortDateText(value.toDate())
+                                : c.toString(value.toDate(), format);
     case QMetaType::QTime:
         return c.toString(value.toTime(), format.isEmpty() ? QStringLiteral("h:mm AP") : format);
     case QMetaType::QDateTime:
-        return c.toString(value.toDateTime(),
-                          format.isEmpty() ? QStringLiteral("M/d/yyyy h:mm AP") : format);
+        return format.isEmpty() ? dates::shortDateText(value.toDateTime().date()) +
+                                      c.toString(value.toDateTime(), QStringLiteral(" h:mm AP"))
+                                : c.toString(value.toDateTime(), format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:

@@ -55,10 +55,11 @@ void DBEdit::showField() {
         setReadOnly(readOnlyControl_ || !link_.canModify());
         if (f->dataType() == data::FieldType::String && f->size() > 0)
             setMaxLength(f->size());
+        guard_->setNumberEntry(data::isNumericType(f->dataType()));
         // The display form while looking (an amount in its format, a time to the second), the
         // plain value while typing.
         const bool shownFormed = !f->displayFormat.isEmpty() || data::isDateTimeType(f->dataType());
-        setText(hasFocus() || !shownFormed ? f->asString() : f->displayText());
+        setText(hasFocus() || !shownFormed ? f->editText() : f->displayText());
     }
     guard_->accept();
     showing_ = false;

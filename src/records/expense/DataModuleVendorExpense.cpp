@@ -9,8 +9,6 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "trace/TraceCalls.h"
 
-#include <QLocale>
-
 namespace pd = pavilo::data;
 using pavilo::Currency;
 
@@ -165,8 +163,11 @@ void TDataModule_VENDOREXPENSE::CheckRequiredFields(pd::DataSet& dataSet) {
         if (amount.asString().trimmed().isEmpty())
             amount.setAsCurrency(Currency());
     }
+    // What the post would refuse is refused before the totals question is asked.
     Money::RefuseBeyondBound(amountOf(dataSet.fieldByName(PaidField)),
                              QStringLiteral("Paid Total"));
+    if (TDataModule_VENDOREXPENSEDETAIL* lines = lineModule())
+        lines->RefuseLineOutOfRange();
     AskWhenTotalsDiffer(dataSet);
 }
 
@@ -205,11 +206,9 @@ void TDataModule_VENDOREXPENSE::AskWhenTotalsDiffer(pd::DataSet& dataSet) {
 }
 
 QString TDataModule_VENDOREXPENSE::DeleteQuestionText(pd::DataSet& dataSet) const {
-    const pd::Field& date = dataSet.fieldByName(DateField);
-    const QString dateText =
-        date.isNull() ? QString()
-                      : QLocale().toString(date.asDateTime().date(), QLocale::ShortFormat);
-    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(), dateText,
+    // The date as the grid shows it.
+    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(),
+                                           dataSet.fieldByName(DateField).displayText(),
                                            dataSet.fieldByName(KeyField).asString());
 }
 

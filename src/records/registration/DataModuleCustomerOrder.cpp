@@ -258,8 +258,13 @@ void TDataModule_CUSTOMERORDER::RefuseAmountsBeyondBound(pd::DataSet& dataSet) {
 
 void TDataModule_CUSTOMERORDER::CheckRequiredFields(pd::DataSet& dataSet) {
     EntityDataModule::CheckRequiredFields(dataSet);
-    if (DataModule_CUSTOMERORDERDETAIL)
+    // What the post would refuse is refused before the pay question is asked: the line being
+    // typed, and the amounts as they stand (the total counts that line already).
+    if (DataModule_CUSTOMERORDERDETAIL) {
         DataModule_CUSTOMERORDERDETAIL->RefuseIncompleteCopy();
+        DataModule_CUSTOMERORDERDETAIL->RefuseLineOutOfRange();
+    }
+    RefuseAmountsBeyondBound(dataSet);
     // The totals as the screen showed them, before the pending line is posted.
     if (dataSet.fieldByName(PaidField).asCurrency() !=
             dataSet.fieldByName(TotalField).asCurrency() &&

@@ -92,12 +92,12 @@ void TForm_VendorExpense::DataSourceAssignment() {
 
     TDataModule_VENDOREXPENSEDETAIL& lines = *DataModule_VENDOREXPENSEDETAIL;
     wwDBGrid_OrderItems->setDataSource(&lines.DataSource_VendorExpenseDetailProxy);
+    // The count and the price are kept to cents, so their cells take no more decimals.
     for (const pd::Field* field : lines.kbmMemTable_VendorExpenseDetailProxy.fields()) {
         const QString name = field->fieldName().toUpper();
-        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")))
+        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")) ||
+            name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
             wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x2);
-        else if (name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
-            wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x4);
     }
     wwIncrementalSearch_Item->setDataSource(&lines.DataSource_VendorExpenseDetailProxy);
     wwIncrementalSearch_Item->setSearchField(QStringLiteral("proxy_item_description"));

@@ -142,7 +142,7 @@ TEST(ValueFormat, FormatsNumbersMoneyAndDates) {
         {money("-0.006"), "#,##0.00;(#,##0.00)", "(0.01)"},
         {money("-0.01"), "0.00", "-0.01"},
         {money("-10"), "0", "-10"},
-        {QVariant(QDate(2024, 12, 1)), "", "12/1/2024"},
+        {QVariant(QDate(2024, 12, 1)), "", "12/01/2024"},
         {QVariant(QDate(2024, 12, 1)), "dd.MM.yyyy", "01.12.2024"},
         {QVariant(), "0.00", ""},
     };

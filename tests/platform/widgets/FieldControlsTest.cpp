@@ -85,11 +85,11 @@ TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {
     edit->setDataSource(&source);
     edit->setDataField(QStringLiteral("modified"));
     ui.show();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     edit->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39.827"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39.827"));
     elsewhere->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     EXPECT_EQ(stamps.fieldByName(QStringLiteral("modified")).asDateTime().time().msec(), 827);
 }
 
@@ -290,7 +290,8 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     } catch (const pavilo::data::DataSetError& error) {
         said << error.message();
     }
-    EXPECT_EQ(said, QStringList{"'12,50abc' is not a valid currency value for field 'Price'"});
+    // The group separator was skipped as it was typed.
+    EXPECT_EQ(said, QStringList{"'1250abc' is not a valid currency value for field 'Price'"});
     EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
     try {
         prices.post();

@@ -366,6 +366,37 @@ TEST_P(BidScreenTest, ABidThatReachedTheLineMovesTheTotalAndThePostAsks) {
     EXPECT_EQ(money(bid.first().value("cstmr_actn_paid_amt")), Currency());
 }
 
+// Payments whose sum no store keeps exactly, differing from the total: the post is refused,
+// naming the pay total, before the pay question is asked; once the payments are within the
+// bound the post asks it.
+TEST_P(BidScreenTest, APayTotalBeyondTheBoundIsRefusedBeforeThePayQuestion) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "25");
+        typeInto(screen.wwDBEdit_PayCash, "99999999999.99");
+        typeInto(screen.wwDBEdit_PayCredit, "99999999999.99");
+        ASSERT_EQ(bids().fieldByName("cstmr_actn_paid_amt").asCurrency(),
+                  *Currency::fromString("199999999999.98"));
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] {
+                      QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                                        Qt::LeftButton);
+                  }),
+                  "Pay Total must lie between -99,999,999,999.99 and 99,999,999,999.99.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+
+        typeInto(screen.wwDBEdit_PayCredit, "0");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+    });
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION").isEmpty());
+}
+
 // A stored bid changed in its cell: the footer and the total follow before the line is
 // posted, and go back when the line's edit is cancelled with Escape.
 TEST_P(BidScreenTest, AChangedBidMovesTheTotalUntilTheLineIsCancelled) {

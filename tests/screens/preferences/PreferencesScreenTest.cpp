@@ -355,10 +355,11 @@ TEST_P(Preferences, ASessionPackagesBusinessAndADefinitionEnteredAreThereAfterAR
               1);
 }
 
-// Amounts no store can hold as typed, typed into a package's price cell: each is refused once,
-// naming the caption, the price keeps its value, and after the close the store reads whole
-// with the package as it was.
-TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges) {
+// Prices a registration line's price cell would not take, typed into a package's price cell
+// (a line that chooses the package takes its price): each is refused once, naming the caption,
+// the price keeps its value, and after the close the store reads whole with the package as it
+// was.
+TEST_P(Preferences, APriceNoLineWouldTakeIsRefusedOnceAndNothingChanges) {
     const auto before = store->storedRows("SESSION_PACKAGE", "ssnp_key", 9);
     ASSERT_EQ(before.size(), 1);
     {
@@ -383,14 +384,19 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
         } cases[] = {
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
-            {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
+            // The group separator is skipped as it is typed.
+            {"12,50abc", "'1250abc' is not a valid currency value for field 'Price'"},
             // No more decimals than the column shows.
             {"0.0000001",
              "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"0.125",
              "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
-                             "range is -99999999999.99 to 99999999999.99"},
+                             "range is 0 to 9999999.99"},
+            {"10000000", "'10000000' is not a valid value for field 'Price'. The allowed range "
+                         "is 0 to 9999999.99"},
+            {"-5", "'-5' is not a valid value for field 'Price'. The allowed range is 0 to "
+                   "9999999.99"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -419,8 +425,8 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
 
 // Each amount typed or pasted into a package's price, left with Tab: what the cell shows is
 // what the store holds after the post, and the cell said why, naming its column, whenever it
-// did not take what was typed. The price has no mask: it takes amounts within the bound with
-// no more decimals than it shows.
+// did not take what was typed. The price has no mask: it takes what a line's price cell takes,
+// with no more decimals than it shows.
 TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     ScreenSession s;
     QApplication::setActiveWindow(s.screen);
@@ -431,7 +437,7 @@ TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     QApplication::processEvents();
     pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
     const QString package = QStringLiteral("Lodge Room Upgrade");
-    const QList<MoneyTarget> price = {{MoneyBox::Unmasked,
+    const QList<MoneyTarget> price = {{MoneyBox::UnmaskedSmall,
                                        "ssnp_price",
                                        nullptr,
                                        {},
@@ -456,6 +462,47 @@ TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     };
     expectEveryEntryStoredAsShown(
         price, s.screen->TFrame_ApplicationStatusBar1->Panel_Status_MainText, {}, post, stored);
+}
+
+// The business's sales tax percent takes what the registration's sales tax percent box takes:
+// from 0 to 999.999, with three decimals. Anything else is refused once where it is typed,
+// naming the box, the record keeping its value; what is taken is stored.
+TEST_P(Preferences, TheSalesTaxPercentTakesAPercentAndNothingElse) {
+    ScreenSession s;
+    QApplication::setActiveWindow(s.screen);
+    s.choose("Control", "Business");
+    auto* page = s.page<TFrame_ControlBusiness>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->DBEdit_SalesTax->isEnabled());
+    pd::ClientDataSet& business = DataModule_BUSINESS->ClientDataSet();
+    const QString range = QStringLiteral("The allowed range is 0 to 999.999");
+    const struct {
+        const char* typed;
+        const char* kept;
+        QString said;
+    } cases[] = {
+        {"999.999", "999.999", {}},
+        {"-0.01", "999.999", "'-0.01' is not a valid value for field 'Sales Tax'. " + range},
+        {"1000", "999.999", "'1000' is not a valid value for field 'Sales Tax'. " + range},
+        {"99999999999.99", "999.999",
+         "'99999999999.99' is not a valid value for field 'Sales Tax'. " + range},
+        {"7.1255", "999.999",
+         "'7.1255' is not a valid value for field 'Sales Tax'. At most 3 decimals are allowed"},
+        {"6.125", "6.125", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Entered entered = enterIntoBox(page->DBEdit_SalesTax, nullptr, {c.typed, false});
+        EXPECT_EQ(entered.said, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+        if (business.state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        ASSERT_EQ(business.state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(storedDecimal(business.fieldByName("business_sales_tax").value()),
+                  QString::fromLatin1(c.kept));
+    }
+    s.close();
+    EXPECT_EQ(storedDecimal(store->storedRows("BUSINESS").first().value("business_sales_tax")),
+              "6.125");
 }
 
 // ---- pending edits ------------------------------------------------------------------------------

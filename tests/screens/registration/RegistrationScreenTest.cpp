@@ -26,6 +26,7 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/DesktopLocale.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -475,6 +476,85 @@ TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsS
         expectOrderScreenMoneyStoredAsShown(screen, orders(), QStringLiteral("cstmr_ord_"),
                                             MoneyBox::Mask7x2, price, stored);
     });
+}
+
+// An amount typed into Pay Cash as the desktop's locale writes it, group separator and all, is
+// the amount stored: the separator is skipped as it is typed, never taken for the end of the
+// amount.
+TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
+    const QLocale desktops[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : desktops) {
+        SCOPED_TRACE(locale.name().toStdString());
+        {
+            const DesktopLocale desktop(locale);
+            const QString typed = QStringLiteral("1") + locale.groupSeparator() +
+                                  QStringLiteral("234") + locale.decimalPoint() +
+                                  QStringLiteral("50");
+            onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+                ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+                pw::DBEdit* cash = screen.wwDBEdit_PayCash;
+                cash->setFocus();
+                cash->selectAll();
+                QTest::keyClicks(cash, typed);
+                QTest::keyClick(cash, Qt::Key_Tab);
+                EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
+                EXPECT_EQ(cash->text(),
+                          QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("50"))
+                    << typed.toStdString();
+                ScriptedAnswers payQuestion;
+                payQuestion.answer(Button::Ok);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+            });
+        }
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+    }
+}
+
+// A package price no line's price cell takes (-5.00, held by the store from before) comes with
+// the package into a new line; the post refuses it, naming the cell, before the pay question
+// is asked, and stores nothing. With a price the cell takes, the post asks the question.
+TEST_P(RegistrationScreen, APriceTheLineCellRefusesIsRefusedBeforeThePayQuestion) {
+    const QString package = QStringLiteral("Workshop: Hand Applique");
+    {
+        TDataModule_SESSIONPACKAGE& packages = *DataModule_SESSIONPACKAGE;
+        ASSERT_TRUE(packages.DataSetOpen());
+        pd::ClientDataSet& rows = packages.ClientDataSet_SessionPackage;
+        ASSERT_TRUE(rows.locate("ssnp_description", package));
+        rows.edit();
+        rows.fieldByName("ssnp_price").setAsCurrency(*pavilo::Currency::fromString("-5"));
+        rows.post();
+        packages.DataSetClose();
+    }
+    const auto before = store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1);
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        addLineChoosingPackage(screen, package);
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "-5.0000");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2",
+                 Qt::Key_Tab);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] { clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post); }),
+                  "Price must lie between 0 and 9,999,999.9999.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_price"), "45",
+                 Qt::Key_Tab);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1), before);
 }
 
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
