@@ -149,6 +149,10 @@ bool isNumeric(const QVariant& value) {
 
 } // namespace
 
+bool isNumberValue(const QVariant& value) {
+    return isNumeric(value);
+}
+
 QString formatDecimalText(const QString& value, const QString& format) {
     const int semicolon = format.indexOf(u';');
     const QString positive = semicolon >= 0 ? format.left(semicolon) : format;

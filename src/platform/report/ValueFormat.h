@@ -16,6 +16,9 @@ namespace pavilo::report {
 // ("12/01/2024" for "mm/dd/yyyy"), truth values as "True"/"False".
 QString formatValue(const QVariant& value, const QString& format = QString());
 
+// A number of any kind (money included): what a report prints as a figure.
+bool isNumberValue(const QVariant& value);
+
 // Number formatting alone; `value` is a decimal text ("-1234.5678") so money keeps its digits.
 QString formatDecimalText(const QString& value, const QString& format);
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStyle>
 #include <algorithm>
 
 namespace pavilo::widgets {
@@ -189,8 +190,22 @@ void DBGrid::applyColumnWidths() {
         if (!horizontalHeader()->isHidden())
             width =
                 std::max(width, metrics.horizontalAdvance(field->displayLabel()) + 8 + imageSpace);
+        for (const QString& text : widestTexts_.value(field->fieldName().toUpper()))
+            width = std::max(width, columnWidthFor(text));
         setColumnWidth(column, width);
     }
+}
+
+void DBGrid::setColumnWidestTexts(const QString& fieldName, const QStringList& texts) {
+    widestTexts_.insert(fieldName.toUpper(), texts);
+    applyColumnWidths();
+}
+
+int DBGrid::columnWidthFor(const QString& text) const {
+    // A cell keeps the style's focus margin and one pixel on each side of its text, the
+    // footer three pixels (GridFooter); one more pixel for the grid line.
+    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, 3) + 1;
 }
 
 // ---- footer ------------------------------------------------------------------------------

@@ -67,8 +67,14 @@ public:
     // The combo becomes the cell editor of the column, bound to the column's field.
     void setColumnEditor(const QString& fieldName, DBLookupCombo* combo);
     DBLookupCombo* columnEditor(const QString& fieldName) const;
-    // Sets every column's width from its field's display width (or title, when wider).
+    // Sets every column's width from its field's display width (or title, when wider, or the
+    // widest figure the column is to show whole).
     void applyColumnWidths();
+    // The column stays wide enough to show each of these texts whole, in its cells and in its
+    // footer (a figure cut at the column's edge would read as another number).
+    void setColumnWidestTexts(const QString& fieldName, const QStringList& texts);
+    // The width a column needs to show the text whole in its cells and footer.
+    int columnWidthFor(const QString& text) const;
 
     // Footer row.
     void setFooterVisible(bool visible);
@@ -153,6 +159,7 @@ private:
     QHash<QString, QString> masks_;                   // by field name in capitals
     QHash<QString, QPointer<DBLookupCombo>> editors_; // by field name in capitals
     QHash<QString, QString> footers_;                 // by field name in capitals
+    QHash<QString, QStringList> widestTexts_;         // by field name in capitals
     bool multiSelect_ = false;
     MultiSelectOptions multiOptions_;
     std::vector<data::Bookmark> selected_;

@@ -265,6 +265,26 @@ TEST_F(DBGridTest, FooterShowsTextsUnderTheColumns) {
     EXPECT_GT(grid->footer()->height(), 0);
 }
 
+// A column that is to show a sum in its footer stays as wide as the widest sum, also when the
+// fields' layout changes and the columns are laid out again.
+TEST_F(DBGridTest, AColumnKeepsTheWidthOfTheWidestTextItIsToShow) {
+    grid->setFooterVisible(true);
+    const QString widest = QStringLiteral("-99999999999.99");
+    grid->setColumnWidestTexts(QStringLiteral("key"), {QStringLiteral("1"), widest});
+    const int column = grid->columnOfField(QStringLiteral("key"));
+    const auto wideEnough = [&] {
+        EXPECT_GE(grid->columnWidth(column) - 2 * 3, grid->fontMetrics().horizontalAdvance(widest));
+    };
+    wideEnough();
+    members.field("key").setDisplayWidth(2);
+    QCoreApplication::processEvents();
+    wideEnough();
+    // A wider display width still wins.
+    members.field("key").setDisplayWidth(40);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(column), 40 * grid->fontMetrics().horizontalAdvance(u'0'));
+}
+
 TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
     grid->setReadOnly(true);
     grid->setMultiSelect(true, DBGrid::MultiSelectOption::AutoUnselect |

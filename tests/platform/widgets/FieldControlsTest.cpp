@@ -68,6 +68,59 @@ TEST_F(FieldControlsTest, EditShowsTheRowAndWritesWhatIsTyped) {
     EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
 }
 
+// A figure wider than its box shows whole in a smaller font while the box is only looked at
+// (an edit scrolls a long text, and a number without its leading digits reads as another
+// number); typed into, or in a box made wide enough, it is at the window's size again. A text
+// keeps its size.
+TEST_F(FieldControlsTest, AFigureWiderThanItsBoxShowsWholeInASmallerFont) {
+    pavilo::data::MemTable amounts(QStringLiteral("amounts"));
+    amounts.fieldDefs().add(QStringLiteral("amount"), FieldType::Currency);
+    amounts.fieldDefs().add(QStringLiteral("label"), FieldType::String, 40);
+    amounts.createTable();
+    amounts.open();
+    amounts.fieldByName(QStringLiteral("amount")).displayFormat = QStringLiteral("0.00");
+    amounts.append();
+    amounts.fieldByName(QStringLiteral("amount")).setAsString(QStringLiteral("-99999999999.99"));
+    amounts.fieldByName(QStringLiteral("label")).setAsString(QStringLiteral("A rather long label"));
+    amounts.post();
+    pavilo::data::DataSource source;
+    source.setDataSet(&amounts);
+
+    QFont screenFont = ui.window.font();
+    screenFont.setPixelSize(10);
+    ui.window.setFont(screenFont);
+    ui.layout->setAlignment(Qt::AlignLeft);
+    auto* amount = ui.add(new DBEdit, "wwDBEdit_Amount");
+    auto* label = ui.add(new DBEdit, "wwDBEdit_Label");
+    for (DBEdit* edit : {amount, label}) {
+        edit->setFixedWidth(70);
+        edit->setDataSource(&source);
+    }
+    amount->setDataField(QStringLiteral("amount"));
+    label->setDataField(QStringLiteral("label"));
+    ui.show();
+    const auto pixels = [](const QWidget* w) { return QFontInfo(w->font()).pixelSize(); };
+
+    EXPECT_EQ(amount->text(), QStringLiteral("-99999999999.99"));
+    EXPECT_LT(pixels(amount), 10);
+    // Inside its frame and Qt's two pixels on each side.
+    EXPECT_LE(amount->fontMetrics().horizontalAdvance(amount->text()), amount->width() - 2 * 4);
+    EXPECT_EQ(pixels(label), 10);
+
+    // Typed into, the box shows its field at the window's size.
+    amount->setFocus();
+    EXPECT_EQ(pixels(amount), 10);
+    elsewhere->setFocus();
+    EXPECT_LT(pixels(amount), 10);
+
+    // A box as wide as it says it needs shows the figure at the window's size.
+    const int needed = amount->widthToShowWhole({amount->text()});
+    EXPECT_GT(needed, 70);
+    amount->setFixedWidth(needed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pixels(amount), 10);
+}
+
 // A stamp shows its time to the second while looked at; typing into the box works on the whole
 // stored value, milliseconds included.
 TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {

@@ -15,6 +15,7 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -369,6 +370,23 @@ TEST_F(AuctionItemScreenLayout, ColumnsBoxesAndTheHeightTheyShare) {
         EXPECT_EQ(screen.GroupBox_UserDefined->y(),
                   screen.GroupBox_Orders->geometry().bottom() + 7);
         expectInside();
+    });
+}
+
+// The largest figures an item holds, as the masks take them and at either end of what the
+// stores keep, show whole in their cells or their beginning followed by "…".
+TEST_F(AuctionItemScreenLayout, TheLargestFiguresShowWholeOrTheirBeginning) {
+    onTheAuctionItemScreen(3, [](TForm_VendorAuctionItem& screen) {
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        items().fieldByName("proxy_item_description").setAsString("Longarm frame");
+        for (const char* field :
+             {"proxy_item_value", "proxy_item_return_percent", "proxy_item_return_minimum"}) {
+            for (const char* value : {"9999999.99", "-99999999999.99", "99999999999.99"}) {
+                items().fieldByName(field).setAsString(value);
+                expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, field, value);
+            }
+        }
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
 #include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -189,6 +190,48 @@ TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
         QTest::keyClick(grid, Qt::Key_Escape);
         ASSERT_EQ(lines.state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+    });
+}
+
+// The largest figure each box, footer and cell can hold is shown whole: a payment and the
+// paid total at either end of what the stores keep, a line's count and price as the masks take
+// them and at the stores' ends, its amount and the lines' sum.
+TEST_F(ExpenseScreen, TheLargestFiguresShowWhole) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        expenses().fieldByName("vndr_exp_key").setAsString("CK-1205");
+        expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
+        struct Line {
+            const char* description;
+            const char* count;
+            const char* price;
+            const char* shownCount;
+            const char* shownPrice;
+            const char* shownAmount;
+            const char* shownSum;
+        };
+        for (const Line& line : {Line{"Tent", "1", "-99999999999.99", "1.00", "-99999999999.99",
+                                      "-99999999999.99", "-99999999999.99"},
+                                 Line{"Chairs", "9999999.99", "9999.99", "9999999.99", "9999.99",
+                                      "99999900000.00", "-99999.99"},
+                                 Line{"Linens", "-99999999999.99", "0.01", "-99999999999.99",
+                                      "0.01", "-1000000000.00", "-1000099999.99"}}) {
+            SCOPED_TRACE(line.description);
+            QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+            lines.fieldByName("proxy_item_description").setAsString(line.description);
+            lines.fieldByName("proxy_item_count").setAsString(line.count);
+            lines.fieldByName("proxy_item_price").setAsString(line.price);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_count", line.shownCount);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_price", line.shownPrice);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_calc_extended", line.shownAmount);
+            expectFooterShowsWhole(grid, "proxy_calc_extended", line.shownSum);
+        }
+        expectPaymentsShowWhole(
+            expenses(),
+            {screen.wwDBEdit_PayCash, screen.wwDBEdit_PayCredit, screen.wwDBEdit_PayOther},
+            *screen.wwDBEdit_PayTotalAmt);
     });
 }
 

@@ -23,6 +23,7 @@
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ScreenFit.h"
@@ -101,6 +102,15 @@ public:
     }
     template <typename TPage> TPage* page() const {
         return dynamic_cast<TPage*>(screen->CurrentFrame());
+    }
+    // The session packages page, standing on the summer retreat's packages.
+    TFrame_ControlSessionPackage* summerRetreatPackages() {
+        QApplication::setActiveWindow(screen);
+        choose("Control", "Session Package");
+        EXPECT_TRUE(
+            DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
+        QApplication::processEvents();
+        return page<TFrame_ControlSessionPackage>();
     }
     void click(pw::NavigateButton which) {
         QToolButton* b = screen->DBNavigator1->button(which);
@@ -429,12 +439,8 @@ TEST_P(Preferences, APriceNoLineWouldTakeIsRefusedOnceAndNothingChanges) {
 // with no more decimals than it shows.
 TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     ScreenSession s;
-    QApplication::setActiveWindow(s.screen);
-    s.choose("Control", "Session Package");
-    auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+    auto* packagePage = s.summerRetreatPackages();
     ASSERT_NE(packagePage, nullptr);
-    ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
-    QApplication::processEvents();
     pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
     const QString package = QStringLiteral("Lodge Room Upgrade");
     const QList<MoneyTarget> price = {{MoneyBox::UnmaskedSmall,
@@ -503,6 +509,23 @@ TEST_P(Preferences, TheSalesTaxPercentTakesAPercentAndNothingElse) {
     s.close();
     EXPECT_EQ(storedDecimal(store->storedRows("BUSINESS").first().value("business_sales_tax")),
               "6.125");
+}
+
+// The largest prices a package holds, at either end of what the stores keep, show whole in
+// their cell or their beginning followed by "…".
+TEST_P(PreferencesOnFiles, ThePackagePriceShowsWholeOrItsBeginning) {
+    ScreenSession s;
+    auto* packagePage = s.summerRetreatPackages();
+    ASSERT_NE(packagePage, nullptr);
+    pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+    ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
+    for (const auto& [price, shown] : MoneyEnds) {
+        if (packages.state() == pd::DataSetState::dsBrowse)
+            packages.edit();
+        packages.fieldByName("ssnp_price").setAsCurrency(price);
+        expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price", shown);
+    }
+    packages.cancel();
 }
 
 // ---- pending edits ------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
 #include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -599,6 +600,55 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
                          ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- the largest figures -----------------------------------------------------------------
+
+// The figures do not depend on the store: the briefcase files only.
+class RegistrationScreenFigures : public RegistrationScreen {};
+
+// The largest figure each box, footer and cell can hold is shown whole: the percents as their
+// masks take them, every amount at either end of what the stores keep (a discount or tax
+// worked out from a percent, a total and a pay total reach that far), a line's price, count
+// and amount, and the lines' sum in the footer.
+TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        expectOrderPercentsShowWhole(screen, orders());
+
+        struct Line {
+            const char* description;
+            const char* price;
+            int count;
+            const char* shownPrice;
+            const char* shownAmount;
+            const char* shownSum;
+        };
+        for (const Line& line :
+             {Line{"Banquet", "-99999999999.99", 1, "-99999999999.99", "-99999999999.99",
+                   "-99999999999.99"},
+              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "-99999899999.99"},
+              Line{"Tour", "9999999.9999", 10, "9999999.9999", "100000000.00",
+                   "-99899899999.99"}}) {
+            SCOPED_TRACE(line.description);
+            addLine(line.description, line.price, line.count);
+            ASSERT_TRUE(lines().locate("proxy_description", line.description));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_price",
+                                               line.shownPrice);
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_count",
+                                               QString::number(line.count));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                               line.shownAmount);
+            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                   line.shownSum);
+        }
+
+        expectOrderAmountsShowWhole(screen, orders());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFigures, ::testing::Values(StoreKind::Briefcase),
                          [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a full disk --------------------------------------------------------------------------
