@@ -291,8 +291,14 @@ void DBGrid::followDataSet() {
         return;
     following_ = true;
     if (target.isValid()) {
-        const auto flags = QItemSelectionModel::ClearAndSelect |
-                           (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        // A multi-select grid shows as selected only the rows picked (its delegate draws
+        // them); the current row stays out of the view's own selection, whose highlight (of
+        // the indicator too) would make it look picked when it is not.
+        const QItemSelectionModel::SelectionFlags flags =
+            multiSelect_
+                ? QItemSelectionModel::SelectionFlags(QItemSelectionModel::Clear)
+                : QItemSelectionModel::ClearAndSelect |
+                      (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
         selectionModel()->setCurrentIndex(target, flags);
         scrollTo(target);
     } else {
@@ -493,6 +499,8 @@ void DBGrid::setMultiSelect(bool on, MultiSelectOptions options) {
     multiSelect_ = on;
     multiOptions_ = options;
     setSelectionMode(on ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    if (on)
+        selectionModel()->clearSelection();
     unselectAll();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/GridFooter.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
@@ -295,6 +296,40 @@ TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
     EXPECT_EQ(keys, (std::vector<int>{3, 20, 1, 21, 2, 12}));
     grid->unselectAll();
     EXPECT_TRUE(grid->selectedList().empty());
+}
+
+// A multi-select list draws as selected the rows picked and no other: the current row looks
+// picked only when it is (its cells and its indicator), so what looks selected is what a
+// caller of the selection gets.
+TEST_F(DBGridTest, AMultiSelectListLooksSelectedOnlyOnThePickedRows) {
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setIndicatorVisible(true);
+    grid->setMultiSelect(true, DBGrid::MultiSelectOption::AutoUnselect |
+                                   DBGrid::MultiSelectOption::ShiftSelect);
+    members.table.setRecNo(3);
+    grid->selectRecord();
+    members.table.first();
+    QApplication::processEvents();
+    ASSERT_EQ(grid->columnOfField(QStringLiteral("name")), 1);
+    const QColor base = grid->palette().color(QPalette::Active, QPalette::Base);
+    const QImage cells = grid->viewport()->grab().toImage();
+    const QImage indicator = grid->verticalHeader()->viewport()->grab().toImage();
+    // A cell looks selected when its background, right of its left-aligned text, is not the
+    // grid's plain background.
+    auto looksSelected = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        return cells.pixelColor(cell.right() - 4, cell.center().y()) != base;
+    };
+    auto indicatorCorner = [&](int row) {
+        const int top = grid->verticalHeader()->sectionViewportPosition(row);
+        return indicator.pixelColor(2, top + 3);
+    };
+    for (int row = 0; row < members.table.recordCount(); ++row)
+        EXPECT_EQ(looksSelected(row), grid->isRowSelected(row)) << "row " << row;
+    EXPECT_TRUE(grid->isRowSelected(2));
+    EXPECT_EQ(grid->selectedCount(), 1);
+    EXPECT_EQ(indicatorCorner(0), indicatorCorner(1)) << "the current row's indicator";
 }
 
 TEST_F(DBGridTest, SelectedRowsAreTheRowsThemselvesNotTheirValues) {
