@@ -301,3 +301,16 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     EXPECT_EQ(prices.state(), DataSetState::dsBrowse);
     EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000));
 }
+
+// Tab leaves the rich-text editor for the next control without writing a tab into the note.
+TEST_F(FieldControlsTest, TabLeavesTheRichEditWithoutWritingATab) {
+    auto* notes = ui.add(new DBRichEdit, "wwDBRichEdit_Note");
+    notes->setDataSource(&members.source);
+    notes->setDataField(QStringLiteral("notes"));
+    ui.show();
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+    EXPECT_FALSE(notes->toPlainText().contains(QLatin1Char('\t')));
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+}
