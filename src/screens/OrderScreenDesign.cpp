@@ -9,6 +9,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/TabChain.h"
 #include "program/NumberFormats.h"
 #include "screens/FigureWidths.h"
 #include "screens/OrderScreen.h"
@@ -217,7 +218,36 @@ void TOrderScreen::CreateOrderControls() {
     notesLayout->addWidget(wwDBRichEdit_Note);
 
     CreatePanel();
+    ChainTabOrder();
     this->layout()->activate();
+}
+
+// Tab walks the screen as it is read: the transactions and their search, the lines with their
+// search and buttons, the user fields, the payments' column, then the charges' column (each
+// percent before its amount), the notes and the panel's buttons.
+void TOrderScreen::ChainTabOrder() {
+    pw::setTabChain({wwDBGrid_Order,
+                     wwIncrementalSearch_Order,
+                     wwDBGrid_OrderItems,
+                     wwIncrementalSearch_Item,
+                     BitBtn_Add,
+                     BitBtn_Delete,
+                     wwDBGrid_OrderUserFields,
+                     wwDBEdit_PayCash,
+                     wwDBEdit_PayCredit,
+                     wwDBEdit_PayOther,
+                     wwDBEdit_DiscountPrcnt,
+                     wwDBEdit_DiscountAmt,
+                     wwDBEdit_ShippingAmt,
+                     wwDBEdit_SalesTaxPrcnt,
+                     wwDBEdit_SalesTaxAmt,
+                     wwDBRichEdit_Note,
+                     BitBtn_Need_Define_1,
+                     DBNavigator1,
+                     BitBtn_ClearDebugWindow,
+                     BitBtn1,
+                     BitBtn_Help,
+                     CloseBtn});
 }
 
 void TOrderScreen::CreatePanel() {

@@ -34,6 +34,8 @@ public:
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
 
+    using QTableView::edit;
+
     data::DataSource* dataSource() const;
     void setDataSource(data::DataSource* source);
     data::DataSet* dataSet() const;
@@ -124,15 +126,28 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Typing on a cell that does not edit moves nothing: the grid has no search by the first
+    // letters (its screens have search boxes), so typed text can never move the row, which
+    // would post the record being entered.
+    void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Tab in a cell being edited goes on to the next cell, and out of the grid after the last
+    // column (Shift+Tab before the first editable one), as on the grid itself.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The editor that opens as a cell becomes current (the editor always shown) takes the
+    // focus: it opens so only while the person is in the grid, never taking the focus from a
+    // box elsewhere when the current cell follows the record.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridDelegate;
     void followDataSet();
+    // Whether Tab (next) or Shift+Tab leaves the grid from the current cell.
+    bool tabLeaves(bool next) const;
     void moveDataSetTo(int row);
     void titleClicked(int section);
     void addCurrentToSelection();

@@ -5,9 +5,11 @@
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
+#include "platform/widgets/TabChain.h"
 #include "platform/widgets/rtf/RtfReader.h"
 
 #include <QDateTime>
@@ -354,4 +356,43 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
     EXPECT_EQ(prices.state(), DataSetState::dsBrowse);
     EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000));
+}
+
+// Tab leaves the rich-text editor for the next control without writing a tab into the note.
+TEST_F(FieldControlsTest, TabLeavesTheRichEditWithoutWritingATab) {
+    auto* notes = ui.add(new DBRichEdit, "wwDBRichEdit_Note");
+    notes->setDataSource(&members.source);
+    notes->setDataField(QStringLiteral("notes"));
+    ui.show();
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+    EXPECT_FALSE(notes->toPlainText().contains(QLatin1Char('\t')));
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+}
+
+// The chain set for controls made in another order is the order Tab walks them; a navigator
+// and a radio group stand for their buttons, in their order.
+TEST_F(FieldControlsTest, TabWalksTheChainSetForTheControls) {
+    auto* last = ui.add(new QLineEdit, "last");
+    auto* navigator = ui.add(new DBNavigator, "navigator");
+    navigator->setVisibleButtons(NavigateButtons(navigateFlag(NavigateButton::Next)) |
+                                 navigateFlag(NavigateButton::Last));
+    navigator->setDataSource(&members.source);
+    auto* group = ui.add(new DBRadioGroup, "group");
+    group->setItems({QStringLiteral("One"), QStringLiteral("Two")});
+    auto* first = ui.add(new QLineEdit, "first");
+    ui.show();
+    setTabChain({first, group, navigator, elsewhere, last});
+    first->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        walked << (focused->parentWidget() == navigator || focused->parentWidget() == group
+                       ? focused->parentWidget()->objectName() + '.' + focused->objectName()
+                       : focused->objectName());
+    }
+    EXPECT_EQ(walked, (QStringList{"first", "group.item0", "navigator.nbNext", "navigator.nbLast",
+                                   "elsewhere", "last", "first"}));
 }

@@ -410,10 +410,11 @@ TEST_P(RegistrationScreen, TotalAndPayTotalTakeNoKeysAndNoFocus) {
             EXPECT_EQ(orders().fieldByName(box->dataField()).value(), held);
             EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
         }
-        // From Pay Other the tab key goes on to the discount, past Pay Total.
+        // From Pay Other the tab key goes on to the discount (its percent first), past Pay
+        // Total.
         screen.wwDBEdit_PayOther->setFocus();
         QTest::keyClick(screen.wwDBEdit_PayOther, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountAmt);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountPrcnt);
     });
 }
 
