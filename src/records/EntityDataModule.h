@@ -183,6 +183,9 @@ protected:
     // holds rows under its stored value focuses the field, says WrittenKeyChangeText (warning)
     // and aborts the post.
     void RefuseWrittenKeyChange(pavilo::data::DataSet& dataSet);
+    // Rows of other tables that follow a post from the screen, written inside the post's own
+    // write after the editing copies (so that a failure takes them back with it).
+    virtual void WriteWithPost() {}
     virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
     // Writes the definition's entry (insert only) and modification time stamps.
     virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting);

@@ -615,6 +615,52 @@ TEST_P(Preferences, ASessionThatRecordsNameIsNeitherDeletedNorRenamed) {
     }
 }
 
+// A user field deleted on its page: the navigator's question, then how many values go with
+// it; a field renamed on its page takes its values along.
+TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
+    int paddles = 0;
+    for (const QVariantMap& row :
+         store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No."))
+        paddles += row.value("cstmr_actn_user_value_key").toString().trimmed().isEmpty() ? 0 : 1;
+    ASSERT_GT(paddles, 1);
+    {
+        ScreenSession s;
+        s.choose("User Defined", "Member Bid");
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Paddle No."));
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Ok);
+        s.click(pw::NavigateButton::Delete);
+        EXPECT_EQ(answers.texts(),
+                  (QStringList{"Delete record?",
+                               QStringLiteral("Delete Field \"Paddle No.\" and the %1 values "
+                                              "stored under it?")
+                                   .arg(paddles)}));
+
+        s.choose("User Defined", "Member Register");
+        auto* page = s.page<TFrame_UserCustomerRegister>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Dietary Needs"));
+        ScriptedAnswers none;
+        s.typeCell(page->wwDBGrid_Framed, page->wwDBGrid_Framed->currentIndex().row(),
+                   "application_field_key", "Diet X");
+        if (DataModule_APPLICATIONFIELDS->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
+        s.close();
+    }
+    store->restart();
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No.")
+                    .isEmpty());
+    QMap<QString, QString> fourteen;
+    for (const QVariantMap& row : store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 14))
+        fourteen.insert(row.value("cstmr_ord_user_id_key").toString(),
+                        row.value("cstmr_ord_user_value_key").toString());
+    EXPECT_EQ(fourteen.keys(), (QStringList{"Diet X", "Referred By"}));
+    EXPECT_EQ(fourteen.value("Diet X"), "Vegetarian");
+}
+
 TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {
     QFile::remove(briefcaseFile("SESSION_PACKAGE"));
     QFile::remove(briefcaseFile("SESSION"));
