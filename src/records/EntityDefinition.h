@@ -145,6 +145,9 @@ struct EntityDefinition {
     // not created is read directly.
     QStringList deleteBlockingDetails;
     QString dependantKeyField; // the master key field CheckForDependants searches
+    // Key fields the cascade details' rows are written under: a stored row's key changed is
+    // refused at post while a detail holds rows under the stored value.
+    QList<FieldLabel> writtenKeyFields;
 
     // Texts.
     QString entityWord;              // "Member": fills the delete texts

@@ -118,6 +118,7 @@ EntityDefinition TDataModule_CUSTOMERAUCTION::BidDefinition() {
     d.editingCopyDetails = {LineTable, UserTable};
     d.cascadeDetails = {LineTable, UserTable};
     d.dependantKeyField = MemberKeyField;
+    d.writtenKeyFields = {{KeyField, TranIdLabel}};
     d.navigateAwayQuestion = QStringLiteral("Changes will be lost without posting.");
     d.screen.navigator = QStringLiteral("DBNavigator1");
     d.screen.statusBar = QStringLiteral("fcStatusBar1");

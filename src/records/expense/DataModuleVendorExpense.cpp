@@ -184,10 +184,7 @@ void TDataModule_VENDOREXPENSE::RefuseChangedKey(pd::DataSet& dataSet) {
                                    : field == SessionField ? 1
                                                            : 2)
                 .label;
-        pavilo::dialogs::warning(
-            QStringLiteral("Cannot change %1 because records have already been written to the "
-                           "database based on the previous values.")
-                .arg(label));
+        pavilo::dialogs::warning(WrittenKeyChangeText(label));
         pd::abortOperation();
     }
 }

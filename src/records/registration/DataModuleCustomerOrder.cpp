@@ -124,6 +124,7 @@ EntityDefinition TDataModule_CUSTOMERORDER::RegistrationDefinition() {
     d.editingCopyDetails = {LinesTable, UserFieldsTable};
     d.cascadeDetails = {LinesTable, UserFieldsTable};
     d.dependantKeyField = MemberKeyField;
+    d.writtenKeyFields = {{KeyField, QStringLiteral("Reg. Id")}};
 
     d.screen.grid = QStringLiteral("wwDBGrid_Order");
     d.screen.statusBar = QStringLiteral("fcStatusBar1");

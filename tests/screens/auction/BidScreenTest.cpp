@@ -302,6 +302,25 @@ TEST_P(BidScreenTest, TheSessionListIsRefusedWhileLinesExist) {
     });
 }
 
+// A Tran. Id typed over a stored bid is refused for what it is (its line was written under
+// the stored key), not as an item held by another bid; nothing of the bid changes.
+TEST_P(BidScreenTest, ATranIdTypedOverAStoredBidIsRefusedForItsLines) {
+    storeBidOn12();
+    const auto before = storedTables();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_Order;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("cstmr_actn_key"), "999");
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Tran. Id because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(storedTables(), before);
+}
+
 TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);

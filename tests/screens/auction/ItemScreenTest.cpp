@@ -271,6 +271,32 @@ TEST_P(AuctionItemScreen, ASessionThatHasATransactionOfAnyVendorIsRefused) {
               8);
 }
 
+// The spring transaction's items and user fields carry its session: another session chosen for
+// it is refused at Post, and after the cancel the transaction keeps its session and items.
+TEST_P(AuctionItemScreen, AStoredTransactionKeepsItsSession) {
+    const auto tables = [this] {
+        return QList<QList<QVariantMap>>{store->storedRows("VENDOR_AUCTION"),
+                                         store->storedRows("VENDOR_AUCTION_ITEM"),
+                                         store->storedRows("VENDOR_AUCTION_USER")};
+    };
+    const auto before = tables();
+    ASSERT_FALSE(storedItems(Spring).isEmpty());
+    onTheAuctionItemScreen(3, [&](TForm_VendorAuctionItem& screen) {
+        ASSERT_EQ(auctions().fieldByName("vndr_actn_session").asString(), Spring);
+        chooseInLookup(screen.wwDBLookupCombo_Session, Winter);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        post(screen);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Session because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(auctions().state(), pd::DataSetState::dsEdit);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+        EXPECT_EQ(auctions().fieldByName("vndr_actn_session").asString(), Spring);
+    });
+    EXPECT_EQ(tables(), before);
+}
+
 TEST_P(AuctionItemScreen, ClosingUnpostedAndDeletingAskFirst) {
     onTheAuctionItemScreen(7, [&](TForm_VendorAuctionItem& screen) {
         ScriptedAnswers answers;

@@ -622,6 +622,115 @@ TEST_P(Preferences, DeletingASessionAsksTheNavigatorsQuestionThenTheSessionsBoth
     EXPECT_EQ(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), packages);
 }
 
+// The session of the records: its packages deleted on the package page, the session page's
+// Delete is refused naming the kinds of record that name it, and a name typed over it is
+// refused at Post, the row staying in edit until cancelled. After the close every record
+// names a stored session.
+TEST_P(Preferences, ASessionThatRecordsNameIsNeitherDeletedNorRenamed) {
+    const QString summer = QStringLiteral("Summer Retreat 2024");
+    {
+        ScreenSession s;
+        s.choose("Control", "Session Package");
+        ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", summer));
+        ASSERT_GT(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), 0);
+        while (DataModule_SESSIONPACKAGE->ClientDataSet().recordCount() > 0) {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            s.click(pw::NavigateButton::Delete);
+            ASSERT_EQ(answers.texts(), QStringList{"Delete record?"});
+        }
+        s.choose("Control", "Session");
+        auto* page = s.page<TFrame_ControlSession>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", summer));
+        {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok).answer(Button::Ok);
+            s.click(pw::NavigateButton::Delete);
+            EXPECT_EQ(answers.texts(),
+                      (QStringList{"Delete record?",
+                                   "Session Summer Retreat 2024 cannot be deleted because "
+                                   "\"Registration\", \"Auction Bid\", \"Auction Item\" and "
+                                   "\"Expense\" records are based on it."}));
+        }
+        {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            s.typeCell(page->wwDBGrid_Framed, page->wwDBGrid_Framed->currentIndex().row(),
+                       "ssn_session", "Summer Retreat X");
+            if (DataModule_SESSION->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+                s.click(pw::NavigateButton::Post);
+            EXPECT_EQ(answers.texts(),
+                      QStringList{"Cannot change Session because records have already been "
+                                  "written to the database based on the previous values."});
+            EXPECT_EQ(DataModule_SESSION->ClientDataSet().state(), pd::DataSetState::dsEdit);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        EXPECT_EQ(DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").asString(),
+                  summer);
+        s.close();
+    }
+    store->restart();
+    QStringList sessions;
+    for (const QVariantMap& row : store->storedRows("SESSION"))
+        sessions << row.value("ssn_session").toString();
+    EXPECT_TRUE(sessions.contains(summer));
+    const std::pair<const char*, const char*> users[] = {{"CUSTOMER_ORDER", "cstmr_ord_session"},
+                                                         {"CUSTOMER_AUCTION", "cstmr_actn_session"},
+                                                         {"VENDOR_AUCTION", "vndr_actn_session"},
+                                                         {"VENDOR_EXPENSE", "vndr_exp_session"}};
+    for (const auto& [table, field] : users) {
+        for (const QVariantMap& row : store->storedRows(table))
+            EXPECT_TRUE(sessions.contains(row.value(field).toString())) << table;
+    }
+}
+
+// A user field deleted on its page: the navigator's question, then how many values go with
+// it; a field renamed on its page takes its values along.
+TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
+    int paddles = 0;
+    for (const QVariantMap& row :
+         store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No."))
+        paddles += row.value("cstmr_actn_user_value_key").toString().trimmed().isEmpty() ? 0 : 1;
+    ASSERT_GT(paddles, 1);
+    {
+        ScreenSession s;
+        s.choose("User Defined", "Member Bid");
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Paddle No."));
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Ok);
+        s.click(pw::NavigateButton::Delete);
+        EXPECT_EQ(answers.texts(),
+                  (QStringList{"Delete record?",
+                               QStringLiteral("Delete Field \"Paddle No.\" and the %1 values "
+                                              "stored under it?")
+                                   .arg(paddles)}));
+
+        s.choose("User Defined", "Member Register");
+        auto* page = s.page<TFrame_UserCustomerRegister>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Dietary Needs"));
+        ScriptedAnswers none;
+        s.typeCell(page->wwDBGrid_Framed, page->wwDBGrid_Framed->currentIndex().row(),
+                   "application_field_key", "Diet X");
+        if (DataModule_APPLICATIONFIELDS->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
+        s.close();
+    }
+    store->restart();
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No.")
+                    .isEmpty());
+    QMap<QString, QString> fourteen;
+    for (const QVariantMap& row : store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 14))
+        fourteen.insert(row.value("cstmr_ord_user_id_key").toString(),
+                        row.value("cstmr_ord_user_value_key").toString());
+    EXPECT_EQ(fourteen.keys(), (QStringList{"Diet X", "Referred By"}));
+    EXPECT_EQ(fourteen.value("Diet X"), "Vegetarian");
+}
+
 TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {
     QFile::remove(briefcaseFile("SESSION_PACKAGE"));
     QFile::remove(briefcaseFile("SESSION"));

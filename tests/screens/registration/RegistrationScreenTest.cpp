@@ -559,6 +559,38 @@ TEST_P(RegistrationScreen, APriceTheLineCellRefusesIsRefusedBeforeThePayQuestion
     EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1), before);
 }
 
+// Registration 1 of member 6 has lines and user fields written under its Reg. Id: 999 typed
+// over it in the list and posted is refused with the field named, the registration stays in
+// edit, and after the cancel nothing of it changed in the store (no copy under 999, nothing
+// left behind under 1).
+TEST_P(RegistrationScreen, ARegIdTypedOverAWrittenRegistrationIsRefused) {
+    const auto tables = [this] {
+        return QList<QList<QVariantMap>>{store->storedRows("CUSTOMER_ORDER"),
+                                         store->storedRows("CUSTOMER_ORDER_DETAIL"),
+                                         store->storedRows("CUSTOMER_ORDER_USER")};
+    };
+    const auto before = tables();
+    ASSERT_FALSE(store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1).isEmpty());
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 1));
+        pw::DBGrid* grid = screen.wwDBGrid_Order;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("cstmr_ord_key"), "999");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 999);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Reg. Id because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().recordCount(), 2);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+    });
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 999).isEmpty());
+}
+
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
