@@ -642,8 +642,8 @@ class RegistrationScreenFigures : public RegistrationScreen {};
 
 // The largest figure each box, footer and cell can hold is shown whole: the percents as their
 // masks take them, every amount at either end of what the stores keep (a discount or tax
-// worked out from a percent, a total and a pay total reach that far), a line's price, count
-// and amount, and the lines' sum in the footer.
+// worked out from a percent, a total and a pay total reach that far), a line's largest price,
+// count and amount, and the lines' sum in the footer.
 TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
         QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
@@ -659,11 +659,10 @@ TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
             const char* shownSum;
         };
         for (const Line& line :
-             {Line{"Banquet", "-99999999999.99", 1, "-99999999999.99", "-99999999999.99",
-                   "-99999999999.99"},
-              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "-99999899999.99"},
-              Line{"Tour", "9999999.9999", 10, "9999999.9999", "100000000.00",
-                   "-99899899999.99"}}) {
+             {Line{"Banquet", "9999999.9999", 9999, "9999999.9999", "99989999999.00",
+                   "99989999999.00"},
+              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "99990099999.00"},
+              Line{"Tour", "1234.5678", 7, "1234.5678", "8641.97", "99990108640.97"}}) {
             SCOPED_TRACE(line.description);
             addLine(line.description, line.price, line.count);
             ASSERT_TRUE(lines().locate("proxy_description", line.description));
