@@ -108,6 +108,9 @@ bool OutputSystem::execute() {
     if (OnAfterPrint)
         OnAfterPrint(*this);
     document_ = document;
+    // The page count is done; only printing goes on reporting pages, a preview shows them.
+    if (chosen.destination != Destination::Printer)
+        status.reset();
     deliver(chosen);
     return true;
 }

@@ -131,6 +131,23 @@ TEST_F(Output, PreviewGoesThroughTheOverrideInItsFourModes) {
     EXPECT_TRUE(shown->texts().contains(u"Ada Lovelace"));
 }
 
+TEST_F(Output, ThePageCountWindowIsGoneOnceThePreviewShows) {
+    system.setSilent(false);
+    system.ShowSetup = false;
+    system.ShowStatus = true;
+    bool statusShownWhilePreviewing = true;
+    system.OverridePreview = [&](OutputSystem&, OverrideMode mode, QWidget*&) {
+        if (mode != OverrideMode::Show)
+            return;
+        statusShownWhilePreviewing = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"ReportStatus" && window->isVisible())
+                statusShownWhilePreviewing = true;
+    };
+    runTo(Destination::Preview, 0, QString());
+    EXPECT_FALSE(statusShownWhilePreviewing);
+}
+
 TEST_F(Output, ProjectRunSwapsThePrintEventsAndPutsThemBack) {
     QStringList calls;
     system.OnBeforePrint = [&](OutputSystem&) { calls << "before"; };
