@@ -96,18 +96,26 @@ protected:
     void rowInserted(DataRow& row) override;
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
     void rowDeleted(DataRowPtr row, std::size_t place) override;
+    void manyRowsChanged() override;
 
 private:
     friend class DataSetRollback;
 
     void adopt(DataPacket&& packet);
-    std::vector<DataRow*> pendingChanges() const;
+    std::vector<DataRow*> pendingChanges();
+    // The rows (not deleted) holding a pending change, in the order of their first change.
+    const std::vector<DataRow*>& changedRows();
+    // A row began to hold a pending change, or no longer holds one.
+    void rowChangePending(DataRow& row);
+    void rowChangeGone(const DataRow& row);
     void revert(DataRow* row);
     // The reconcile answer "Refresh": the row's change is dropped and the row is read again
     // from the store, found by its key fields (else by the fields it was found by). A row
     // the store no longer holds under its key goes; a refused insert only goes.
     void refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields);
     void acceptChange(DataRow* row);
+    // The row holds no pending change any more (the list of changes is left as it is).
+    static void clearChange(DataRow& row);
     // The same for many rows, in one pass over the deleted rows.
     void acceptChanges(const std::vector<DataRow*>& rows);
     bool fileExists() const;
@@ -118,6 +126,11 @@ private:
     QString fileName_;
     Provider* provider_ = nullptr;
     std::vector<DataRowPtr> deleted_;
+    // changedRows(), kept with each change of a row; made from the rows again when many
+    // changed at once (changedKnown_ false), so that a merge or an apply reads the changes
+    // alone, not every row.
+    std::vector<DataRow*> changed_;
+    bool changedKnown_ = false;
     quint64 changeSeq_ = 0;
     bool dataChanged_ = false;
     bool createInMemory_ = false;

@@ -91,6 +91,7 @@ void DataSet::open() {
         view_.clear();
         columns_ = FieldDefs();
         keptOrders_.clear();
+        uniqueIndexes_.clear();
         openData();
         bindFields();
         activeKeyValid_ = false;
@@ -132,6 +133,7 @@ void DataSet::close() {
     prepareClose();
     setState(DataSetState::dsInactive);
     keptOrders_.clear();
+    uniqueIndexes_.clear();
     rows_.clear();
     order_.clear();
     view_.clear();
