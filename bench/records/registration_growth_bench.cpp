@@ -12,7 +12,9 @@
 // when a goal is missed: on the largest show, the first opening under a second and within 1.5
 // times the later ones; the post and the close within 1.5 times those on the smallest show.
 // The goals hold for the sizes above; with other sizes (--registrations=a,b,c, smallest
-// first, or PAVILO_BENCH_QUICK set for a check run) they are printed only.
+// first, or a check run's) they are printed only.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "RegistrationScreenBench.h"
 #include "platform/core/LocalTimeZone.h"
@@ -21,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -41,8 +42,9 @@ constexpr char SizesFlag[] = "--registrations=";
 // The openings after the first that the child times.
 constexpr int WarmOpenings = 3;
 
-std::vector<int> sizes = {10000, 50000, 100000};
-bool goalsApply = true;
+std::vector<int> sizes = {bench_main::size(10000, 200), bench_main::size(50000, 400),
+                          bench_main::size(100000, 800)};
+bool goalsApply = !bench_main::quickRun();
 
 double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -103,38 +105,35 @@ int coldOpenChild(const QString& folder) {
 
 // ---- the benchmarks ---------------------------------------------------------------------
 
-// A grown show per size, written once for the run.
+// A grown show per size, written once for the run; raises when its folder cannot be made.
 class ShowFolders {
 public:
     QString folderOf(int registrations) {
-        std::unique_ptr<QTemporaryDir>& folder = folders_[registrations];
+        std::unique_ptr<bench_main::TemporaryFolder>& folder = folders_[registrations];
         if (!folder) {
-            folder = std::make_unique<QTemporaryDir>();
-            if (!folder->isValid())
-                return {};
-            ProgramDataPath = folder->path() + QStringLiteral("/");
+            auto made = std::make_unique<bench_main::TemporaryFolder>();
+            ProgramDataPath = made->path() + QStringLiteral("/");
             grown_show::writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_DIR), registrations);
+            folder = std::move(made);
         }
         return folder->path();
     }
     void clear() { folders_.clear(); }
 
 private:
-    std::map<int, std::unique_ptr<QTemporaryDir>> folders_;
+    std::map<int, std::unique_ptr<bench_main::TemporaryFolder>> folders_;
 };
 ShowFolders shows;
 
 // The modules on one show at a time, the member table open on the bench member.
 class ShowInUse {
 public:
-    // False when the show could not be made.
+    // False when the bench member is not in the show.
     bool use(int registrations) {
         if (modules_ && registrations_ == registrations)
             return true;
         release();
         const QString folder = shows.folderOf(registrations);
-        if (folder.isEmpty())
-            return false;
         ProgramDataPath = folder + QStringLiteral("/");
         ProgramConfigurationPath = ProgramDataPath;
         modules_ = std::make_unique<ShowModules>(Store::Briefcase);
@@ -193,10 +192,6 @@ double onTheSmallestShow(Step step) {
 
 void BM_ColdOpen(benchmark::State& state, int registrations) {
     const QString folder = shows.folderOf(registrations);
-    if (folder.isEmpty()) {
-        state.SkipWithError("the show's temporary folder could not be made");
-        return;
-    }
     double coldMs = 0;
     double warmMs = 0;
     for (auto _ : state) {
@@ -227,7 +222,7 @@ void BM_ColdOpen(benchmark::State& state, int registrations) {
 // after one posted change (CloseAfterPost) or before it (FirstPost).
 void BM_PostAndClose(benchmark::State& state, Step step, int registrations) {
     if (!showInUse.use(registrations)) {
-        state.SkipWithError("the show could not be made or the bench member is missing");
+        state.SkipWithError("the bench member is not in the show");
         return;
     }
     static int change = 0;
@@ -266,18 +261,24 @@ void BM_PostAndClose(benchmark::State& state, Step step, int registrations) {
 void registerBenchmarks() {
     for (const int n : sizes) {
         const std::string size = "/" + std::to_string(n);
-        benchmark::RegisterBenchmark(("BM_ColdOpen" + size).c_str(), BM_ColdOpen, n)
+        benchmark::RegisterBenchmark(
+            ("BM_ColdOpen" + size).c_str(),
+            [n](benchmark::State& state) { bench_main::runGuarded(state, BM_ColdOpen, n); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(bench_main::iterations(3));
     }
     for (const Step step : {Step::FirstPost, Step::CloseAfterPost}) {
         for (const int n : sizes) {
             const std::string name = std::string("BM_") + nameOf(step) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), BM_PostAndClose, step, n)
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [step, n](benchmark::State& state) {
+                                             bench_main::runGuarded(state, BM_PostAndClose, step,
+                                                                    n);
+                                         })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(5);
+                ->Iterations(bench_main::iterations(5));
         }
     }
 }
@@ -319,10 +320,6 @@ bool goalsMet() {
 
 // Takes --registrations=a,b,c off the command line; false when it is not a list of sizes.
 bool takeSizes(int& argc, char** argv) {
-    if (qEnvironmentVariableIsSet("PAVILO_BENCH_QUICK")) {
-        sizes = {200, 400, 800};
-        goalsApply = false;
-    }
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], SizesFlag, sizeof SizesFlag - 1) != 0)
             continue;
@@ -351,6 +348,8 @@ bool takeSizes(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     pavilo::PinLocalTimeZone(); // as the program does at start-up
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -370,5 +369,8 @@ int main(int argc, char** argv) {
         std::cerr << "(goals not checked: they hold for 10000,50000,100000 registrations)\n";
         return result;
     }
+    if (measured[Step::ColdOpen].empty() && measured[Step::FirstPost].empty() &&
+        measured[Step::CloseAfterPost].empty())
+        return result; // a filter ran none of them
     return met ? result : 1;
 }

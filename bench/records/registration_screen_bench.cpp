@@ -3,13 +3,14 @@
 // screen on a member, moving between its registrations, and closing it after one post. The
 // opening is also timed on 100,000 registrations (the argument: the registrations), where it
 // should take at most about five times as long.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "RegistrationScreenBench.h"
 #include "platform/core/LocalTimeZone.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -18,6 +19,10 @@
 namespace {
 
 using namespace registration_bench;
+
+// The registrations of the show, and of the largest show the opening is also timed on.
+const int Registrations = bench_main::size(20000, 400);
+const int LargestRegistrations = bench_main::size(100000, 800);
 
 // The program's modules on the grown show, the member table open on the bench member.
 class RegistrationBenchStore {
@@ -32,7 +37,7 @@ public:
     ~RegistrationBenchStore() { DataModule_CUSTOMER->DataSetClose(); }
 
 private:
-    QTemporaryDir folder_;
+    bench_main::TemporaryFolder folder_;
     std::unique_ptr<ShowModules> modules_;
 };
 
@@ -42,7 +47,7 @@ std::unique_ptr<RegistrationBenchStore> grownShow;
 Store grownShowKind = Store::Briefcase;
 int grownShowSize = 0;
 
-void benchStore(Store store, int registrations = 20000) {
+void benchStore(Store store, int registrations = Registrations) {
     if (!grownShow || grownShowKind != store || grownShowSize != registrations) {
         grownShow.reset();
         grownShow = std::make_unique<RegistrationBenchStore>(store, registrations);
@@ -121,40 +126,42 @@ void BM_OnePost(benchmark::State& state, Store store) {
 }
 
 // Opening and closing take long enough to be timed a few times each, never just once.
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
-    ->Arg(20000)
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(Registrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
+PAVILO_BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
-    ->Arg(20000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Arg(Registrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
+PAVILO_BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 // Last, so that each largest show is built once.
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
-    ->Arg(100000)
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(LargestRegistrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
-    ->Arg(100000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Arg(LargestRegistrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     pavilo::PinLocalTimeZone(); // as the program does at start-up
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -126,6 +126,8 @@ public:
     // ---- dependants --------------------------------------------------------------------
     // Opens the module, looks for a row whose dependant key field equals the key, closes.
     bool CheckForDependants(const QVariant& key);
+    // The refusal of a changed key, session or date that rows were written under.
+    static QString WrittenKeyChangeText(const QString& label);
 
     // ---- editing copies (user-field, address and detail sets) --------------------------
     virtual void PopulateProxy() {}
@@ -175,7 +177,15 @@ protected:
     virtual void LayoutFields(pavilo::data::DataSet& dataSet);
     virtual void AfterLayout() {}
     virtual bool BeforePostRuns() const { return ScreenOpen(); }
+    // The required fields, then the written keys (RefuseWrittenKeyChange).
     virtual void CheckRequiredFields(pavilo::data::DataSet& dataSet);
+    // In edit state: a key of the definition's writtenKeyFields changed while a cascade detail
+    // holds rows under its stored value focuses the field, says WrittenKeyChangeText (warning)
+    // and aborts the post.
+    void RefuseWrittenKeyChange(pavilo::data::DataSet& dataSet);
+    // Rows of other tables that follow a post from the screen, written inside the post's own
+    // write after the editing copies (so that a failure takes them back with it).
+    virtual void WriteWithPost() {}
     virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
     // Writes the definition's entry (insert only) and modification time stamps.
     virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting);

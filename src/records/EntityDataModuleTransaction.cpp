@@ -263,6 +263,7 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         if (refused == 0) {
             for (EntityDataModule* detail : copies)
                 detail->UpdatePhysicalFromProxy();
+            WriteWithPost();
         }
     };
     if (openTransaction) {

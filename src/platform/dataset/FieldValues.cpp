@@ -1,6 +1,7 @@
 #include "platform/dataset/FieldValues.h"
 
 #include "platform/core/Currency.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QByteArray>
@@ -110,7 +111,8 @@ QDate parseDate(const QString& text) {
         if (d.isValid())
             return d;
     }
-    return QLocale().toDate(t, QLocale::ShortFormat);
+    // As a person types it: the short date format, never a two-digit year in another century.
+    return pavilo::dates::readShortDate(t, pavilo::dates::today());
 }
 
 QTime parseTime(const QString& text) {
@@ -131,10 +133,15 @@ QDateTime parseDateTime(const QString& text) {
         if (dt.isValid())
             return dt;
     }
-    const QDate d = parseDate(t);
-    if (d.isValid())
+    // A date as shown, with or without the time of day.
+    const qsizetype space = t.indexOf(QLatin1Char(' '));
+    const QDate d = parseDate(space < 0 ? t : t.left(space));
+    if (!d.isValid())
+        return QDateTime();
+    if (space < 0)
         return QDateTime(d, QTime(0, 0));
-    return QDateTime();
+    const QTime tm = parseTime(t.mid(space + 1));
+    return tm.isValid() ? QDateTime(d, tm) : QDateTime();
 }
 
 QString timeText(const QTime& t) {
@@ -346,7 +353,9 @@ QVariant convert(const QVariant& value, FieldType type, const QString& fieldName
             return value.toDateTime().date();
         const QDate d = isText(value) ? parseDate(value.toString()) : QDate();
         if (!d.isValid())
-            invalid(value, "date", fieldName);
+            throw DataSetError(
+                QStringLiteral("'%1' is not a valid date for field '%2'; type it as %3")
+                    .arg(value.toString(), fieldName, pavilo::dates::shortDateForm()));
         return d;
     }
     case FieldType::Time: {

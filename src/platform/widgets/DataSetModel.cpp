@@ -1,10 +1,8 @@
 #include "platform/widgets/DataSetModel.h"
 
-#include "platform/dataset/FieldValues.h"
 #include "platform/widgets/TypedText.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPalette>
 
 namespace pavilo::widgets {
@@ -256,8 +254,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: // the whole text as the cell's hint, also where it is cut off
         return displayText(*field, valueAt(index.row(), *field));
     case Qt::EditRole:
-        return data::values::toText(valueAt(index.row(), *field), field->dataType(),
-                                    QLocale().decimalPoint().at(0));
+        return field->editTextOf(valueAt(index.row(), *field));
     case Qt::TextAlignmentRole:
         if (data::isNumericType(field->dataType()))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

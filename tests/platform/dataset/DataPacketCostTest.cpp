@@ -6,10 +6,10 @@
 #include "platform/dataset/DataPacketReading.h"
 #include "platform/dataset/DataSetError.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -37,6 +37,22 @@ QString writeFile(const QString& name, const QByteArray& bytes) {
     return QFileInfo(file).absoluteFilePath();
 }
 
+// The processor time this thread has used, in milliseconds: what reading costs, whatever else
+// the machine is running at the same time.
+class ThreadCpuClock {
+public:
+    ThreadCpuClock() : start_(now()) {}
+    qint64 elapsed() const { return now() - start_; }
+
+private:
+    static qint64 now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    qint64 start_;
+};
+
 QString refusalOf(const QByteArray& file, const QString& source) {
     try {
         parseDataPacket(file, source);
@@ -51,8 +67,7 @@ TEST(DataPacketCost, ATableOfManyFieldsReadsInTimeLinearInThem) {
     for (int i = 0; i < 40000; i += 40)
         row += " f" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
     const QByteArray file = packetOf(fieldsOf(40000), row + "/>");
-    QElapsedTimer clock;
-    clock.start();
+    const ThreadCpuClock clock;
     const DataPacket read = parseDataPacket(file, QStringLiteral("wide"));
     // Well over what it takes here, far under what a search through the fields per field
     // took (half a minute).
@@ -84,8 +99,7 @@ TEST(DataPacketCost, AnElementOfTooManyAttributesIsRefusedBeforeItIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer clock;
-        clock.start();
+        const ThreadCpuClock clock;
         const QString message = refusalOf(c.file, QStringLiteral("cdsWIDE.xml"));
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_TRUE(message.contains("cdsWIDE.xml")) << message.toStdString();
@@ -129,8 +143,7 @@ TEST(DataPacketCost, ADocumentTypeThatWouldCostFarMoreThanItsFileIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer clock;
-        clock.start();
+        const ThreadCpuClock clock;
         const QString message = refusalOf(c.file, QStringLiteral("cdsTYPE.xml"));
         EXPECT_LT(clock.elapsed(), 2000);
         if (*c.because == 0) {

@@ -26,6 +26,8 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -408,10 +410,11 @@ TEST_P(RegistrationScreen, TotalAndPayTotalTakeNoKeysAndNoFocus) {
             EXPECT_EQ(orders().fieldByName(box->dataField()).value(), held);
             EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
         }
-        // From Pay Other the tab key goes on to the discount, past Pay Total.
+        // From Pay Other the tab key goes on to the discount (its percent first), past Pay
+        // Total.
         screen.wwDBEdit_PayOther->setFocus();
         QTest::keyClick(screen.wwDBEdit_PayOther, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountAmt);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountPrcnt);
     });
 }
 
@@ -477,6 +480,117 @@ TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsS
     });
 }
 
+// An amount typed into Pay Cash as the desktop's locale writes it, group separator and all, is
+// the amount stored: the separator is skipped as it is typed, never taken for the end of the
+// amount.
+TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
+    const QLocale desktops[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : desktops) {
+        SCOPED_TRACE(locale.name().toStdString());
+        {
+            const DesktopLocale desktop(locale);
+            const QString typed = QStringLiteral("1") + locale.groupSeparator() +
+                                  QStringLiteral("234") + locale.decimalPoint() +
+                                  QStringLiteral("50");
+            onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+                ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+                pw::DBEdit* cash = screen.wwDBEdit_PayCash;
+                cash->setFocus();
+                cash->selectAll();
+                QTest::keyClicks(cash, typed);
+                QTest::keyClick(cash, Qt::Key_Tab);
+                EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
+                EXPECT_EQ(cash->text(),
+                          QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("50"))
+                    << typed.toStdString();
+                ScriptedAnswers payQuestion;
+                payQuestion.answer(Button::Ok);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+            });
+        }
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+    }
+}
+
+// A package price no line's price cell takes (-5.00, held by the store from before) comes with
+// the package into a new line; the post refuses it, naming the cell, before the pay question
+// is asked, and stores nothing. With a price the cell takes, the post asks the question.
+TEST_P(RegistrationScreen, APriceTheLineCellRefusesIsRefusedBeforeThePayQuestion) {
+    const QString package = QStringLiteral("Workshop: Hand Applique");
+    {
+        TDataModule_SESSIONPACKAGE& packages = *DataModule_SESSIONPACKAGE;
+        ASSERT_TRUE(packages.DataSetOpen());
+        pd::ClientDataSet& rows = packages.ClientDataSet_SessionPackage;
+        ASSERT_TRUE(rows.locate("ssnp_description", package));
+        rows.edit();
+        rows.fieldByName("ssnp_price").setAsCurrency(*pavilo::Currency::fromString("-5"));
+        rows.post();
+        packages.DataSetClose();
+    }
+    const auto before = store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1);
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        addLineChoosingPackage(screen, package);
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "-5.0000");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2",
+                 Qt::Key_Tab);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] { clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post); }),
+                  "Price must lie between 0 and 9,999,999.9999.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_price"), "45",
+                 Qt::Key_Tab);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1), before);
+}
+
+// Registration 1 of member 6 has lines and user fields written under its Reg. Id: 999 typed
+// over it in the list and posted is refused with the field named, the registration stays in
+// edit, and after the cancel nothing of it changed in the store (no copy under 999, nothing
+// left behind under 1).
+TEST_P(RegistrationScreen, ARegIdTypedOverAWrittenRegistrationIsRefused) {
+    const auto tables = [this] {
+        return QList<QList<QVariantMap>>{store->storedRows("CUSTOMER_ORDER"),
+                                         store->storedRows("CUSTOMER_ORDER_DETAIL"),
+                                         store->storedRows("CUSTOMER_ORDER_USER")};
+    };
+    const auto before = tables();
+    ASSERT_FALSE(store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1).isEmpty());
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 1));
+        pw::DBGrid* grid = screen.wwDBGrid_Order;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("cstmr_ord_key"), "999");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 999);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Reg. Id because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().recordCount(), 2);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+    });
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 999).isEmpty());
+}
+
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -519,6 +633,55 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
                          ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- the largest figures -----------------------------------------------------------------
+
+// The figures do not depend on the store: the briefcase files only.
+class RegistrationScreenFigures : public RegistrationScreen {};
+
+// The largest figure each box, footer and cell can hold is shown whole: the percents as their
+// masks take them, every amount at either end of what the stores keep (a discount or tax
+// worked out from a percent, a total and a pay total reach that far), a line's price, count
+// and amount, and the lines' sum in the footer.
+TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        expectOrderPercentsShowWhole(screen, orders());
+
+        struct Line {
+            const char* description;
+            const char* price;
+            int count;
+            const char* shownPrice;
+            const char* shownAmount;
+            const char* shownSum;
+        };
+        for (const Line& line :
+             {Line{"Banquet", "-99999999999.99", 1, "-99999999999.99", "-99999999999.99",
+                   "-99999999999.99"},
+              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "-99999899999.99"},
+              Line{"Tour", "9999999.9999", 10, "9999999.9999", "100000000.00",
+                   "-99899899999.99"}}) {
+            SCOPED_TRACE(line.description);
+            addLine(line.description, line.price, line.count);
+            ASSERT_TRUE(lines().locate("proxy_description", line.description));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_price",
+                                               line.shownPrice);
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_count",
+                                               QString::number(line.count));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                               line.shownAmount);
+            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                   line.shownSum);
+        }
+
+        expectOrderAmountsShowWhole(screen, orders());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFigures, ::testing::Values(StoreKind::Briefcase),
                          [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a full disk --------------------------------------------------------------------------
