@@ -182,7 +182,9 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
             detail->EvaluateProxyState();
         ComputeValues(dataSet);
         const bool inserting = dataSet.state() == pd::DataSetState::dsInsert;
-        if (inserting && !definition_.newKeyField.isEmpty()) {
+        // A new row that an earlier post may have stored keeps its key: found under it, it
+        // is stored once.
+        if (inserting && !definition_.newKeyField.isEmpty() && !KeepsDoubtfulKey(dataSet)) {
             if (!DataModule_AUTOINCREMENT)
                 throw pd::DataSetError(QStringLiteral("The key generator does not exist"));
             int key = 0;

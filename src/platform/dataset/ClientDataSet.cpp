@@ -55,6 +55,44 @@ void ClientDataSet::adopt(DataPacket&& packet) {
     }
 }
 
+std::unique_ptr<ClientDataSet::Fetched> ClientDataSet::fetch() {
+    auto fetched = std::make_unique<Fetched>();
+    // The rows made in blocks, as a file's are, once their width is known.
+    std::optional<RowArena> arena;
+    provider_->fetch(fetched->columns, [&](std::vector<QVariant>&& values) {
+        if (!arena)
+            arena.emplace(values.size());
+        DataRowPtr row = arena->newRow();
+        row->values = std::move(values);
+        fetched->rows.push_back(std::move(row));
+    });
+    return fetched;
+}
+
+void ClientDataSet::adopt(Fetched&& fetched) {
+    fieldDefs() = fetched.columns;
+    setColumns(fetched.columns);
+    addLoadedRows(std::move(fetched.rows));
+}
+
+void ClientDataSet::refetch() {
+    const bool readsItsFile = !fileName_.isEmpty() && fileExists();
+    if (!active() || !provider_ || readsItsFile) {
+        close();
+        open();
+        return;
+    }
+    std::unique_ptr<Fetched> fetched = fetch();
+    close();
+    fetchedToOpen_ = std::move(fetched);
+    try {
+        open();
+    } catch (...) {
+        fetchedToOpen_.reset();
+        throw;
+    }
+}
+
 void ClientDataSet::openData() {
     deleted_.clear();
     changed_.clear();
@@ -75,20 +113,13 @@ void ClientDataSet::openData() {
         setColumns(hasDataFields() ? dataFieldDefs() : fieldDefs());
         return;
     }
+    if (fetchedToOpen_) {
+        const std::unique_ptr<Fetched> fetched = std::move(fetchedToOpen_);
+        adopt(std::move(*fetched));
+        return;
+    }
     if (provider_) {
-        FieldDefs columns;
-        std::vector<DataRowPtr> fetched;
-        std::optional<RowArena> arena;
-        provider_->fetch(columns, [&](std::vector<QVariant>&& values) {
-            if (!arena)
-                arena.emplace(values.size());
-            DataRowPtr row = arena->newRow();
-            row->values = std::move(values);
-            fetched.push_back(std::move(row));
-        });
-        fieldDefs() = columns;
-        setColumns(columns);
-        addLoadedRows(std::move(fetched));
+        adopt(std::move(*fetch()));
         return;
     }
     if (!fileName_.isEmpty())
@@ -615,8 +646,11 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         }
     }
     provider_->endApply(!stopped);
-    if (!stopped)
+    if (!stopped) {
+        // An open rollback keeps each row as it was before its change is taken as stored.
+        DataSetRollback::rowsChanging(*this, applied);
         acceptChanges(applied);
+    }
 
     bool aborted = false;
     for (Refusal& r : refused) {

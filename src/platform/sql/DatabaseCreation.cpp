@@ -1,5 +1,6 @@
 #include "platform/sql/DatabaseCreation.h"
 
+#include "platform/sql/FirebirdSession.h"
 #include "platform/sql/SqlTypes.h"
 
 #include <QFile>
@@ -26,19 +27,12 @@ QString firebirdStatusText(const ISC_STATUS* status) {
                            : lines.join(QLatin1Char('\n'));
 }
 
-bool isLocalPath(const QString& path) {
-    // "host:path" goes through a server; a drive-less local path has no colon before "/".
-    const qsizetype colon = path.indexOf(QLatin1Char(':'));
-    const qsizetype slash = path.indexOf(QLatin1Char('/'));
-    return colon < 0 || (slash >= 0 && slash < colon);
-}
-
 } // namespace
 
 void createFirebirdDatabase(const QString& path, const QString& userName, const QString& password) {
     if (path.trimmed().isEmpty())
         throw SqlError(QStringLiteral("No database file name given"));
-    if (isLocalPath(path) && QFileInfo::exists(path))
+    if (isLocalFirebirdPath(path) && QFileInfo::exists(path))
         throw SqlError(QStringLiteral("Cannot create database \"%1\": the file exists").arg(path));
 
     // CREATE DATABASE takes no parameters; the values are quoted literals.

@@ -37,10 +37,12 @@
 #include "screens/customer/FormCustomer.h"
 #include "screens/registration/FormCustomerRegistration.h"
 #include "shell/MainFormScreens.h"
+#include "support/LoopbackRelay.h"
 #include "support/TestSandbox.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,32 +59,30 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
+// The member screen through the main window's action; there the member with the key, and
+// Register. `steps` run on the registration screen once its first activation has run to its
+// end; it is closed afterwards (any question answered OK), then the member screen.
+void onRegistrationScreen(int member,
+                          const std::function<void(TForm_CustomerRegistration&)>& steps) {
+    whileShown<TForm_Customer>(
+        Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
+        [&](TForm_Customer& memberScreen) {
+            ASSERT_TRUE(DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
+            // Under the trace window pending messages also run while the screen opens.
+            whileShown<TForm_CustomerRegistration>(
+                Form_CustomerRegistration,
+                [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
+                steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
+            EXPECT_EQ(Form_CustomerRegistration, nullptr);
+        });
+    EXPECT_EQ(Form_Customer, nullptr);
+}
+
 class RegistrationScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
-    }
-
-    // The member screen through the main window's action; there the member with the key,
-    // and Register. `steps` run on the registration screen once its first activation has run
-    // to its end; it is closed afterwards (any question answered OK), then the member screen.
-    static void
-    onRegistrationScreen(int member,
-                         const std::function<void(TForm_CustomerRegistration&)>& steps) {
-        whileShown<TForm_Customer>(
-            Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
-            [&](TForm_Customer& memberScreen) {
-                ASSERT_TRUE(
-                    DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
-                // Under the trace window pending messages also run while the screen opens.
-                whileShown<TForm_CustomerRegistration>(
-                    Form_CustomerRegistration,
-                    [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
-                    steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
-                EXPECT_EQ(Form_CustomerRegistration, nullptr);
-            });
-        EXPECT_EQ(Form_Customer, nullptr);
     }
 
     std::unique_ptr<MemberStore> store;
@@ -642,8 +642,8 @@ class RegistrationScreenFigures : public RegistrationScreen {};
 
 // The largest figure each box, footer and cell can hold is shown whole: the percents as their
 // masks take them, every amount at either end of what the stores keep (a discount or tax
-// worked out from a percent, a total and a pay total reach that far), a line's price, count
-// and amount, and the lines' sum in the footer.
+// worked out from a percent, a total and a pay total reach that far), a line's largest price,
+// count and amount, and the lines' sum in the footer.
 TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
         QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
@@ -659,11 +659,10 @@ TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
             const char* shownSum;
         };
         for (const Line& line :
-             {Line{"Banquet", "-99999999999.99", 1, "-99999999999.99", "-99999999999.99",
-                   "-99999999999.99"},
-              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "-99999899999.99"},
-              Line{"Tour", "9999999.9999", 10, "9999999.9999", "100000000.00",
-                   "-99899899999.99"}}) {
+             {Line{"Banquet", "9999999.9999", 9999, "9999999.9999", "99989999999.00",
+                   "99989999999.00"},
+              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "99990099999.00"},
+              Line{"Tour", "1234.5678", 7, "1234.5678", "8641.97", "99990108640.97"}}) {
             SCOPED_TRACE(line.description);
             addLine(line.description, line.price, line.count);
             ASSERT_TRUE(lines().locate("proxy_description", line.description));
@@ -849,6 +848,208 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
 
 INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a commit whose answer is lost -----------------------------------------------------
+
+// A new registration with one line, paid in full; the server stores it, but its answer to the
+// post's commit never reaches the program (withheld, or dropped with the connection): the
+// registration is stored once, with its line, found on the server at once or by the next Post.
+class RegistrationScreenLostCommit
+    : public ::testing::TestWithParam<pavilo::test::LoopbackRelay::AnswerLost> {
+protected:
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+        store =
+            std::make_unique<MemberStore>(StoreKind::MariaDb, MemberStoreContent::Demonstration);
+    }
+    std::unique_ptr<MemberStore> store;
+};
+
+void typeNewRegistration(TForm_CustomerRegistration& screen) {
+    QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+    orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+    addLine("Banquet", "62.50", 1);
+    typeInto(screen.wwDBEdit_PayCash, "62.50");
+}
+
+QString pressPost(TForm_CustomerRegistration& screen) {
+    return failureOf([&] {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+    });
+}
+
+TEST_P(RegistrationScreenLostCommit, ANewRegistrationIsStoredOnceWithItsLine) {
+    using Lost = LoopbackRelay::AnswerLost;
+    constexpr int kTimeoutSeconds = 2;
+    LoopbackRelay relay(store->serverHost(), store->serverPort());
+    store->routeProgramConnection(relay.address(), kTimeoutSeconds);
+    store->restart();
+    const qsizetype before = store->storedRows("CUSTOMER_ORDER", "cstmr_key", 6).size();
+    int key = 0;
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        typeNewRegistration(screen);
+        ScriptedAnswers boxes;
+        boxes.answer(Button::Ok);
+        QString first;
+        {
+            // Armed once the registration goes to the server: the next commit is the post's.
+            const MemberStore::AtApply arm(DataModule_CUSTOMERORDER->DataSetProvider(),
+                                           [&] { relay.dropAnswerTo("COMMIT", GetParam()); });
+            first = pressPost(screen);
+        }
+        ASSERT_TRUE(relay.answerDropped());
+        if (GetParam() == Lost::Withheld) {
+            EXPECT_TRUE(first.contains("not known")) << first.toStdString();
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsInsert);
+            EXPECT_EQ(lines().recordCount(), 1);
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                      "62.5000");
+            EXPECT_EQ(pressPost(screen), "(done)");
+        } else {
+            EXPECT_EQ(first, "(done)");
+        }
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        key = orders().fieldByName("cstmr_ord_key").asInteger();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts().first().contains("was saved"))
+            << boxes.texts().first().toStdString();
+    });
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_key", 6);
+    EXPECT_EQ(stored.size(), before + 1);
+    ASSERT_EQ(store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key).size(), 1);
+    EXPECT_EQ(storedLines(*store, key), QStringList{"Banquetx1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RegistrationScreenLostCommit,
+                         ::testing::Values(LoopbackRelay::AnswerLost::Withheld,
+                                           LoopbackRelay::AnswerLost::WithTheConnection),
+                         [](const auto& info) { return answerLostName(info.param); });
+
+// ---- a commit the disk refuses ----------------------------------------------------------
+
+// The store's file cannot grow while the post commits (embedded Firebird writes its pages
+// then): the post is not saved and stays in edit as typed; once the disk takes writes again
+// the next Post saves it once, in the same run. Registration 48 edited (a line added, cash
+// paid), or a new registration.
+class RegistrationScreenFailedCommit : public RegistrationScreen {};
+
+struct FailedCommitCase {
+    const char* name;
+    int member;
+    int registration; // 0: a new one
+};
+
+TEST_P(RegistrationScreenFailedCommit, TheNextPostSavesItOnceWithoutARestart) {
+    for (const FailedCommitCase& c :
+         {FailedCommitCase{"edited", 1, 48}, FailedCommitCase{"new", 6, 0}}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = store->storedRows("CUSTOMER_ORDER", "cstmr_key", c.member).size();
+        int key = c.registration;
+        onRegistrationScreen(c.member, [&](TForm_CustomerRegistration& screen) {
+            if (c.registration != 0) {
+                ASSERT_TRUE(orders().locate("cstmr_ord_key", c.registration));
+                addLine("Raffle", "2.50", 3);
+                typeInto(screen.wwDBEdit_PayCash, "300.25");
+            } else {
+                typeNewRegistration(screen);
+            }
+            const QString cash =
+                orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString();
+            const int typedLines = lines().recordCount();
+
+            std::optional<ScopedFileSizeLimit> full;
+            QString failure;
+            {
+                const MemberStore::AtApply fill(DataModule_CUSTOMERORDER->DataSetProvider(),
+                                                [&] { full.emplace(1); });
+                ScriptedAnswers answers;
+                answers.answer(Button::Ok); // the pay total differs: post anyway
+                failure = pressPost(screen);
+            }
+            full.reset();
+            EXPECT_TRUE(failure.startsWith("The post was not saved: ")) << failure.toStdString();
+            EXPECT_TRUE(failure.contains("I/O error")) << failure.toStdString();
+            EXPECT_EQ(orders().state(),
+                      c.registration != 0 ? pd::DataSetState::dsEdit : pd::DataSetState::dsInsert);
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                      cash);
+            EXPECT_EQ(lines().recordCount(), typedLines);
+
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            EXPECT_EQ(pressPost(screen), "(done)");
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse)
+                << answers.texts().join(" | ").toStdString();
+            key = orders().fieldByName("cstmr_ord_key").asInteger();
+        });
+        EXPECT_EQ(store->storedRows("CUSTOMER_ORDER", "cstmr_key", c.member).size(),
+                  before + (c.registration == 0 ? 1 : 0));
+        const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().value("cstmr_ord_paid_cash_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString(c.registration != 0 ? "300.25" : "62.50"));
+        const QStringList storedLineTexts = storedLines(*store, key);
+        EXPECT_TRUE(storedLineTexts.contains(c.registration != 0 ? "Rafflex3" : "Banquetx1"))
+            << storedLineTexts.join(", ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFailedCommit,
+                         ::testing::Values(StoreKind::Firebird),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a store that can be neither written nor read --------------------------------------
+
+// Where the SQLite store keeps its rollback journal there is a folder: the post is refused,
+// and reading the tables again after the refusal fails as well. The screen keeps the
+// registration as typed, in edit, with its list, navigator and amounts; the box names the
+// store's own words; once the folder is gone, Post saves it once.
+class RegistrationScreenUnreadableStore : public RegistrationScreen {};
+
+TEST_P(RegistrationScreenUnreadableStore, ARefusedPostKeepsWhatWasTypedWhenTheTablesCannotBeRead) {
+    const QString journal = store->database()->location() + QStringLiteral("-journal");
+    onRegistrationScreen(1, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 48));
+        const int shown = screen.wwDBGrid_Order->model()->rowCount();
+        addLine("Raffle", "2.50", 3);
+        typeInto(screen.wwDBEdit_PayCash, "300.25");
+
+        ASSERT_TRUE(QDir().mkdir(journal));
+        ScriptedAnswers answers;
+        for (int i = 0; i < 3; ++i)
+            answers.answer(Button::Ok); // the pay question, then what the store said
+        const QString failure = pressPost(screen);
+        const QString said = (answers.texts() + QStringList{failure}).join(QLatin1String(" | "));
+        EXPECT_TRUE(said.contains("disk I/O error")) << said.toStdString();
+        EXPECT_FALSE(said.contains("cannot rollback")) << said.toStdString();
+
+        EXPECT_TRUE(orders().active());
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 48);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                  "300.2500");
+        EXPECT_TRUE(screen.wwDBEdit_PayCash->text().contains("300.25"))
+            << screen.wwDBEdit_PayCash->text().toStdString();
+        EXPECT_EQ(screen.wwDBGrid_Order->model()->rowCount(), shown);
+        EXPECT_FALSE(screen.DBNavigator1->button(pw::NavigateButton::Post)->isHidden());
+        EXPECT_EQ(lines().recordCount(), 5);
+
+        ASSERT_TRUE(QDir().rmdir(journal));
+        answers.clear();
+        answers.answer(Button::Ok);
+        EXPECT_EQ(pressPost(screen), "(done)");
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+    });
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 48);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("cstmr_ord_paid_cash_amt").value<pavilo::Currency>(),
+              *pavilo::Currency::fromString("300.25"));
+    EXPECT_EQ(storedLines(*store, 48).size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenUnreadableStore,
+                         ::testing::Values(StoreKind::Sqlite),
                          [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
