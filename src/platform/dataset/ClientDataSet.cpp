@@ -99,6 +99,7 @@ void ClientDataSet::openData() {
     changedKnown_ = true; // no rows yet; rows read with their changes are listed anew
     changeSeq_ = 0;
     dataChanged_ = false;
+    keysReadUnrepeated_.clear();
     if (packetToOpen_) {
         std::unique_ptr<DataPacket> packet = std::move(packetToOpen_);
         adopt(std::move(*packet));
@@ -132,7 +133,8 @@ void ClientDataSet::openFile() {
     // The file is read once: its rows, and its state that a journal was begun on.
     const QByteArray bytes = readDataPacketBytes(fileName_);
     DataPacket packet = parseDataPacket(bytes, fileName_);
-    checkPacketKeys(packet, fileKeys, fileName_);
+    QList<QStringList> wholeKeys;
+    checkPacketKeys(packet, fileKeys, fileName_, &wholeKeys);
     const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
     if (OnJournalNote) {
         for (const QString& note : replayed.notes)
@@ -141,8 +143,28 @@ void ClientDataSet::openFile() {
     adopt(std::move(packet));
     // A replay wrote the file anew; otherwise the journal begins on the bytes just read.
     journal_ = std::make_unique<ChangeJournal>(fileName_);
-    if (!replayed.wrote)
+    if (!replayed.wrote) {
         journal_->beginsOn(bytes);
+        // The rows are those checked (a replay's were not).
+        keysReadUnrepeated_ = wholeNumberKeys(wholeKeys);
+    }
+}
+
+QList<QStringList> ClientDataSet::wholeNumberKeys(const QList<QStringList>& keys) const {
+    QList<QStringList> numbers;
+    for (const QStringList& fields : keys) {
+        const bool wholeNumbers =
+            !fields.isEmpty() &&
+            std::all_of(fields.begin(), fields.end(), [this](const QString& field) {
+                const FieldDef* column = columns().find(field);
+                return column && (column->dataType == FieldType::SmallInt ||
+                                  column->dataType == FieldType::Integer ||
+                                  column->dataType == FieldType::LargeInt);
+            });
+        if (wholeNumbers)
+            numbers << fields;
+    }
+    return numbers;
 }
 
 void ClientDataSet::prepareClose() {

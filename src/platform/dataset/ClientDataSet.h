@@ -101,6 +101,7 @@ protected:
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
     void rowDeleted(DataRowPtr row, std::size_t place) override;
     void manyRowsChanged() override;
+    QList<QStringList> keysReadUnrepeated() const override { return keysReadUnrepeated_; }
 
 private:
     friend class DataSetRollback;
@@ -131,6 +132,10 @@ private:
     void acceptChanges(const std::vector<DataRow*>& rows);
     bool fileExists() const;
     void openFile();
+    // Of the keys the check at open found every row holding whole and unrepeated (by the
+    // values' texts), those of whole-number fields: their texts are alike exactly when the
+    // numbers are, as the indexes compare them.
+    QList<QStringList> wholeNumberKeys(const QList<QStringList>& keys) const;
     // The row's place as the file lists its rows (rows, then deleted rows), counted from 1.
     int placeInFile(const DataRow& row) const;
 
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<DataPacket> packetToOpen_;
     std::unique_ptr<Fetched> fetchedToOpen_;
     std::unique_ptr<ChangeJournal> journal_; // while open on its file
+    QList<QStringList> keysReadUnrepeated_;  // of the rows the last open read
 };
 
 } // namespace pavilo::data

@@ -96,6 +96,7 @@ void DataSet::open() {
         bindFields();
         activeKeyValid_ = false;
         invalidateOrder();
+        unrepeatedKeys_ = keysReadUnrepeated();
         filterExpr_.reset();
         DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
         masterRangeOn_ = master && master->active() && !splitFieldNames(masterFields_).isEmpty();
@@ -134,6 +135,7 @@ void DataSet::close() {
     setState(DataSetState::dsInactive);
     keptOrders_.clear();
     uniqueIndexes_.clear();
+    unrepeatedKeys_.clear();
     rows_.clear();
     order_.clear();
     view_.clear();

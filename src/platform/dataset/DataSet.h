@@ -198,6 +198,9 @@ protected:
     virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
     // A row was deleted: taken out of the rows from a place (0-based).
     virtual void rowDeleted(DataRowPtr row, std::size_t place);
+    // The keys (their field names) that no two of the rows just read repeat, as far as the
+    // reading checked; none by default.
+    virtual QList<QStringList> keysReadUnrepeated() const { return {}; }
 
     // For derived classes: the stored columns and rows.
     void setColumns(const FieldDefs& columns);
@@ -268,6 +271,8 @@ private:
     OrderKey makeKey(const QStringList& names, const QStringList& descNames,
                      const QStringList& ciNames, bool allDesc, bool allCi) const;
     OrderKey keyForIndex(const IndexDef& def) const;
+    // Whether no two rows can be alike in the index: it holds every field of an unrepeated key.
+    bool holdsNoRepeat(const IndexDef& def) const;
     const OrderKey& activeKey();
     void switchOrder(const OrderKey& next);
     void sortAgainUnlessExact();
@@ -321,6 +326,9 @@ private:
     KeptOrders keptOrders_;
     UniqueIndexes uniqueIndexes_;
     quint64 uniqueIndexesRevision_ = 0; // of the index definitions they were made for
+    // Keys no two rows repeat since they were read: each post since was checked. Forgotten
+    // as soon as rows change otherwise (invalidateOrder).
+    QList<QStringList> unrepeatedKeys_;
     quint64 orderSwitches_ = 0;
     std::vector<DataRow*> view_; // rows shown
     bool viewValid_ = false;

@@ -131,6 +131,11 @@ void DataSet::checkUnique(const std::vector<QVariant>& values, const DataRow* se
         // compared with every row as it holds now.
         const bool calculated = std::any_of(key.columnSlots.begin(), key.columnSlots.end(),
                                             [this](int slot) { return slot >= columns_.count(); });
+        // An edit that leaves the key as it was, in rows known to repeat no key, adds no
+        // repeat: such a post (most are) needs no order of all the rows.
+        if (self && !calculated && holdsNoRepeat(def) &&
+            compareByKey(self->values, values, key) == 0)
+            continue;
         const bool repeated =
             calculated ? std::any_of(rows_.begin(), rows_.end(),
                                      [&](const DataRowPtr& row) {
@@ -141,6 +146,19 @@ void DataSet::checkUnique(const std::vector<QVariant>& values, const DataRow* se
         if (repeated)
             throw KeyViolation(keyViolationMessage());
     }
+}
+
+bool DataSet::holdsNoRepeat(const IndexDef& def) const {
+    if (unrepeatedKeys_.isEmpty())
+        return false;
+    // Rows alike in the index are alike in each of its fields: in those of an unrepeated key.
+    const QStringList indexFields = splitFieldNames(def.fields);
+    return std::any_of(
+        unrepeatedKeys_.begin(), unrepeatedKeys_.end(), [&indexFields](const QStringList& fields) {
+            return std::all_of(fields.begin(), fields.end(), [&indexFields](const QString& field) {
+                return indexFields.contains(field, Qt::CaseInsensitive);
+            });
+        });
 }
 
 QString DataSet::keyViolationMessage() const {

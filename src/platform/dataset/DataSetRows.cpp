@@ -52,6 +52,7 @@ void DataSet::invalidateOrder() {
     orderValid_ = false;
     keptOrders_.clear();
     uniqueIndexes_.clear();
+    unrepeatedKeys_.clear();
     manyRowsChanged();
 }
 
