@@ -10,7 +10,8 @@
 //
 // After the runs the growth is printed on the standard error, and the program ends with 1
 // when a goal is missed: on the largest show, the first opening under a second and within 1.5
-// times the later ones; the post and the close within 1.5 times those on the smallest show.
+// times the later ones; the post within 1.5 times the one on the smallest show. The close
+// writes each changed file whole, so its growth is printed without a goal.
 // The goals hold for the sizes above; with other sizes (--registrations=a,b,c, smallest
 // first, or a check run's) they are printed only.
 #include "../BenchDefinition.h"
@@ -313,7 +314,11 @@ bool goalsMet() {
         for (const auto& [n, m] : bySize)
             std::fprintf(stderr, "  %s at %d: %.2f ms\n", nameOf(step), n, m.ms);
         const std::string what = std::string(nameOf(step)) + " on the largest / on the smallest";
-        check(what.c_str(), large->second.ms / small->second.ms, 1.5, "x");
+        const double growth = large->second.ms / small->second.ms;
+        if (step == Step::FirstPost)
+            check(what.c_str(), growth, 1.5, "x");
+        else // the close writes each changed file whole: it grows with the show by the format
+            std::fprintf(stderr, "  %-52s %8.2fx\n", what.c_str(), growth);
     }
     return met;
 }
