@@ -7,6 +7,7 @@
 #include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -223,19 +224,46 @@ void BM_BareXmlWrite(benchmark::State& state) {
 }
 PAVILO_BENCHMARK(BM_BareXmlWrite)->Unit(benchmark::kMillisecond);
 
+// Writes `bytes` as the whole file at `path` through a temporary file, as a save does; false
+// when they were not written.
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// The save of the dataset read from the file, each beside a plain write of the file's bytes,
+// in turn, so that both meet the same load: byte_write_ms is the plain write's mean, ratio the
+// save's time over it (at most 2 is the goal).
 void BM_SaveBriefcase(benchmark::State& state) {
     ClientDataSet ds(QStringLiteral("save"));
     ds.setFileName(files().path);
     ds.open();
     const QString target = files().dir.filePath(QStringLiteral("saved.xml"));
-    for (auto _ : state)
+    const QString plain = files().dir.filePath(QStringLiteral("plain.xml"));
+    QElapsedTimer clock;
+    double saving = 0;
+    double writing = 0;
+    for (auto _ : state) {
+        clock.start();
         ds.saveToFile(target);
+        const double saved = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(saved);
+        saving += saved;
+        clock.start();
+        if (!writeBytes(plain, files().bytes)) {
+            state.SkipWithError("the plain bytes were not written");
+            return;
+        }
+        writing += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
     // The save writes the file it read, byte for byte.
     if (const std::string wrong = differsFromTheFile(target); !wrong.empty())
         state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
+    state.counters["byte_write_ms"] = writing * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = writing > 0 ? saving / writing : 0;
 }
-PAVILO_BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_SaveBriefcase)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A file of many FIELD elements and one row holding a value in every 40th field: read, and
 // opened as a client dataset. Linear in the fields (40,000 took half a minute when each

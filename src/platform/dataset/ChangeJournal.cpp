@@ -50,8 +50,7 @@ struct Descriptor {
     }
 };
 
-bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
-                const FieldDefs& fields) {
+bool sameValues(std::span<const QVariant> a, std::span<const QVariant> b, const FieldDefs& fields) {
     for (int c = 0; c < fields.count(); ++c) {
         const auto slot = static_cast<size_t>(c);
         const QVariant& x = slot < a.size() ? a[slot] : QVariant();
@@ -75,7 +74,7 @@ void applyEntry(const QByteArray& payload, int number, const QString& journal, D
     }
     if (!fits)
         fail(journal, QStringLiteral("entry %1 does not have the fields of the file").arg(number));
-    const auto find = [&](const std::vector<QVariant>& values) {
+    const auto find = [&](std::span<const QVariant> values) {
         const auto it =
             std::find_if(rows.rows.begin(), rows.rows.end(), [&](const DataRowPtr& row) {
                 return sameValues(row->values, values, rows.fields);
@@ -93,7 +92,7 @@ void applyEntry(const QByteArray& payload, int number, const QString& journal, D
             rows.rows.push_back(std::move(change));
             break;
         case RowStatus::Modified:
-            (*find(change->original))->values = std::move(change->values);
+            (*find(change->original))->values = change->values.take();
             break;
         default:
             fail(journal, QStringLiteral("entry %1 holds a row without a change").arg(number));

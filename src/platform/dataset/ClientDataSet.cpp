@@ -4,6 +4,7 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetRollback.h"
 #include "platform/dataset/FieldValues.h"
+#include "platform/dataset/RowArena.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -44,9 +45,9 @@ void ClientDataSet::adopt(DataPacket&& packet) {
     fieldDefs() = packet.fields;
     setColumns(packet.fields);
     changeSeq_ = 0;
-    reserveRows(packet.rows.size());
-    for (DataRowPtr& r : packet.rows)
-        changeSeq_ = std::max(changeSeq_, addLoadedRow(std::move(r)).changeSeq);
+    for (const DataRowPtr& r : packet.rows)
+        changeSeq_ = std::max(changeSeq_, r->changeSeq);
+    addLoadedRows(std::move(packet.rows));
     deleted_ = std::move(packet.deleted);
     for (DataRowPtr& r : deleted_) {
         r->id = nextRowId();
@@ -56,8 +57,14 @@ void ClientDataSet::adopt(DataPacket&& packet) {
 
 std::unique_ptr<ClientDataSet::Fetched> ClientDataSet::fetch() {
     auto fetched = std::make_unique<Fetched>();
-    provider_->fetch(fetched->columns, [&fetched](std::vector<QVariant>&& values) {
-        fetched->rows.push_back(std::move(values));
+    // The rows made in blocks, as a file's are, once their width is known.
+    std::optional<RowArena> arena;
+    provider_->fetch(fetched->columns, [&](std::vector<QVariant>&& values) {
+        if (!arena)
+            arena.emplace(values.size());
+        DataRowPtr row = arena->newRow();
+        row->values = std::move(values);
+        fetched->rows.push_back(std::move(row));
     });
     return fetched;
 }
@@ -65,8 +72,7 @@ std::unique_ptr<ClientDataSet::Fetched> ClientDataSet::fetch() {
 void ClientDataSet::adopt(Fetched&& fetched) {
     fieldDefs() = fetched.columns;
     setColumns(fetched.columns);
-    for (auto& values : fetched.rows)
-        addLoadedRow(std::move(values));
+    addLoadedRows(std::move(fetched.rows));
 }
 
 void ClientDataSet::refetch() {
@@ -89,8 +95,11 @@ void ClientDataSet::refetch() {
 
 void ClientDataSet::openData() {
     deleted_.clear();
+    changed_.clear();
+    changedKnown_ = true; // no rows yet; rows read with their changes are listed anew
     changeSeq_ = 0;
     dataChanged_ = false;
+    keysReadUnrepeated_.clear();
     if (packetToOpen_) {
         std::unique_ptr<DataPacket> packet = std::move(packetToOpen_);
         adopt(std::move(*packet));
@@ -124,7 +133,8 @@ void ClientDataSet::openFile() {
     // The file is read once: its rows, and its state that a journal was begun on.
     const QByteArray bytes = readDataPacketBytes(fileName_);
     DataPacket packet = parseDataPacket(bytes, fileName_);
-    checkPacketKeys(packet, fileKeys, fileName_);
+    QList<QStringList> wholeKeys;
+    checkPacketKeys(packet, fileKeys, fileName_, &wholeKeys);
     const ChangeJournal::Replay replayed = ChangeJournal::replay(fileName_, bytes, packet);
     if (OnJournalNote) {
         for (const QString& note : replayed.notes)
@@ -133,8 +143,28 @@ void ClientDataSet::openFile() {
     adopt(std::move(packet));
     // A replay wrote the file anew; otherwise the journal begins on the bytes just read.
     journal_ = std::make_unique<ChangeJournal>(fileName_);
-    if (!replayed.wrote)
+    if (!replayed.wrote) {
         journal_->beginsOn(bytes);
+        // The rows are those checked (a replay's were not).
+        keysReadUnrepeated_ = wholeNumberKeys(wholeKeys);
+    }
+}
+
+QList<QStringList> ClientDataSet::wholeNumberKeys(const QList<QStringList>& keys) const {
+    QList<QStringList> numbers;
+    for (const QStringList& fields : keys) {
+        const bool wholeNumbers =
+            !fields.isEmpty() &&
+            std::all_of(fields.begin(), fields.end(), [this](const QString& field) {
+                const FieldDef* column = columns().find(field);
+                return column && (column->dataType == FieldType::SmallInt ||
+                                  column->dataType == FieldType::Integer ||
+                                  column->dataType == FieldType::LargeInt);
+            });
+        if (wholeNumbers)
+            numbers << fields;
+    }
+    return numbers;
 }
 
 void ClientDataSet::prepareClose() {
@@ -146,6 +176,8 @@ void ClientDataSet::dataClosed() {
     DataSetRollback::closing(*this);
     journal_.reset();
     deleted_.clear();
+    changed_.clear();
+    changedKnown_ = false;
     changeSeq_ = 0;
     dataChanged_ = false;
     createInMemory_ = false;
@@ -229,6 +261,7 @@ void ClientDataSet::rowInserted(DataRow& row) {
     if (logChanges) {
         row.status = RowStatus::Inserted;
         row.changeSeq = ++changeSeq_;
+        rowChangePending(row);
     }
 }
 
@@ -240,12 +273,15 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
         before.resize(static_cast<size_t>(columns().count()));
         row.original = std::move(before);
         row.changeSeq = ++changeSeq_;
+        rowChangePending(row);
     }
 }
 
 void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
     DataSetRollback::rowLeaving(*this, *row, place);
     dataChanged_ = true;
+    if (row->status != RowStatus::Unmodified)
+        rowChangeGone(*row);
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
     if (row->status == RowStatus::Modified)
@@ -257,9 +293,45 @@ void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
     deleted_.push_back(std::move(row));
 }
 
+void ClientDataSet::manyRowsChanged() {
+    changed_.clear();
+    changedKnown_ = false;
+}
+
+void ClientDataSet::rowChangePending(DataRow& row) {
+    if (changedKnown_)
+        changed_.push_back(&row);
+}
+
+void ClientDataSet::rowChangeGone(const DataRow& row) {
+    if (!changedKnown_)
+        return;
+    // Mostly the last change, or one of the few since the last merge.
+    const auto it = std::find(changed_.rbegin(), changed_.rend(), &row);
+    if (it != changed_.rend())
+        changed_.erase(std::next(it).base());
+}
+
+const std::vector<DataRow*>& ClientDataSet::changedRows() {
+    if (!changedKnown_) {
+        changed_.clear();
+        for (const DataRowPtr& row : rows()) {
+            if (row->status != RowStatus::Unmodified)
+                changed_.push_back(row.get());
+        }
+        std::stable_sort(changed_.begin(), changed_.end(), [](const DataRow* a, const DataRow* b) {
+            return a->changeSeq < b->changeSeq;
+        });
+        changedKnown_ = true;
+    }
+    return changed_;
+}
+
 int ClientDataSet::changeCount() const {
     if (!active())
         return 0;
+    if (changedKnown_)
+        return static_cast<int>(changed_.size() + deleted_.size());
     int count = static_cast<int>(deleted_.size());
     for (const auto& r : rows())
         count += r->status != RowStatus::Unmodified ? 1 : 0;
@@ -271,11 +343,8 @@ RowStatus ClientDataSet::updateStatus() const {
         return RowStatus::Unmodified;
     if (state() == DataSetState::dsInsert)
         return RowStatus::Inserted;
-    for (const auto& r : rows()) {
-        if (r->id == bookmark().rowId)
-            return r->status;
-    }
-    return RowStatus::Unmodified;
+    const DataRow* row = currentRow();
+    return row ? row->status : RowStatus::Unmodified;
 }
 
 void ClientDataSet::acceptChange(DataRow* row) {
@@ -285,19 +354,30 @@ void ClientDataSet::acceptChange(DataRow* row) {
                        deleted_.end());
         return;
     }
-    row->status = RowStatus::Unmodified;
-    row->original.clear();
-    row->changeSeq = 0;
+    rowChangeGone(*row);
+    clearChange(*row);
+}
+
+void ClientDataSet::clearChange(DataRow& row) {
+    row.status = RowStatus::Unmodified;
+    row.original.clear();
+    row.changeSeq = 0;
 }
 
 void ClientDataSet::acceptChanges(const std::vector<DataRow*>& rows) {
     std::unordered_set<const DataRow*> deletions;
     for (DataRow* row : rows) {
-        if (row->status == RowStatus::Deleted)
+        if (row->status == RowStatus::Deleted) {
             deletions.insert(row);
-        else
-            acceptChange(row);
+        } else {
+            clearChange(*row);
+        }
     }
+    // The accepted rows leave the list of changes at once.
+    changed_.erase(
+        std::remove_if(changed_.begin(), changed_.end(),
+                       [](const DataRow* row) { return row->status == RowStatus::Unmodified; }),
+        changed_.end());
     if (!deletions.empty())
         deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
                                       [&deletions](const DataRowPtr& p) {
@@ -341,6 +421,8 @@ void ClientDataSet::refreshFromStore(DataRow* row, const QList<sql::FieldChange>
 }
 
 void ClientDataSet::revert(DataRow* row) {
+    if (row->status != RowStatus::Deleted)
+        rowChangeGone(*row);
     switch (row->status) {
     case RowStatus::Inserted:
         removeRow(*row);
@@ -409,15 +491,14 @@ void ClientDataSet::mergeChangeLog() {
         // Deleted rows all go below, at once.
         for (DataRow* row : changes) {
             if (row->status != RowStatus::Deleted)
-                acceptChange(row);
+                clearChange(*row);
         }
     } else {
-        // Accepting a change touches its row alone: one pass over the rows, in any order.
-        forEachRow(rows(), [this](DataRow& row) {
-            if (row.status != RowStatus::Unmodified)
-                acceptChange(&row);
-        });
+        for (DataRow* row : changedRows())
+            clearChange(*row);
     }
+    changed_.clear();
+    changedKnown_ = true;
     deleted_.clear();
 }
 
@@ -431,6 +512,7 @@ void ClientDataSet::cancelUpdates() {
         DataSetRollback::reordering(*this);
         DataSetRollback::rowsChanging(*this, changes);
     }
+    manyRowsChanged(); // the list of changes is made again when next asked for
     // One pass over the rows: changed rows take their values back, added rows are noted to go.
     bool changed = !deleted_.empty();
     bool added = false;
@@ -479,25 +561,20 @@ void ClientDataSet::revertRecord() {
     notifyDataSetChanged();
 }
 
-std::vector<DataRow*> ClientDataSet::pendingChanges() const {
-    // Rows added one after another are already in the order of their changes; that is seen on
-    // the one pass that reads each row, so a bulk step over many of them stays linear.
+std::vector<DataRow*> ClientDataSet::pendingChanges() {
+    // The changed rows and the deleted ones are each listed in the order of their changes:
+    // seen as one pass over both, so a bulk step over many of them stays linear.
+    const std::vector<DataRow*>& changed = changedRows();
     std::vector<DataRow*> changes;
-    bool inOrder = true;
-    const auto take = [&changes, &inOrder](DataRow* row) {
-        if (!changes.empty() && row->changeSeq < changes.back()->changeSeq)
-            inOrder = false;
-        changes.push_back(row);
-    };
-    for (const auto& r : rows()) {
-        if (r->status != RowStatus::Unmodified)
-            take(r.get());
-    }
+    changes.reserve(changed.size() + deleted_.size());
+    changes.insert(changes.end(), changed.begin(), changed.end());
     for (const auto& r : deleted_)
-        take(r.get());
-    if (!inOrder)
-        std::sort(changes.begin(), changes.end(),
-                  [](const DataRow* a, const DataRow* b) { return a->changeSeq < b->changeSeq; });
+        changes.push_back(r.get());
+    const auto byChange = [](const DataRow* a, const DataRow* b) {
+        return a->changeSeq < b->changeSeq;
+    };
+    if (!std::is_sorted(changes.begin(), changes.end(), byChange))
+        std::sort(changes.begin(), changes.end(), byChange);
     return changes;
 }
 

@@ -100,6 +100,8 @@ protected:
     void rowInserted(DataRow& row) override;
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
     void rowDeleted(DataRowPtr row, std::size_t place) override;
+    void manyRowsChanged() override;
+    QList<QStringList> keysReadUnrepeated() const override { return keysReadUnrepeated_; }
 
 private:
     friend class DataSetRollback;
@@ -108,33 +110,50 @@ private:
     // Rows read through the provider, waiting for the open that takes them.
     struct Fetched {
         FieldDefs columns;
-        std::vector<std::vector<QVariant>> rows;
+        std::vector<DataRowPtr> rows;
     };
     std::unique_ptr<Fetched> fetch();
     void adopt(Fetched&& fetched);
-    std::vector<DataRow*> pendingChanges() const;
+    std::vector<DataRow*> pendingChanges();
+    // The rows (not deleted) holding a pending change, in the order of their first change.
+    const std::vector<DataRow*>& changedRows();
+    // A row began to hold a pending change, or no longer holds one.
+    void rowChangePending(DataRow& row);
+    void rowChangeGone(const DataRow& row);
     void revert(DataRow* row);
     // The reconcile answer "Refresh": the row's change is dropped and the row is read again
     // from the store, found by its key fields (else by the fields it was found by). A row
     // the store no longer holds under its key goes; a refused insert only goes.
     void refreshFromStore(DataRow* row, const QList<sql::FieldChange>& fields);
     void acceptChange(DataRow* row);
+    // The row holds no pending change any more (the list of changes is left as it is).
+    static void clearChange(DataRow& row);
     // The same for many rows, in one pass over the deleted rows.
     void acceptChanges(const std::vector<DataRow*>& rows);
     bool fileExists() const;
     void openFile();
+    // Of the keys the check at open found every row holding whole and unrepeated (by the
+    // values' texts), those of whole-number fields: their texts are alike exactly when the
+    // numbers are, as the indexes compare them.
+    QList<QStringList> wholeNumberKeys(const QList<QStringList>& keys) const;
     // The row's place as the file lists its rows (rows, then deleted rows), counted from 1.
     int placeInFile(const DataRow& row) const;
 
     QString fileName_;
     Provider* provider_ = nullptr;
     std::vector<DataRowPtr> deleted_;
+    // changedRows(), kept with each change of a row; made from the rows again when many
+    // changed at once (changedKnown_ false), so that a merge or an apply reads the changes
+    // alone, not every row.
+    std::vector<DataRow*> changed_;
+    bool changedKnown_ = false;
     quint64 changeSeq_ = 0;
     bool dataChanged_ = false;
     bool createInMemory_ = false;
     std::unique_ptr<DataPacket> packetToOpen_;
     std::unique_ptr<Fetched> fetchedToOpen_;
     std::unique_ptr<ChangeJournal> journal_; // while open on its file
+    QList<QStringList> keysReadUnrepeated_;  // of the rows the last open read
 };
 
 } // namespace pavilo::data

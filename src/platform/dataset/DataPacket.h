@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <span>
 #include <vector>
 
 // The client datasets' XML data packet ("briefcase file"):
@@ -33,7 +34,7 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
 // A row as a refused value names it: its place among its dataset's rows as the file lists
 // them (rows, then deleted rows, counted from 1) and its first field's value, so that the
 // person can find it ("row 42 (cstmr_key 42)").
-QString describeRow(int place, const FieldDefs& fields, const std::vector<QVariant>& values);
+QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant> values);
 
 // A row's place in its dataset, when the packet holds only some of its rows.
 using RowPlace = std::function<int(const DataRow& row)>;

@@ -115,9 +115,9 @@ private:
 
 // Whether the rows may break the key by a repeat: two of them hash alike. A row without a
 // value in a primary key field is refused here when no row before it may repeat a key, as
-// the check by text would.
+// the check by text would. `everyRowWhole` tells whether every row holds the whole key.
 bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
-               const std::vector<size_t>& columns, const QString& sourceName) {
+               const std::vector<size_t>& columns, const QString& sourceName, bool& everyRowWhole) {
     std::vector<quint64> hashes;
     hashes.reserve(packet.rows.size());
     int place = 0;
@@ -145,6 +145,7 @@ bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
         if (whole)
             hashes.push_back(hash.value());
     }
+    everyRowWhole = !blankRow && hashes.size() == packet.rows.size();
     std::sort(hashes.begin(), hashes.end());
     if (std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end())
         return true;
@@ -155,13 +156,17 @@ bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
 
 } // namespace
 
-void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName) {
+void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName,
+                     QList<QStringList>* wholeKeys) {
     for (const PacketKey& packetKey : keys) {
         const std::vector<size_t> columns = keyColumns(packet, packetKey.fields, sourceName);
         // Most files repeat no key: hashing shows it without a text per row. Any two rows
         // that hash alike are checked by their texts, which name the rows.
-        if (mayRepeat(packet, packetKey, columns, sourceName))
+        bool everyRowWhole = false;
+        if (mayRepeat(packet, packetKey, columns, sourceName, everyRowWhole))
             checkKeyByText(packet, packetKey, columns, sourceName);
+        if (everyRowWhole && wholeKeys)
+            *wholeKeys << packetKey.fields;
     }
 }
 

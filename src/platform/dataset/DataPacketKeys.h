@@ -19,6 +19,8 @@ using PacketKeys = QList<PacketKey>;
 // Refuses a packet whose rows do not hold their keys: a key field missing from the file, a
 // row without a value (or with an empty text) in a field of the primary key, or two rows
 // with the same key. Raises DataPacketError naming the file (`sourceName`) and the row.
-void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName);
+// `wholeKeys`, when given, gets the fields of each key that every row holds whole.
+void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName,
+                     QList<QStringList>* wholeKeys = nullptr);
 
 } // namespace pavilo::data

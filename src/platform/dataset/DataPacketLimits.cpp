@@ -1,6 +1,7 @@
 #include "platform/dataset/DataPacketLimits.h"
 
 #include "platform/dataset/DataRow.h"
+#include "platform/dataset/RowArena.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -154,8 +155,10 @@ qsizetype possibleEntityReferences(QByteArrayView utf8) {
 } // namespace
 
 qsizetype rowMemory(int fields) {
-    return qsizetype(sizeof(DataRow)) + qsizetype(sizeof(DataRowPtr)) + 2 * AllocationOverhead +
-           fields * qsizetype(sizeof(QVariant));
+    // The row in one piece with its values, in a block of rows; its place in the list of rows,
+    // which may hold as much room again while it grows.
+    return qsizetype(RowArena::rowBytes(static_cast<size_t>(fields))) +
+           2 * qsizetype(sizeof(DataRowPtr));
 }
 
 qsizetype fieldMemory(qsizetype nameLength) {
@@ -166,9 +169,10 @@ qsizetype fieldMemory(qsizetype nameLength) {
 
 qsizetype readerWorkingMemory() {
     constexpr qsizetype openElement = 256; // its names and bookkeeping
+    // Besides, the block of rows being filled, made whole before its rows.
     return MostAttributesInAnElement *
                (qsizetype(sizeof(QXmlStreamAttribute)) + AllocationOverhead) +
-           MostDepth * openElement;
+           MostDepth * openElement + qsizetype(RowArena::largestBlock());
 }
 
 qsizetype allowedExpansion(qsizetype fileSize) {

@@ -58,12 +58,12 @@ inline qsizetype heldMemory(FieldType type, const QVariant& value) {
         return 0;
     }
 }
-// The memory a row of `fields` fields takes with every value null.
+// The memory a row of `fields` fields takes with every value null, as the reader makes it.
 qsizetype rowMemory(int fields);
 // The memory the definition of a field named with `nameLength` characters takes.
 qsizetype fieldMemory(qsizetype nameLength);
-// What the XML reader works with while it reads: one element's attributes and the elements
-// open around it.
+// What the reading works with besides what it keeps: the XML reader's attributes of one
+// element and the elements open around it, and the block of rows being filled.
 qsizetype readerWorkingMemory();
 // What reading a file of `fileSize` bytes may take.
 qsizetype allowedExpansion(qsizetype fileSize);

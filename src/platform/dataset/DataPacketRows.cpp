@@ -66,6 +66,7 @@ void PacketRows::fieldsRead() {
     types_.clear();
     for (const FieldDef& def : packet_.fields)
         types_.push_back(def.dataType);
+    arena_.emplace(types_.size());
 }
 
 QVariant PacketRows::valueOf(const FieldDef& def, QStringView text) const {
@@ -193,7 +194,7 @@ void PacketRows::addRow(DataRowPtr row, int rowState) {
             throw ContentProblem{
                 QStringLiteral("row %1: modified values without the original row").arg(rowNumber_)};
         row->status = RowStatus::Modified;
-        row->original = std::move(pendingOriginal_->values);
+        row->original = pendingOriginal_->values.take();
         row->changeSeq = ++seq_;
         pendingOriginal_.reset();
         break;

@@ -4,8 +4,10 @@
 // its text, the rows with their states, and the memory they may take. Internal to the reader.
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataPacketLimits.h"
+#include "platform/dataset/RowArena.h"
 
 #include <QStringView>
+#include <optional>
 
 namespace pavilo::data::packet {
 
@@ -31,9 +33,7 @@ public:
     DataRowPtr newRow() {
         ++rowNumber_;
         budget_.chargeRow();
-        auto row = std::make_unique<DataRow>();
-        row->values.resize(types_.size());
-        return row;
+        return arena_->newRow();
     }
     int rowNumber() const { return rowNumber_; }
     // A field's value from its text as the file spells it.
@@ -58,6 +58,7 @@ private:
 
     DataPacket packet_;
     std::vector<FieldType> types_; // by column
+    std::optional<RowArena> arena_; // rows of the fields' width, once they are known
     MemoryBudget budget_;
     int rowNumber_ = 0;
     quint64 seq_ = 0;

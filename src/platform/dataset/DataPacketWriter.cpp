@@ -79,12 +79,16 @@ public:
     void flush() {
         if (used_ > 0 && file_->write(bytes_.constData(), used_) != used_)
             failWrite(*path_, file_->errorString());
+        flushed_ += used_;
         used_ = 0;
     }
+    // The bytes written so far.
+    qsizetype written() const { return flushed_ + used_; }
 
 private:
     QByteArray bytes_;
     qsizetype used_ = 0;
+    qsizetype flushed_ = 0;
     QSaveFile* file_ = nullptr;
     const QString* path_ = nullptr;
 };
@@ -103,16 +107,8 @@ void appendDigits(ByteOut& out, int value, int width) {
     out.done(at + width);
 }
 
-void appendDate(ByteOut& out, const QDate& d) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    d.getDate(&year, &month, &day);
-    if (year < 1 || year > 9999)
-        throw DataPacketError(
-            QStringLiteral(
-                "Cannot write the date %1: years before 1 or after 9999 cannot be stored")
-                .arg(d.toString(Qt::ISODate)));
+// "yyyymmdd" of a year 1 to 9999.
+void appendDate(ByteOut& out, int year, int month, int day) {
     appendDigits(out, year, 4);
     appendDigits(out, month, 2);
     appendDigits(out, day, 2);
@@ -231,6 +227,11 @@ bool isPlainDecimal(QStringView text) {
     return true;
 }
 
+// Writes a packet in one pass, each value converted once as it is written. A value the reader
+// would refuse, a row of more values than an element may hold, or rows that would take more
+// memory once read than a file of their size may, are refused before the packet is complete:
+// the file in the making is then dropped (no save leaves a file that cannot be read back), and
+// the message names the field and the row.
 class Writer {
 public:
     Writer(const FieldDefs& fields, ByteOut& out, const RowPlace& placeOf = {})
@@ -238,10 +239,13 @@ public:
 
     void encode(const std::vector<const DataRow*>& rows,
                 const std::vector<const DataRow*>& deleted) {
-        refuseWhatCannotBeReadBack(rows, deleted);
         out_.append(header().toUtf8());
-        for (const FieldDef& def : fields_)
+        expansion_ = packet::readerWorkingMemory();
+        for (const FieldDef& def : fields_) {
             attributeStarts_.push_back(' ' + def.name.toUtf8() + "=\"");
+            expansion_ += packet::fieldMemory(def.name.size());
+        }
+        rowMemory_ = packet::rowMemory(fields_.count());
         out_.append("</FIELDS><PARAMS/></METADATA>\n<ROWDATA>");
         for (const DataRow* row : rows) {
             startRow(row);
@@ -263,183 +267,21 @@ public:
             writeRow(row->values, 2);
         }
         out_.append("</ROWDATA></DATAPACKET>\n");
-    }
-
-private:
-    // A value the reader would refuse is refused before the first byte, naming the field and
-    // the row: no save may leave a file that cannot be read back.
-    void refuseWhatCannotBeReadBack(const std::vector<const DataRow*>& rows,
-                                    const std::vector<const DataRow*>& deleted) {
-        ReadingCost cost;
-        cost.expansion = packet::readerWorkingMemory();
-        // Each field's definition: <FIELD attrname="name" fieldtype="..."/> at the least.
-        for (const FieldDef& def : fields_) {
-            cost.leastFileSize +=
-                qsizetype(sizeof("<FIELD attrname=\"\" fieldtype=\"\"/>")) - 1 + def.name.size();
-            cost.expansion += packet::fieldMemory(def.name.size());
-        }
-        for (const auto* list : {&rows, &deleted}) {
-            for (const DataRow* row : *list) {
-                startRow(row);
-                checkValues(row->values, row->status != RowStatus::Unmodified, cost);
-                if (row->status == RowStatus::Modified)
-                    checkValues(row->original, true, cost);
-            }
-        }
-        if (cost.expansion > packet::allowedExpansion(cost.leastFileSize))
+        // The reader allows a file what its size allows: the bytes just written.
+        if (expansion_ > packet::allowedExpansion(out_.written()))
             throw DataPacketError(
                 QStringLiteral("Cannot write %1 rows of %2 fields: holding so few values, they "
                                "would take more memory once read than a file of their size may")
                     .arg(rows.size() + deleted.size())
                     .arg(fields_.count()));
-        rowsWritten_ = 0;
-        row_ = nullptr;
     }
 
-    // What reading the file back will take, and the least the file can measure: the reader
-    // refuses a file that takes more than its size allows.
-    struct ReadingCost {
-        qsizetype expansion = 0;
-        qsizetype leastFileSize = 0;
-    };
-
-    // One ROW element's values; `withState` when it carries a RowState.
-    void checkValues(const std::vector<QVariant>& values, bool withState, ReadingCost& cost) const {
-        const int n = std::min(fields_.count(), static_cast<int>(values.size()));
-        int attributes = withState ? 1 : 0;
-        cost.expansion += packet::rowMemory(fields_.count());
-        cost.leastFileSize += qsizetype(sizeof("\n<ROW/>")) - 1;
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = values[static_cast<size_t>(i)];
-            if (v.isNull())
-                continue;
-            checkValue(fields_[i], v);
-            ++attributes;
-            cost.leastFileSize += fields_[i].name.size() + 4 + leastTextBytes(fields_[i], v);
-            cost.expansion += mostHeldOnceRead(fields_[i], v);
-        }
-        if (attributes > packet::MostAttributesInAnElement)
-            throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
-                                                 "of a data file can hold at most %3")
-                                      .arg(currentRow())
-                                      .arg(attributes - (withState ? 1 : 0))
-                                      .arg(packet::MostFields));
-    }
-
-    // A text value's length, read in place when the value holds a text: every value of
-    // every row is measured.
+private:
+    // A text value's length, read in place when the value holds a text.
     static qsizetype textLength(const QVariant& v) {
         if (v.metaType() == QMetaType::fromType<QString>())
             return static_cast<const QString*>(v.constData())->size();
         return v.toString().size();
-    }
-
-    // The least bytes of a value's text in the file: a byte a character at least, a blob's
-    // Base64 no shorter than its bytes.
-    static qsizetype leastTextBytes(const FieldDef& def, const QVariant& v) {
-        switch (def.dataType) {
-        case FieldType::String:
-        case FieldType::Memo:
-            return textLength(v);
-        case FieldType::Blob:
-            return v.toByteArray().size();
-        default:
-            return 1;
-        }
-    }
-
-    // The most memory the value read back holds: texts (decimals are read as texts, no longer
-    // than written) and blobs; numbers and dates hold none.
-    static qsizetype mostHeldOnceRead(const FieldDef& def, const QVariant& v) {
-        switch (def.dataType) {
-        case FieldType::String:
-        case FieldType::Memo:
-            return packet::heldTextMemory(textLength(v));
-        case FieldType::Bcd:
-        case FieldType::FmtBcd:
-            return packet::heldTextMemory(std::max<qsizetype>(textLength(v), 64));
-        case FieldType::Blob:
-            return packet::heldBytesMemory(v.toByteArray().size());
-        default:
-            return 0;
-        }
-    }
-
-    void checkValue(const FieldDef& def, const QVariant& v) const {
-        switch (def.dataType) {
-        case FieldType::String:
-        case FieldType::Memo: {
-            const QString text = v.toString();
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const char16_t u = text[i].unicode();
-                if ((u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t') || u >= 0xFFFE)
-                    refuseCharacter(def, u);
-                if (QChar::isSurrogate(u)) {
-                    // Only a pair stands for a character; half of one is none.
-                    const bool paired = QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-                                        text[i + 1].isLowSurrogate();
-                    if (!paired)
-                        refuseHalfCharacter(def, u);
-                    ++i;
-                }
-            }
-            return;
-        }
-        case FieldType::SmallInt:
-        case FieldType::Integer: {
-            bool ok = false;
-            const qlonglong n = v.toLongLong(&ok);
-            const qlonglong lo =
-                def.dataType == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
-            const qlonglong hi =
-                def.dataType == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
-            if (!ok || n < lo || n > hi)
-                refuseValue(def, v);
-            return;
-        }
-        case FieldType::LargeInt: {
-            bool ok = false;
-            v.toLongLong(&ok);
-            if (!ok)
-                refuseValue(def, v);
-            return;
-        }
-        case FieldType::Float:
-            if (!std::isfinite(v.toDouble()))
-                refuseValue(def, v);
-            return;
-        case FieldType::Currency:
-        case FieldType::Bcd:
-        case FieldType::FmtBcd:
-            if (v.userType() != qMetaTypeId<pavilo::Currency>()) {
-                try {
-                    values::convert(v, def.dataType, def.name);
-                } catch (const DataSetError&) {
-                    refuseValue(def, v);
-                }
-            }
-            return;
-        case FieldType::Date:
-            refuseDateBeyondYears(def, v, v.toDate());
-            return;
-        case FieldType::DateTime:
-        case FieldType::TimeStamp:
-            refuseDateBeyondYears(def, v, v.toDateTime().date());
-            return;
-        case FieldType::Time:
-            if (!v.toTime().isValid())
-                refuseValue(def, v);
-            return;
-        case FieldType::Boolean:
-        case FieldType::Blob:
-        case FieldType::Unknown:
-            return;
-        }
-    }
-
-    void refuseDateBeyondYears(const FieldDef& def, const QVariant& v, const QDate& d) const {
-        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
-            refuseValue(def, v);
     }
 
     [[noreturn]] void refuseValue(const FieldDef& def, const QVariant& v) const {
@@ -497,22 +339,33 @@ private:
         return describeRow(place, fields_, row_->values);
     }
 
-    void writeRow(const std::vector<QVariant>& values, int rowState) {
+    // One ROW element; `rowState` 0 writes none.
+    void writeRow(std::span<const QVariant> values, int rowState) {
         out_.append("\n<ROW");
+        int attributes = 0;
         if (rowState != 0) {
             out_.append(" RowState=\"");
             appendInteger(out_, rowState);
             out_.append('"');
+            ++attributes;
         }
-        const int n = fields_.count();
-        for (int i = 0; i < n && i < static_cast<int>(values.size()); ++i) {
+        expansion_ += rowMemory_;
+        const int n = std::min(fields_.count(), static_cast<int>(values.size()));
+        for (int i = 0; i < n; ++i) {
             const QVariant& v = values[static_cast<size_t>(i)];
             if (v.isNull()) // also an invalid (null) value
                 continue;
+            ++attributes;
             out_.append(attributeStarts_[static_cast<size_t>(i)]);
             appendValue(fields_[i], v);
             out_.append('"');
         }
+        if (attributes > packet::MostAttributesInAnElement)
+            throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
+                                                 "of a data file can hold at most %3")
+                                      .arg(currentRow())
+                                      .arg(attributes - (rowState != 0 ? 1 : 0))
+                                      .arg(packet::MostFields));
         out_.append("/>");
     }
 
@@ -603,11 +456,48 @@ private:
                 .arg(def.name, currentRow(), QString::number(static_cast<int>(c))));
     }
 
+    // A text, with the memory it holds once read.
+    void appendHeldText(const FieldDef& def, QStringView text) {
+        expansion_ += packet::heldTextMemory(text.size());
+        appendEscaped(def, text);
+    }
     void appendText(const FieldDef& def, const QVariant& v) {
-        if (v.typeId() == QMetaType::QString)
-            appendEscaped(def, *static_cast<const QString*>(v.constData()));
+        if (v.metaType() == QMetaType::fromType<QString>())
+            appendHeldText(def, *static_cast<const QString*>(v.constData()));
         else
-            appendEscaped(def, v.toString());
+            appendHeldText(def, v.toString());
+    }
+
+    // An integer of the field's range, read in place when the value holds one.
+    void appendWholeNumber(const FieldDef& def, const QVariant& v) {
+        qlonglong n = 0;
+        bool ok = true;
+        if (v.metaType() == QMetaType::fromType<int>())
+            n = *static_cast<const int*>(v.constData());
+        else
+            n = v.toLongLong(&ok);
+        const qlonglong lo = def.dataType == FieldType::SmallInt ? -32768
+                             : def.dataType == FieldType::Integer
+                                 ? std::numeric_limits<int>::min()
+                                 : std::numeric_limits<qlonglong>::min();
+        const qlonglong hi = def.dataType == FieldType::SmallInt ? 32767
+                             : def.dataType == FieldType::Integer
+                                 ? std::numeric_limits<int>::max()
+                                 : std::numeric_limits<qlonglong>::max();
+        if (!ok || n < lo || n > hi)
+            refuseValue(def, v);
+        appendInteger(out_, n);
+    }
+
+    // A date of the years a file can hold (an invalid one has none).
+    void appendDateOf(const FieldDef& def, const QVariant& v, const QDate& d) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        d.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999)
+            refuseValue(def, v);
+        appendDate(out_, year, month, day);
     }
 
     void appendValue(const FieldDef& def, const QVariant& v) {
@@ -619,7 +509,7 @@ private:
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::LargeInt:
-            appendInteger(out_, v.toLongLong());
+            appendWholeNumber(def, v);
             return;
         case FieldType::Boolean:
             if (v.toBool())
@@ -628,46 +518,71 @@ private:
                 out_.append("FALSE");
             return;
         case FieldType::Float: {
-            const double d = v.toDouble();
+            const double d = v.metaType() == QMetaType::fromType<double>()
+                                 ? *static_cast<const double*>(v.constData())
+                                 : v.toDouble();
             if (!std::isfinite(d))
-                throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1' of %2: %3 is not a finite number")
-                        .arg(def.name, currentRow(), QString::number(d)));
+                refuseValue(def, v);
             appendDouble(out_, d);
             return;
         }
         case FieldType::Currency:
-            appendCurrency(
-                out_,
-                v.userType() == qMetaTypeId<pavilo::Currency>()
-                    ? *static_cast<const pavilo::Currency*>(v.constData())
-                    : values::convert(v, FieldType::Currency, def.name).value<pavilo::Currency>());
+            if (v.metaType() == QMetaType::fromType<pavilo::Currency>()) {
+                appendCurrency(out_, *static_cast<const pavilo::Currency*>(v.constData()));
+                return;
+            }
+            try {
+                appendCurrency(
+                    out_,
+                    values::convert(v, FieldType::Currency, def.name).value<pavilo::Currency>());
+            } catch (const DataSetError&) {
+                refuseValue(def, v);
+            }
             return;
         case FieldType::Bcd:
-        case FieldType::FmtBcd:
-            if (v.typeId() == QMetaType::QString &&
-                isPlainDecimal(*static_cast<const QString*>(v.constData())))
-                appendText(def, v);
-            else
-                appendText(def, values::convert(v, def.dataType, def.name));
+        case FieldType::FmtBcd: {
+            // Read back as a text of at least this length.
+            expansion_ += packet::heldTextMemory(std::max<qsizetype>(textLength(v), 64));
+            if (v.metaType() == QMetaType::fromType<QString>() &&
+                isPlainDecimal(*static_cast<const QString*>(v.constData()))) {
+                appendEscaped(def, *static_cast<const QString*>(v.constData()));
+                return;
+            }
+            QVariant decimal;
+            try {
+                decimal = values::convert(v, def.dataType, def.name);
+            } catch (const DataSetError&) {
+                refuseValue(def, v);
+            }
+            appendEscaped(def, decimal.toString());
             return;
+        }
         case FieldType::Date:
-            appendDate(out_, v.toDate());
+            appendDateOf(def, v, v.toDate());
             return;
-        case FieldType::Time:
-            appendTime(out_, v.toTime());
+        case FieldType::Time: {
+            const QTime t = v.toTime();
+            if (!t.isValid())
+                refuseValue(def, v);
+            appendTime(out_, t);
             return;
+        }
         case FieldType::DateTime:
         case FieldType::TimeStamp: {
-            const QDateTime dt = v.toDateTime();
-            appendDate(out_, dt.date());
+            const QDateTime dt = v.metaType() == QMetaType::fromType<QDateTime>()
+                                     ? *static_cast<const QDateTime*>(v.constData())
+                                     : v.toDateTime();
+            appendDateOf(def, v, dt.date());
             out_.append('T');
             appendTime(out_, dt.time());
             return;
         }
-        case FieldType::Blob:
-            out_.append(v.toByteArray().toBase64());
+        case FieldType::Blob: {
+            const QByteArray bytes = v.toByteArray();
+            expansion_ += packet::heldBytesMemory(bytes.size());
+            out_.append(bytes.toBase64());
             return;
+        }
         case FieldType::Unknown:
             break;
         }
@@ -680,11 +595,14 @@ private:
     std::vector<QByteArray> attributeStarts_;
     int rowsWritten_ = 0;
     const DataRow* row_ = nullptr;
+    // What reading the packet back will take, counted as it is written.
+    qsizetype expansion_ = 0;
+    qsizetype rowMemory_ = 0;
 };
 
 } // namespace
 
-QString describeRow(int place, const FieldDefs& fields, const std::vector<QVariant>& values) {
+QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant> values) {
     QString text = QStringLiteral("row %1").arg(place);
     if (fields.isEmpty() || values.empty() || values.front().isNull())
         return text;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QVariant>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 #include <vector>
 
 namespace pavilo::data {
@@ -9,17 +13,99 @@ namespace pavilo::data {
 // Where a row stands in the change log of a client dataset.
 enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
 
-// One stored row: the values of the stored columns followed by those of the calculated
-// fields. Rows are owned by their dataset and keep their address while they live.
+class RowBlock;
+
+// The values of one row: the stored columns followed by those of the calculated fields. They
+// lie in the room made with their row (newDataRow, RowArena), so that a row is one piece of
+// memory; only a row grown beyond that room (or made without any) keeps them apart.
+class RowValues {
+public:
+    RowValues() = default;
+    ~RowValues() { release(); }
+    RowValues(const RowValues&) = delete;
+    RowValues& operator=(const RowValues&) = delete;
+
+    // Takes the values of a list, which keeps as many nulls.
+    RowValues& operator=(std::vector<QVariant>&& values);
+    RowValues& operator=(const std::vector<QVariant>& values);
+    RowValues& operator=(std::span<const QVariant> values);
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    QVariant* data() { return data_; }
+    const QVariant* data() const { return data_; }
+    QVariant* begin() { return data_; }
+    QVariant* end() { return data_ + size_; }
+    const QVariant* begin() const { return data_; }
+    const QVariant* end() const { return data_ + size_; }
+    QVariant& operator[](std::size_t i) { return data_[i]; }
+    const QVariant& operator[](std::size_t i) const { return data_[i]; }
+    // Raises std::out_of_range beyond the last value.
+    const QVariant& at(std::size_t i) const;
+    const QVariant& front() const { return data_[0]; }
+
+    // Nulls added at the end, or the last values dropped.
+    void resize(std::size_t size);
+    // The values moved out into a list; the row keeps as many nulls.
+    std::vector<QVariant> take();
+    // A copy of the values as a list.
+    std::vector<QVariant> toVector() const { return std::vector<QVariant>(begin(), end()); }
+
+private:
+    friend struct DataRow;
+
+    // The room made with the row, empty.
+    void useRoom(QVariant* room, std::size_t capacity) {
+        data_ = room;
+        capacity_ = static_cast<std::uint32_t>(capacity);
+    }
+    // Room for at least `capacity` values, the values kept.
+    void grow(std::size_t capacity);
+    void release();
+
+    QVariant* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool ownRoom_ = false; // data_ was made for the values alone
+};
+
+// One stored row. Rows are owned by their dataset and keep their address while they live.
 struct DataRow {
-    std::vector<QVariant> values;
+    DataRow() = default;
+    DataRow(const DataRow&) = delete;
+    DataRow& operator=(const DataRow&) = delete;
+
+    RowValues values;
     quint64 id = 0; // unique within the dataset; what a bookmark holds
     RowStatus status = RowStatus::Unmodified;
     std::vector<QVariant> original; // the values as read, for a modified or deleted row
     quint64 changeSeq = 0;          // order of the first pending change
+
+    // A row goes with the memory it was made in: its own, or its share of a block.
+    void operator delete(DataRow* row, std::destroying_delete_t);
+
+    // Where the values' room begins in memory made for a row with them.
+    static constexpr std::size_t roomOffset() {
+        return (sizeof(DataRow) + alignof(QVariant) - 1) / alignof(QVariant) * alignof(QVariant);
+    }
+
+private:
+    friend class RowArena;
+    friend std::unique_ptr<DataRow> newDataRow(std::size_t width);
+    friend std::unique_ptr<DataRow> newDataRow(std::vector<QVariant>&& values);
+
+    // The row made in `memory`, with room for `width` values right after it, holding none.
+    static DataRow* makeIn(void* memory, std::size_t width);
+
+    RowBlock* block_ = nullptr; // the block the row was made in; none when made alone
 };
 
 using DataRowPtr = std::unique_ptr<DataRow>;
+
+// A row of `width` nulls, made in one piece with its values.
+DataRowPtr newDataRow(std::size_t width);
+// A row holding these values (moved in), made in one piece with them.
+DataRowPtr newDataRow(std::vector<QVariant>&& values);
 
 // Rows lie spread over the heap: a pass over many of them asks the processor for each row a
 // few places ahead, instead of waiting on memory for every one.

@@ -91,10 +91,12 @@ void DataSet::open() {
         view_.clear();
         columns_ = FieldDefs();
         keptOrders_.clear();
+        uniqueIndexes_.clear();
         openData();
         bindFields();
         activeKeyValid_ = false;
         invalidateOrder();
+        unrepeatedKeys_ = keysReadUnrepeated();
         filterExpr_.reset();
         DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
         masterRangeOn_ = master && master->active() && !splitFieldNames(masterFields_).isEmpty();
@@ -132,6 +134,8 @@ void DataSet::close() {
     prepareClose();
     setState(DataSetState::dsInactive);
     keptOrders_.clear();
+    uniqueIndexes_.clear();
+    unrepeatedKeys_.clear();
     rows_.clear();
     order_.clear();
     view_.clear();

@@ -10,6 +10,7 @@
 #include "platform/dataset/IndexDefs.h"
 #include "platform/dataset/KeptOrders.h"
 #include "platform/dataset/OrderKey.h"
+#include "platform/dataset/UniqueIndexes.h"
 
 #include <QFlags>
 #include <QList>
@@ -17,6 +18,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace pavilo::data {
@@ -196,14 +198,18 @@ protected:
     virtual void rowModified(DataRow& row, std::vector<QVariant>&& before);
     // A row was deleted: taken out of the rows from a place (0-based).
     virtual void rowDeleted(DataRowPtr row, std::size_t place);
+    // The keys (their field names) that no two of the rows just read repeat, as far as the
+    // reading checked; none by default.
+    virtual QList<QStringList> keysReadUnrepeated() const { return {}; }
 
     // For derived classes: the stored columns and rows.
     void setColumns(const FieldDefs& columns);
     const FieldDefs& columns() const { return columns_; }
     DataRow& addLoadedRow(std::vector<QVariant> values);
-    // A row read elsewhere, taken as it is (a new id); room made for `count` rows at once.
+    // A row read elsewhere, taken as it is (a new id).
     DataRow& addLoadedRow(DataRowPtr row);
-    void reserveRows(size_t count) { rows_.reserve(count); }
+    // Rows read elsewhere, taken as they are (new ids), after those there are.
+    void addLoadedRows(std::vector<DataRowPtr>&& rows);
     const std::vector<DataRowPtr>& rows() const { return rows_; }
     // Takes every row out (no events); the caller decides what becomes of them.
     std::vector<DataRowPtr> takeAllRows();
@@ -215,6 +221,9 @@ protected:
     // removing them one by one leaves it. The orders are made again when next needed (taking
     // the rows out of each would read every row again per order).
     void removeRows(const std::function<bool(const DataRow&)>& drops);
+    // Many rows went, came back or changed at once: what is kept per row (the orders, the
+    // unique indexes, a derived class's own) is made again when next needed.
+    virtual void manyRowsChanged() {}
     // The rows shown must be computed again; the current row is kept when still shown.
     void invalidateView(bool keepCurrent = true);
     // The rows shown are still right: only the cursor flags are set as invalidateView(true)
@@ -253,23 +262,25 @@ private:
     void dropAutoFields();
     void beginNewRow(bool appending);
     void discardEditBuffer();
-    void calculate(std::vector<QVariant>& values);
+    void calculate(std::span<QVariant> values);
     void calculateCurrent();
     void arriveAt(int position);
     void checkRequired() const;
-    void checkUnique(const std::vector<QVariant>& values, const DataRow* self) const;
+    void checkUnique(const std::vector<QVariant>& values, const DataRow* self);
 
     OrderKey makeKey(const QStringList& names, const QStringList& descNames,
                      const QStringList& ciNames, bool allDesc, bool allCi) const;
     OrderKey keyForIndex(const IndexDef& def) const;
+    // Whether no two rows can be alike in the index: it holds every field of an unrepeated key.
+    bool holdsNoRepeat(const IndexDef& def) const;
     const OrderKey& activeKey();
     void switchOrder(const OrderKey& next);
     void sortAgainUnlessExact();
     // After the index or the index fields changed: the rows are put in the new order.
     void orderChosen();
     bool hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const;
-    int compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
-                    const OrderKey& key, size_t prefix = SIZE_MAX) const;
+    int compareRows(std::span<const QVariant> a, std::span<const QVariant> b, const OrderKey& key,
+                    size_t prefix = SIZE_MAX) const;
     void ensureView();
     void rebuildView();
     bool passesRange(const DataRow& row) const;
@@ -313,6 +324,11 @@ private:
     // row after them instead), so it may be kept for a later return to its key.
     bool orderExact_ = false;
     KeptOrders keptOrders_;
+    UniqueIndexes uniqueIndexes_;
+    quint64 uniqueIndexesRevision_ = 0; // of the index definitions they were made for
+    // Keys no two rows repeat since they were read: each post since was checked. Forgotten
+    // as soon as rows change otherwise (invalidateOrder).
+    QList<QStringList> unrepeatedKeys_;
     quint64 orderSwitches_ = 0;
     std::vector<DataRow*> view_; // rows shown
     bool viewValid_ = false;
@@ -330,7 +346,7 @@ private:
     int insertPosition_ = 0;
     bool appending_ = false;
     bool modified_ = false;
-    std::vector<QVariant>* tempValues_ = nullptr; // row read in calc/filter states
+    std::span<QVariant> tempValues_; // row read in calc/filter states
     DataSetState stateBeforeTemp_ = DataSetState::dsInactive;
 
     QString indexName_;

@@ -95,7 +95,7 @@ void DataSet::edit() {
     checkCanModify();
     fire(BeforeEdit);
     editRow_ = currentRow();
-    editBuffer_ = editRow_->values;
+    editBuffer_ = editRow_->values.toVector();
     modified_ = false;
     setState(DataSetState::dsEdit);
     notify(DataEvent::RecordChange);
@@ -113,7 +113,11 @@ void DataSet::checkRequired() const {
     }
 }
 
-void DataSet::checkUnique(const std::vector<QVariant>& values, const DataRow* self) const {
+void DataSet::checkUnique(const std::vector<QVariant>& values, const DataRow* self) {
+    if (uniqueIndexesRevision_ != indexDefs_.revision()) {
+        uniqueIndexes_.clear();
+        uniqueIndexesRevision_ = indexDefs_.revision();
+    }
     for (const IndexDef& def : indexDefs_) {
         if (!def.isUnique())
             continue;
@@ -123,11 +127,38 @@ void DataSet::checkUnique(const std::vector<QVariant>& values, const DataRow* se
         } catch (const DataSetError&) {
             continue; // an index on fields this dataset does not have orders nothing
         }
-        for (const auto& row : rows_) {
-            if (row.get() != self && compareRows(row->values, values, key) == 0)
-                throw KeyViolation(keyViolationMessage());
-        }
+        // A calculated field's stored values are made anew as rows are shown: such a key is
+        // compared with every row as it holds now.
+        const bool calculated = std::any_of(key.columnSlots.begin(), key.columnSlots.end(),
+                                            [this](int slot) { return slot >= columns_.count(); });
+        // An edit that leaves the key as it was, in rows known to repeat no key, adds no
+        // repeat: such a post (most are) needs no order of all the rows.
+        if (self && !calculated && holdsNoRepeat(def) &&
+            compareByKey(self->values, values, key) == 0)
+            continue;
+        const bool repeated =
+            calculated ? std::any_of(rows_.begin(), rows_.end(),
+                                     [&](const DataRowPtr& row) {
+                                         return row.get() != self &&
+                                                compareRows(row->values, values, key) == 0;
+                                     })
+                       : uniqueIndexes_.repeats(key, values, self, rows_);
+        if (repeated)
+            throw KeyViolation(keyViolationMessage());
     }
+}
+
+bool DataSet::holdsNoRepeat(const IndexDef& def) const {
+    if (unrepeatedKeys_.isEmpty())
+        return false;
+    // Rows alike in the index are alike in each of its fields: in those of an unrepeated key.
+    const QStringList indexFields = splitFieldNames(def.fields);
+    return std::any_of(
+        unrepeatedKeys_.begin(), unrepeatedKeys_.end(), [&indexFields](const QStringList& fields) {
+            return std::all_of(fields.begin(), fields.end(), [&indexFields](const QString& field) {
+                return indexFields.contains(field, Qt::CaseInsensitive);
+            });
+        });
 }
 
 QString DataSet::keyViolationMessage() const {
@@ -164,9 +195,8 @@ void DataSet::post() {
     const OrderKey& key = activeKey();
     int shownAt = -1;
     if (inserting) {
-        auto row = std::make_unique<DataRow>();
+        DataRowPtr row = newDataRow(std::move(editBuffer_));
         row->id = nextRowId();
-        row->values = std::move(editBuffer_);
         posted = row.get();
         const DataRow* before = (!appending_ && currentRow()) ? currentRow() : nullptr;
         auto at = before ? std::find_if(rows_.begin(), rows_.end(),
@@ -182,11 +212,12 @@ void DataSet::post() {
             orderExact_ = orderExact_ && !hasEqualNeighbour(placed - order_.begin(), key);
         }
         keptOrders_.rowAdded(*posted, rows_);
+        uniqueIndexes_.rowAdded(*posted);
         rowInserted(*posted);
         shownAt = placeInView(posted, insertPosition_);
     } else {
         posted = editRow_;
-        std::vector<QVariant> before = std::move(posted->values);
+        std::vector<QVariant> before = posted->values.take();
         posted->values = std::move(editBuffer_);
         if (!key.isEmpty() && orderValid_ && compareRows(before, posted->values, key) != 0) {
             order_.erase(std::remove(order_.begin(), order_.end(), posted), order_.end());
@@ -198,6 +229,7 @@ void DataSet::post() {
             orderExact_ = orderExact_ && !hasEqualNeighbour(placed - order_.begin(), key);
         }
         keptOrders_.rowChanged(*posted, before, rows_);
+        uniqueIndexes_.rowChanged(*posted, before);
         const int oldPos = cursor_;
         if (cursor_ >= 0 && cursor_ < static_cast<int>(view_.size()) &&
             view_[static_cast<size_t>(cursor_)] == posted)
@@ -251,6 +283,7 @@ void DataSet::deleteRecord() {
             rows_.erase(owner);
             order_.erase(std::remove(order_.begin(), order_.end(), row), order_.end());
             keptOrders_.rowRemoved(*row);
+            uniqueIndexes_.rowRemoved(*row);
             view_.erase(view_.begin() + pos);
             rowDeleted(std::move(taken), place);
             break;

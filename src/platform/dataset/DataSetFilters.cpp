@@ -15,7 +15,7 @@ bool DataSet::passesFilter(DataRow& row) {
     const detail::RestoreOnExit keepState(state_);
     const detail::RestoreOnExit keepValues(tempValues_);
     state_ = DataSetState::dsFilter;
-    tempValues_ = &row.values;
+    tempValues_ = row.values;
     bool accept = true;
     OnFilterRecord(*this, accept);
     return accept;

@@ -71,7 +71,7 @@ bool DataSet::hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const {
     return equal(at - 1) || equal(at + 1);
 }
 
-int DataSet::compareRows(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
+int DataSet::compareRows(std::span<const QVariant> a, std::span<const QVariant> b,
                          const OrderKey& key, size_t prefix) const {
     return compareByKey(a, b, key, prefix);
 }

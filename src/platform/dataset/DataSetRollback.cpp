@@ -68,10 +68,11 @@ DataRowPtr rowAsItWas(DataRowPtr row, quint64 id, DataSetNote& note) {
     if (image == note.images.end())
         return row;
     if (!row) {
-        row = std::make_unique<DataRow>();
+        row = newDataRow(std::move(image->second.values));
         row->id = id;
+    } else {
+        row->values = std::move(image->second.values);
     }
-    row->values = std::move(image->second.values);
     row->status = image->second.status;
     row->original = std::move(image->second.original);
     row->changeSeq = image->second.changeSeq;
@@ -132,14 +133,16 @@ void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row) {
 }
 
 void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row,
-                                  const std::vector<QVariant>& valuesBefore) {
+                                  std::span<const QVariant> valuesBefore) {
     if (!openNotes())
         return;
     changing(dataSet);
     // The first image of a row is what it held before the write; later ones are not kept.
     auto& images = findNote(dataSet)->images;
     if (!images.contains(row.id))
-        images.emplace(row.id, RowImage{valuesBefore, row.status, row.original, row.changeSeq});
+        images.emplace(row.id,
+                       RowImage{std::vector<QVariant>(valuesBefore.begin(), valuesBefore.end()),
+                                row.status, row.original, row.changeSeq});
 }
 
 void DataSetRollback::rowsChanging(ClientDataSet& dataSet, const std::vector<DataRow*>& rows) {

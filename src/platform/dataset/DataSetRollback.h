@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 // A write that changes several client datasets in memory can be taken back whole: while a
@@ -46,7 +47,7 @@ public:
     static void rowChanging(ClientDataSet& dataSet, const DataRow& row);
     // A posted change of a row, with the values it held before the post.
     static void rowChanging(ClientDataSet& dataSet, const DataRow& row,
-                            const std::vector<QVariant>& valuesBefore);
+                            std::span<const QVariant> valuesBefore);
     static void rowsChanging(ClientDataSet& dataSet, const std::vector<DataRow*>& rows);
     // Before a step that moves or drops many rows at once (cancelling pending changes,
     // emptying the dataset): the order of the rows is noted whole.

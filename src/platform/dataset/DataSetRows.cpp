@@ -10,9 +10,7 @@ void DataSet::setColumns(const FieldDefs& columns) {
 }
 
 DataRow& DataSet::addLoadedRow(std::vector<QVariant> values) {
-    auto row = std::make_unique<DataRow>();
-    row->values = std::move(values);
-    return addLoadedRow(std::move(row));
+    return addLoadedRow(newDataRow(std::move(values)));
 }
 
 DataRow& DataSet::addLoadedRow(DataRowPtr row) {
@@ -20,6 +18,17 @@ DataRow& DataSet::addLoadedRow(DataRowPtr row) {
     rows_.push_back(std::move(row));
     invalidateOrder();
     return *rows_.back();
+}
+
+void DataSet::addLoadedRows(std::vector<DataRowPtr>&& rows) {
+    for (DataRowPtr& row : rows)
+        row->id = nextRowId();
+    if (rows_.empty())
+        rows_ = std::move(rows);
+    else
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    invalidateOrder();
 }
 
 std::vector<DataRowPtr> DataSet::takeAllRows() {
@@ -42,6 +51,9 @@ void DataSet::restoreRow(DataRowPtr row) {
 void DataSet::invalidateOrder() {
     orderValid_ = false;
     keptOrders_.clear();
+    uniqueIndexes_.clear();
+    unrepeatedKeys_.clear();
+    manyRowsChanged();
 }
 
 void DataSet::removeRow(DataRow& row) {
@@ -51,6 +63,7 @@ void DataSet::removeRow(DataRow& row) {
         return;
     order_.erase(std::remove(order_.begin(), order_.end(), &row), order_.end());
     keptOrders_.rowRemoved(row);
+    uniqueIndexes_.rowRemoved(row);
     const auto v = std::find(view_.begin(), view_.end(), &row);
     if (v != view_.end()) {
         const int pos = static_cast<int>(v - view_.begin());

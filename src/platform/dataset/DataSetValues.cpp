@@ -22,7 +22,7 @@ const QVariant& DataSet::readValue(const Field& field) const {
     if (field.slot_ < 0)
         return nullValue();
     if (isTempState(state_))
-        return tempValues_ && slot < tempValues_->size() ? (*tempValues_)[slot] : nullValue();
+        return slot < tempValues_.size() ? tempValues_[slot] : nullValue();
     if (isEditState(state_))
         return slot < editBuffer_.size() ? editBuffer_[slot] : nullValue();
     if (state_ == DataSetState::dsInactive)
@@ -84,8 +84,8 @@ void DataSet::writeValue(Field& field, const QVariant& value, const QString& cap
         converted.toString().size() > field.size())
         converted = converted.toString().left(field.size());
     if (field.isCalculated()) {
-        if (isTempState(state_) && tempValues_) {
-            (*tempValues_)[slot] = converted;
+        if (isTempState(state_) && slot < tempValues_.size()) {
+            tempValues_[slot] = converted;
             return;
         }
         if (isEditState(state_)) {
@@ -107,19 +107,19 @@ void DataSet::writeValue(Field& field, const QVariant& value, const QString& cap
     notify(DataEvent::RecordChange, &field);
 }
 
-void DataSet::calculate(std::vector<QVariant>& values) {
+void DataSet::calculate(std::span<QVariant> values) {
     if (calcCount_ == 0 || !OnCalcFields || isTempState(state_))
         return;
     const detail::RestoreOnExit keepState(state_);
     const detail::RestoreOnExit keepValues(tempValues_);
     stateBeforeTemp_ = state_;
     state_ = DataSetState::dsCalcFields;
-    tempValues_ = &values;
+    tempValues_ = values;
     OnCalcFields(*this);
 }
 
 DataSetState DataSet::rowState() const {
-    if (state_ == DataSetState::dsCalcFields && tempValues_ == &editBuffer_ &&
+    if (state_ == DataSetState::dsCalcFields && tempValues_.data() == editBuffer_.data() &&
         isEditState(stateBeforeTemp_))
         return stateBeforeTemp_;
     return state_;

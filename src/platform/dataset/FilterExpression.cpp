@@ -232,7 +232,7 @@ private:
     Token token_;
 };
 
-const QVariant& valueOf(const Node::Operand& o, const std::vector<QVariant>& row) {
+const QVariant& valueOf(const Node::Operand& o, std::span<const QVariant> row) {
     return o.isField ? row[static_cast<size_t>(o.field.slot)] : o.literal;
 }
 
@@ -240,7 +240,7 @@ bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-bool evaluate(const Node& n, const std::vector<QVariant>& row) {
+bool evaluate(const Node& n, std::span<const QVariant> row) {
     switch (n.kind) {
     case Node::Kind::And:
         return evaluate(*n.left, row) && evaluate(*n.right, row);
@@ -303,7 +303,7 @@ std::unique_ptr<FilterExpression> FilterExpression::compile(const QString& text,
     return expr;
 }
 
-bool FilterExpression::matches(const std::vector<QVariant>& row) const {
+bool FilterExpression::matches(std::span<const QVariant> row) const {
     return !root_ || evaluate(*root_, row);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace pavilo::data {
@@ -27,7 +28,7 @@ public:
     static std::unique_ptr<FilterExpression> compile(const QString& text, const Resolver& resolve);
     ~FilterExpression();
 
-    bool matches(const std::vector<QVariant>& row) const;
+    bool matches(std::span<const QVariant> row) const;
 
     struct Node;
 

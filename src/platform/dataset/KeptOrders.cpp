@@ -70,7 +70,7 @@ void KeptOrders::rowRemoved(const DataRow& row) {
         removeFrom(k.order, row);
 }
 
-void KeptOrders::rowChanged(DataRow& row, const std::vector<QVariant>& before,
+void KeptOrders::rowChanged(DataRow& row, std::span<const QVariant> before,
                             const std::vector<DataRowPtr>& rows) {
     for (Kept& k : kept_) {
         if (compareByKey(before, row.values, k.key) == 0)

@@ -4,6 +4,7 @@
 #include "platform/dataset/OrderKey.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace pavilo::data {
@@ -26,7 +27,7 @@ public:
     // `row` is about to go.
     void rowRemoved(const DataRow& row);
     // `row`'s values changed from `before`; it keeps its place in `rows`.
-    void rowChanged(DataRow& row, const std::vector<QVariant>& before,
+    void rowChanged(DataRow& row, std::span<const QVariant> before,
                     const std::vector<DataRowPtr>& rows);
 
 private:

@@ -6,8 +6,8 @@
 
 namespace pavilo::data {
 
-int compareByKey(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
-                 const OrderKey& key, size_t prefix) {
+int compareByKey(std::span<const QVariant> a, std::span<const QVariant> b, const OrderKey& key,
+                 size_t prefix) {
     const size_t n = std::min(prefix, key.columnSlots.size());
     for (size_t i = 0; i < n; ++i) {
         const size_t slot = static_cast<size_t>(key.columnSlots[i]);

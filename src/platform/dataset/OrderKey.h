@@ -4,6 +4,7 @@
 
 #include <QVariant>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pavilo::data {
@@ -23,7 +24,7 @@ struct OrderKey {
 };
 
 // Compares two rows' values by the key's first `prefix` columns (all by default).
-int compareByKey(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
-                 const OrderKey& key, size_t prefix = SIZE_MAX);
+int compareByKey(std::span<const QVariant> a, std::span<const QVariant> b, const OrderKey& key,
+                 size_t prefix = SIZE_MAX);
 
 } // namespace pavilo::data

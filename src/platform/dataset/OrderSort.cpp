@@ -236,16 +236,48 @@ template <typename T, typename Before> void sortStably(std::vector<T>& items, Be
 
 } // namespace
 
+namespace {
+
+void sortByKeys(std::vector<DataRow*>& rows, const OrderKey& key);
+
+} // namespace
+
 void sortRowsStably(std::vector<DataRow*>& rows, const OrderKey& key) {
     if (key.isEmpty() || rows.size() < 2)
         return;
-    // Rows are mostly read in the order of their index: then one pass over their values sees
-    // it, without making a key for any row.
+    // Rows are mostly read in the order of their index (or its reverse), and rows posted since
+    // stand after them: one pass over their values sees that, without making a key for every
+    // row, and only the rows after the ordered ones are sorted, then merged in.
     const auto before = [&key](const DataRow* a, const DataRow* b) {
         return compareByKey(a->values, b->values, key) < 0;
     };
-    if (std::is_sorted(rows.begin(), rows.end(), before))
+    const auto after = [&before](const DataRow* a, const DataRow* b) { return before(b, a); };
+    const auto ordered = std::is_sorted_until(rows.begin(), rows.end(), before);
+    if (ordered == rows.end())
         return;
+    if (std::is_sorted(rows.begin(), rows.end(), after)) {
+        reverseKeepingTies(rows, before);
+        return;
+    }
+    const auto firstUnordered = ordered - rows.begin();
+    if (static_cast<size_t>(firstUnordered) >= rows.size() / 2) {
+        std::vector<DataRow*> rest(ordered, rows.end());
+        sortRowsStably(rest, key);
+        std::copy(rest.begin(), rest.end(), rows.begin() + firstUnordered);
+        // Equal keys keep the rows before them first, as a stable sort of all does.
+        std::inplace_merge(rows.begin(), rows.begin() + firstUnordered, rows.end(), before);
+        return;
+    }
+    sortByKeys(rows, key);
+}
+
+namespace {
+
+// Sorts on each row's key made once as bytes, where every value of the key has them.
+void sortByKeys(std::vector<DataRow*>& rows, const OrderKey& key) {
+    const auto before = [&key](const DataRow* a, const DataRow* b) {
+        return compareByKey(a->values, b->values, key) < 0;
+    };
     KeyBytes bytes;
     if (std::optional<std::vector<KeyedRow>> keyed = keyRows(rows, key, bytes)) {
         const unsigned char* base = bytes.data();
@@ -262,5 +294,7 @@ void sortRowsStably(std::vector<DataRow*>& rows, const OrderKey& key) {
     }
     sortStably(rows, before);
 }
+
+} // namespace
 
 } // namespace pavilo::data

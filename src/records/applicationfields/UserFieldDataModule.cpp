@@ -2,6 +2,7 @@
 
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "records/CopyWriteBack.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "trace/TraceCalls.h"
 
@@ -97,34 +98,19 @@ void UserFieldDataModule::UpdatePhysicalFromProxy() {
     Trace::Enter(Label(QStringLiteral("UpdatePhysicalFromProxy")));
     pd::ClientDataSet& table = ClientDataSet();
     pd::MemTable* copy = EditingCopy();
-    // The owner's rows (what the master link shows) go first, from the last; each delete is
-    // applied at once by the after-delete step.
-    while (!table.isEmpty()) {
-        table.last();
-        if (userFields_.traceWriteBack)
+    // The owner's rows (what the master link shows) become the copy's rows, each change applied
+    // at once; on the briefcase files only the rows that differ are written.
+    CopyWriteBack how;
+    how.writeRow = [this, copy, &table](int) { WriteCopyRow(*copy, table); };
+    if (userFields_.traceWriteBack) {
+        how.traceStored = [this, &table] {
             Trace::Write(QStringLiteral("Delete = ") + TraceName(table));
-        table.deleteRecord();
+        };
+        how.traceWritten = [this, copy] {
+            Trace::Write(QStringLiteral("Insert = ") + InsertTraceText(*copy));
+        };
     }
-    if (copy && copy->active()) {
-        {
-            ControlsDisabled quiet(*copy);
-            for (copy->first(); !copy->eof(); copy->next()) {
-                table.insert(); // the master link fills the owner's key
-                try {
-                    WriteCopyRow(*copy, table);
-                    if (userFields_.traceWriteBack)
-                        Trace::Write(QStringLiteral("Insert = ") + InsertTraceText(*copy));
-                    table.post();
-                } catch (...) {
-                    // A refused row does not stay half inserted.
-                    if (table.state() == pd::DataSetState::dsInsert)
-                        table.cancel();
-                    throw;
-                }
-            }
-        }
-        copy->first();
-    }
+    WriteCopyBack(table, copy, how);
     Trace::Leave();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBGrid.h"
 #include "program/ScreenCodes.h"
+#include "records/CopyWriteBack.h"
 #include "records/applicationfields/CommonPopulateProxy.h"
 #include "records/money/MoneyTotals.h"
 #include "records/registration/DataModuleCustomerOrder.h"
@@ -164,38 +165,22 @@ void TDataModule_CUSTOMERORDERDETAIL::UpdatePhysicalFromProxy() {
     RefuseIncompleteCopy();
     pd::ClientDataSet& lines = ClientDataSet();
     pd::MemTable& copy = kbmMemTable_CustomerOrderDetailProxy;
-    // Every stored line of the registration goes, from the last; each delete is applied at
-    // once by the after-delete step.
-    while (!lines.isEmpty()) {
-        lines.last();
-        lines.deleteRecord();
-    }
-    if (copy.active()) {
-        const QVariant registrationKey =
-            Registrations().ClientDataSet().fieldByName(RegistrationKeyField).value();
-        {
-            ControlsDisabled quiet(copy);
-            int position = 0;
-            for (copy.first(); !copy.eof(); copy.next()) {
-                lines.append(); // the master link fills the member's key
-                try {
-                    lines.fieldByName(RegistrationKeyField).setValue(registrationKey);
-                    lines.fieldByName(LineKeyField).setAsInteger(position++);
-                    lines.fieldByName(DescriptionField)
-                        .setValue(copy.fieldByName(CopyDescription).value());
-                    lines.fieldByName(PriceField).setValue(copy.fieldByName(CopyPrice).value());
-                    lines.fieldByName(CountField).setValue(copy.fieldByName(CopyCount).value());
-                    lines.post();
-                } catch (...) {
-                    // A refused line does not stay half inserted.
-                    if (lines.state() == pd::DataSetState::dsInsert)
-                        lines.cancel();
-                    throw;
-                }
-            }
-        }
-        copy.first();
-    }
+    // The registration's stored lines become the copy's lines, keyed 0, 1, 2 ... in the copy's
+    // order, each change applied at once; on the briefcase files only the lines that differ
+    // are written.
+    const QVariant registrationKey =
+        copy.active() ? Registrations().ClientDataSet().fieldByName(RegistrationKeyField).value()
+                      : QVariant();
+    CopyWriteBack how;
+    how.append = true;
+    how.writeRow = [&](int position) {
+        lines.fieldByName(RegistrationKeyField).setValue(registrationKey);
+        lines.fieldByName(LineKeyField).setAsInteger(position);
+        lines.fieldByName(DescriptionField).setValue(copy.fieldByName(CopyDescription).value());
+        lines.fieldByName(PriceField).setValue(copy.fieldByName(CopyPrice).value());
+        lines.fieldByName(CountField).setValue(copy.fieldByName(CopyCount).value());
+    };
+    WriteCopyBack(lines, &copy, how);
     Trace::Leave();
 }
 

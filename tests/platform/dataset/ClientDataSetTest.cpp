@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pavilo::data;
@@ -193,6 +194,107 @@ TEST(ClientDataSetLog, ReadOnlyRefusesChangesAndMissingSourceIsAnError) {
     } catch (const DataSetError& e) {
         EXPECT_TRUE(e.message().contains("Missing data provider or data packet"));
     }
+}
+
+// A table read from its file, its keys checked there: a post that keeps its row's key is not
+// compared with every row (the rows repeat none), yet where the rows may repeat a key (a
+// revert brought one back, rows alike only by the index's comparison, rows without the key)
+// the post is refused as ever, as is any post that repeats a key.
+TEST(ClientDataSetLog, KeysCheckedAtReadingStillRefuseEveryRepeat) {
+    const auto fileOf = [](const char* kType, const char* rows) {
+        return QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+                          "<METADATA><FIELDS><FIELD attrname=\"id\" fieldtype=\"i4\"/>"
+                          "<FIELD attrname=\"k\" fieldtype=\"") +
+               kType +
+               "\" WIDTH=\"10\"/><FIELD attrname=\"n\" fieldtype=\"i4\"/></FIELDS>"
+               "</METADATA><ROWDATA>" +
+               rows + "</ROWDATA></DATAPACKET>";
+    };
+    const char* numbers = R"(<ROW id="1" k="1"/><ROW id="2" k="2"/>)";
+    const auto editRow = [](ClientDataSet& ds, int id, const char* field, const QVariant& value) {
+        ASSERT_TRUE(ds.locate("id", id));
+        ds.edit();
+        ds.fieldByName(QString::fromLatin1(field)).setValue(value);
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+        PacketKey fileKey;
+        IndexOptions index;
+        std::function<void(ClientDataSet&)> steps; // ends with a row to post
+        bool refused;
+    } cases[] = {
+        {"a kept key",
+         fileOf("i4", numbers),
+         {{"k"}, true},
+         IndexOption::Unique,
+         [&](ClientDataSet& ds) { editRow(ds, 1, "n", 9); },
+         false},
+        {"another row's key",
+         fileOf("i4", numbers),
+         {{"k"}, true},
+         IndexOption::Unique,
+         [&](ClientDataSet& ds) { editRow(ds, 1, "k", 2); },
+         true},
+        {"a new row repeating a key",
+         fileOf("i4", numbers),
+         {{"k"}, true},
+         IndexOption::Unique,
+         [](ClientDataSet& ds) {
+             ds.append();
+             ds.fieldByName("id").setAsInteger(3);
+             ds.fieldByName("k").setAsInteger(1);
+         },
+         true},
+        {"a key a revert brought back",
+         fileOf("i4", numbers),
+         {{"k"}, true},
+         IndexOption::Unique,
+         [&](ClientDataSet& ds) {
+             editRow(ds, 1, "k", 3);
+             ds.post();
+             editRow(ds, 2, "k", 1);
+             ds.post();
+             ASSERT_TRUE(ds.locate("id", 1));
+             ds.revertRecord(); // its key 1 again, as row 2's
+             editRow(ds, 1, "n", 9);
+         },
+         true},
+        {"texts alike in a case-blind index",
+         fileOf("string", R"(<ROW id="1" k="a"/><ROW id="2" k="A"/>)"),
+         {{"k"}, true},
+         IndexOption::Unique | IndexOption::CaseInsensitive,
+         [&](ClientDataSet& ds) { editRow(ds, 1, "n", 9); },
+         true},
+        {"rows without the key",
+         fileOf("i4", R"(<ROW id="1"/><ROW id="2"/>)"),
+         {{"k"}, false},
+         IndexOption::Unique,
+         [&](ClientDataSet& ds) { editRow(ds, 1, "n", 9); },
+         true},
+    };
+    const QString path = QDir::current().filePath("cdsREADKEYS.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        writeFile(path, c.file);
+        ClientDataSet ds(QStringLiteral("readKeys"));
+        ds.setFileName(path);
+        ds.fileKeys = {c.fileKey};
+        ds.indexDefs().add("ByKey", "k", c.index);
+        ds.open();
+        c.steps(ds);
+        ASSERT_NE(ds.state(), DataSetState::dsBrowse);
+        if (c.refused) {
+            EXPECT_THROW(ds.post(), KeyViolation);
+            ds.cancel();
+        } else {
+            EXPECT_NO_THROW(ds.post());
+        }
+        ds.cancelUpdates();
+        ds.close();
+    }
+    QFile::remove(path);
 }
 
 } // namespace

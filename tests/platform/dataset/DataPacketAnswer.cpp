@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cstring>
+#include <span>
 
 namespace pavilo::data::packet {
 namespace {
@@ -48,7 +49,7 @@ QString describeValue(const QVariant& value) {
     }
 }
 
-QString describeValues(const std::vector<QVariant>& values) {
+QString describeValues(std::span<const QVariant> values) {
     QStringList described;
     for (const QVariant& value : values)
         described << describeValue(value);

@@ -26,10 +26,9 @@ DataPacket packetOf(const std::vector<std::vector<QVariant>>& rows) {
     packet.fields.add("d", FieldType::Float);
     int place = 0;
     for (const std::vector<QVariant>& values : rows) {
-        auto row = std::make_unique<DataRow>();
-        row->values.push_back(++place);
-        row->values.insert(row->values.end(), values.begin(), values.end());
-        packet.rows.push_back(std::move(row));
+        std::vector<QVariant> placed{++place};
+        placed.insert(placed.end(), values.begin(), values.end());
+        packet.rows.push_back(newDataRow(std::move(placed)));
     }
     return packet;
 }

@@ -133,7 +133,7 @@ TEST(DataPacketValues, ValuesRepeatingDownAColumnReadAsWrittenInEveryRow) {
     ASSERT_EQ(read.rows.size(), static_cast<size_t>(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::vector<QVariant>& values = read.rows[static_cast<size_t>(i)]->values;
+        const RowValues& values = read.rows[static_cast<size_t>(i)]->values;
         const QString text =
             texts[i] == "&#97;bc" ? QStringLiteral("abc") : QString::fromUtf8(texts[i]);
         EXPECT_EQ(values.at(0), QVariant(text));

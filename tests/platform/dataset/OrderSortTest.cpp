@@ -209,12 +209,12 @@ struct Rows {
 Rows drawRows(const std::vector<Column>& columns, std::mt19937& random, int count) {
     Rows rows;
     for (int i = 0; i < count; ++i) {
-        auto row = std::make_unique<DataRow>();
-        row->id = static_cast<quint64>(i + 1);
         // A spare first value, so that the key's slots are not simply 0, 1, ...
-        row->values.push_back(QVariant(i));
+        std::vector<QVariant> values{QVariant(i)};
         for (const Column& c : columns)
-            row->values.push_back(c.draw(random));
+            values.push_back(c.draw(random));
+        DataRowPtr row = newDataRow(std::move(values));
+        row->id = static_cast<quint64>(i + 1);
         rows.pointers.push_back(row.get());
         rows.owned.push_back(std::move(row));
     }
@@ -265,7 +265,7 @@ TEST(OrderSort, GivesTheOrderOfComparingValuesForEveryFieldKind) {
     }
 }
 
-TEST(OrderSort, RowsReadInTheOrderOrInItsReverseKeepTheirTies) {
+TEST(OrderSort, RowsReadInTheOrderOrInItsReverseOrPostedAfterKeepTheirTies) {
     std::mt19937 random(7);
     OrderKey key;
     key.columnSlots = {1};
@@ -275,17 +275,22 @@ TEST(OrderSort, RowsReadInTheOrderOrInItsReverseKeepTheirTies) {
     const std::vector<Column> columns{
         {FieldType::Integer,
          [](std::mt19937& r) { return QVariant(std::uniform_int_distribution<int>(0, 9)(r)); }}};
-    for (const bool reversed : {false, true}) {
+    enum Arrangement { InOrder, Reversed, PostedAfter, FewInOrderFirst };
+    for (const Arrangement arrangement : {InOrder, Reversed, PostedAfter, FewInOrderFirst}) {
         Rows rows = drawRows(columns, random, 200);
-        // The rows come in sorted (or in the reverse), ties in the order of their ids.
-        std::stable_sort(rows.pointers.begin(), rows.pointers.end(),
+        // The rows come in sorted (or in the reverse), ties in the order of their ids; rows
+        // posted after them, in no order, follow them and share their keys.
+        const auto sortedUpTo = rows.pointers.begin() + (arrangement == PostedAfter       ? 150
+                                                         : arrangement == FewInOrderFirst ? 50
+                                                                                          : 200);
+        std::stable_sort(rows.pointers.begin(), sortedUpTo,
                          [&key](const DataRow* a, const DataRow* b) {
                              return compareByKey(a->values, b->values, key) < 0;
                          });
-        if (reversed)
+        if (arrangement == Reversed)
             std::reverse(rows.pointers.begin(), rows.pointers.end());
         EXPECT_EQ(keyedOrder(rows.pointers, key), comparedOrder(rows.pointers, key))
-            << (reversed ? "reversed" : "in order");
+            << "arrangement " << arrangement;
     }
 }
 

@@ -1,8 +1,9 @@
 // The registration modules on every store: the totals exactly on Currency (the worked
-// example), the pay question, the stamps, the write-back of the lines in description order,
-// the delete with its lines and user fields as one write, the largest amount, the member
-// delete guard, the session-wise reporting fill, and the mends (a copy that cannot be read
-// whole is never written back; a damaged briefcase file leaves every file as it was).
+// example), the pay question, the stamps, the write-back of the lines in description order
+// (only what differs), the delete with its lines and user fields as one write, the largest
+// amount, the member delete guard, the session-wise reporting fill, and the mends (a copy
+// that cannot be read whole is never written back; a damaged briefcase file leaves every file
+// as it was).
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ProgramFolders.h"
@@ -21,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pavilo::test;
@@ -314,6 +316,144 @@ TEST_P(Registrations, ARefusedPostOnAServerKeepsTheStoredLinesAndTheTypedCopy) {
     for (int i = 0; i < linesAfter.size(); ++i)
         EXPECT_EQ(linesAfter[i].value("cstmr_ord_det_description"),
                   linesBefore[i].value("cstmr_ord_det_description"));
+}
+
+// Counts the rows a table writes (each delete and each post applied at once), its own steps
+// still run.
+class WriteCount {
+public:
+    explicit WriteCount(pd::DataSet& table)
+        : table_(table), afterPost_(table.AfterPost), afterDelete_(table.AfterDelete) {
+        table.AfterPost = [this](pd::DataSet& ds) {
+            ++writes;
+            if (afterPost_)
+                afterPost_(ds);
+        };
+        table.AfterDelete = [this](pd::DataSet& ds) {
+            ++writes;
+            if (afterDelete_)
+                afterDelete_(ds);
+        };
+    }
+    ~WriteCount() {
+        table_.AfterPost = afterPost_;
+        table_.AfterDelete = afterDelete_;
+    }
+    WriteCount(const WriteCount&) = delete;
+    WriteCount& operator=(const WriteCount&) = delete;
+
+    int writes = 0;
+
+private:
+    pd::DataSet& table_;
+    pd::DataSet::Event afterPost_;
+    pd::DataSet::Event afterDelete_;
+};
+
+// The current registration's stored lines as "key description=count", in key order.
+QStringList linesHeld() {
+    pd::ClientDataSet& lines = DataModule_CUSTOMERORDERDETAIL->ClientDataSet_CustomerOrderDetail;
+    QStringList held;
+    for (lines.first(); !lines.eof(); lines.next())
+        held << lines.fieldByName("cstmr_ord_det_key").asString() + ' ' +
+                    lines.fieldByName("cstmr_ord_det_description").asString() + '=' +
+                    lines.fieldByName("cstmr_ord_det_count").asString();
+    return held;
+}
+
+void editCopyRow(pd::MemTable& copy, const char* keyField, const char* key, const char* field,
+                 const QVariant& value) {
+    ASSERT_TRUE(copy.locate(QString::fromLatin1(keyField), QString::fromLatin1(key)));
+    copy.edit();
+    copy.fieldByName(QString::fromLatin1(field)).setValue(value);
+    copy.post();
+}
+
+// On the briefcase files a post writes back only the lines and user fields that differ from
+// those stored (none when the registration alone changed); on a server, whose rows another
+// desktop may have changed, every row is deleted and inserted again. What is stored is the
+// copies' rows either way: the lines keyed 0, 1, 2 ... in description order, one user row per
+// defined field.
+TEST_P(Registrations, APostWritesBackOnlyTheLinesAndUserFieldsThatDiffer) {
+    pd::MemTable& userCopy = DataModule_CUSTOMERORDERUSER->kbmMemTable_CustomerOrderUserProxy;
+    const bool ownFiles = GetParam() == StoreKind::Briefcase;
+    const struct {
+        const char* name;
+        std::function<void()> type;
+        int lineWrites; // rows deleted and inserted on the briefcase files
+        int userWrites;
+        QStringList lines;
+    } cases[] = {
+        {"the registration alone",
+         [] { setText(registrations(), "cstmr_ord_blob", QStringLiteral("Paid at the door.")); },
+         0,
+         0,
+         {"0 Awards Luncheon=2", "1 Show Admission - 3 Day=1"}},
+        {"one line's count",
+         [] {
+             editCopyRow(lineCopy(), "proxy_description", "Show Admission - 3 Day", "proxy_count",
+                         4);
+         },
+         2,
+         0,
+         {"0 Awards Luncheon=2", "1 Show Admission - 3 Day=4"}},
+        {"one user field",
+         [&userCopy] {
+             editCopyRow(userCopy, "fieldid", "Referred By", "fieldvalue",
+                         QStringLiteral("A friend"));
+         },
+         0,
+         2,
+         {"0 Awards Luncheon=2", "1 Show Admission - 3 Day=4"}},
+        {"a line sorting first, which moves the others",
+         [] { addLine(QStringLiteral("Admission Pin"), "3.00", 1); },
+         2 + 3,
+         0,
+         {"0 Admission Pin=1", "1 Awards Luncheon=2", "2 Show Admission - 3 Day=4"}},
+        {"that line removed",
+         [] {
+             ASSERT_TRUE(lineCopy().locate("proxy_description", "Admission Pin"));
+             lineCopy().deleteRecord();
+         },
+         3 + 2,
+         0,
+         {"0 Awards Luncheon=2", "1 Show Admission - 3 Day=4"}},
+    };
+    {
+        RegistrationScreen screen(2);
+        ASSERT_TRUE(registrations().locate("cstmr_ord_key", 25));
+        WriteCount lineWrites(DataModule_CUSTOMERORDERDETAIL->ClientDataSet_CustomerOrderDetail);
+        WriteCount userWrites(DataModule_CUSTOMERORDERUSER->ClientDataSet_CustomerOrderUser);
+        int linesStored = 2;
+        const int userFieldsStored = 2;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            lineWrites.writes = userWrites.writes = 0;
+            registrations().edit();
+            c.type();
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok); // the pay total may now differ from the total
+            registrations().post();
+            ASSERT_EQ(registrations().state(), pd::DataSetState::dsBrowse);
+            const int lines = static_cast<int>(c.lines.size());
+            EXPECT_EQ(lineWrites.writes, ownFiles ? c.lineWrites : linesStored + lines);
+            EXPECT_EQ(userWrites.writes, ownFiles ? c.userWrites : 2 * userFieldsStored);
+            EXPECT_EQ(linesHeld(), c.lines);
+            linesStored = lines;
+        }
+    }
+    store->restart();
+    const QList<QVariantMap> lines = storedLines(*store, 25);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].value("cstmr_ord_det_description").toString(), "Show Admission - 3 Day");
+    EXPECT_EQ(lines[1].value("cstmr_ord_det_count").toInt(), 4);
+    EXPECT_EQ(lines[1].value("cstmr_key").toInt(), 2);
+    QMap<QString, QString> userFields;
+    for (const QVariantMap& row : store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 25))
+        userFields[row.value("cstmr_ord_user_id_key").toString()] =
+            row.value("cstmr_ord_user_value_key").toString();
+    EXPECT_EQ(userFields, (QMap<QString, QString>{{"Dietary Needs", "Vegetarian"},
+                                                  {"Referred By", "A friend"}}));
 }
 
 TEST_P(Registrations, AmountsBeyondTheLargestTheStoresKeepAreRefusedNamingTheField) {

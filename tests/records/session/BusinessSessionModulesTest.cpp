@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -498,7 +499,16 @@ TEST_P(Records, BusinessUserFieldsAreWrittenBackAndACancelRestoresThem) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().value("business_user_value").toString(), "555-0000");
     EXPECT_EQ(store->storedRows("BUSINESS_USER").size(), 4);
-    EXPECT_TRUE(store->traceLines().contains("Insert = Phone || 555-0000"));
+    const QStringList trace = store->traceLines();
+    EXPECT_TRUE(trace.contains("Insert = Phone || 555-0000"));
+    // Written again or kept (on the briefcase files only the changed row is written), each of
+    // the four rows is named going and coming back, as ever.
+    const auto traced = [&trace](const QString& start) {
+        return std::count_if(trace.begin(), trace.end(),
+                             [&start](const QString& line) { return line.startsWith(start); });
+    };
+    EXPECT_EQ(traced("Delete = "), 4);
+    EXPECT_EQ(traced("Insert = "), 4);
 }
 
 TEST_P(Records, ThePictureIsStoredThroughAnEditAndTheSameOneLeavesTheRecordBrowsing) {
