@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 TDataModule_ApplicationStartup* DataModule_ApplicationStartup = nullptr;
 
@@ -141,7 +142,9 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
                 QStringLiteral("%1 path force build failed").arg(ProgramConfigurationPath));
     }
 
-    ProgramTempPath = withSlash(QDir::tempPath());
+    // QDir::tempPath() is empty when TMPDIR names no folder; the logs would land at "/".
+    const QString temp = QDir::tempPath();
+    ProgramTempPath = withSlash(QFileInfo(temp).isDir() ? temp : QStringLiteral("/tmp"));
 
     SetLocaleSettings(locale);
 

@@ -51,6 +51,22 @@ TEST_F(Startup, FillsTheFoldersInTheirLinuxForm) {
     EXPECT_EQ(QDir(ProgramTempPath).absolutePath(), QDir::temp().absolutePath());
 }
 
+TEST_F(Startup, ATempVariableNamingNoFolderLeavesTheLogsInTmpNotAtTheRoot) {
+    for (const QByteArray& tmpdir :
+         {QByteArray("/no/such/folder"), pavilo::test::writeFile("not-a-folder", "x").toUtf8()}) {
+        SCOPED_TRACE(tmpdir.toStdString());
+        const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray kept = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmpdir);
+        TDataModule_ApplicationStartup module;
+        if (wasSet)
+            qputenv("TMPDIR", kept);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(ProgramTempPath, "/tmp/");
+    }
+}
+
 TEST_F(Startup, CreatesTheConfigurationFolderButNotTheDataFolder) {
     ASSERT_FALSE(QDir(pavilo::test::configHome() + "/Corvane PC Services").exists());
     TDataModule_ApplicationStartup module;
