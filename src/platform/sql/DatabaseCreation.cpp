@@ -1,11 +1,10 @@
 #include "platform/sql/DatabaseCreation.h"
 
+#include "platform/sql/FirebirdClient.h"
 #include "platform/sql/SqlTypes.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <array>
-#include <ibase.h>
 
 namespace pavilo::sql {
 
@@ -16,29 +15,12 @@ QString quotedLiteral(QString text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-QString firebirdStatusText(const ISC_STATUS* status) {
-    QStringList lines;
-    std::array<char, 1024> buffer{};
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor) > 0)
-        lines.append(QString::fromLocal8Bit(buffer.data()));
-    return lines.isEmpty() ? QStringLiteral("Unknown Firebird error")
-                           : lines.join(QLatin1Char('\n'));
-}
-
-bool isLocalPath(const QString& path) {
-    // "host:path" goes through a server; a drive-less local path has no colon before "/".
-    const qsizetype colon = path.indexOf(QLatin1Char(':'));
-    const qsizetype slash = path.indexOf(QLatin1Char('/'));
-    return colon < 0 || (slash >= 0 && slash < colon);
-}
-
 } // namespace
 
 void createFirebirdDatabase(const QString& path, const QString& userName, const QString& password) {
     if (path.trimmed().isEmpty())
         throw SqlError(QStringLiteral("No database file name given"));
-    if (isLocalPath(path) && QFileInfo::exists(path))
+    if (isLocalFirebirdPath(path) && QFileInfo::exists(path))
         throw SqlError(QStringLiteral("Cannot create database \"%1\": the file exists").arg(path));
 
     // CREATE DATABASE takes no parameters; the values are quoted literals.

@@ -1,5 +1,7 @@
 #include "platform/sql/SqlConnection.h"
 
+#include "platform/sql/FirebirdReachability.h"
+#include "platform/sql/FirebirdWatchdog.h"
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlEngine.h"
 #include "platform/sql/SqlErrorText.h"
@@ -109,12 +111,29 @@ SqlConnection::~SqlConnection() {
     for (const QString& name : retiredQtNames_ + QStringList{qtName_}) {
         if (!QSqlDatabase::contains(name))
             continue;
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
+        closeSession(name);
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+void SqlConnection::closeSession(const QString& qtName) {
+    QSqlDatabase db = QSqlDatabase::database(qtName, false);
+    if (!db.isOpen())
+        return;
+    // Leaving a session tells the server; one that does not answer is not waited for.
+    if (engineOf(db) == Engine::Firebird && timeoutSeconds > 0 && boundDepth_ == 0) {
+        watchdog().arm(db, std::chrono::seconds(timeoutSeconds));
+        db.close();
+        watchdog().disarm();
+        return;
+    }
+    db.close();
+}
+
+FirebirdWatchdog& SqlConnection::watchdog() {
+    if (!watchdog_)
+        watchdog_ = std::make_unique<FirebirdWatchdog>();
+    return *watchdog_;
 }
 
 QString SqlConnection::param(const QString& name) const {
@@ -139,10 +158,7 @@ void SqlConnection::setConnected(bool wanted) {
     if (wanted == connected())
         return;
     if (!wanted) {
-        {
-            QSqlDatabase db = database();
-            db.close();
-        }
+        closeSession(qtName_);
         inTransaction_ = false;
         ++session_;
         if (afterDisconnect)
@@ -176,6 +192,13 @@ void SqlConnection::openSession() {
         switch (*engine) {
         case Engine::Firebird:
             configureFirebird(db, *this);
+            // Qt's driver gives the client no connect timeout: a server that would hold the
+            // open is found before it is asked.
+            if (!firebirdServerAnswers(db.databaseName(), db.userName(), db.password(),
+                                       timeoutSeconds)) {
+                unanswered_ = true;
+                throw SqlError(unansweredText(QString()));
+            }
             break;
         case Engine::Sqlite:
             configureSqlite(db, *this);
@@ -197,13 +220,19 @@ void SqlConnection::openSession() {
     db.setPassword(QString());
 }
 
-bool SqlConnection::answers() const {
+bool SqlConnection::answers() {
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     const QString statement = engineOf(db) == Engine::Firebird
                                   ? QStringLiteral("select 1 from rdb$database")
                                   : QStringLiteral("select 1");
-    return probe.exec(statement) && probe.next();
+    bool answered = false;
+    try {
+        bounded([&] { answered = probe.exec(statement) && probe.next(); });
+    } catch (const SqlError&) {
+        return false;
+    }
+    return answered;
 }
 
 bool SqlConnection::reopenWhenLost() {
@@ -215,20 +244,20 @@ bool SqlConnection::reopenWhenLost() {
         // connection as it was, still counted open.
         const QString previous = qtName_;
         qtName_ = uniqueQtConnectionName();
+        unanswered_ = false;
         try {
             openSession();
         } catch (const SqlError& error) {
             QSqlDatabase::removeDatabase(qtName_);
             qtName_ = previous;
+            if (unanswered_)
+                throw;
             throw SqlError(
                 QStringLiteral("The %1 cannot be reached: %2").arg(storeName(), error.message()));
         }
         // Statements prepared on the old session may still exist (they are dropped at their
         // next use): its driver stays until the connection goes.
-        {
-            QSqlDatabase old = QSqlDatabase::database(previous, false);
-            old.close();
-        }
+        closeSession(previous);
         retiredQtNames_ << previous;
         inTransaction_ = false;
         ++session_;
@@ -257,21 +286,21 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
         QElapsedTimer clock;
         clock.start();
         try {
-            step();
+            bounded(step);
             return;
         } catch (const SqlError& error) {
             if (!connected())
                 throw;
             suspect_ = true;
-            // The driver gave up waiting: the server is not asked again within this step.
+            // The driver or the watchdog gave up waiting: the server is not asked again within
+            // this step.
+            if (unanswered_)
+                throw;
             const bool waitedOut = timeoutSeconds > 0 && engineOf(database()) == Engine::MariaDb &&
                                    clock.elapsed() >= qint64(timeoutSeconds) * 1000 - 250;
             if (waitedOut) {
                 unanswered_ = true;
-                throw SqlError(QStringLiteral("The %1 did not answer within %2 seconds: %3")
-                                   .arg(storeName())
-                                   .arg(timeoutSeconds)
-                                   .arg(error.message()));
+                throw SqlError(unansweredText(error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
             if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)
@@ -280,11 +309,50 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
     }
     // The session was lost and is open anew: the read runs once more on it.
     try {
-        step();
+        bounded(step);
     } catch (const SqlError&) {
         suspect_ = true;
         throw;
     }
+}
+
+void SqlConnection::bounded(const std::function<void()>& call) {
+    const QSqlDatabase db = database();
+    if (boundDepth_ > 0 || timeoutSeconds <= 0 || !db.isOpen() ||
+        engineOf(db) != Engine::Firebird) {
+        call();
+        return;
+    }
+    const QScopedValueRollback outermost(boundDepth_, 1);
+    watchdog().arm(db, std::chrono::seconds(timeoutSeconds));
+    try {
+        call();
+    } catch (const SqlError& error) {
+        if (!watchdog().disarm())
+            throw;
+        suspect_ = true;
+        unanswered_ = true;
+        throw SqlError(unansweredText(error.message()));
+    } catch (...) {
+        if (watchdog().disarm())
+            suspect_ = true;
+        throw;
+    }
+    // Aborted just as the call came back: what it did stands, the session is gone.
+    if (watchdog().disarm())
+        suspect_ = true;
+}
+
+void SqlConnection::answered() {
+    if (boundDepth_ > 0 && watchdog_)
+        watchdog_->renew();
+}
+
+QString SqlConnection::unansweredText(const QString& reason) const {
+    const QString text = QStringLiteral("The %1 did not answer within %2 seconds")
+                             .arg(storeName())
+                             .arg(timeoutSeconds);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 bool SqlConnection::connected() const {

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace pavilo::sql {
+
+class FirebirdWatchdog;
 
 // A named database connection configured like the class library's: a driver name and a
 // parameter list of "NAME=value" lines. Driver names:
@@ -27,11 +30,11 @@ public:
     QString driverName;
     QStringList params; // "NAME=value" lines
     bool loginPrompt = false;
-    // How long a statement waits for a MariaDB server, in seconds (0: as long as it takes).
-    // A server that does not answer within it (stopped, hung, a network that passes nothing)
-    // ends the statement with an error naming the server instead of holding the program.
-    // Firebird's client has no such wait (the Firebird store is normally a file of this
-    // machine); SQLite is a file.
+    // How long a statement, a commit or an open waits for a server, in seconds (0: as long as
+    // it takes). A server that does not answer within it (stopped, hung, a network that passes
+    // nothing) ends the step with an error naming the server instead of holding the program.
+    // MariaDB's client keeps the time itself; a Firebird session is aborted by a watchdog (and
+    // an open first asks the server with the client's own connect timeout); SQLite is a file.
     int timeoutSeconds = 30;
     std::function<void()> afterConnect;
     std::function<void()> afterDisconnect;
@@ -65,6 +68,11 @@ public:
     void run(Step kind, const std::function<void()>& step);
     // Whether the last step ended because the server did not answer within the timeout.
     bool unanswered() const { return unanswered_; }
+    // Runs a call that waits for the server outside a step (reading the rows of a select)
+    // under the same bound as a step; a call inside one is under the step's. The call may say
+    // that the server answered (a row came) with answered(), which starts the wait anew.
+    void bounded(const std::function<void()>& call);
+    void answered();
 
     // Declared length in characters of a text column of the open database; 0 when the
     // column has no declared length (not a text column, SQLite "TEXT"). Raises SqlError
@@ -100,7 +108,11 @@ public:
 private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
-    bool answers() const;
+    bool answers();
+    // Closes a Qt connection without waiting longer than the timeout for its server.
+    void closeSession(const QString& qtName);
+    FirebirdWatchdog& watchdog();
+    QString unansweredText(const QString& reason) const;
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
@@ -108,6 +120,8 @@ private:
     bool unanswered_ = false;
     bool inTransaction_ = false;
     int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
+    int boundDepth_ = 0; // bounded calls under way; only the outermost is watched
+    std::unique_ptr<FirebirdWatchdog> watchdog_; // made at the first bounded Firebird call
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;
 };

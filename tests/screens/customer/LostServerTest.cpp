@@ -170,7 +170,11 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
         EXPECT_TRUE(failure.contains(
             QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
             << failure.toStdString();
-        EXPECT_TRUE(failure.contains("MySQL server " + relay.address())) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(GetParam() == StoreKind::MariaDb
+                                         ? "MySQL server " + relay.address()
+                                         : "InterBase database " +
+                                               QString(relay.address()).replace(':', '/')))
+            << failure.toStdString();
         // One wait of the timeout, not one per step (a bound for a loaded machine).
         EXPECT_LT(waited, 3 * kTimeoutSeconds * 1000) << waited;
 
@@ -191,7 +195,8 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
     EXPECT_EQ(stored.first().value("cstmr_last_name").toString(), typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer, ::testing::Values(StoreKind::MariaDb),
+INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer,
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
