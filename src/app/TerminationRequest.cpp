@@ -1,5 +1,6 @@
 #include "app/TerminationRequest.h"
 
+#include "platform/sql/FirebirdSignals.h"
 #include "records/EntityDataModule.h"
 #include "shell/MainForm.h"
 
@@ -51,8 +52,11 @@ void TTerminationRequest::InstallSignalHandlers() {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP})
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+    // The database client would otherwise end its connections itself at such a signal, under
+    // the ending that needs them.
+    pavilo::sql::LeaveTerminationSignalsToTheProgram();
 }
 
 TTerminationRequest::TTerminationRequest(QObject* parent) : QObject(parent) {

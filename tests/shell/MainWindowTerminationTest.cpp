@@ -11,11 +11,13 @@
 #include "screens/customer/FormCustomer.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
+#include "support/TestDatabases.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -128,6 +130,28 @@ TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAnd
     EXPECT_EQ(briefcaseRowCount("CUSTOMER"), membersBefore + 1);
     EXPECT_TRUE(settingsText().contains("[Form_Customer]"));
     EXPECT_TRUE(settingsText().contains("[Form_Main]"));
+}
+
+// The client library of the Firebird store takes SIGTERM over at its first attachment and would
+// end every connection of the process from a thread of its own, under the program's ending,
+// which needs them to its end (a crash at exit followed at times): they outlive the request.
+TEST_F(MainWindowTermination, TheFirebirdStoresConnectionOutlivesTheRequest) {
+    const auto store =
+        TestDatabase::create(StoreKind::Firebird, QStringLiteral("create table T (i integer);"));
+    const auto answers = [&] {
+        QSqlQuery query(store->connection().database());
+        return query.exec(QStringLiteral("select count(*) from T")) && query.next();
+    };
+    ASSERT_TRUE(answers());
+    // SIGINT (Ctrl+C in the terminal) asks the same, and the client takes it over as well.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TTerminationRequest request;
+        ::raise(signal);
+        // The client's own ending, were it to run, takes the connection at once.
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !answers(); }, 1000))
+            << "the client library ended the connection";
+    }
 }
 
 namespace {
