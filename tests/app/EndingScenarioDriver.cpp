@@ -8,6 +8,8 @@
 //                            request while the screen is open
 //   PAVILO_REMOVE_DATA       "before-post": the data folder is removed before the post;
 //                            otherwise when set, right before the request
+//   PAVILO_STALL             set: the program stops answering right after the request (its
+//                            main thread sleeps for a minute), as one held by a server
 #include "app/FrameClassRegistrations.h"
 #include "app/ProgramBody.h"
 #include "app/StartUpSteps.h"
@@ -32,9 +34,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace pw = pavilo::widgets;
 
@@ -78,6 +82,8 @@ int main(int argc, char* argv[]) {
             QDir(ProgramDataPath).removeRecursively();
         requestSent = true;
         ::raise(SIGTERM);
+        if (qEnvironmentVariableIsSet("PAVILO_STALL"))
+            std::this_thread::sleep_for(std::chrono::minutes(1));
     };
     QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
         if (Form_Demonstration && QApplication::activeModalWidget() == Form_Demonstration)

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValues.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
@@ -9,12 +10,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
-#include <sys/resource.h>
 
 using namespace pavilo::data;
 
@@ -381,24 +380,7 @@ TEST(DataPacket, MissingFileNamesTheFileAndIsNotCreated) {
     EXPECT_THROW(ds.loadFromFile(path), DataPacketError);
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
+using pavilo::test::FileSizeLimit;
 
 TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
     const QString path = QDir::current().filePath("cdsKEEP.xml");
