@@ -34,7 +34,7 @@ struct ParameterBlock {
 
 bool firebirdServerAnswers(const QString& database, const QString& userName,
                            const QString& password, int timeoutSeconds) {
-    if (timeoutSeconds <= 0 || isLocalFirebirdPath(database))
+    if (timeoutSeconds <= 0)
         return true;
     ParameterBlock dpb;
     addText(dpb.bytes, isc_dpb_user_name, userName.toUtf8());
