@@ -3,7 +3,8 @@
 // answered with its default (the conversion question with OK), or with PAVILO_REAL_BOXES set
 // shown as the program shows it (those of the start accepted); the demonstration notice is
 // closed with Continue.
-//   PAVILO_SCENARIO=start    the request once the main window is active
+//   PAVILO_SCENARIO=start    the request once the main window is active (and a conversion
+//                            question answered)
 //   PAVILO_SCENARIO=post     the member screen opened, a member inserted and posted, then the
 //                            request while the screen is open
 //   PAVILO_REMOVE_DATA       "before-post": the data folder is removed before the post;
@@ -18,6 +19,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "program/ApplicationObject.h"
+#include "program/DataStoreMode.h"
 #include "program/ProductConstants.h"
 #include "program/ProgramFolders.h"
 #include "screens/ScreenNavigator.h"
@@ -93,7 +95,9 @@ int main(int argc, char* argv[]) {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             box && !requestSent)
             box->accept();
-        if (acted || !Form_Main || Form_Main->Tag == 0)
+        // The first activation, with the conversion question answered, is over.
+        if (acted || !Form_Main || Form_Main->Tag == 0 ||
+            (DataStoreMode >= StoreConvertInterBase && DataStoreMode <= StoreConvertBlackfish))
             return;
         acted = true;
         if (scenario == "post") {
