@@ -1,4 +1,6 @@
 // Money text parsing: a typed amount with more decimals than money keeps.
+#include "BenchDefinition.h"
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "platform/core/Currency.h"
 
@@ -18,10 +20,12 @@ void BM_CurrencyParse(benchmark::State& state) {
         benchmark::DoNotOptimize(amount);
     }
 }
-BENCHMARK(BM_CurrencyParse);
+PAVILO_BENCHMARK(BM_CurrencyParse);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     return bench_main::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,8 @@
 // bare one-window Qt program, and the test of the grown show's files alone (what the program
 // needs to read and check its files once).
 
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "../records/GrownShow.h"
 #include "program/ProgramFolders.h"
@@ -17,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,25 +40,29 @@ namespace {
 
 enum class Show { Demonstration, Registrations };
 
+const int GrownRegistrations = bench_main::size(100000, 400);
+
 // A private set of the folders the program uses, with a show in its data folder.
 class ShowFolders {
 public:
     explicit ShowFolders(Show show) {
         for (const char* folder : {"/data", "/config", "/tmp", "/work", "/runtime"})
-            QDir().mkpath(root_.path() + QString::fromLatin1(folder));
+            bench_main::makeFolder(root_.path() + QString::fromLatin1(folder));
         // The program's socket lives in its runtime folder, which must be private to the user.
-        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
+        if (!QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner))
+            throw std::runtime_error("the runtime folder could not be made private");
         data = root_.path() + QStringLiteral("/data/Corvane PC Services/Pavilo/") +
                QStringLiteral(PAVILO_PRODUCT_VERSION);
-        QDir().mkpath(data);
+        bench_main::makeFolder(data);
         ProgramDataPath = data + QStringLiteral("/");
         if (show == Show::Registrations) {
-            grown_show::writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_SOURCE_DIR), 100000);
+            grown_show::writeBriefcaseFiles(QStringLiteral(PAVILO_DEMO_SOURCE_DIR),
+                                            GrownRegistrations);
         } else {
             const QDir demo(QStringLiteral(PAVILO_DEMO_SOURCE_DIR));
             for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-                QFile::copy(demo.filePath(name), ProgramDataPath + name);
+                bench_main::copyFile(demo.filePath(name), ProgramDataPath + name);
         }
         recordBackupToday();
     }
@@ -89,22 +95,22 @@ public:
 private:
     // The last backup recorded now, so that no reminder box waits for an answer.
     void recordBackupToday() const {
-        QFile sysUse(ProgramDataPath + QStringLiteral("cdsSYS_USE.xml"));
-        sysUse.open(QIODevice::WriteOnly | QIODevice::Truncate);
         const QString now =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddThh:mm:ss"));
-        sysUse.write(QStringLiteral(
-                         "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET Version=\"2.0\">"
-                         "<METADATA><FIELDS><FIELD attrname=\"sys_use_key\" fieldtype=\"string\" "
-                         "WIDTH=\"40\" required=\"true\"/><FIELD attrname=\"sys_use_date1\" "
-                         "fieldtype=\"dateTime\"/></FIELDS><PARAMS/></METADATA>\n<ROWDATA>\n"
-                         "<ROW sys_use_key=\"LastBackup\" sys_use_date1=\"%1000\"/></ROWDATA>"
-                         "</DATAPACKET>\n")
-                         .arg(now)
-                         .toUtf8());
+        bench_main::writeFile(
+            ProgramDataPath + QStringLiteral("cdsSYS_USE.xml"),
+            QStringLiteral(
+                "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET Version=\"2.0\">"
+                "<METADATA><FIELDS><FIELD attrname=\"sys_use_key\" fieldtype=\"string\" "
+                "WIDTH=\"40\" required=\"true\"/><FIELD attrname=\"sys_use_date1\" "
+                "fieldtype=\"dateTime\"/></FIELDS><PARAMS/></METADATA>\n<ROWDATA>\n"
+                "<ROW sys_use_key=\"LastBackup\" sys_use_date1=\"%1000\"/></ROWDATA>"
+                "</DATAPACKET>\n")
+                .arg(now)
+                .toUtf8());
     }
 
-    QTemporaryDir root_;
+    bench_main::TemporaryFolder root_;
 };
 
 // Each show made once for the whole run.
@@ -293,23 +299,28 @@ void BM_CheckFilesOnce(benchmark::State& state, Show show) {
     state.counters["peak_MiB"] = peak;
 }
 
-BENCHMARK(BM_BareWindowProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_StartToMainWindowAndQuit, Demonstration, Show::Demonstration)
+PAVILO_BENCHMARK(BM_BareWindowProgram)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(BM_CheckFilesOnce, Registrations100000, Show::Registrations)
+    ->Iterations(bench_main::iterations(10));
+PAVILO_BENCHMARK_CAPTURE(BM_StartToMainWindowAndQuit, Demonstration, Show::Demonstration)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_StartToMainWindowAndQuit, Registrations100000, Show::Registrations)
+    ->Iterations(bench_main::iterations(10));
+PAVILO_BENCHMARK_CAPTURE(BM_CheckFilesOnce, Registrations100000, Show::Registrations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_StartToMainWindowAndQuit, Registrations100000, Show::Registrations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_main::iterations(5));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     QCoreApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);
 }

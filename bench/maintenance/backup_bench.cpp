@@ -1,6 +1,8 @@
 // Backing up and restoring a data folder of 100,000 members and 300,000 addresses (distinct
 // rows, briefcase files) through the engine, verification and flushing included, next to
 // the same folder zipped with `zip -r -0/-1/-9` and extracted with `unzip`.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "maintenance/DataModuleBackupAndRestore.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ using namespace pavilo::data;
 
 namespace {
 
-constexpr int kMembers = 100000;
+const int kMembers = bench_main::size(100000, 100);
 constexpr int kAddressesPerMember = 3;
 
 void writeMembers(const QString& path) {
@@ -84,16 +85,16 @@ void writeAddresses(const QString& path) {
 }
 
 struct BenchFolders {
-    QTemporaryDir root;
+    bench_main::TemporaryFolder root;
     QString data;
     QString drive;
 
     BenchFolders() {
         data = root.path() + QStringLiteral("/Pavilo/1.0.0/");
         drive = root.path() + QStringLiteral("/drive/");
-        QDir().mkpath(data);
-        QDir().mkpath(drive);
-        QDir().mkpath(root.path() + QStringLiteral("/temp"));
+        bench_main::makeFolder(data);
+        bench_main::makeFolder(drive);
+        bench_main::makeFolder(root.path() + QStringLiteral("/temp"));
         writeMembers(data + QStringLiteral("cdsCUSTOMER.xml"));
         writeAddresses(data + QStringLiteral("cdsCUSTOMER_ADDRESS.xml"));
         ProgramDataPath = data;
@@ -177,38 +178,40 @@ void BM_UnzipCommand(benchmark::State& state) {
 }
 
 // Compression levels as the engine numbers them (0 none, 1 quick, 2 maximum) and as zip's.
-BENCHMARK(BM_EngineBackup)
+PAVILO_BENCHMARK(BM_EngineBackup)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_ZipCommand)
+    ->Iterations(bench_main::iterations(3));
+PAVILO_BENCHMARK(BM_ZipCommand)
     ->Arg(0)
     ->Arg(1)
     ->Arg(9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_EngineRestore)
+    ->Iterations(bench_main::iterations(3));
+PAVILO_BENCHMARK(BM_EngineRestore)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK(BM_UnzipCommand)
+    ->Iterations(bench_main::iterations(3));
+PAVILO_BENCHMARK(BM_UnzipCommand)
     ->Arg(0)
     ->Arg(1)
     ->Arg(9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(bench_main::iterations(3));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     QCoreApplication application(argc, argv);
     return bench_main::runBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "ApplyBenchSupport.h"
 
+#include "../BenchMain.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/DatabaseCreation.h"
 #include "platform/sql/SqlScript.h"
@@ -118,13 +119,10 @@ void rawPreparedInsert(benchmark::State& state, Store store, Commits commits) {
 }
 
 int runBenchmarks(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench_main::temporaryFolderExists())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QCoreApplication app(argc, argv);
+    return bench_main::runBenchmarks(argc, argv);
 }
 
 } // namespace pavilo::bench

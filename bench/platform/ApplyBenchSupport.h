@@ -3,15 +3,16 @@
 // What the single-row apply benchmarks share: the table, its rows, a fresh store file per
 // run, and the raw prepared insert that each layer's apply is measured against.
 
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QTemporaryDir>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
 
 namespace pavilo::bench {
 
-constexpr int Cycles = 10000;
+inline const int Cycles = bench_main::size(10000, 3);
 constexpr int FieldCount = 12;
 
 enum class Store { Sqlite, Firebird };
@@ -24,7 +25,7 @@ QVariantList rowValues(int key);
 
 // A fresh store file (under TMPDIR) with the ITEM table, opened on its own connection.
 struct BenchStore {
-    QTemporaryDir dir;
+    bench_main::TemporaryFolder dir;
     pavilo::sql::SqlConnection connection{QStringLiteral("Bench")};
     explicit BenchStore(Store store);
 };

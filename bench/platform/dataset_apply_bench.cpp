@@ -48,19 +48,19 @@ void BM_RawPreparedInsert(benchmark::State& state, Store store) {
     rawPreparedInsert(state, store, Commits::Explicit);
 }
 
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite, Store::Sqlite)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite, Store::Sqlite)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ClientDataSetApply, Sqlite, Store::Sqlite)
+PAVILO_BENCHMARK_CAPTURE(BM_ClientDataSetApply, Sqlite, Store::Sqlite)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird, Store::Firebird)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird, Store::Firebird)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ClientDataSetApply, Firebird, Store::Firebird)
+PAVILO_BENCHMARK_CAPTURE(BM_ClientDataSetApply, Firebird, Store::Firebird)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 // argument): cancelling them all, as closing a screen over unmerged rows does, and merging
 // them. Both should grow with the changes, not faster. Each step is timed 15 times over a list
 // filled afresh outside the clock.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -37,7 +39,7 @@ void fillWithInserts(pd::ClientDataSet& items, int inserts) {
 template <typename Step, typename Done>
 void timeOverInserts(benchmark::State& state, Step step, Done done, const char* failure) {
     pd::ClientDataSet items;
-    std::vector<char> elsewhere(64 << 20, 1);
+    std::vector<char> elsewhere(bench_main::size(64 << 20, 64 << 10), 1);
     for (auto _ : state) {
         state.PauseTiming();
         fillWithInserts(items, static_cast<int>(state.range(0)));
@@ -61,12 +63,12 @@ void BM_CancelPendingInserts(benchmark::State& state) {
         [](pd::ClientDataSet& items) { return items.isEmpty(); },
         "rows were left after the cancel");
 }
-BENCHMARK(BM_CancelPendingInserts)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
+PAVILO_BENCHMARK(BM_CancelPendingInserts)
+    ->Arg(bench_main::size(10000, 10))
+    ->Arg(bench_main::size(20000, 20))
+    ->Arg(bench_main::size(40000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+    ->Iterations(bench_main::iterations(15));
 
 void BM_MergePendingInserts(benchmark::State& state) {
     const int inserts = static_cast<int>(state.range(0));
@@ -77,15 +79,17 @@ void BM_MergePendingInserts(benchmark::State& state) {
         },
         "changes were left after the merge, or rows went");
 }
-BENCHMARK(BM_MergePendingInserts)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
+PAVILO_BENCHMARK(BM_MergePendingInserts)
+    ->Arg(bench_main::size(10000, 10))
+    ->Arg(bench_main::size(20000, 20))
+    ->Arg(bench_main::size(40000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+    ->Iterations(bench_main::iterations(15));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     return bench_main::runBenchmarks(argc, argv);
 }

@@ -2,24 +2,25 @@
 // set by a bare QXmlStreamReader pass over the same file, a bare QXmlStreamWriter pass
 // writing the same packet from texts held in memory, and a bare write of its bytes; and
 // reading a file of many fields.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "platform/dataset/ClientDataSet.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 using namespace pavilo::data;
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench_main::size(100000, 100);
 
 // The bytes of a file; nothing when it cannot be opened.
 std::optional<QByteArray> readFile(const QString& path) {
@@ -30,12 +31,12 @@ std::optional<QByteArray> readFile(const QString& path) {
 }
 
 struct BenchFiles {
-    QTemporaryDir dir;
+    bench_main::TemporaryFolder dir;
     QString path;
     QByteArray bytes;
 
     BenchFiles() {
-        path = QDir(dir.path()).filePath("cdsBENCH.xml");
+        path = dir.filePath(QStringLiteral("cdsBENCH.xml"));
         ClientDataSet ds(QStringLiteral("bench"));
         FieldDefs& d = ds.fieldDefs();
         d.add("row_key", FieldType::Integer, 0, true);
@@ -83,7 +84,10 @@ struct BenchFiles {
             ds.post();
         }
         ds.saveToFile(path);
-        bytes = readFile(path).value_or(QByteArray());
+        const std::optional<QByteArray> saved = readFile(path);
+        if (!saved)
+            throw std::runtime_error("the saved file could not be read back");
+        bytes = *saved;
     }
 };
 
@@ -117,7 +121,7 @@ void BM_BareXmlParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
     state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBriefcase(benchmark::State& state) {
     ClientDataSet ds(QStringLiteral("load"));
@@ -135,10 +139,10 @@ void BM_LoadBriefcase(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
-BENCHMARK(BM_LoadBriefcase)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_LoadBriefcase)->Unit(benchmark::kMillisecond);
 
 void BM_BareWrite(benchmark::State& state) {
-    const QString target = QDir(files().dir.path()).filePath("bare.xml");
+    const QString target = files().dir.filePath(QStringLiteral("bare.xml"));
     const QByteArray& bytes = files().bytes;
     for (auto _ : state) {
         QSaveFile f(target);
@@ -153,7 +157,7 @@ void BM_BareWrite(benchmark::State& state) {
         state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
 
 // The packet as plain texts: each element's name with its attributes, in file order.
 struct PlainElement {
@@ -179,7 +183,7 @@ std::vector<PlainElement> plainPacket() {
 // frame (DATAPACKET, METADATA, FIELDS, ROWDATA) encloses the rows as in the file.
 void BM_BareXmlWrite(benchmark::State& state) {
     const std::vector<PlainElement> elements = plainPacket();
-    const QString target = QDir(files().dir.path()).filePath("barexml.xml");
+    const QString target = files().dir.filePath(QStringLiteral("barexml.xml"));
     const auto isContainer = [](const QString& name) {
         return name == u"DATAPACKET" || name == u"METADATA" || name == u"FIELDS" ||
                name == u"ROWDATA";
@@ -217,13 +221,13 @@ void BM_BareXmlWrite(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
-BENCHMARK(BM_BareXmlWrite)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_BareXmlWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveBriefcase(benchmark::State& state) {
     ClientDataSet ds(QStringLiteral("save"));
     ds.setFileName(files().path);
     ds.open();
-    const QString target = QDir(files().dir.path()).filePath("saved.xml");
+    const QString target = files().dir.filePath(QStringLiteral("saved.xml"));
     for (auto _ : state)
         ds.saveToFile(target);
     // The save writes the file it read, byte for byte.
@@ -231,17 +235,17 @@ void BM_SaveBriefcase(benchmark::State& state) {
         state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
 }
-BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_SaveBriefcase)->Unit(benchmark::kMillisecond);
 
 // A file of many FIELD elements and one row holding a value in every 40th field: read, and
 // opened as a client dataset. Linear in the fields (40,000 took half a minute when each
 // field was looked for through those before it).
 struct WideFile {
-    QTemporaryDir dir;
+    bench_main::TemporaryFolder dir;
     QString path;
 
     explicit WideFile(int fields) {
-        path = QDir(dir.path()).filePath("cdsWIDE.xml");
+        path = dir.filePath(QStringLiteral("cdsWIDE.xml"));
         QByteArray bytes = "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET "
                            "Version=\"2.0\"><METADATA><FIELDS>";
         for (int i = 0; i < fields; ++i)
@@ -282,7 +286,10 @@ void BM_ReadManyFields(benchmark::State& state) {
         },
         "the file did not read back with all its fields");
 }
-BENCHMARK(BM_ReadManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_ReadManyFields)
+    ->Arg(bench_main::size(10000, 100))
+    ->Arg(bench_main::size(40000, 400))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenManyFields(benchmark::State& state) {
     timeManyFields(
@@ -298,10 +305,15 @@ void BM_OpenManyFields(benchmark::State& state) {
         },
         "the dataset did not open with all its fields and its row");
 }
-BENCHMARK(BM_OpenManyFields)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_OpenManyFields)
+    ->Arg(bench_main::size(10000, 100))
+    ->Arg(bench_main::size(40000, 400))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     return bench_main::runBenchmarks(argc, argv);
 }

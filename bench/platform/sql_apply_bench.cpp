@@ -48,35 +48,37 @@ void BM_RawPreparedInsert(benchmark::State& state, Store store, Commits commits)
     rawPreparedInsert(state, store, commits);
 }
 
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite_Auto, Store::Sqlite, Commits::Auto)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite_Auto, Store::Sqlite, Commits::Auto)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Sqlite_Auto, Store::Sqlite, Commits::Auto)
+PAVILO_BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Sqlite_Auto, Store::Sqlite, Commits::Auto)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite_Explicit, Store::Sqlite, Commits::Explicit)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Sqlite_Explicit, Store::Sqlite, Commits::Explicit)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Sqlite_Explicit, Store::Sqlite, Commits::Explicit)
+PAVILO_BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Sqlite_Explicit, Store::Sqlite, Commits::Explicit)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird_Auto, Store::Firebird, Commits::Auto)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird_Auto, Store::Firebird, Commits::Auto)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Firebird_Auto, Store::Firebird, Commits::Auto)
+PAVILO_BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Firebird_Auto, Store::Firebird, Commits::Auto)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird_Explicit, Store::Firebird, Commits::Explicit)
+PAVILO_BENCHMARK_CAPTURE(BM_RawPreparedInsert, Firebird_Explicit, Store::Firebird,
+                         Commits::Explicit)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Firebird_Explicit, Store::Firebird, Commits::Explicit)
+PAVILO_BENCHMARK_CAPTURE(BM_GatewayApplyInsert, Firebird_Explicit, Store::Firebird,
+                         Commits::Explicit)
     ->Iterations(Cycles)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);

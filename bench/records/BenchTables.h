@@ -2,6 +2,7 @@
 
 // Briefcase files written for a benchmark, names that sort differently by each column, and the
 // list benchmarks that the member and vendor screens share.
+#include "../BenchFolder.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValues.h"
 #include "platform/widgets/DBGrid.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -113,21 +113,25 @@ inline void writePartyTables(const QString& table, const QString& prefix, int ro
 class FilesBySize {
 public:
     explicit FilesBySize(std::function<void(int rows)> write) : write_(std::move(write)) {}
-    // Points the data folder at the files of `rows` rows, written now if not yet.
+    // Points the data folder at the files of `rows` rows, written now if not yet (and kept
+    // only once written whole). The screens' placement goes there too.
     void use(int rows) {
-        std::unique_ptr<QTemporaryDir>& folder = folders_[rows];
-        const bool fresh = !folder;
-        if (fresh)
-            folder = std::make_unique<QTemporaryDir>();
+        if (const auto found = folders_.find(rows); found != folders_.end()) {
+            ProgramDataPath = found->second->path() + QStringLiteral("/");
+            ProgramConfigurationPath = ProgramDataPath;
+            return;
+        }
+        auto folder = std::make_unique<bench_main::TemporaryFolder>();
         ProgramDataPath = folder->path() + QStringLiteral("/");
-        if (fresh)
-            write_(rows);
+        ProgramConfigurationPath = ProgramDataPath;
+        write_(rows);
+        folders_.emplace(rows, std::move(folder));
     }
     void clear() { folders_.clear(); }
 
 private:
     std::function<void(int)> write_;
-    std::map<int, std::unique_ptr<QTemporaryDir>> folders_;
+    std::map<int, std::unique_ptr<bench_main::TemporaryFolder>> folders_;
 };
 
 // A click on the title of a grid's column, as the user sorts the list.

@@ -3,13 +3,13 @@
 // The demonstration show grown to a benchmark's size: its members, registrations (four per
 // member), their lines (three each) and user fields, written as briefcase files into the data
 // folder (ProgramDataPath) next to the other demonstration files.
+#include "../BenchFolder.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "program/ApplicationGlobal.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -69,7 +69,7 @@ inline void writeBriefcaseFiles(const QString& demoFolder, int registrations) {
     const int members = registrations / RegistrationsPerMember;
     const QDir demo(demoFolder);
     for (const QString& name : demo.entryList({QStringLiteral("cds*.xml")}, QDir::Files))
-        QFile::copy(demo.filePath(name), ProgramDataPath + name);
+        bench_main::copyFile(demo.filePath(name), ProgramDataPath + name);
     const int demoMembers = 40;
     rewriteTable("CUSTOMER", true, members - demoMembers, [](pd::ClientDataSet& d, int i) {
         setField(d, "cstmr_key", demoMembers + i + 1);

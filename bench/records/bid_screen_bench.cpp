@@ -2,6 +2,8 @@
 // files with the items and sessions added): opening the screen, choosing a session for a new
 // transaction, and posting a bid line (its item's flag set and the item leaving the list). The
 // opening is also timed on 100,000 items (the argument: the items), to show how it grows.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleBriefcaseContainer.h"
@@ -30,8 +32,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -40,7 +40,8 @@ namespace pd = pavilo::data;
 namespace {
 
 constexpr int Sessions = 40;
-constexpr int ItemsPerSession = 500; // unless a benchmark's argument asks for more
+const int ItemsPerSession = bench_main::size(500, 2); // unless a benchmark's argument asks for more
+const int Items = Sessions * ItemsPerSession;
 
 QString sessionName(int i) {
     return QStringLiteral("Bench Show %1").arg(i, 2, 10, QLatin1Char('0'));
@@ -49,7 +50,7 @@ QString sessionName(int i) {
 // The demonstration files, then 40 sessions with `itemsPerSession` open items each.
 void writeShow(const QString& folder, int itemsPerSession) {
     for (const QString& name : QDir(QStringLiteral(PAVILO_DEMO_DIR)).entryList({"cds*.xml"}))
-        QFile::copy(QStringLiteral(PAVILO_DEMO_DIR "/") + name, folder + name);
+        bench_main::copyFile(QStringLiteral(PAVILO_DEMO_DIR "/") + name, folder + name);
     pd::ClientDataSet sessions;
     sessions.loadFromFile(folder + QStringLiteral("cdsSESSION.xml"));
     for (int s = 0; s < Sessions; ++s) {
@@ -87,6 +88,7 @@ class Program {
 public:
     explicit Program(int itemsPerSession = ItemsPerSession) {
         ProgramDataPath = folder_.path() + QStringLiteral("/");
+        ProgramConfigurationPath = ProgramDataPath; // the screen's placement goes there too
         writeShow(ProgramDataPath, itemsPerSession);
         add(DataModule_Database, new TDataModule_Database());
         add(DataModule_AUTOINCREMENT, new TDataModule_AUTOINCREMENT());
@@ -125,7 +127,7 @@ private:
         });
     }
 
-    QTemporaryDir folder_;
+    bench_main::TemporaryFolder folder_;
     std::vector<std::function<void()>> release_;
 };
 
@@ -171,7 +173,10 @@ void BM_OpenTheBidScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenTheBidScreen)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_OpenTheBidScreen)
+    ->Arg(Items)
+    ->Arg(bench_main::size(100000, Sessions * 4))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ChooseASessionForANewBid(benchmark::State& state) {
     Program program;
@@ -187,7 +192,7 @@ void BM_ChooseASessionForANewBid(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ChooseASessionForANewBid)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_ChooseASessionForANewBid)->Unit(benchmark::kMillisecond);
 
 void BM_PostABidLine(benchmark::State& state) {
     Program program;
@@ -208,11 +213,15 @@ void BM_PostABidLine(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_PostABidLine)->Unit(benchmark::kMillisecond)->Iterations(400);
+PAVILO_BENCHMARK(BM_PostABidLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_main::iterations(400));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);

@@ -1,6 +1,8 @@
 // The member screen on 10,000 and 100,000 members (the argument): the first click on a
 // column's title, which sorts the list; a click going back to an order sorted before; and one
 // keystroke in a search box that moves to the first match.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
@@ -94,37 +96,45 @@ void BM_MemberFirstTitleClick(benchmark::State& state, const char* field) {
     bench_tables::timeFirstTitleClick(state, screenOn(state), QString::fromLatin1(field));
 }
 // The key column is sorted ascending when the screen opens: its first click reverses it.
-BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, BusinessName, "cstmr_business_name")
-    ->Arg(10000)
-    ->Arg(100000)
+PAVILO_BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, BusinessName, "cstmr_business_name")
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, LastName, "cstmr_last_name")
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, LastName, "cstmr_last_name")
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, Key, "cstmr_key")
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MemberFirstTitleClick, Key, "cstmr_key")
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 void BM_MemberReturningTitleClick(benchmark::State& state) {
     bench_tables::timeReturningTitleClick(
         state, screenOn(state),
         {"cstmr_business_name", "cstmr_last_name", "cstmr_first_name", "cstmr_key"});
 }
-BENCHMARK(BM_MemberReturningTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_MemberReturningTitleClick)
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MemberSearchKeystroke(benchmark::State& state) {
     bench_tables::timeSearchKeystroke(state, screenOn(state));
 }
-BENCHMARK(BM_MemberSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_MemberSearchKeystroke)
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int result = bench_main::runBenchmarks(argc, argv);

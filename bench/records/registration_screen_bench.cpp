@@ -3,6 +3,8 @@
 // screen on a member, moving between its registrations, and closing it after one post. The
 // opening is also timed on 100,000 registrations (the argument: the registrations), where it
 // should take at most about five times as long.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "GrownShow.h"
 #include "datastore/DataModuleAutoIncrement.h"
@@ -38,7 +40,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -53,6 +54,9 @@ namespace {
 using grown_show::RegistrationsPerMember;
 // The member the screen opens on (a demonstration member with a business name).
 constexpr int BenchMember = 6;
+// The registrations of the show, and of the largest show the opening is also timed on.
+const int Registrations = bench_main::size(20000, 400);
+const int LargestRegistrations = bench_main::size(100000, 800);
 
 // Every briefcase file's rows into the store's table of that name, in one transaction, and
 // the files gone. (The program's own conversion posts row by row: far slower at this size.)
@@ -151,7 +155,7 @@ private:
     }
 
     std::vector<std::function<void()>> releases_;
-    QTemporaryDir folder_;
+    bench_main::TemporaryFolder folder_;
 };
 
 // The registration screen as the member screen shows it: created, then stored in its global.
@@ -200,7 +204,7 @@ std::unique_ptr<RegistrationBenchStore> grownShow;
 Store grownShowKind = Store::Briefcase;
 int grownShowSize = 0;
 
-void benchStore(Store store, int registrations = 20000) {
+void benchStore(Store store, int registrations = Registrations) {
     if (!grownShow || grownShowKind != store || grownShowSize != registrations) {
         grownShow.reset();
         grownShow = std::make_unique<RegistrationBenchStore>(store, registrations);
@@ -295,40 +299,42 @@ void BM_OnePost(benchmark::State& state, Store store) {
 }
 
 // Opening and closing take long enough to be timed a few times each, never just once.
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
-    ->Arg(20000)
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(Registrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
+PAVILO_BENCHMARK_CAPTURE(BM_OnePost, Briefcase, Store::Briefcase)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Briefcase, Store::Briefcase)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
-    ->Arg(20000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Arg(Registrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_MoveBetweenRegistrations, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
+PAVILO_BENCHMARK_CAPTURE(BM_OnePost, Sqlite, Store::Sqlite)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK_CAPTURE(BM_CloseAfterOnePost, Sqlite, Store::Sqlite)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 // Last, so that each largest show is built once.
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
-    ->Arg(100000)
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Briefcase, Store::Briefcase)
+    ->Arg(LargestRegistrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
-    ->Arg(100000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_OpenRegistrationScreen, Sqlite, Store::Sqlite)
+    ->Arg(LargestRegistrations)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     pavilo::PinLocalTimeZone(); // as the program does at start-up
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,8 @@
 // 1,000 key requests from two processes at once (500 each) against one MariaDB server: the
 // key generator's compare-and-set under contention. Needs the test server that
 // tools/test-services.sh starts (PAVILO_TEST_MYSQL_*); without it the benchmark says so.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "datastore/StoreDefinitions.h"
 #include "platform/sql/SqlConnection.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr int RequestsPerProcess = 500;
+const int RequestsPerProcess = bench_main::size(500, 5);
 
 void configureServer(pavilo::sql::SqlConnection& c, const QString& database) {
     c.driverName = QStringLiteral("DevartMySQLDirect");
@@ -66,11 +68,13 @@ void BM_KeyRequestsTwoProcessesMariaDb(benchmark::State& state) {
         state.SkipWithError("a driver failed");
     pavilo::sql::executeScript(admin, QStringLiteral("DROP DATABASE `%1`").arg(name));
 }
-BENCHMARK(BM_KeyRequestsTwoProcessesMariaDb)->Unit(benchmark::kMillisecond)->UseRealTime();
+PAVILO_BENCHMARK(BM_KeyRequestsTwoProcessesMariaDb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     QCoreApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
 // The vendor screen on 10,000 and 100,000 vendors (the argument): the first click on a
 // column's title, which sorts the list; a click going back to an order sorted before; and one
 // keystroke in a search box that moves to the first match.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
@@ -79,32 +81,40 @@ void BM_VendorFirstTitleClick(benchmark::State& state, const char* field) {
 }
 // The key column is left out: the list opens sorted by it, and its first click selects that
 // order again by another spelling of its name, which sorts nothing.
-BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, BusinessName, "vndr_business_name")
-    ->Arg(10000)
-    ->Arg(100000)
+PAVILO_BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, BusinessName, "vndr_business_name")
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, LastName, "vndr_last_name")
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Iterations(bench_main::iterations(5));
+PAVILO_BENCHMARK_CAPTURE(BM_VendorFirstTitleClick, LastName, "vndr_last_name")
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench_main::iterations(5));
 
 void BM_VendorReturningTitleClick(benchmark::State& state) {
     bench_tables::timeReturningTitleClick(
         state, screenOn(state),
         {"vndr_business_name", "vndr_last_name", "vndr_first_name", "vndr_key"});
 }
-BENCHMARK(BM_VendorReturningTitleClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_VendorReturningTitleClick)
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_VendorSearchKeystroke(benchmark::State& state) {
     bench_tables::timeSearchKeystroke(state, screenOn(state));
 }
-BENCHMARK(BM_VendorSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_VendorSearchKeystroke)
+    ->Arg(bench_main::size(10000, 20))
+    ->Arg(bench_main::size(100000, 40))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int result = bench_main::runBenchmarks(argc, argv);

@@ -2,6 +2,8 @@
 // drawing operations; the counters show how many and roughly how much memory they take. The
 // writing is timed alone too, beside a bare QPdfWriter pass that draws the same texts, lines
 // and fonts straight with a QPainter: the floor the renderer stands on.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "platform/core/Currency.h"
 #include "platform/report/DataConnection.h"
@@ -17,7 +19,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -55,7 +56,7 @@ const QByteArray ListProject = R"X(<reportProject><report name="List">
 </report></reportProject>)X";
 
 constexpr int RowsPerPage = 44; // 9.1" of body less the 0.3" column header, 0.2" a row
-constexpr int Pages = 1000;
+const int Pages = bench_main::size(1000, 2);
 
 struct ListFixture {
     MemoryRowSource table{{{QStringLiteral("key"), ColumnType::Integer},
@@ -88,10 +89,18 @@ ListFixture& fixture() {
     return f;
 }
 
+// Empty when the list came out on its pages; else what is wrong.
+std::string wrongPageCount(const Document& document) {
+    if (document.pageCount() != Pages)
+        return "the list came out on " + std::to_string(document.pageCount()) + " pages, not " +
+               std::to_string(Pages);
+    return {};
+}
+
 // Empty when the document and the PDF written from it are whole; else what is wrong.
 std::string wrongOutput(const Document& document, const QString& file) {
-    if (document.pageCount() != Pages)
-        return "the list came out on " + std::to_string(document.pageCount()) + " pages";
+    if (const std::string wrong = wrongPageCount(document); !wrong.empty())
+        return wrong;
     if (QFileInfo(file).size() <= 0)
         return "no PDF was written";
     return {};
@@ -106,17 +115,19 @@ void BM_ListLayout(benchmark::State& state) {
         ops = 0;
         for (const Page& page : document.pages)
             ops += page.ops.size();
-        if (pages != Pages) {
-            state.SkipWithError("the list did not come out on 1,000 pages");
+        if (const std::string wrong = wrongPageCount(document); !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
             break;
         }
     }
     state.counters["pages"] = pages;
     state.counters["drawing_ops"] = static_cast<double>(ops);
 }
-BENCHMARK(BM_ListLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+PAVILO_BENCHMARK(BM_ListLayout)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_main::iterations(3));
 
-QString pdfFile(const QTemporaryDir& folder) {
+QString pdfFile(const bench_main::TemporaryFolder& folder) {
     const QByteArray keep = qgetenv("PAVILO_BENCH_PDF");
     return keep.isEmpty() ? folder.filePath(QStringLiteral("list.pdf"))
                           : QString::fromLocal8Bit(keep);
@@ -124,7 +135,7 @@ QString pdfFile(const QTemporaryDir& folder) {
 
 // Laid out and written, as a report to a PDF file runs.
 void BM_ListToPdf(benchmark::State& state) {
-    QTemporaryDir folder;
+    const bench_main::TemporaryFolder folder;
     const QString file = pdfFile(folder);
     for (auto _ : state) {
         const Document document = fixture().generate();
@@ -136,11 +147,11 @@ void BM_ListToPdf(benchmark::State& state) {
     }
     state.counters["pdf_MB"] = QFileInfo(file).size() / 1.0e6;
 }
-BENCHMARK(BM_ListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+PAVILO_BENCHMARK(BM_ListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The writing alone, the pages laid out before the clock.
 void BM_RenderListPdf(benchmark::State& state) {
-    QTemporaryDir folder;
+    const bench_main::TemporaryFolder folder;
     const QString file = folder.filePath(QStringLiteral("rendered.pdf"));
     const Document document = fixture().generate();
     for (auto _ : state) {
@@ -151,12 +162,12 @@ void BM_RenderListPdf(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_RenderListPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+PAVILO_BENCHMARK(BM_RenderListPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same texts, lines and fonts on the same pages, drawn straight with a QPainter on a
 // QPdfWriter: no report engine between the drawing and the PDF.
 void BM_BarePdfWriter(benchmark::State& state) {
-    QTemporaryDir folder;
+    const bench_main::TemporaryFolder folder;
     const QString file = folder.filePath(QStringLiteral("bare.pdf"));
     const Document document = fixture().generate();
     for (auto _ : state) {
@@ -194,11 +205,13 @@ void BM_BarePdfWriter(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_BarePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
+PAVILO_BENCHMARK(BM_BarePdfWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);

@@ -1,5 +1,7 @@
 // The mailing labels on 10,000 members: the session filter of the member list, and 3,000
 // labels printed to a PDF file.
+#include "../BenchDefinition.h"
+#include "../BenchFolder.h"
 #include "../BenchMain.h"
 #include "../records/BenchTables.h"
 #include "datastore/DataModuleDatabase.h"
@@ -16,9 +18,9 @@
 #include "reports/labels/ReportModuleMailingLabels.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 namespace pd = pavilo::data;
 namespace pr = pavilo::report;
@@ -27,7 +29,9 @@ namespace {
 
 using bench_tables::writeTable;
 
-constexpr int Members = 10000;
+const int Members = bench_main::size(10000, 90);
+const int Labels = bench_main::size(3000, 60);
+constexpr int LabelsPerSheet = 30;
 const QString Session = QStringLiteral("Spring Show");
 
 // 10,000 members with a mailing address each; every third is registered for the session.
@@ -134,7 +138,7 @@ public:
     pr::PdfRenderer pdf;
 
 private:
-    QTemporaryDir folder_;
+    bench_main::TemporaryFolder folder_;
     std::unique_ptr<TDataModule_Database> database_;
     std::unique_ptr<TDataModule_APPLICATIONFIELDS> fields_;
     std::unique_ptr<TDataModule_CUSTOMER> members_;
@@ -151,13 +155,15 @@ void BM_SessionFilterOf10000Members(benchmark::State& state) {
         listed = bench.labels->ClientDataSet_ReportSelection.recordCount();
         // The members of the session's registrations (every third member).
         if (listed != Members / 3) {
-            state.SkipWithError("the filter did not list the session's members");
+            const std::string wrong = "the filter listed " + std::to_string(listed) +
+                                      " members, not " + std::to_string(Members / 3);
+            state.SkipWithError(wrong.c_str());
             break;
         }
     }
     state.counters["listed"] = listed;
 }
-BENCHMARK(BM_SessionFilterOf10000Members)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_SessionFilterOf10000Members)->Unit(benchmark::kMillisecond);
 
 void BM_3000LabelsToPdf(benchmark::State& state) {
     LabelsOn10000 bench;
@@ -165,7 +171,7 @@ void BM_3000LabelsToPdf(benchmark::State& state) {
     grid.setDataSource(&bench.labels->DataSource_ReportSelection);
     grid.setMultiSelect(true);
     pd::DataSet& list = bench.labels->ClientDataSet_ReportSelection;
-    for (int row = 1; row <= 3000; ++row) {
+    for (int row = 1; row <= Labels; ++row) {
         list.setRecNo(row);
         grid.selectRecord();
     }
@@ -176,19 +182,22 @@ void BM_3000LabelsToPdf(benchmark::State& state) {
         bench.labels->SetSelectedIndx(0);
         bench.labels->Run(bench.system);
         pages = bench.system.document() ? bench.system.document()->pageCount() : 0;
-        // 3,000 labels at 30 to a sheet.
-        if (pages != 100) {
-            state.SkipWithError("the labels did not come out on 100 sheets");
+        if (pages != Labels / LabelsPerSheet) {
+            const std::string wrong = "the labels came out on " + std::to_string(pages) +
+                                      " sheets, not " + std::to_string(Labels / LabelsPerSheet);
+            state.SkipWithError(wrong.c_str());
             break;
         }
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_3000LabelsToPdf)->Unit(benchmark::kMillisecond);
+PAVILO_BENCHMARK(BM_3000LabelsToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!bench_main::temporaryFolderExists())
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return bench_main::runBenchmarks(argc, argv);

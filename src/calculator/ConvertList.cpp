@@ -141,15 +141,14 @@ void TConvertList::LinkAll(const ConvertListReporter& report) {
         const int unitCount = static_cast<int>(category.Owned.size());
         const int linked = static_cast<int>(first->Links.size()) + 1;
         if (unitCount != linked)
-            report({true, QStringLiteral("Error loading the conversions file. In the category "
-                                         "\"%1\", at least one necessary item is missing. Without "
-                                         "this item, only %2 of the %3 conversions are linked "
-                                         "together. Unlinked items will not be displayed in the "
-                                         "conversion dialog.\r\n\r\nPlease reinstall Tape "
-                                         "Calculator to restore the conversions file.")
-                              .arg(category.Name)
-                              .arg(linked)
-                              .arg(unitCount)});
+            report({true,
+                    QStringLiteral("Error loading the conversions file. In the category "
+                                   "\"%1\", at least one necessary item is missing. Without "
+                                   "this item, only %2 of the %3 conversions are linked "
+                                   "together. Unlinked items will not be displayed in the "
+                                   "conversion dialog.\r\n\r\nPlease reinstall Tape "
+                                   "Calculator to restore the conversions file.")
+                        .arg(category.Name, QString::number(linked), QString::number(unitCount))});
         // Ordered by the size relative to the first unit, the smallest unit first.
         struct Ranked {
             long double Multiplier;

@@ -209,15 +209,27 @@ QList<BriefcaseTable> BriefcaseWritingOrder() {
     return order;
 }
 
-std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName) {
+namespace {
+
+const TableEntry& entryOf(const QString& tableName) {
     for (const TableEntry& entry : tableEntries()) {
-        if (entry.table.tableName != tableName)
-            continue;
-        const BriefcaseModuleAccessor& accessor =
-            entry.module ? entry.module : registeredAccessors().value(tableName);
-        if (std::unique_ptr<BriefcaseTableModule> module = accessor ? accessor() : nullptr)
-            return module;
-        return std::make_unique<TableWiseModule>(tableName);
+        if (entry.table.tableName == tableName)
+            return entry;
     }
     throw pavilo::Exception(QStringLiteral("%1 is not a briefcase table").arg(tableName));
+}
+
+} // namespace
+
+std::unique_ptr<BriefcaseTableModule> TableWiseModuleFor(const QString& tableName) {
+    return std::make_unique<TableWiseModule>(entryOf(tableName).table.tableName);
+}
+
+std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName) {
+    const TableEntry& entry = entryOf(tableName);
+    const BriefcaseModuleAccessor& accessor =
+        entry.module ? entry.module : registeredAccessors().value(tableName);
+    if (std::unique_ptr<BriefcaseTableModule> module = accessor ? accessor() : nullptr)
+        return module;
+    return std::make_unique<TableWiseModule>(tableName);
 }

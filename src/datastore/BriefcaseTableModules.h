@@ -47,6 +47,10 @@ QList<BriefcaseTable> BriefcaseWritingOrder();
 // The module of a table: its own module when that exists, else the table-wise stand-in. Raises
 // pavilo::Exception for a table that is not a briefcase table.
 std::unique_ptr<BriefcaseTableModule> BriefcaseModuleFor(const QString& tableName);
+// The table-wise stand-in of a table even where its own module is created: for a write
+// outside that module, whose table must be closed meanwhile. Raises pavilo::Exception for a
+// table that is not a briefcase table.
+std::unique_ptr<BriefcaseTableModule> TableWiseModuleFor(const QString& tableName);
 
 // A module of the program, called through its own operations.
 template <class Module> class OwnBriefcaseModuleOf final : public BriefcaseTableModule {

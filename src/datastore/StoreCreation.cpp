@@ -185,8 +185,7 @@ void createMariaDbStore(const MariaDbServer& server, const QString& databaseName
             QStringLiteral("The database \"%1\" on %2 already holds %3 table(s). A store is never "
                            "overwritten: drop the database first if you really want a new, "
                            "empty one.")
-                .arg(databaseName, server.host)
-                .arg(content.tables.size()));
+                .arg(databaseName, server.host, QString::number(content.tables.size())));
 
     const QString quotedName =
         pavilo::sql::quotedIdentifier(pavilo::sql::Engine::MariaDb, databaseName);

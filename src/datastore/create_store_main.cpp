@@ -54,7 +54,9 @@ bool isHostAndPort(const QString& text) {
 }
 
 void reportCreated(const QString& store, int tableCount) {
-    print(stdout, QStringLiteral("Created %1 with %2 empty tables.").arg(store).arg(tableCount));
+    print(
+        stdout,
+        QStringLiteral("Created %1 with %2 empty tables.").arg(store, QString::number(tableCount)));
     print(stdout, QStringLiteral("The next start of Pavilo finds the empty store beside the "
                                  "briefcase files and offers to copy them into it."));
 }

@@ -583,9 +583,8 @@ pavilo::archive::Callbacks TDataModule_BackupAndRestore::ArchiveCallbacks() {
 void TDataModule_BackupAndRestore::LogEntries(const QList<pavilo::archive::Entry>& entries) {
     for (const auto& entry : entries)
         logLines_ << QStringLiteral("%1  %2 bytes  CRC %3")
-                         .arg(entry.name)
-                         .arg(entry.size)
-                         .arg(entry.crc, 8, 16, QLatin1Char('0'));
+                         .arg(entry.name, QString::number(entry.size),
+                              QStringLiteral("%1").arg(entry.crc, 8, 16, QLatin1Char('0')));
 }
 
 // ---- the archive layer's callbacks -------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <QDir>
 
 TDataModule_ApplicationStartup* DataModule_ApplicationStartup = nullptr;
-TFormatSettings FormatSettings;
 
 namespace {
 
@@ -86,6 +85,30 @@ void BuildNumberMasks(const QString& decimalCharacter) {
     MaskInteger9 = QStringLiteral("#[#][#][#][#][#][#][#][#]");
 }
 
+void SetLocaleSettings(const QLocale& locale) {
+    switch (ShortDateOrder(locale)) {
+    case 0:
+        FormatSettings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+        break;
+    case 1:
+        FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        break;
+    case 2:
+        FormatSettings.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+        break;
+    default:
+        break;
+    }
+    FormatSettings.DateSeparator = QStringLiteral("/");
+    FormatSettings.DecimalSeparator = locale.decimalPoint();
+    DecimalCharacter = locale.decimalPoint();
+    BaseMeasure = locale.measurementSystem() == QLocale::ImperialUSSystem
+                      ? QStringLiteral("US")
+                      : QStringLiteral("Metric");
+
+    BuildNumberMasks(DecimalCharacter);
+}
+
 TDataModule_ApplicationStartup::TDataModule_ApplicationStartup(QObject* owner,
                                                                const QLocale& locale)
     : QObject(owner) {
@@ -120,27 +143,7 @@ void TDataModule_ApplicationStartup::DataModuleCreate(const QLocale& locale) {
 
     ProgramTempPath = withSlash(QDir::tempPath());
 
-    switch (ShortDateOrder(locale)) {
-    case 0:
-        FormatSettings.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
-        break;
-    case 1:
-        FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-        break;
-    case 2:
-        FormatSettings.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
-        break;
-    default:
-        break;
-    }
-    FormatSettings.DateSeparator = QStringLiteral("/");
-    FormatSettings.DecimalSeparator = locale.decimalPoint();
-    DecimalCharacter = locale.decimalPoint();
-    BaseMeasure = locale.measurementSystem() == QLocale::ImperialUSSystem
-                      ? QStringLiteral("US")
-                      : QStringLiteral("Metric");
-
-    BuildNumberMasks(DecimalCharacter);
+    SetLocaleSettings(locale);
 
     Trace::Leave();
 }

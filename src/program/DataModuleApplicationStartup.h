@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FormatSettings.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QStandardPaths>
@@ -33,17 +35,14 @@ QString SpecialFolderPath(QStandardPaths::StandardLocation folder);
 void SetProgramFolders(const std::function<QString(QStandardPaths::StandardLocation)>&
                            specialFolder = SpecialFolderPath);
 
-// The class library's date settings that the start-up module sets from the locale.
-struct TFormatSettings {
-    QString ShortDateFormat = QStringLiteral("mm/dd/yyyy"); // day 'dd', month 'mm', year 'yyyy'
-    QString DateSeparator = QStringLiteral("/");
-    QString DecimalSeparator = QStringLiteral(".");
-};
-extern TFormatSettings FormatSettings;
-
 // The locale's order of day, month and year: 0 month-day-year, 1 day-month-year,
 // 2 year-month-day, -1 when its short date format shows no clear order.
 int ShortDateOrder(const QLocale& locale);
+
+// The locale's values of the global settings (step 6 and 7 of the start-up module): the
+// class library's short date format and separators, the decimal character, the measurement
+// system and the number masks.
+void SetLocaleSettings(const QLocale& locale);
 
 // The masks for a decimal character.
 QString BuildMaskDecimal(int integerDigits, int decimals, const QString& decimalCharacter);

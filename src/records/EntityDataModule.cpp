@@ -148,6 +148,7 @@ bool EntityDataModule::DataSetOpen() {
 
 void EntityDataModule::DataSetClose() {
     Trace::Enter(Label(QStringLiteral("DataSetClose")));
+    ForgetDoubtfulPost();
     ClosingFlag = true;
     if (clientDataSet_.active())
         clientDataSet_.close();

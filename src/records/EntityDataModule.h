@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
 #include "records/EntityDefinition.h"
+#include "records/WrittenRow.h"
 
 #include <QColor>
 #include <QList>
@@ -126,6 +127,8 @@ public:
     // ---- dependants --------------------------------------------------------------------
     // Opens the module, looks for a row whose dependant key field equals the key, closes.
     bool CheckForDependants(const QVariant& key);
+    // The refusal of a changed key, session or date that rows were written under.
+    static QString WrittenKeyChangeText(const QString& label);
 
     // ---- editing copies (user-field, address and detail sets) --------------------------
     virtual void PopulateProxy() {}
@@ -148,6 +151,8 @@ public:
                                const std::function<void()>& steps);
     // Whether the family's store transaction is open.
     static bool StoreTransactionOpen();
+    // What the box says of a post (KeepCopies::Yes) or a delete that was not saved.
+    static QString NotSavedText(KeepCopies keepCopies, const QString& reason);
 
     // ---- screen and family -------------------------------------------------------------
     // The module's screen while it is open (its global is set), else null. Details follow
@@ -175,7 +180,15 @@ protected:
     virtual void LayoutFields(pavilo::data::DataSet& dataSet);
     virtual void AfterLayout() {}
     virtual bool BeforePostRuns() const { return ScreenOpen(); }
+    // The required fields, then the written keys (RefuseWrittenKeyChange).
     virtual void CheckRequiredFields(pavilo::data::DataSet& dataSet);
+    // In edit state: a key of the definition's writtenKeyFields changed while a cascade detail
+    // holds rows under its stored value focuses the field, says WrittenKeyChangeText (warning)
+    // and aborts the post.
+    void RefuseWrittenKeyChange(pavilo::data::DataSet& dataSet);
+    // Rows of other tables that follow a post from the screen, written inside the post's own
+    // write after the editing copies (so that a failure takes them back with it).
+    virtual void WriteWithPost() {}
     virtual void ComputeValues(pavilo::data::DataSet& dataSet) {}
     // Writes the definition's entry (insert only) and modification time stamps.
     virtual void StampRow(pavilo::data::DataSet& dataSet, bool inserting);
@@ -196,9 +209,13 @@ protected:
     void FocusFieldControl(const QString& fieldName) const;
 
     // The store transaction in two halves, for a write that spans two handlers (the delete):
-    // Begin returns false when none was begun (one already open); Fail rolls back, reads the
-    // tables again (on the briefcase files: puts back what they held), reports and ends with
-    // Abort, or rethrows an error that was no refusal.
+    // Begin returns false when none was begun (one already open); KeepCopies::No begins the
+    // delete of the owner's current row, Yes the write of the row it just posted. Fail rolls
+    // back, reads the tables again (where they cannot be read, and on the briefcase files, puts
+    // back what they held), reports and ends with Abort, or raises the failure as a write that
+    // was not saved. Commit finds out a commit whose answer was lost by the owner's row: done
+    // (the box says so), not done (as Fail), or not known (the next post of the row looks
+    // first, and stores it under the same key).
     bool BeginStoreTransaction(const QList<EntityDataModule*>& modules, KeepCopies keepCopies);
     void CommitStoreTransaction();
     [[noreturn]] void FailStoreTransaction(std::exception_ptr error);
@@ -228,8 +245,6 @@ protected:
     void ResumeRefusedPost(const PostedRow& posted);
     void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
                                 const std::function<void()>& cascadeSteps);
-    // What the box says of a post (KeepCopies::Yes) or a delete that was not saved.
-    static QString NotSavedText(KeepCopies keepCopies, const QString& reason);
     // Shows a refusal of the store after its transaction was rolled back.
     virtual void ReportRefusal(const pavilo::data::ReconcileError& error,
                                pavilo::data::UpdateKind kind);
@@ -240,8 +255,25 @@ protected:
     // opened here is closed again afterwards, also when the step fails.
     void WithTableOpen(const std::function<void()>& step);
 
+    // Whether a new row keeps the key it carries: the one an earlier post gave it, when that
+    // post may have been saved under it.
+    bool KeepsDoubtfulKey(const pavilo::data::DataSet& dataSet) const;
+    // The module's row is no longer in doubt (its tables close).
+    void ForgetDoubtfulPost() const;
+
 private:
     bool OwnsStoreTransaction() const;
+    WrittenRow NoteWrittenRow(KeepCopies keepCopies) const;
+    void CloseCommittedStoreTransaction(const QString& lostAnswer);
+    void ResolveLostCommit(std::exception_ptr lost);
+    [[noreturn]] void EndFailedStoreTransaction(std::exception_ptr error, bool outcomeKnown,
+                                                bool mayReadAgain);
+    // Reads the table again through the store; the reason when it cannot (the rows stay).
+    QString ReadTableAgain();
+    // The post of a row whose earlier post may have been saved: the tables are read first,
+    // and the row posted as an edit of the stored row or as the new row it was. False when
+    // the row is in no doubt.
+    bool PostedAfterDoubt(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
     // Inside the store transaction a refusal is kept for the report; true when it was.
     bool DeferRefusal(const pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind);
     bool IsForeignKeyDeleteRefusal(const pavilo::data::ReconcileError& error,

@@ -81,6 +81,45 @@ void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
             RequireDataModuleDatabase().BeforePostBlankError(Screen(), required.field, dataSet,
                                                              required.label);
     }
+    RefuseWrittenKeyChange(dataSet);
+}
+
+QString EntityDataModule::WrittenKeyChangeText(const QString& label) {
+    return QStringLiteral("Cannot change %1 because records have already been written to the "
+                          "database based on the previous values.")
+        .arg(label);
+}
+
+void EntityDataModule::RefuseWrittenKeyChange(pd::DataSet& dataSet) {
+    if (dataSet.state() != pd::DataSetState::dsEdit)
+        return;
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        const bool aNull = !a.isValid() || a.isNull();
+        const bool bNull = !b.isValid() || b.isNull();
+        return aNull || bNull ? aNull == bNull : a.toString() == b.toString();
+    };
+    for (const FieldLabel& key : definition_.writtenKeyFields) {
+        const pd::Field& field = dataSet.fieldByName(key.field);
+        if (same(field.value(), field.oldValue()))
+            continue;
+        // The details' rows carry the stored key: typed over, the write-back would copy them
+        // under the new key and leave the stored ones behind.
+        for (EntityDataModule* detail : Details(definition_.cascadeDetails)) {
+            const QString links = detail->definition_.masterFields;
+            const QStringList linkFields = links.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (!linkFields.contains(key.field, Qt::CaseInsensitive))
+                continue;
+            QVariantList stored;
+            for (const QString& link : linkFields)
+                stored << dataSet.fieldByName(link).oldValue();
+            if (!TableHoldsRow(detail->definition_.tableName, links,
+                               stored.size() == 1 ? stored.first() : QVariant(stored)))
+                continue;
+            FocusFieldControl(key.field);
+            pavilo::dialogs::warning(WrittenKeyChangeText(key.label));
+            pd::abortOperation();
+        }
+    }
 }
 
 // ---- handlers -----------------------------------------------------------------------------
@@ -88,6 +127,9 @@ void EntityDataModule::CheckRequiredFields(pd::DataSet& dataSet) {
 void EntityDataModule::AfterOpenHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterOpen")));
     Money::BoundTypedAmounts(dataSet);
+    for (const FieldRange& range : definition_.typedRanges)
+        Money::BoundTypedRange(dataSet.fieldByName(range.field), range.low, range.high,
+                               range.decimals);
     // Only the module's own screen gets the column layout; reports and bulk work see the
     // stored names.
     if (LayoutApplies()) {
@@ -140,7 +182,9 @@ void EntityDataModule::BeforePostHandler(pd::DataSet& dataSet) {
             detail->EvaluateProxyState();
         ComputeValues(dataSet);
         const bool inserting = dataSet.state() == pd::DataSetState::dsInsert;
-        if (inserting && !definition_.newKeyField.isEmpty()) {
+        // A new row that an earlier post may have stored keeps its key: found under it, it
+        // is stored once.
+        if (inserting && !definition_.newKeyField.isEmpty() && !KeepsDoubtfulKey(dataSet)) {
             if (!DataModule_AUTOINCREMENT)
                 throw pd::DataSetError(QStringLiteral("The key generator does not exist"));
             int key = 0;

@@ -1,16 +1,23 @@
 // The store transaction of the entity family: one transaction on the shared connection for
 // a write that spans several rows of a server, with no dialog while it is open. A refusal
-// rolls everything back, the tables are read again, and only then is the refusal shown.
+// rolls everything back, the tables are read again, and only then is the refusal shown. When
+// the tables cannot be read again, they take back in memory what they held before the write.
+// A commit whose answer was lost is found out on the server by the owner's row, never
+// guessed; when the server cannot be asked, the next post of that row looks first.
 // On the briefcase files the same write is one unit of the tables' journals, so that a
 // crash inside it leaves every table as before the write or as after it, and one rollback of
 // the tables in memory, so that a write the disk does not take (full, read-only, unwritable)
 // leaves them as before it as well: what the files get at close is what was saved.
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetRollback.h"
+#include "platform/dataset/FieldValues.h"
 #include "platform/dataset/JournalUnit.h"
 #include "platform/dataset/ReconcileErrorDialog.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/sql/SqlConnection.h"
 #include "records/EntityDataModule.h"
+#include "records/TableDependants.h"
+#include "records/WrittenRow.h"
 #include "trace/TraceCalls.h"
 
 #include <optional>
@@ -35,9 +42,20 @@ struct OpenTransaction {
     QString keyField;
     QVariant key; // the owner's row, found again after the tables are read anew
     std::vector<Refusal> refusals;
-    bool briefcase = false; // a unit of the briefcase journals, not a server transaction
+    bool briefcase = false;    // a unit of the briefcase journals, not a server transaction
+    bool rollbackOpen = false; // the tables in memory can be taken back (DataSetRollback)
+    WrittenRow written;        // what the write leaves of the owner's row on the store
 };
 std::optional<OpenTransaction> openTransaction;
+
+// A post whose commit ended without knowing whether the store did it: its next post looks at
+// the store first, and posts the row under the same key, never a second time.
+struct DoubtfulPost {
+    QPointer<EntityDataModule> owner;
+    WrittenRow written;
+    bool resolving = false; // its next post is under way
+};
+std::optional<DoubtfulPost> doubtfulPost;
 
 // While the tables are read again after a rollback with KeepCopies::Yes, the editing copies
 // keep what was typed instead of being refilled from the tables.
@@ -67,6 +85,51 @@ void RefillEditingCopies(const QList<QPointer<EntityDataModule>>& modules,
             module->ClientDataSet().active())
             module->PopulateProxy();
     }
+}
+
+QString NotKnownText(EntityDataModule::KeepCopies keepCopies, const QString& reason) {
+    return keepCopies == EntityDataModule::KeepCopies::Yes
+               ? QStringLiteral("Whether the post was saved is not known: %1\n\nWhat was typed "
+                                "is still on the screen. Post saves it once: it looks for the "
+                                "record on the server first.")
+                     .arg(reason)
+               : QStringLiteral("Whether the delete was done is not known: %1\n\nThe record "
+                                "is shown as it was read before the delete.")
+                     .arg(reason);
+}
+
+QString DoneAfterLostAnswerText(EntityDataModule::KeepCopies keepCopies, const QString& reason) {
+    return keepCopies == EntityDataModule::KeepCopies::Yes
+               ? QStringLiteral("The post was saved.\n\nThe answer of the server was lost "
+                                "(%1); the record was looked for on the server and is stored.")
+                     .arg(reason)
+               : QStringLiteral("The delete was done.\n\nThe answer of the server was lost "
+                                "(%1); the record was looked for on the server and is gone.")
+                     .arg(reason);
+}
+
+QString SavedOnceAfterDoubtText() {
+    return QStringLiteral("The post was saved, once.\n\nThe earlier post of this record had "
+                          "been stored after all: what the screen shows now is stored in its "
+                          "place, under the same number.");
+}
+
+// The failure of a write as the box says it: a refusal or an abort as it is, anything else
+// as a write that was not saved, or whose outcome is not known.
+std::exception_ptr failureAsSaid(const std::exception_ptr& error,
+                                 EntityDataModule::KeepCopies keepCopies, bool outcomeKnown) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const pd::Abort&) {
+        return error;
+    } catch (const StoreTransactionFailed&) {
+        return error;
+    } catch (...) {
+    }
+    const QString reason = errorMessage(error);
+    return std::make_exception_ptr(
+        StoreTransactionFailed(outcomeKnown ? EntityDataModule::NotSavedText(keepCopies, reason)
+                                            : NotKnownText(keepCopies, reason)));
 }
 
 } // namespace
@@ -116,6 +179,14 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
         sharedConnection().startTransaction();
     }
     OpenTransaction begun;
+    // The tables in memory can be taken back when the store's tables cannot be read again.
+    begun.rollbackOpen = briefcase || pd::DataSetRollback::begin();
+    if (!briefcase && begun.rollbackOpen) {
+        for (EntityDataModule* module : modules) {
+            if (module && module->clientDataSet_.active())
+                pd::DataSetRollback::changing(module->clientDataSet_);
+        }
+    }
     begun.briefcase = briefcase;
     begun.owner = this;
     for (EntityDataModule* module : modules)
@@ -124,11 +195,44 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     begun.keyField = definition_.newKeyField;
     if (!begun.keyField.isEmpty() && clientDataSet_.active() && !clientDataSet_.isEmpty())
         begun.key = clientDataSet_.fieldByName(begun.keyField).value();
+    begun.written = NoteWrittenRow(keepCopies);
     openTransaction = std::move(begun);
     // The briefcase files keep the trace of a run as it always was.
     if (!briefcase)
         Trace::Write(QStringLiteral("       Transaction begun for ") + definition_.tableName);
     return true;
+}
+
+WrittenRow EntityDataModule::NoteWrittenRow(KeepCopies keepCopies) const {
+    WrittenRow written;
+    written.table = definition_.tableName;
+    written.keyField = definition_.newKeyField;
+    if (written.keyField.isEmpty() || !clientDataSet_.active() || clientDataSet_.isEmpty())
+        return written;
+    written.key = clientDataSet_.fieldByName(written.keyField).value();
+    // A write that keeps no copies takes the owner's current row away (a delete); one that
+    // keeps them stores the row just posted.
+    if (keepCopies == KeepCopies::No) {
+        written.kind = WrittenRow::Kind::Deleted;
+        return written;
+    }
+    switch (clientDataSet_.updateStatus()) {
+    case pd::RowStatus::Inserted:
+        written.kind = WrittenRow::Kind::Inserted;
+        break;
+    case pd::RowStatus::Modified: {
+        PostedRow posted;
+        NotePostedValues(posted, clientDataSet_);
+        written.kind = WrittenRow::Kind::Modified;
+        written.after = posted.typed;
+        for (auto it = posted.typed.cbegin(); it != posted.typed.cend(); ++it)
+            written.before.insert(it.key(), posted.stored.value(it.key().toLower()));
+        break;
+    }
+    default:
+        break;
+    }
+    return written;
 }
 
 void EntityDataModule::CommitStoreTransaction() {
@@ -144,14 +248,62 @@ void EntityDataModule::CommitStoreTransaction() {
     }
     try {
         sharedConnection().commit();
+    } catch (const pavilo::sql::SqlCommitOutcomeUnknown&) {
+        ResolveLostCommit(std::current_exception());
+        return;
     } catch (...) {
         FailStoreTransaction(std::current_exception());
     }
+    CloseCommittedStoreTransaction(QString());
+}
+
+void EntityDataModule::CloseCommittedStoreTransaction(const QString& lostAnswer) {
+    const bool rollbackOpen = openTransaction && openTransaction->rollbackOpen;
     openTransaction.reset();
-    Trace::Write(QStringLiteral("       Transaction committed for ") + definition_.tableName);
+    if (rollbackOpen)
+        pd::DataSetRollback::keep();
+    Trace::Write(QStringLiteral("       Transaction committed for ") + definition_.tableName +
+                 (lostAnswer.isEmpty()
+                      ? QString()
+                      : QStringLiteral(" (its answer was lost: ") + lostAnswer + QLatin1Char(')')));
+}
+
+void EntityDataModule::ResolveLostCommit(std::exception_ptr lost) {
+    const QString reason = errorMessage(lost);
+    const WrittenRow written = openTransaction->written;
+    const KeepCopies keepCopies = openTransaction->keepCopies;
+    Trace::Write(QStringLiteral("       The answer to the commit was lost for ") +
+                 definition_.tableName + QStringLiteral(": ") + reason);
+    // What the store did shows in the owner's row; it is read on a fresh session, within what
+    // is left of the commit's wait.
+    CommitOutcome outcome = CommitOutcome::NotKnown;
+    bool asked = false;
+    try {
+        sharedConnection().askAfterLostCommit([&] {
+            if (written.kind != WrittenRow::Kind::Unknown)
+                WithStoredTable(written.table, [&](pd::DataSet& rows) {
+                    outcome = OutcomeShownBy(written, rows);
+                });
+        });
+        asked = true;
+    } catch (const pavilo::Exception& e) {
+        Trace::Write(QStringLiteral("       Not looked for: ") + e.message());
+    }
+    if (outcome == CommitOutcome::Done) {
+        CloseCommittedStoreTransaction(reason);
+        pavilo::dialogs::information(DoneAfterLostAnswerText(keepCopies, reason));
+        return;
+    }
+    // A server that could not be asked in time is not read again within this post either.
+    EndFailedStoreTransaction(lost, outcome == CommitOutcome::NotDone, asked);
 }
 
 void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
+    EndFailedStoreTransaction(std::move(error), true, true);
+}
+
+void EntityDataModule::EndFailedStoreTransaction(std::exception_ptr error, bool outcomeKnown,
+                                                 bool mayReadAgain) {
     if (!openTransaction)
         std::rethrow_exception(error);
     OpenTransaction failed = std::move(*openTransaction);
@@ -186,55 +338,73 @@ void EntityDataModule::FailStoreTransaction(std::exception_ptr error) {
             Trace::Write(QStringLiteral("       Rollback: ") + e.message());
         }
     }
+    if (!outcomeKnown && failed.written.kind != WrittenRow::Kind::Deleted &&
+        failed.written.kind != WrittenRow::Kind::Unknown)
+        doubtfulPost = DoubtfulPost{failed.owner, failed.written, false};
 
     // The tables show what the store holds again, the owner first so that the details follow
     // its row. The copies are refilled once, at the end, unless they keep what was typed. A
-    // server that no longer answers cannot be read: the tables then only drop the changes
-    // it did not take, and keep their rows. One that did not answer within the timeout is
-    // not waited for a second time.
+    // server that no longer answers is not asked again (one that did not answer within the
+    // timeout is not waited for a second time), and tables that cannot be read keep their rows:
+    // every table the write changed takes back in memory what it held before the write.
     connection.markSuspect();
-    bool serverAnswers = !connection.unanswered();
-    if (!serverAnswers)
-        Trace::Write(QStringLiteral("       Tables not read again: the server does not answer"));
-    try {
-        if (serverAnswers)
+    QString unread;
+    if (!mayReadAgain || connection.unanswered())
+        unread = QStringLiteral("the server does not answer");
+    else {
+        try {
             connection.reopenWhenLost();
-    } catch (const pavilo::Exception& e) {
-        serverAnswers = false;
-        Trace::Write(QStringLiteral("       Tables not read again: ") + e.message());
+        } catch (const pavilo::Exception& e) {
+            unread = e.message();
+        }
     }
     keepingCopies = true;
     try {
         for (const QPointer<EntityDataModule>& module : failed.modules) {
+            if (!unread.isEmpty())
+                break;
             if (!module || !module->clientDataSet_.active())
                 continue;
-            if (!serverAnswers) {
-                if (module->clientDataSet_.changeCount() > 0)
-                    module->clientDataSet_.cancelUpdates();
-                continue;
-            }
-            module->ClosingFlag = true;
-            module->clientDataSet_.close();
-            module->ClosingFlag = false;
-            module->clientDataSet_.open();
-            if (module == failed.owner && failed.key.isValid())
+            unread = module->ReadTableAgain();
+            if (unread.isEmpty() && module == failed.owner && failed.key.isValid())
                 module->clientDataSet_.locate(failed.keyField, failed.key);
+        }
+        if (unread.isEmpty()) {
+            if (failed.rollbackOpen)
+                pd::DataSetRollback::keep();
+        } else {
+            Trace::Write(QStringLiteral("       Tables not read again: ") + unread);
+            if (failed.rollbackOpen)
+                pd::DataSetRollback::restore();
         }
     } catch (...) {
         keepingCopies = false;
         throw;
     }
     keepingCopies = false;
-    if (failed.keepCopies == KeepCopies::No && serverAnswers)
+    if (failed.keepCopies == KeepCopies::No)
         RefillEditingCopies(failed.modules, failed.owner);
 
     if (failed.refusals.empty())
-        std::rethrow_exception(error);
+        std::rethrow_exception(failureAsSaid(error, failed.keepCopies, outcomeKnown));
     for (const Refusal& refusal : failed.refusals) {
         if (refusal.module)
             refusal.module->ReportRefusal(refusal.error, refusal.kind);
     }
     pd::abortOperation();
+}
+
+QString EntityDataModule::ReadTableAgain() {
+    // A table that cannot be read keeps its rows, so the screen keeps what it shows.
+    ClosingFlag = true;
+    try {
+        clientDataSet_.refetch();
+    } catch (const pavilo::Exception& e) {
+        ClosingFlag = false;
+        return e.message();
+    }
+    ClosingFlag = false;
+    return QString();
 }
 
 void EntityDataModule::RunInStoreTransaction(const QList<EntityDataModule*>& modules,
@@ -263,12 +433,15 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         if (refused == 0) {
             for (EntityDataModule* detail : copies)
                 detail->UpdatePhysicalFromProxy();
+            WriteWithPost();
         }
     };
     if (openTransaction) {
         steps();
         return refused;
     }
+    if (PostedAfterDoubt(dataSet, copies))
+        return 0;
     // Whatever fails (a refusal, a lost connection, a timeout, a full disk, a data folder
     // that cannot be written), the post is taken back into edit with what was typed.
     const PostedRow posted = TakePostedRow(dataSet);
@@ -288,6 +461,78 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         throw;
     }
     return refused;
+}
+
+bool EntityDataModule::KeepsDoubtfulKey(const pd::DataSet& dataSet) const {
+    if (!doubtfulPost || doubtfulPost->owner != this ||
+        doubtfulPost->written.kind != WrittenRow::Kind::Inserted)
+        return false;
+    const pd::Field* key = dataSet.findField(doubtfulPost->written.keyField);
+    return key && !key->isNull() &&
+           pd::values::equal(key->value(), doubtfulPost->written.key, key->dataType());
+}
+
+void EntityDataModule::ForgetDoubtfulPost() const {
+    if (doubtfulPost && doubtfulPost->owner == this && !doubtfulPost->resolving)
+        doubtfulPost.reset();
+}
+
+bool EntityDataModule::PostedAfterDoubt(pd::DataSet& dataSet,
+                                        const QList<EntityDataModule*>& copies) {
+    if (!doubtfulPost || doubtfulPost->resolving || doubtfulPost->owner != this)
+        return false;
+    const WrittenRow written = doubtfulPost->written;
+    const pd::Field* keyField = dataSet.findField(written.keyField);
+    if (!keyField || !pd::values::equal(keyField->value(), written.key, keyField->dataType()))
+        return false;
+    Trace::Write(QStringLiteral("       Looking on the server for the earlier post of ") +
+                 definition_.tableName);
+    PostedRow posted = TakePostedRow(dataSet);
+    // The tables as the store holds them now (the copies keep what was typed): the row is
+    // there if the earlier post was saved.
+    QString unread;
+    CommitOutcome earlier = CommitOutcome::NotKnown;
+    bool ownerRead = false;
+    bool stored = false;
+    keepingCopies = true;
+    try {
+        unread = ReadTableAgain();
+        ownerRead = unread.isEmpty();
+        if (ownerRead) {
+            earlier = OutcomeShownBy(written, clientDataSet_);
+            stored = clientDataSet_.locate(written.keyField, written.key);
+        }
+        for (EntityDataModule* module : copies) {
+            if (unread.isEmpty() && module && module->clientDataSet_.active())
+                unread = module->ReadTableAgain();
+        }
+    } catch (...) {
+        keepingCopies = false;
+        throw;
+    }
+    keepingCopies = false;
+    // The row goes back into edit as typed: over the stored row when there is one, else as
+    // the new row under its number.
+    if (ownerRead) {
+        posted.inserted = !stored;
+        posted.stored.insert(written.keyField.toLower(), written.key);
+    }
+    if (!unread.isEmpty()) {
+        ResumeRefusedPost(posted);
+        throw StoreTransactionFailed(NotKnownText(KeepCopies::Yes, unread));
+    }
+    doubtfulPost->resolving = true;
+    try {
+        ResumeRefusedPost(posted);
+        clientDataSet_.post();
+    } catch (...) {
+        doubtfulPost.reset();
+        throw;
+    }
+    doubtfulPost.reset();
+    if (stored && earlier == CommitOutcome::Done)
+        pavilo::dialogs::information(SavedOnceAfterDoubtText());
+    return true;
 }
 
 EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& dataSet) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Currency.h"
 #include "platform/dataset/IndexDefs.h"
 
 #include <QFlags>
@@ -67,6 +68,13 @@ struct FieldDecimals {
     int fixed = 0;
     int optional = 0;
 };
+// The values a field takes where they are typed, narrower than what the store keeps.
+struct FieldRange {
+    QString field;
+    pavilo::Currency low;
+    pavilo::Currency high;
+    int decimals = 4;
+};
 
 // Names of the controls of the module's screen (found by object name while it is open).
 struct EntityScreenControls {
@@ -101,6 +109,7 @@ struct EntityDefinition {
     QList<FieldLabel> labels;
     QList<FieldWidth> widths;
     QList<FieldDecimals> decimals;
+    QList<FieldRange> typedRanges; // set at every open, whatever screen is active
 
     // Order: client indexes defined at creation and the one selected; or plain ordering.
     QList<pavilo::data::IndexDef> indexes;
@@ -136,6 +145,9 @@ struct EntityDefinition {
     // not created is read directly.
     QStringList deleteBlockingDetails;
     QString dependantKeyField; // the master key field CheckForDependants searches
+    // Key fields the cascade details' rows are written under: a stored row's key changed is
+    // refused at post while a detail holds rows under the stored value.
+    QList<FieldLabel> writtenKeyFields;
 
     // Texts.
     QString entityWord;              // "Member": fills the delete texts

@@ -1,5 +1,6 @@
 #include "records/TableDependants.h"
 
+#include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -7,6 +8,14 @@
 #include <QFileInfo>
 
 namespace pd = pavilo::data;
+
+bool TableHoldsRow(const QString& tableName, const QString& fields, const QVariant& values,
+                   pd::LocateOptions options) {
+    const std::unique_ptr<BriefcaseTableModule> module = BriefcaseModuleFor(tableName);
+    if (module->IsOwnModule() && module->ClientDataSet().active())
+        return module->ClientDataSet().holdsRow(fields, values, options);
+    return TableHoldsValue(tableName, fields, values, options);
+}
 
 void WithStoredTable(const QString& tableName, const std::function<void(pd::DataSet&)>& step) {
     if (!DataModule_Database)
@@ -28,8 +37,10 @@ void WithStoredTable(const QString& tableName, const std::function<void(pd::Data
     rows.close();
 }
 
-bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value) {
+bool TableHoldsValue(const QString& tableName, const QString& fieldName, const QVariant& value,
+                     pd::LocateOptions options) {
     bool found = false;
-    WithStoredTable(tableName, [&](pd::DataSet& rows) { found = rows.locate(fieldName, value); });
+    WithStoredTable(tableName,
+                    [&](pd::DataSet& rows) { found = rows.holdsRow(fieldName, value, options); });
     return found;
 }

@@ -32,3 +32,8 @@ void BindAddressFrame(TFrame_ApplicationAddress& frame, pavilo::data::DataSource
         delete plain;
     }
 }
+
+QList<QWidget*> AddressBoxes(const TFrame_ApplicationAddress& frame) {
+    return {frame.DBEdit_AddressLine1, frame.DBEdit_AddressLine2, frame.DBEdit_City,
+            frame.DBEdit_State,        frame.DBEdit_Zip,          frame.DBEdit_Country};
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+
+class QWidget;
 
 class TFrame_ApplicationAddress;
 
@@ -13,3 +16,6 @@ class DataSource;
 // contexts and places.
 void BindAddressFrame(TFrame_ApplicationAddress& frame, pavilo::data::DataSource* source,
                       const QStringList& fieldNames);
+
+// The six boxes in the order they are read: line 1, line 2, city, state, zip, country.
+QList<QWidget*> AddressBoxes(const TFrame_ApplicationAddress& frame);

@@ -183,6 +183,7 @@ private:
 
     void CreateOrderControls();
     void CreatePanel();
+    void ChainTabOrder();
     // Centres the navigator in the bottom panel as far as the receipt button and the stamps
     // leave room: its width follows the buttons the state shows, and it never covers them.
     void PlaceNavigator();

@@ -9,7 +9,9 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/TabChain.h"
 #include "program/NumberFormats.h"
+#include "screens/FigureWidths.h"
 #include "screens/OrderScreen.h"
 #include "screens/PartyScreenDesign.h"
 #include "screens/ScreenNavigator.h"
@@ -216,7 +218,36 @@ void TOrderScreen::CreateOrderControls() {
     notesLayout->addWidget(wwDBRichEdit_Note);
 
     CreatePanel();
+    ChainTabOrder();
     this->layout()->activate();
+}
+
+// Tab walks the screen as it is read: the transactions and their search, the lines with their
+// search and buttons, the user fields, the payments' column, then the charges' column (each
+// percent before its amount), the notes and the panel's buttons.
+void TOrderScreen::ChainTabOrder() {
+    pw::setTabChain({wwDBGrid_Order,
+                     wwIncrementalSearch_Order,
+                     wwDBGrid_OrderItems,
+                     wwIncrementalSearch_Item,
+                     BitBtn_Add,
+                     BitBtn_Delete,
+                     wwDBGrid_OrderUserFields,
+                     wwDBEdit_PayCash,
+                     wwDBEdit_PayCredit,
+                     wwDBEdit_PayOther,
+                     wwDBEdit_DiscountPrcnt,
+                     wwDBEdit_DiscountAmt,
+                     wwDBEdit_ShippingAmt,
+                     wwDBEdit_SalesTaxPrcnt,
+                     wwDBEdit_SalesTaxAmt,
+                     wwDBRichEdit_Note,
+                     BitBtn_Need_Define_1,
+                     DBNavigator1,
+                     BitBtn_ClearDebugWindow,
+                     BitBtn1,
+                     BitBtn_Help,
+                     CloseBtn});
 }
 
 void TOrderScreen::CreatePanel() {
@@ -327,12 +358,24 @@ void TOrderScreen::AssignOrderSources(pavilo::data::DataSource* transactions,
 
 void TOrderScreen::PositionOrderControls() {
     const int containerWidth = Bevel1->contentsRect().width();
+    // The amount column's footer shows the lines' sum: the column is as wide as the widest sum
+    // a transaction may hold.
+    if (const pavilo::data::DataSet* lines = wwDBGrid_OrderItems->dataSet())
+        if (const pavilo::data::Field* amount = lines->findField(layout_.amountField))
+            wwDBGrid_OrderItems->setColumnWidestTexts(layout_.amountField,
+                                                      WidestAmountTexts(*amount));
     for (pw::DBGrid* grid : {wwDBGrid_Order, wwDBGrid_OrderItems, wwDBGrid_OrderUserFields})
         AlterGridWidth(grid, 0, false, containerWidth, 1);
 
     GroupBox_Orders->resize(2 * wwDBGrid_Order->x() + wwDBGrid_Order->width(),
                             GroupBox_Orders->height());
     GroupBox_Items->move(GroupBox_Orders->x() + GroupBox_Orders->width() + 8, GroupBox_Items->y());
+    // The window keeps its width: the description column gives up what the items' columns
+    // would run past its right margin.
+    LimitGridWidth(wwDBGrid_OrderItems,
+                   containerWidth - GroupBox_Orders->x() - GroupBox_Items->x() -
+                       2 * wwDBGrid_OrderItems->x(),
+                   wwDBGrid_OrderItems->columnOfField(QStringLiteral("proxy_description")));
     GroupBox_Items->resize(2 * wwDBGrid_OrderItems->x() + wwDBGrid_OrderItems->width(),
                            GroupBox_Items->height());
     GroupBox_UserDefined->resize(2 * wwDBGrid_OrderUserFields->x() +
@@ -350,21 +393,31 @@ void TOrderScreen::PositionOrderControls() {
         wwDBGrid_OrderItems->x() + wwDBGrid_OrderItems->indicatorWidth() + 2, 0,
         (description >= 0 ? itemColumns->sectionSize(description) : 120) - 1, SearchHeight);
 
-    // The charges stand under the amount column.
+    // The charges stand under the amount column, ending where it ends, each as wide as the
+    // widest amount its field holds (a discount or tax worked out from a percent, a total).
     const int amount = wwDBGrid_OrderItems->columnOfField(layout_.amountField);
     const int amountWidth = amount >= 0 ? itemColumns->sectionSize(amount) : 70;
-    const int chargeWidth = amountWidth + 2;
-    const int chargeLeft = GroupBox_Items->x() + wwDBGrid_OrderItems->x() +
-                           (columnsWidth(*wwDBGrid_OrderItems) - amountWidth) + 6;
+    const int chargeRight =
+        GroupBox_Items->x() + wwDBGrid_OrderItems->x() + columnsWidth(*wwDBGrid_OrderItems) + 8;
+    const int chargeWidth = FitAmountBoxes(
+        {wwDBEdit_DiscountAmt, wwDBEdit_ShippingAmt, wwDBEdit_SalesTaxAmt, wwDBEdit_ChargeTotalAmt},
+        amountWidth + 2);
+    const int chargeLeft = chargeRight - chargeWidth;
     for (pw::DBEdit* charge : {wwDBEdit_DiscountAmt, wwDBEdit_ShippingAmt, wwDBEdit_SalesTaxAmt,
                                wwDBEdit_ChargeTotalAmt})
-        charge->setGeometry(chargeLeft, charge->y(), chargeWidth, charge->height());
-    const int percentWidth = chargeWidth / 2 + 10;
+        charge->move(chargeLeft, charge->y());
+    // The percents take the widest their masks let a person type.
+    const int percentWidth = std::max(MaskedBoxWidth(*wwDBEdit_DiscountPrcnt, MaskDecimal3x2, 0),
+                                      MaskedBoxWidth(*wwDBEdit_SalesTaxPrcnt, MaskDecimal3x3, 0));
     for (pw::DBEdit* percent : {wwDBEdit_DiscountPrcnt, wwDBEdit_SalesTaxPrcnt})
         percent->setGeometry(chargeLeft - percentWidth - 3, percent->y(), percentWidth,
                              percent->height());
+    const int chargeLabelRight = chargeLeft - percentWidth - 3 - 4;
     for (QLabel* l : {Label_Discount, Label_Shipping, Label_SalesTax, Label_Total})
-        l->move(chargeLeft - percentWidth - 64, l->y());
+        l->move(chargeLabelRight - l->width(), l->y());
+    // The payments likewise, their labels before them.
+    FitAmountBoxes({wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther, wwDBEdit_PayTotalAmt},
+                   wwDBEdit_PayCash->width());
 
     BitBtn_Add->move(wwIncrementalSearch_Item->geometry().right() + 1 + 32, BitBtn_Add->y());
     BitBtn_Delete->move(BitBtn_Add->geometry().right() + 1 + 4, BitBtn_Delete->y());

@@ -147,7 +147,6 @@ TFrame_ApplicationAddress* addressFrame(QTabWidget* tabs, pavilo::data::DataSour
     for (const auto& [box, caption] : captions)
         if (auto* edit = qobject_cast<pw::DBEdit*>(box))
             edit->setFieldCaption(QString::fromLatin1(caption));
-    QWidget::setTabOrder(tabs, frame->DBEdit_AddressLine1);
     return frame;
 }
 

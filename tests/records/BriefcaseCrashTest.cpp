@@ -131,7 +131,8 @@ TEST_P(BriefcaseCrash, EveryTableIsBeforeOrAfterTheWriteWhereverTheRunIsKilled) 
 INSTANTIATE_TEST_SUITE_P(Writes, BriefcaseCrash,
                          ::testing::Values("registration", "registration-pay", "business",
                                            "expense", "expense-delete", "auction-items", "bid-move",
-                                           "note", "note-later", "member", "member-delete"),
+                                           "note", "note-later", "member", "member-delete",
+                                           "field-delete", "field-rename"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::erase(name, '-');

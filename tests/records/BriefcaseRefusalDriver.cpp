@@ -224,12 +224,28 @@ QString rowShown(pd::DataSet& dataSet, const briefcase::Write& write) {
     return values.join(QLatin1Char('|'));
 }
 
-Held held(const briefcase::Write& write, const QString& scratch) {
+// A table no module holds open (a write worked on it beside its module), as the next run
+// reads it: its file with its journal, read from a copy so that the folder stays as it is.
+QString closedTableState(const briefcase::Write& write, const QString& table, const QString& folder,
+                         const QString& scratch) {
+    const QString copy = scratch + QStringLiteral("/closed");
+    QDir(copy).removeRecursively();
+    QDir().mkpath(copy);
+    const QString file = QStringLiteral("cds") + table + QStringLiteral(".xml");
+    for (const QString& name :
+         {file, file + QStringLiteral(".journal"), QStringLiteral("journal.commits")})
+        QFile::copy(folder + QLatin1Char('/') + name, copy + QLatin1Char('/') + name);
+    const QString state = briefcase::fileState(copy, table, write);
+    QDir(copy).removeRecursively();
+    return state;
+}
+
+Held held(const briefcase::Write& write, const QString& folder, const QString& scratch) {
     Held now;
     for (const QString& table : write.tables) {
         pd::ClientDataSet& rows = tableOf(table);
         if (!rows.active()) {
-            now.tables.insert(table, QStringLiteral("(closed)"));
+            now.tables.insert(table, closedTableState(write, table, folder, scratch));
             continue;
         }
         // Saved whole (every row, not only the master's), then read as a file is read.
@@ -297,7 +313,7 @@ struct Run {
                 report(QStringLiteral("THROUGH"));
                 ::_exit(0); // closing the screens without the write
             }
-            const Held before = held(write, run.scratch);
+            const Held before = held(write, run.folder, run.scratch);
             int steps = 0;
             pd::journal_disk::setBeforeDiskStep([&] {
                 if (++steps == run.step)
@@ -321,7 +337,7 @@ struct Run {
                 report(QStringLiteral("THROUGH"));
             } else {
                 report(QStringLiteral("REFUSED ") + error.section(QLatin1Char('\n'), 0, 0));
-                const Held after = held(write, run.scratch);
+                const Held after = held(write, run.folder, run.scratch);
                 for (const QString& table : write.tables) {
                     if (after.tables.value(table) != before.tables.value(table))
                         report(
@@ -356,7 +372,7 @@ struct Run {
                 }
             }
             if (run.ending == Ending::Again || (run.ending == Ending::Close && error.isEmpty())) {
-                const Held saved = held(write, run.scratch);
+                const Held saved = held(write, run.folder, run.scratch);
                 for (const QString& table : write.tables) {
                     const QString whole = briefcase::fileState(run.afterFolder, table, write);
                     if (saved.tables.value(table) != whole)

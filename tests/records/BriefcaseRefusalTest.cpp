@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, BriefcaseRefusal,
     ::testing::Combine(::testing::Values("registration", "registration-pay", "business", "expense",
                                          "expense-delete", "auction-items", "bid-move", "note",
-                                         "note-later", "member", "member-delete"),
+                                         "note-later", "member", "member-delete", "field-delete",
+                                         "field-rename"),
                        ::testing::Values("full", "readonly")),
     caseName);
 

@@ -201,6 +201,31 @@ void prepareBidMove() {
     setValue(lines, QStringLiteral("proxy_item_no"), 5);
 }
 
+// The definitions of a section on the preferences screen, on one of its fields.
+void openDefinitions(const QString& section, const QString& field) {
+    screens().push_back(std::make_unique<QWidget>());
+    ActiveScreenCode = ScreenCodePreferences;
+    Form_Preferences = screens().back().get();
+    if (!DataModule_APPLICATIONFIELDS->DataSetOpen(section))
+        throw pavilo::Exception(QStringLiteral("the definitions of %1 not read").arg(section));
+    locateOrFail(DataModule_APPLICATIONFIELDS->ClientDataSet(),
+                 QStringLiteral("application_field_key"), field);
+}
+
+// The bid field "Paddle No." with its eleven values.
+void prepareFieldDelete() {
+    openDefinitions(QStringLiteral("UserCustomerBid"), QStringLiteral("Paddle No."));
+}
+
+// The registration field "Dietary Needs" renamed; its values follow it.
+void prepareFieldRename() {
+    openDefinitions(QStringLiteral("UserCustomerRegister"), QStringLiteral("Dietary Needs"));
+    pd::ClientDataSet& definitions = DataModule_APPLICATIONFIELDS->ClientDataSet();
+    definitions.edit();
+    definitions.fieldByName(QStringLiteral("application_field_key"))
+        .setAsString(QStringLiteral("Diet X"));
+}
+
 pd::ClientDataSet& notes() {
     return DataModule_APPLICATIONNOTES->ClientDataSet_ApplicationNotes;
 }
@@ -354,6 +379,16 @@ QMap<QString, Write> makeWrites() {
                                                  {QStringLiteral("APPLICATION_NOTES")}));
     all.insert(QStringLiteral("note-later"), postWrite(prepareLaterNote, noteModule, none,
                                                        {QStringLiteral("APPLICATION_NOTES")}));
+    const auto definitions = [] {
+        return static_cast<EntityDataModule*>(DataModule_APPLICATIONFIELDS);
+    };
+    all.insert(QStringLiteral("field-delete"),
+               deleteWrite(prepareFieldDelete, definitions, none,
+                           {QStringLiteral("APPLICATION_FIELDS"),
+                            QStringLiteral("CUSTOMER_AUCTION_USER")}));
+    all.insert(QStringLiteral("field-rename"), postWrite(prepareFieldRename, definitions, none,
+                                                         {QStringLiteral("APPLICATION_FIELDS"),
+                                                          QStringLiteral("CUSTOMER_ORDER_USER")}));
     Write member = postWrite(prepareMember, members, memberCopies, memberTables);
     member.newKeyField = QStringLiteral("cstmr_key");
     member.newKeysAbove = 40;

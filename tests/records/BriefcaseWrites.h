@@ -38,7 +38,7 @@ struct Write {
 };
 
 // registration, registration-pay, business, expense, expense-delete, auction-items, bid-move,
-// note, note-later, member, member-delete.
+// note, note-later, member, member-delete, field-delete, field-rename.
 const QMap<QString, Write>& writes();
 
 // The modules a write uses, created in the program's order (with the notes module) and freed

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <tuple>
 
 using namespace pavilo::test;
 namespace pd = pavilo::data;
@@ -312,6 +314,100 @@ TEST_P(LabelScreens, SortingFilteringAndSearchingClearTheSelection) {
     EXPECT_EQ(grid->selectedCount(), list().recordCount());
     QTest::mouseClick(labels().Button_All, Qt::LeftButton);
     EXPECT_EQ(grid->selectedCount(), 0);
+}
+
+// The labels of the run that carry text, as (page, column, row) of the sheet.
+std::set<std::tuple<int, int, int>> printedLabels(const pr::Document& document,
+                                                  const pr::LabelSheet& sheet) {
+    std::set<std::tuple<int, int, int>> labels;
+    for (int page = 0; page < int(document.pages.size()); ++page)
+        for (const pr::DrawOp& op : document.pages[page].ops) {
+            const auto* text = std::get_if<pr::TextOp>(&op.shape);
+            if (!text || op.previewOnly || text->text.trimmed().isEmpty())
+                continue;
+            for (int column = 0; column < sheet.layout().columns; ++column)
+                for (int row = 0; row < sheet.layout().rows; ++row)
+                    if (pr::inchesToPoints(sheet.labelRectAt(column, row))
+                            .contains(text->rect.center()))
+                        labels.insert({page, column, row});
+        }
+    return labels;
+}
+
+// With members 4 and 41 in the show, typing 41 in the number search first finds member 4:
+// only member 41 is picked, looks picked, and the sheet holds his one label.
+TEST_P(LabelScreens, ASearchPicksOnlyTheMemberItsWholeTextFinds) {
+    DataModule_CUSTOMER->DataSetOpen();
+    pd::DataSet& members = DataModule_CUSTOMER->ClientDataSet_Customer;
+    ASSERT_TRUE(members.locate("cstmr_key", 4));
+    ASSERT_FALSE(members.locate("cstmr_key", 41));
+    // Without the member screen the row keeps the key it is given.
+    members.append();
+    members.fieldByName("cstmr_key").setValue(41);
+    members.fieldByName("cstmr_first_name").setValue(QStringLiteral("Forty"));
+    members.fieldByName("cstmr_last_name").setValue(QStringLiteral("Onesworth"));
+    members.post();
+    ASSERT_EQ(members.fieldByName("cstmr_key").asInteger(), 41);
+    DataModule_CUSTOMER->DataSetClose();
+
+    auto selectedKeys = [&] {
+        QList<int> keys;
+        const pd::Bookmark here = list().bookmark();
+        for (const pd::Bookmark& row : labels().wwDBGrid_Customer->selectedList()) {
+            list().gotoBookmark(row);
+            keys << list().fieldByName("cstmr_key").asInteger();
+        }
+        list().gotoBookmark(here);
+        return keys;
+    };
+    // The keys of the rows the grid draws as selected: a key cell (its number at its right
+    // edge) whose left part is not the plain background.
+    auto keysLookingSelected = [&] {
+        pavilo::widgets::DBGrid* grid = labels().wwDBGrid_Customer;
+        QApplication::processEvents();
+        const QImage cells = grid->viewport()->grab().toImage();
+        const QColor base = grid->palette().color(QPalette::Active, QPalette::Base);
+        const int keyColumn = grid->columnOfField(QStringLiteral("cstmr_key"));
+        QList<int> keys;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, keyColumn);
+            const QRect place = grid->visualRect(cell);
+            if (place.isValid() && cells.rect().contains(place.center()) &&
+                cells.pixelColor(place.left() + 4, place.center().y()) != base)
+                keys << cell.data().toInt();
+        }
+        return keys;
+    };
+    for (int sheetKind = 0; sheetKind < 2; ++sheetKind) {
+        SCOPED_TRACE(sheetKind == 0 ? "mailing labels" : "name tags");
+        if (sheetKind == 0)
+            open<TForm_ReportSelectMailingLabels>();
+        else
+            open<TForm_ReportSelectNameTags>();
+        const pr::LabelSheet& sheet = sheetKind == 0 ? ReportModule_MailingLabels->LabelShell1
+                                                     : ReportModule_NameTags->LabelShell1;
+        // What looks selected is what prints: at first nothing, though the first row is
+        // current.
+        EXPECT_EQ(keysLookingSelected(), QList<int>{});
+        pavilo::widgets::IncrementalSearch* search = labels().wwIncrementalSearch_CustomerId;
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("41"));
+        EXPECT_EQ(list().fieldByName("cstmr_key").asInteger(), 41);
+        EXPECT_EQ(selectedKeys(), QList<int>{41});
+        EXPECT_EQ(keysLookingSelected(), QList<int>{41});
+        print(QStringLiteral("search%1").arg(sheetKind));
+        EXPECT_EQ(printedLabels(*system().document(), sheet).size(), 1u);
+        const QString printed = system().document()->texts().join('|');
+        EXPECT_TRUE(printed.contains(u"FORTY") || printed.contains(u"Forty"))
+            << printed.toStdString();
+
+        // Rows picked before give way, as to a plain click; back to "4" picks member 4 alone.
+        select({0, 1, 2});
+        QTest::keyClick(search, Qt::Key_Backspace);
+        EXPECT_EQ(selectedKeys(), QList<int>{4});
+        delete screen;
+        screen = nullptr;
+    }
 }
 
 // A label of the shipping kind for a member who has only a mailing address carries the

@@ -14,7 +14,9 @@
 #include <QDate>
 #include <QImage>
 #include <QObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -120,14 +122,20 @@ protected:
             for (const QString& c : columns.split(u' '))
                 list << Column{c, ColumnType::Text, 0};
             auto table = std::make_unique<MemoryRowSource>(list);
-            for (int i = 0; i < 3; ++i) {
-                QVariantList row;
-                for (const Column& c : list)
-                    row << sampleValue(c.name, i);
-                table->append(row);
-            }
+            fillWithSamples(*table);
             new DataConnection("RvDataSetConnection_" + name, &root, table.get());
             tables.push_back(std::move(table));
+        }
+    }
+
+    // Three rows of plausible values.
+    static void fillWithSamples(MemoryRowSource& table) {
+        table.clear();
+        for (int i = 0; i < 3; ++i) {
+            QVariantList row;
+            for (const Column& c : table.columns())
+                row << sampleValue(c.name, i);
+            table.append(row);
         }
     }
 
@@ -266,5 +274,212 @@ TEST_F(ShippedProject, EveryCaptionFitsItsBox) {
                     EXPECT_LE(textWidth(item.font, item.text), inchesToPoints(item.rect.width()))
                         << report.name.toStdString() << " line " << item.line << ": "
                         << item.text.toStdString();
+    }
+}
+
+namespace {
+
+const Currency Largest = Currency::fromRaw(999'999'999'999'900); // what the stores keep at most
+QVariant amount(const char* text) {
+    return QVariant::fromValue(*Currency::fromString(QString::fromLatin1(text)));
+}
+QVariant lowest() {
+    return QVariant::fromValue(-Largest);
+}
+
+// Each of the columns at the lowest amount the stores keep.
+QList<QPair<const char*, QVariant>> lowestIn(std::initializer_list<const char*> columns) {
+    QList<QPair<const char*, QVariant>> set;
+    for (const char* column : columns)
+        set.append({column, lowest()});
+    return set;
+}
+
+// One figure of a report: the columns of one connection set (its table holds that one row),
+// and how the figure prints, `times` times on the page.
+struct Figure {
+    const char* report;
+    const char* connection;
+    QList<QPair<const char*, QVariant>> columns;
+    const char* printed;
+    int times;
+};
+
+// The largest figures each column can hold: the amounts at either end of what the stores keep,
+// prices and bids with the four decimals they keep, counts, auction values and percents as
+// their masks take them, and the sums and balances worked out from them.
+const QList<Figure> LargestFigures{
+    {"Report_CustomerRegistraionReceipt", "CustomerOrderDetail",
+     lowestIn({"cstmr_ord_det_price", "CSTMR_ORD_DET_CALCULATED_AMOUNT"}), "-99,999,999,999.99", 2},
+    {"Report_CustomerRegistraionReceipt",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_price", amount("9999999.9999")},
+      {"cstmr_ord_det_count", 120},
+      {"CSTMR_ORD_DET_CALCULATED_AMOUNT", amount("1199999999.99")}},
+     "9,999,999.9999",
+     1},
+    {"Report_CustomerRegistraionReceipt",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_count", 999999999}},
+     "999999999",
+     1},
+    {"Report_CustomerRegistraionReceipt", "CustomerOrder",
+     lowestIn({"cstmr_ord_paid_cash_amt", "cstmr_ord_paid_credit_amt", "cstmr_ord_paid_other_amt",
+               "cstmr_ord_discnt_amt", "cstmr_ord_shipping_amt", "cstmr_ord_sale_tax_amt",
+               "cstmr_ord_total_amt", "cstmr_ord_paid_amt"}),
+     "-99,999,999,999.99", 8},
+    {"Report_CustomerRegistraionReceipt",
+     "CustomerOrder",
+     {{"cstmr_ord_total_amt", lowest()}, {"cstmr_ord_paid_amt", QVariant::fromValue(Largest)}},
+     "-199,999,999,999.98",
+     1},
+    {"Report_CustomerRegistrationList",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_price", lowest()},
+      {"cstmr_ord_det_count", 999999999},
+      {"CSTMR_ORD_DET_CALCULATED_AMOUNT", lowest()}},
+     "-99,999,999,999.99",
+     4},
+    {"Report_CustomerRegistrationList",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_price", amount("9999999.9999")}, {"cstmr_ord_det_count", 999999999}},
+     "9,999,999.9999",
+     1},
+    {"Report_CustomerRegistrationList",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_count", 999999999}},
+     "999999999",
+     1},
+    {"Report_CustomerRegistrationCountList",
+     "CustomerOrderDetail",
+     {{"cstmr_ord_det_count", 999999999}},
+     "999999999",
+     2},
+    {"Report_CustomerAuctionBidList", "CustomerAuctionDetail", lowestIn({"cstmr_actn_det_bid"}),
+     "-99,999,999,999.99", 2},
+    {"Report_CustomerAuctionBidList",
+     "CustomerAuctionDetail",
+     {{"cstmr_actn_det_bid", amount("9999999.9999")}},
+     "9,999,999.9999",
+     2},
+    {"Report_VendorAuctionItemList",
+     "VendorAuctionItem",
+     {{"vndr_actn_item_value", amount("9999999.99")},
+      {"vndr_actn_item_return_minimum", amount("9999999.99")}},
+     "9,999,999.99",
+     3},
+    {"Report_VendorAuctionItemList",
+     "VendorAuctionItem",
+     {{"vndr_actn_item_return_percent", amount("9999999.99")}},
+     "9999999.99",
+     1},
+    {"Report_VendorPercentReturnList",
+     "VendorAuctionReturnPercent",
+     {{"vndr_actn_item_value", amount("9999999.99")},
+      {"vndr_actn_item_return_minimum", amount("9999999.99")},
+      {"vndr_actn_item_return_percent", amount("100")},
+      {"cstmr_actn_det_bid", amount("1")}},
+     "9,999,999.99",
+     5},
+    {"Report_VendorPercentReturnList",
+     "VendorAuctionReturnPercent",
+     {{"vndr_actn_item_return_percent", amount("9999999.99")}, {"cstmr_actn_det_bid", amount("1")}},
+     "9999999.99",
+     1},
+    {"Report_VendorPercentReturnList",
+     "VendorAuctionReturnPercent",
+     {{"vndr_actn_item_return_percent", amount("100")},
+      {"cstmr_actn_det_bid", amount("9999999.9999")}},
+     "9,999,999.9999",
+     1},
+    {"Report_VendorExpenseList",
+     "VendorExpenseDetail",
+     {{"vndr_exp_det_item_count", amount("9999999.99")},
+      {"vndr_exp_det_item_price", amount("9999999.99")},
+      {"VNDR_EXP_DET_CALCULATED_AMOUNT", lowest()}},
+     "9,999,999.99",
+     2},
+    {"Report_VendorExpenseList", "VendorExpenseDetail",
+     lowestIn({"VNDR_EXP_DET_CALCULATED_AMOUNT"}), "-99,999,999,999.99", 2},
+    {"Report_VendorExpenseReceipt",
+     "VendorExpenseDetail",
+     {{"vndr_exp_det_item_count", amount("9999999.99")},
+      {"vndr_exp_det_item_price", amount("9999999.99")},
+      {"VNDR_EXP_DET_CALCULATED_AMOUNT", lowest()}},
+     "9,999,999.99",
+     2},
+    {"Report_VendorExpenseReceipt", "VendorExpense",
+     lowestIn({"vndr_exp_paid_cash_amt", "vndr_exp_paid_credit_amt", "vndr_exp_paid_other_amt",
+               "vndr_exp_paid_amt"}),
+     "-99,999,999,999.99", 4},
+    {"Report_VendorExpenseReceipt", "VendorExpenseDetail",
+     lowestIn({"VNDR_EXP_DET_CALCULATED_AMOUNT"}), "-99,999,999,999.99", 1},
+    {"Report_VendorAuctionItemReceipt",
+     "VendorAuctionItem",
+     {{"vndr_actn_item_value", amount("9999999.99")},
+      {"vndr_actn_item_return_minimum", amount("9999999.99")}},
+     "9,999,999.99",
+     2},
+    {"Report_VendorAuctionItemReceipt",
+     "VendorAuctionItem",
+     {{"vndr_actn_item_return_percent", amount("9999999.99")}},
+     "9999999.99",
+     1},
+    {"Report_CustomerAuctionBidReceipt",
+     "CustomerAuctionDetail",
+     {{"cstmr_actn_det_bid", amount("9999999.9999")}},
+     "9,999,999.9999",
+     1},
+    {"Report_CustomerAuctionBidReceipt", "CustomerAuction",
+     lowestIn({"cstmr_actn_discnt_amt", "cstmr_actn_shipping_amt", "cstmr_actn_sale_tax_amt",
+               "cstmr_actn_total_amt", "cstmr_actn_paid_amt"}),
+     "-99,999,999,999.99", 5},
+};
+
+} // namespace
+
+// Every figure prints whole: no number on the page runs past its box (the box would cut its
+// leading digits, and what is left reads as another number), none prints smaller than 8
+// points, and each of the largest figures a column can hold is on the page as it is formatted.
+TEST_F(ShippedProject, TheLargestFiguresPrintWholeInTheirColumns) {
+    const ProjectDefinition project = loadProjectFile(ProjectFile);
+    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
+    for (const Figure& figure : LargestFigures) {
+        SCOPED_TRACE(QStringLiteral("%1 %2: %3")
+                         .arg(figure.report, figure.connection, figure.printed)
+                         .toStdString());
+        qsizetype table = -1;
+        for (qsizetype i = 0; i < ConnectionColumns.size(); ++i) {
+            fillWithSamples(*tables[i]);
+            if (ConnectionColumns[i].first == QLatin1String(figure.connection))
+                table = i;
+        }
+        ASSERT_GE(table, 0);
+        MemoryRowSource& rows = *tables[table];
+        const QList<Column> columns = rows.columns();
+        QVariantList row;
+        for (const Column& column : columns) {
+            QVariant value = sampleValue(column.name, 0);
+            for (const auto& [name, set] : figure.columns)
+                if (column.name == QLatin1String(name))
+                    value = set;
+            row << value;
+        }
+        rows.clear();
+        rows.append(row);
+
+        const Document document = generate(*project.find(figure.report));
+        int printed = 0;
+        for (const Page& page : document.pages)
+            for (const DrawOp& op : page.ops) {
+                const auto* text = std::get_if<TextOp>(&op.shape);
+                if (!text || !number.match(text->text).hasMatch())
+                    continue;
+                SCOPED_TRACE(text->text.toStdString());
+                EXPECT_LE(textWidth(text->font, text->text), text->rect.width());
+                EXPECT_GE(text->font.size, 8.0);
+                printed += text->text == QLatin1String(figure.printed) ? 1 : 0;
+            }
+        EXPECT_EQ(printed, figure.times) << document.texts().join(" | ").toStdString();
     }
 }

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
 #include <QVariant>
 #include <array>
@@ -41,26 +42,32 @@ inline constexpr std::array<MoneyEntry, 9> MoneyEntries{{
     {"1234567890123456789012345678901234567890", true},
 }};
 
-// The kinds of money boxes: their picture mask and the decimals their field keeps.
+// The kinds of money boxes: their picture mask and the decimals their field keeps. Each
+// skips the group separator ("," in the C locale) as it is typed.
 enum class MoneyBox {
-    Mask7x2,            // up to 7 digits and 2 decimals
-    Mask7x4,            // up to 7 digits and 4 decimals, all kept
-    Mask7x4KeptToCents, // 4 decimals may be typed, the field keeps 2 and refuses more
-    Percent,            // up to 3 digits and 2 or 3 decimals
-    Unmasked,           // no mask: as many decimals as the box shows (2), within the bound
+    Mask7x2,      // up to 7 digits and 2 decimals
+    Mask7x4,      // up to 7 digits and 4 decimals, all kept
+    Percent,      // up to 3 digits and 2 or 3 decimals
+    Unmasked,     // no mask: as many decimals as the box shows (2), within the bound
+    UnmaskedSmall // no mask, yet nothing negative and no more than the masked boxes take
 };
 
 // What a box of the kind holds after each entry, as exact decimal text; "" where it keeps the
 // value it had.
 inline const char* keptOf(MoneyBox kind, size_t entry) {
     static const char* const kept[][MoneyEntries.size()] = {
-        {"9999999", "1234567", "1000000", "12345.67", "", "", "1", "5", ""},
-        {"9999999", "1234567", "1000000", "12345.678", "", "", "1", "5", ""},
-        {"9999999", "1234567", "1000000", "", "", "", "1", "5", ""},
-        {"999", "123", "100", "123", "", "", "1", "5", ""},
-        {"999999999.99", "12345678901.23", "", "", "0.5", "-0.01", "", "", ""},
+        {"9999999", "1234567", "1000000", "12345.67", "", "", "1", "55", ""},
+        {"9999999", "1234567", "1000000", "12345.678", "", "", "1", "55", ""},
+        {"999", "123", "100", "123", "", "", "1", "55", ""},
+        {"999999999.99", "12345678901.23", "", "", "0.5", "-0.01", "", "55", ""},
+        {"", "", "", "", "0.5", "", "", "55", ""},
     };
     return kept[static_cast<size_t>(kind)][entry];
+}
+
+// The entry as a box of numbers takes it: the group separators skipped.
+inline QString enteredNumber(size_t entry) {
+    return QString::fromLatin1(MoneyEntries[entry].text).remove(QLocale().groupSeparator());
 }
 
 // The decimal a box's text stands for ("" for an empty box).
@@ -154,8 +161,7 @@ inline void expectEntered(MoneyBox kind, size_t entry, const QString& before,
     const QString expected = kept.isEmpty() ? decimalOf(before) : kept;
     EXPECT_EQ(decimalOf(entered.shown), expected) << "shown: " << entered.shown.toStdString();
     const bool asTyped = !MoneyEntries[entry].pasted &&
-                         expected == pavilo::data::values::decimalTextOf(
-                                         QString::fromLatin1(MoneyEntries[entry].text));
+                         expected == pavilo::data::values::decimalTextOf(enteredNumber(entry));
     if (asTyped)
         EXPECT_TRUE(entered.said.isEmpty()) << entered.said.join('|').toStdString();
     else

@@ -5,6 +5,7 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "program/ApplicationObject.h"
 #include "program/ScreenCodes.h"
 #include "records/customer/DataModuleCustomer.h"
@@ -12,7 +13,6 @@
 #include "screens/customer/FormCustomer.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
-#include "support/FileSizeLimit.h"
 #include "support/TestDatabases.h"
 
 #include <QAction>
@@ -146,7 +146,7 @@ TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAnd
 void MainWindowTermination::endWithFilesThatCannotBeWritten(bool folderRemoved,
                                                             const QString& boxSays) {
     installDemonstrationData();
-    std::optional<FileSizeLimit> diskFull;
+    std::optional<ScopedFileSizeLimit> diskFull;
     {
         TTerminationRequest request;
         start();
@@ -166,7 +166,7 @@ void MainWindowTermination::endWithFilesThatCannotBeWritten(bool folderRemoved,
             if (folderRemoved)
                 ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
             else
-                diskFull.emplace(0);
+                diskFull.emplace(1); // not a byte more
             sinceRequest.start();
             requestTerminationWhileOpen(screen);
         });

@@ -66,7 +66,24 @@ bool writeAll(int fd, const char* data, ssize_t size) {
 struct Connection {
     int program = -1;
     int server = -1;
+    // What the server says on it goes no further: it is read and dropped (and with
+    // endOnAnswer the connection ends once the server has said something).
+    bool muted = false;
+    bool endOnAnswer = false;
 };
+
+// The MariaDB query packet of a statement: its length (3 bytes), sequence 0, COM_QUERY, text.
+QByteArray queryPacket(const QByteArray& statement) {
+    const int length = statement.size() + 1;
+    QByteArray packet;
+    packet.append(char(length & 0xff));
+    packet.append(char((length >> 8) & 0xff));
+    packet.append(char((length >> 16) & 0xff));
+    packet.append(char(0));
+    packet.append(char(0x03));
+    packet.append(statement);
+    return packet;
+}
 
 } // namespace
 
@@ -84,6 +101,9 @@ struct LoopbackRelay::Impl {
     std::chrono::steady_clock::time_point heldUntil;
     bool dropRequested = false;
     bool stopping = false;
+    QByteArray awaitedPacket; // the query whose answer is to be dropped, while awaited
+    bool endAwaitedOnAnswer = false;
+    bool answerDropped = false;
     std::vector<Connection> connections; // the relay thread's own
     std::thread thread;
 
@@ -103,6 +123,17 @@ struct LoopbackRelay::Impl {
             ::close(c.server);
         }
         connections.clear();
+    }
+
+    // The awaited statement on its way to the server: its answer goes no further.
+    void noteAwaitedStatement(Connection& c, const QByteArray& bytes) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (awaitedPacket.isEmpty() || !bytes.contains(awaitedPacket))
+            return;
+        c.muted = true;
+        c.endOnAnswer = endAwaitedOnAnswer;
+        awaitedPacket.clear();
+        answerDropped = true;
     }
 
     void loop() {
@@ -159,12 +190,23 @@ struct LoopbackRelay::Impl {
                 if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const size_t index = (i - 2) / 2;
-                const Connection& c = connections[index];
+                Connection& c = connections[index];
                 const int from = watched[i].fd;
                 const int to = from == c.program ? c.server : c.program;
                 char buffer[65536];
                 const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
-                if (got <= 0 || !writeAll(to, buffer, got))
+                if (got <= 0) {
+                    ended.push_back(index);
+                    continue;
+                }
+                if (from == c.program)
+                    noteAwaitedStatement(c, QByteArray::fromRawData(buffer, int(got)));
+                if (from == c.server && c.muted) {
+                    if (c.endOnAnswer)
+                        ended.push_back(index);
+                    continue;
+                }
+                if (!writeAll(to, buffer, got))
                     ended.push_back(index);
             }
             std::sort(ended.begin(), ended.end());
@@ -217,6 +259,23 @@ void LoopbackRelay::letGo() {
 
 void LoopbackRelay::dropConnections() {
     impl_->tell([this] { impl_->dropRequested = true; });
+}
+
+void LoopbackRelay::dropAnswerTo(const QByteArray& statement, AnswerLost how) {
+    impl_->tell([this, &statement, how] {
+        impl_->awaitedPacket = queryPacket(statement);
+        impl_->endAwaitedOnAnswer = how == AnswerLost::WithTheConnection;
+        impl_->answerDropped = false;
+    });
+}
+
+const char* answerLostName(LoopbackRelay::AnswerLost how) {
+    return how == LoopbackRelay::AnswerLost::Withheld ? "Withheld" : "DroppedWithTheConnection";
+}
+
+bool LoopbackRelay::answerDropped() const {
+    const std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->answerDropped;
 }
 
 } // namespace pavilo::test

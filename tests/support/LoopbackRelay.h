@@ -2,10 +2,11 @@
 
 // A relay of the test's own on 127.0.0.1 between the program and a server: what it passes
 // the program sees as the server. The test can make it stop passing bytes (the server looks
-// hung: connections stay open and nothing comes back), let it go on, or drop every connection
-// it carries (the server looks restarted). It lets everything go on before it ends, so the
-// server behind it is never held.
+// hung: connections stay open and nothing comes back), let it go on, drop every connection
+// it carries (the server looks restarted), or pass one statement on and keep its answer from
+// the program. It lets everything go on before it ends, so the server behind it is never held.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -30,9 +31,25 @@ public:
     // Ends every connection it carries, as a server that restarts.
     void dropConnections();
 
+    // What becomes of the answer to the statement that dropAnswerTo waits for.
+    enum class AnswerLost {
+        Withheld,          // never passed: the program waits as for a server that hangs
+        WithTheConnection, // read from the server, then its connection ends at once
+    };
+    // The next time the program sends the MariaDB statement `statement` (a query packet of
+    // its own, as the client library sends "COMMIT"), the relay passes it to the server and
+    // keeps the server's answer from the program as `how` says; the server has done the
+    // statement all the same.
+    void dropAnswerTo(const QByteArray& statement, AnswerLost how);
+    // Whether the statement has come by since dropAnswerTo.
+    bool answerDropped() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// "Withheld" or "DroppedWithTheConnection": usable in parameterised test names.
+const char* answerLostName(LoopbackRelay::AnswerLost how);
 
 } // namespace pavilo::test

@@ -211,19 +211,19 @@ void TestStore::routeProgramConnection(const QString& hostAndPort, int timeoutSe
     programTimeoutSeconds_ = timeoutSeconds;
 }
 
-TestStore::CutAtApply::CutAtApply(const TestStore& store, data::DataSetProvider& provider)
+TestStore::AtApply::AtApply(data::DataSetProvider& provider, std::function<void()> step)
     : provider_(provider), ownStep_(provider.OnUpdateData) {
-    provider.OnUpdateData = [this, &store](data::UpdateData& data) {
-        if (!cut_) {
-            cut_ = true;
-            store.cutProgramConnection();
+    provider.OnUpdateData = [this, step = std::move(step)](data::UpdateData& data) {
+        if (!done_) {
+            done_ = true;
+            step();
         }
         if (ownStep_)
             ownStep_(data);
     };
 }
 
-TestStore::CutAtApply::~CutAtApply() {
+TestStore::AtApply::~AtApply() {
     provider_.OnUpdateData = ownStep_;
 }
 

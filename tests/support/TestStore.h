@@ -92,21 +92,29 @@ public:
     // the server directly.
     void routeProgramConnection(const QString& hostAndPort, int timeoutSeconds);
 
-    // While it lives, the program's connection is ended once, right before the provider's next
-    // apply reaches the server (inside the write's transaction); the provider's own step then
-    // runs as before.
-    class CutAtApply {
+    // While it lives, the step runs once, right before the provider's next apply reaches the
+    // server (inside the write's transaction); the provider's own step then runs as before.
+    class AtApply {
     public:
-        CutAtApply(const TestStore& store, data::DataSetProvider& provider);
-        ~CutAtApply();
-        CutAtApply(const CutAtApply&) = delete;
-        CutAtApply& operator=(const CutAtApply&) = delete;
-        bool cut() const { return cut_; }
+        AtApply(data::DataSetProvider& provider, std::function<void()> step);
+        ~AtApply();
+        AtApply(const AtApply&) = delete;
+        AtApply& operator=(const AtApply&) = delete;
+        bool done() const { return done_; }
 
     private:
         data::DataSetProvider& provider_;
         std::function<void(data::UpdateData&)> ownStep_;
-        bool cut_ = false;
+        bool done_ = false;
+    };
+
+    // While it lives, the program's connection is ended once, right before the provider's next
+    // apply reaches the server (inside the write's transaction).
+    class CutAtApply : public AtApply {
+    public:
+        CutAtApply(const TestStore& store, data::DataSetProvider& provider)
+            : AtApply(provider, [&store] { store.cutProgramConnection(); }) {}
+        bool cut() const { return done(); }
     };
 
 protected:

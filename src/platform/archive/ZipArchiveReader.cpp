@@ -194,14 +194,14 @@ void checkFreeSpace(const QList<Entry>& entries, const QString& folder, const QS
     const auto available =
         static_cast<unsigned __int128>(fileSystem.f_bavail) * fileSystem.f_frsize;
     if (total + margin > available)
-        throw ArchiveError(
-            ArchiveErrorKind::DiskFull, path,
-            QStringLiteral("its files take %1 bytes, %2 has %3 bytes free")
-                .arg(total > std::numeric_limits<qulonglong>::max()
-                         ? std::numeric_limits<qulonglong>::max()
-                         : static_cast<qulonglong>(total))
-                .arg(folder)
-                .arg(static_cast<qulonglong>(fileSystem.f_bavail) * fileSystem.f_frsize));
+        throw ArchiveError(ArchiveErrorKind::DiskFull, path,
+                           QStringLiteral("its files take %1 bytes, %2 has %3 bytes free")
+                               .arg(QString::number(total > std::numeric_limits<qulonglong>::max()
+                                                        ? std::numeric_limits<qulonglong>::max()
+                                                        : static_cast<qulonglong>(total)),
+                                    folder,
+                                    QString::number(static_cast<qulonglong>(fileSystem.f_bavail) *
+                                                    fileSystem.f_frsize)));
 }
 
 void checkExpansion(const Entry& entry, const QString& path) {

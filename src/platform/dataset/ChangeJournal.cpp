@@ -66,7 +66,7 @@ bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b,
 
 // Applies one entry (the changes of one merge) to the rows read from the file.
 void applyEntry(const QByteArray& payload, int number, const QString& journal, DataPacket& rows) {
-    const QString source = QStringLiteral("%1, entry %2").arg(journal).arg(number);
+    const QString source = QStringLiteral("%1, entry %2").arg(journal, QString::number(number));
     DataPacket entry = parseDataPacket(payload, source);
     bool fits = entry.fields.count() == rows.fields.count();
     for (int c = 0; fits && c < rows.fields.count(); ++c) {
@@ -278,8 +278,7 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
                 fail(path, QStringLiteral("entry %1 is damaged").arg(number + 1));
             result.notes << QStringLiteral("Journal \"%1\": the last entry was cut short (%2 "
                                            "bytes); dropped")
-                                .arg(path)
-                                .arg(left);
+                                .arg(path, QString::number(left));
             break;
         }
         ++number;
@@ -300,8 +299,7 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
     if (unfinished > 0) {
         result.notes << QStringLiteral("Journal \"%1\": %2 entries of a write that did not "
                                        "finish; dropped")
-                            .arg(path)
-                            .arg(unfinished);
+                            .arg(path, QString::number(unfinished));
     }
     result.changes = applied;
     if (applied > 0) {
@@ -318,9 +316,7 @@ ChangeJournal::Replay ChangeJournal::replay(const QString& dataFile, const QByte
     removeJournal();
     result.notes << QStringLiteral("Journal \"%1\": %2 entries applied to \"%3\"; the file is "
                                    "written whole and the journal removed")
-                        .arg(path)
-                        .arg(applied)
-                        .arg(dataFile);
+                        .arg(path, QString::number(applied), dataFile);
     return result;
 }
 

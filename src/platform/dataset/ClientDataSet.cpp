@@ -54,6 +54,39 @@ void ClientDataSet::adopt(DataPacket&& packet) {
     }
 }
 
+std::unique_ptr<ClientDataSet::Fetched> ClientDataSet::fetch() {
+    auto fetched = std::make_unique<Fetched>();
+    provider_->fetch(fetched->columns, [&fetched](std::vector<QVariant>&& values) {
+        fetched->rows.push_back(std::move(values));
+    });
+    return fetched;
+}
+
+void ClientDataSet::adopt(Fetched&& fetched) {
+    fieldDefs() = fetched.columns;
+    setColumns(fetched.columns);
+    for (auto& values : fetched.rows)
+        addLoadedRow(std::move(values));
+}
+
+void ClientDataSet::refetch() {
+    const bool readsItsFile = !fileName_.isEmpty() && fileExists();
+    if (!active() || !provider_ || readsItsFile) {
+        close();
+        open();
+        return;
+    }
+    std::unique_ptr<Fetched> fetched = fetch();
+    close();
+    fetchedToOpen_ = std::move(fetched);
+    try {
+        open();
+    } catch (...) {
+        fetchedToOpen_.reset();
+        throw;
+    }
+}
+
 void ClientDataSet::openData() {
     deleted_.clear();
     changeSeq_ = 0;
@@ -72,16 +105,13 @@ void ClientDataSet::openData() {
         setColumns(hasDataFields() ? dataFieldDefs() : fieldDefs());
         return;
     }
+    if (fetchedToOpen_) {
+        const std::unique_ptr<Fetched> fetched = std::move(fetchedToOpen_);
+        adopt(std::move(*fetched));
+        return;
+    }
     if (provider_) {
-        FieldDefs columns;
-        std::vector<std::vector<QVariant>> fetched;
-        provider_->fetch(columns, [&fetched](std::vector<QVariant>&& values) {
-            fetched.push_back(std::move(values));
-        });
-        fieldDefs() = columns;
-        setColumns(columns);
-        for (auto& values : fetched)
-            addLoadedRow(std::move(values));
+        adopt(std::move(*fetch()));
         return;
     }
     if (!fileName_.isEmpty())
@@ -561,8 +591,11 @@ int ClientDataSet::applyUpdates(int maxErrors) {
         }
     }
     provider_->endApply(!stopped);
-    if (!stopped)
+    if (!stopped) {
+        // An open rollback keeps each row as it was before its change is taken as stored.
+        DataSetRollback::rowsChanging(*this, applied);
         acceptChanges(applied);
+    }
 
     bool aborted = false;
     for (Refusal& r : refused) {

@@ -87,6 +87,10 @@ public:
     void saveToFile(const QString& fileName = QString());
     // Closes the dataset and opens it on the file's data.
     void loadFromFile(const QString& fileName);
+    // Reads the rows anew, as closing and opening does, but reads them through the provider
+    // first: when reading fails the dataset stays open with its rows and change log as they
+    // were. A dataset that reads its file closes and opens.
+    void refetch();
 
 protected:
     void openData() override;
@@ -101,6 +105,13 @@ private:
     friend class DataSetRollback;
 
     void adopt(DataPacket&& packet);
+    // Rows read through the provider, waiting for the open that takes them.
+    struct Fetched {
+        FieldDefs columns;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    std::unique_ptr<Fetched> fetch();
+    void adopt(Fetched&& fetched);
     std::vector<DataRow*> pendingChanges() const;
     void revert(DataRow* row);
     // The reconcile answer "Refresh": the row's change is dropped and the row is read again
@@ -122,6 +133,7 @@ private:
     bool dataChanged_ = false;
     bool createInMemory_ = false;
     std::unique_ptr<DataPacket> packetToOpen_;
+    std::unique_ptr<Fetched> fetchedToOpen_;
     std::unique_ptr<ChangeJournal> journal_; // while open on its file
 };
 

@@ -72,8 +72,8 @@ void checkKeyByText(const DataPacket& packet, const PacketKey& packetKey,
         if (const auto earlier = placeOfKey.constFind(text); earlier != placeOfKey.cend())
             refuse(sourceName, QStringLiteral("%1 repeats the key %2 = %3 of row %4")
                                    .arg(describeRow(place, packet.fields, row->values),
-                                        key.join(QLatin1Char(',')), values.join(QLatin1Char(',')))
-                                   .arg(earlier.value()));
+                                        key.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                        QString::number(earlier.value())));
         placeOfKey.insert(text, place);
     }
 }

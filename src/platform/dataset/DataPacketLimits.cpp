@@ -153,8 +153,22 @@ qsizetype possibleEntityReferences(QByteArrayView utf8) {
 
 } // namespace
 
-qsizetype rowSlotsBeyondItsNeed(int fields) {
-    return std::max(0, fields - FieldsOfARowFree) * qsizetype(sizeof(QVariant));
+qsizetype rowMemory(int fields) {
+    return qsizetype(sizeof(DataRow)) + qsizetype(sizeof(DataRowPtr)) + 2 * AllocationOverhead +
+           fields * qsizetype(sizeof(QVariant));
+}
+
+qsizetype fieldMemory(qsizetype nameLength) {
+    // The definition (twice, as its list grows), its name and the name as it is looked up by.
+    return 2 * qsizetype(sizeof(FieldDef)) + 2 * heldTextMemory(nameLength) +
+           qsizetype(sizeof(QString) + sizeof(int)) + AllocationOverhead;
+}
+
+qsizetype readerWorkingMemory() {
+    constexpr qsizetype openElement = 256; // its names and bookkeeping
+    return MostAttributesInAnElement *
+               (qsizetype(sizeof(QXmlStreamAttribute)) + AllocationOverhead) +
+           MostDepth * openElement;
 }
 
 qsizetype allowedExpansion(qsizetype fileSize) {
@@ -163,25 +177,30 @@ qsizetype allowedExpansion(qsizetype fileSize) {
 }
 
 MemoryBudget::MemoryBudget(qsizetype fileSize)
-    : fileSize_(fileSize), allowedExpansion_(allowedExpansion(fileSize)),
-      mostTotal_(mostForAnyFile()) {}
+    : fileSize_(fileSize), allowed_(allowedExpansion(fileSize)), taken_(readerWorkingMemory()) {}
 
-void MemoryBudget::setFieldCount(int fields) {
-    rowNeed_ = qsizetype(sizeof(DataRow)) + qsizetype(sizeof(DataRowPtr)) + 2 * AllocationOverhead +
-               fields * qsizetype(sizeof(QVariant));
-    rowBeyondNeed_ = rowSlotsBeyondItsNeed(fields);
+void MemoryBudget::chargeFields(const FieldDefs& fields) {
+    rowMemory_ = rowMemory(fields.count());
+    for (const FieldDef& def : fields)
+        taken_ += fieldMemory(def.name.size());
+    check();
 }
 
 void MemoryBudget::refuse() const {
-    if (expansion_ > allowedExpansion_)
-        throw BudgetSpent{
-            QStringLiteral("the file would take more than %1 MB of memory once read, more than "
-                           "a file of its size (%2 KB) may take")
-                .arg(megabytes(allowedExpansion_))
-                .arg((fileSize_ + 1023) / 1024)};
-    throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once "
-                                     "read, more than half of this computer's memory")
-                          .arg(megabytes(mostTotal_))};
+    if (allowed_ == mostForAnyFile())
+        throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once "
+                                         "read, more than half of this computer's memory")
+                              .arg(megabytes(allowed_))};
+    throw BudgetSpent{QStringLiteral("the file would take more than %1 MB of memory once read, "
+                                     "more than a file of its size (%2 KB) may take")
+                          .arg(megabytes(allowed_), QString::number((fileSize_ + 1023) / 1024))};
+}
+
+qsizetype possibleEntityExpansion(QByteArrayView utf8) {
+    if (!hasDocumentType(utf8))
+        return 0;
+    return saturatingProduct(possibleEntityReferences(utf8),
+                             2 * QXmlStreamReader().entityExpansionLimit());
 }
 
 std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize) {
@@ -190,39 +209,50 @@ std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize)
     // through all that are in force.
     std::vector<int> declaredByOpenElements;
     qsizetype inForce = 0;
+    const auto where = [&](const char* at) { return lineOf(utf8, at - utf8.begin()); };
     while (!in.atEnd()) {
         const auto* open = static_cast<const char*>(std::memchr(in.pos, '<', in.end - in.pos));
         if (!open)
             break;
         in.pos = open + 1;
+        // What a comment, a section of character data or an instruction holds is no markup.
+        if (in.startsWith("!--")) {
+            in.skipPast("-->");
+            continue;
+        }
+        if (in.startsWith("![CDATA[")) {
+            in.skipPast("]]>");
+            continue;
+        }
+        if (in.at('?')) {
+            in.skipPast("?>");
+            continue;
+        }
         if (in.at('/') && !declaredByOpenElements.empty()) {
             inForce -= declaredByOpenElements.back();
             declaredByOpenElements.pop_back();
         }
         if (in.atEnd() || !startsAName(*in.pos))
-            continue; // an end tag, a comment, a declaration
+            continue; // an end tag, a declaration
         const StartTag tag = readStartTag(in, MostAttributesInAnElement);
         if (tag.attributes > MostAttributesInAnElement)
             return QStringLiteral("an element holds more than %1 attributes (line %2)")
-                .arg(MostAttributesInAnElement)
-                .arg(lineOf(utf8, open - utf8.begin()));
+                .arg(QString::number(MostAttributesInAnElement), where(open));
         if (!tag.empty) {
             declaredByOpenElements.push_back(tag.declarations);
             inForce += tag.declarations;
         }
+        if (declaredByOpenElements.size() > size_t(MostDepth))
+            return QStringLiteral("its elements are nested more than %1 deep (line %2)")
+                .arg(QString::number(MostDepth), where(open));
         if (inForce > MostAttributesInAnElement)
             return QStringLiteral("more than %1 XML namespaces are declared at once (line %2)")
-                .arg(MostAttributesInAnElement)
-                .arg(lineOf(utf8, open - utf8.begin()));
+                .arg(QString::number(MostAttributesInAnElement), where(open));
     }
-    if (hasDocumentType(utf8)) {
-        const qsizetype expansion = saturatingProduct(
-            possibleEntityReferences(utf8), 2 * QXmlStreamReader().entityExpansionLimit());
-        if (expansion > allowedExpansion(fileSize))
-            return QStringLiteral("its entity references could expand to more than %1 MB, more "
-                                  "than a file of its size may take")
-                .arg(megabytes(allowedExpansion(fileSize)));
-    }
+    if (possibleEntityExpansion(utf8) > allowedExpansion(fileSize))
+        return QStringLiteral("its entity references could expand to more than %1 MB, more "
+                              "than a file of its size may take")
+            .arg(megabytes(allowedExpansion(fileSize)));
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 // take the machine's memory nor hours: the limits, and the checks that hold a file to them
 // before the XML reader (whose own checks grow with the square of some counts) reads it.
 // Shared by the reader and the writer, which writes no file the reader would refuse.
-#include "platform/dataset/FieldType.h"
+#include "platform/dataset/FieldDefs.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -21,13 +21,17 @@ constexpr int MostAttributesInAnElement = 1024;
 // The most fields a packet may hold, so that every row fits in one element.
 constexpr int MostFields = MostAttributesInAnElement - 1;
 
-// The memory one file's rows may take beyond what their own fields need: each row's first
-// FieldsOfARowFree null values are its own need; beyond them, and for every text the values
-// hold, at most ExpansionPerFileByte bytes for each byte of the file plus ExpansionFloor
-// bytes. Whatever the file, all it takes stays under half of the machine's memory.
-constexpr int FieldsOfARowFree = 64;
+// The memory reading one file may take: at most ExpansionPerFileByte bytes for each byte of
+// the file plus ExpansionFloor bytes, and never more than half of the machine's memory. One
+// budget holds everything the reading keeps or may build: the fields, every row with all its
+// values (a row of nulls too), what entity references may expand to, and the XML reader's
+// working memory for one element's attributes and the elements open around it.
 constexpr qsizetype ExpansionPerFileByte = 32;
 constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
+
+// The deepest elements may be nested: a data packet needs four levels, and the XML reader
+// keeps every open element until it is closed.
+constexpr int MostDepth = 256;
 
 // The bookkeeping of one allocation beside its bytes.
 constexpr qsizetype AllocationOverhead = 32;
@@ -54,9 +58,14 @@ inline qsizetype heldMemory(FieldType type, const QVariant& value) {
         return 0;
     }
 }
-// The memory a row's fields take beyond its own need, for a packet of `fields` fields.
-qsizetype rowSlotsBeyondItsNeed(int fields);
-// What a file of `fileSize` bytes may expand to, beyond its rows' own needs.
+// The memory a row of `fields` fields takes with every value null.
+qsizetype rowMemory(int fields);
+// The memory the definition of a field named with `nameLength` characters takes.
+qsizetype fieldMemory(qsizetype nameLength);
+// What the XML reader works with while it reads: one element's attributes and the elements
+// open around it.
+qsizetype readerWorkingMemory();
+// What reading a file of `fileSize` bytes may take.
 qsizetype allowedExpansion(qsizetype fileSize);
 
 // Raised by MemoryBudget with the words for the reader's message.
@@ -64,26 +73,30 @@ struct BudgetSpent {
     QString what;
 };
 
-// The memory the rows of one file take, counted as they are read. What they take only
-// grows, so a check after each row refuses every file a check after each value would.
+// The memory reading one file takes, counted as it is read. What it takes only grows, so a
+// check after each row refuses every file a check after each value would.
 class MemoryBudget {
 public:
+    // Charged at once with the XML reader's working memory.
     explicit MemoryBudget(qsizetype fileSize);
-    void setFieldCount(int fields);
-    // A value holding `held` bytes (heldMemory).
-    void chargeValue(qsizetype held) {
-        total_ += held;
-        expansion_ += held;
-    }
-    // Raises BudgetSpent when the rows so far and one more take more than the file may.
-    void chargeRow() {
-        total_ += rowNeed_;
-        expansion_ += rowBeyondNeed_;
+    // The packet's fields, once all are read; raises BudgetSpent as charge does.
+    void chargeFields(const FieldDefs& fields);
+    // Memory taken other than by fields, rows and values (what entities may expand to);
+    // raises BudgetSpent when all taken is more than the file may take.
+    void charge(qsizetype bytes) {
+        taken_ += bytes;
         check();
     }
-    // Raises BudgetSpent when the rows take more than the file may.
+    // A value holding `held` bytes (heldMemory).
+    void chargeValue(qsizetype held) { taken_ += held; }
+    // Raises BudgetSpent when the rows so far and one more take more than the file may.
+    void chargeRow() {
+        taken_ += rowMemory_;
+        check();
+    }
+    // Raises BudgetSpent when the reading takes more than the file may.
     void check() const {
-        if (expansion_ > allowedExpansion_ || total_ > mostTotal_)
+        if (taken_ > allowed_)
             refuse();
     }
 
@@ -91,18 +104,19 @@ private:
     [[noreturn]] void refuse() const;
 
     qsizetype fileSize_;
-    qsizetype allowedExpansion_;
-    qsizetype mostTotal_;
-    qsizetype total_ = 0;     // all the rows take
-    qsizetype expansion_ = 0; // beyond the rows' own needs
-    qsizetype rowNeed_ = 0;
-    qsizetype rowBeyondNeed_ = 0;
+    qsizetype allowed_;
+    qsizetype taken_ = 0;
+    qsizetype rowMemory_ = 0;
 };
 
+// What the entity references of these UTF-8 bytes may expand to at most: nothing without a
+// document type.
+qsizetype possibleEntityExpansion(QByteArrayView utf8);
+
 // Why the XML reader must not be given these UTF-8 bytes, or nothing: an element with more
-// than MostAttributesInAnElement attributes, more namespace declarations than that in the
-// whole file, or (with a document type) entity references that could expand beyond what the
-// file may take. Counted on the bytes alone, in one pass.
+// than MostAttributesInAnElement attributes, elements nested deeper than MostDepth, more
+// namespace declarations in force than MostAttributesInAnElement, or entity references that
+// could expand beyond what the file may take. Counted on the bytes alone, in one pass.
 std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize);
 
 // Why a document type the XML reader has read makes reading the rest cost too much, or

@@ -85,8 +85,7 @@ QByteArray readDataPacketBytes(const QString& path) {
         throw DataPacketError(
             QStringLiteral("Cannot read data file \"%1\": at %2 MB it is too large to read in "
                            "this computer's memory")
-                .arg(path)
-                .arg(file.size() / (1024 * 1024)));
+                .arg(path, QString::number(file.size() / (1024 * 1024))));
     QByteArray bytes;
     try {
         bytes = readWhole(file);

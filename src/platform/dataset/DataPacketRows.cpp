@@ -62,7 +62,7 @@ QTime parsePacketTime(QStringView s) {
 } // namespace
 
 void PacketRows::fieldsRead() {
-    budget_.setFieldCount(packet_.fields.count());
+    budget_.chargeFields(packet_.fields);
     types_.clear();
     for (const FieldDef& def : packet_.fields)
         types_.push_back(def.dataType);
@@ -158,17 +158,16 @@ QVariant PacketRows::valueOf(const FieldDef& def, QStringView text) const {
 
 void PacketRows::badValue(const FieldDef& def, QStringView text) const {
     throw ContentProblem{QStringLiteral("row %1: \"%2\" is not a valid value for field '%3' (%4)")
-                             .arg(rowNumber_)
-                             .arg(text.left(40))
-                             .arg(def.name, fieldTypeName(def.dataType))};
+                             .arg(QString::number(rowNumber_), text.left(40), def.name,
+                                  fieldTypeName(def.dataType))};
 }
 
 int PacketRows::rowStateOf(QStringView text) const {
     bool ok = false;
     const int state = text.toInt(&ok);
     if (!ok)
-        throw ContentProblem{
-            QStringLiteral("row %1: RowState \"%2\" is not a number").arg(rowNumber_).arg(text)};
+        throw ContentProblem{QStringLiteral("row %1: RowState \"%2\" is not a number")
+                                 .arg(QString::number(rowNumber_), text)};
     return state;
 }
 

@@ -21,8 +21,11 @@ public:
 
     FieldDefs& fields() { return packet_.fields; }
     const FieldDefs& fields() const { return packet_.fields; }
-    // The fields are all known: rows may follow.
+    // The fields are all known: rows may follow. Raises BudgetSpent when they take more
+    // memory than the file may.
     void fieldsRead();
+    // Memory the reading takes beside the fields and rows (what entities may expand to).
+    void charge(qsizetype bytes) { budget_.charge(bytes); }
 
     // A row of nulls, counted as the next row of the file.
     DataRowPtr newRow() {

@@ -271,10 +271,13 @@ private:
     void refuseWhatCannotBeReadBack(const std::vector<const DataRow*>& rows,
                                     const std::vector<const DataRow*>& deleted) {
         ReadingCost cost;
+        cost.expansion = packet::readerWorkingMemory();
         // Each field's definition: <FIELD attrname="name" fieldtype="..."/> at the least.
-        for (const FieldDef& def : fields_)
+        for (const FieldDef& def : fields_) {
             cost.leastFileSize +=
                 qsizetype(sizeof("<FIELD attrname=\"\" fieldtype=\"\"/>")) - 1 + def.name.size();
+            cost.expansion += packet::fieldMemory(def.name.size());
+        }
         for (const auto* list : {&rows, &deleted}) {
             for (const DataRow* row : *list) {
                 startRow(row);
@@ -293,8 +296,8 @@ private:
         row_ = nullptr;
     }
 
-    // What reading the file back will take beyond the rows' own needs, and the least the file
-    // can measure: the reader refuses a file whose rows take more than its size allows.
+    // What reading the file back will take, and the least the file can measure: the reader
+    // refuses a file that takes more than its size allows.
     struct ReadingCost {
         qsizetype expansion = 0;
         qsizetype leastFileSize = 0;
@@ -304,23 +307,16 @@ private:
     void checkValues(const std::vector<QVariant>& values, bool withState, ReadingCost& cost) const {
         const int n = std::min(fields_.count(), static_cast<int>(values.size()));
         int attributes = withState ? 1 : 0;
-        // Rows of no more fields than are free always fit: each value's text in the file is
-        // more than what it holds once read.
-        const bool counted = fields_.count() > packet::FieldsOfARowFree;
-        if (counted) {
-            cost.expansion += packet::rowSlotsBeyondItsNeed(fields_.count());
-            cost.leastFileSize += qsizetype(sizeof("\n<ROW/>")) - 1;
-        }
+        cost.expansion += packet::rowMemory(fields_.count());
+        cost.leastFileSize += qsizetype(sizeof("\n<ROW/>")) - 1;
         for (int i = 0; i < n; ++i) {
             const QVariant& v = values[static_cast<size_t>(i)];
             if (v.isNull())
                 continue;
             checkValue(fields_[i], v);
             ++attributes;
-            if (counted) {
-                cost.leastFileSize += fields_[i].name.size() + 4 + leastTextBytes(fields_[i], v);
-                cost.expansion += mostHeldOnceRead(fields_[i], v);
-            }
+            cost.leastFileSize += fields_[i].name.size() + 4 + leastTextBytes(fields_[i], v);
+            cost.expansion += mostHeldOnceRead(fields_[i], v);
         }
         if (attributes > packet::MostAttributesInAnElement)
             throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
@@ -330,13 +326,21 @@ private:
                                       .arg(packet::MostFields));
     }
 
+    // A text value's length, read in place when the value holds a text: every value of
+    // every row is measured.
+    static qsizetype textLength(const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<QString>())
+            return static_cast<const QString*>(v.constData())->size();
+        return v.toString().size();
+    }
+
     // The least bytes of a value's text in the file: a byte a character at least, a blob's
     // Base64 no shorter than its bytes.
     static qsizetype leastTextBytes(const FieldDef& def, const QVariant& v) {
         switch (def.dataType) {
         case FieldType::String:
         case FieldType::Memo:
-            return v.toString().size();
+            return textLength(v);
         case FieldType::Blob:
             return v.toByteArray().size();
         default:
@@ -350,10 +354,10 @@ private:
         switch (def.dataType) {
         case FieldType::String:
         case FieldType::Memo:
-            return packet::heldTextMemory(v.toString().size());
+            return packet::heldTextMemory(textLength(v));
         case FieldType::Bcd:
         case FieldType::FmtBcd:
-            return packet::heldTextMemory(std::max<qsizetype>(v.toString().size(), 64));
+            return packet::heldTextMemory(std::max<qsizetype>(textLength(v), 64));
         case FieldType::Blob:
             return packet::heldBytesMemory(v.toByteArray().size());
         default:
@@ -588,15 +592,15 @@ private:
         throw DataPacketError(
             QStringLiteral("Cannot write field '%1' of %2: it holds half of a character (the "
                            "surrogate %3) without its other half, which an XML file cannot store")
-                .arg(def.name, currentRow())
-                .arg(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
+                .arg(def.name, currentRow(),
+                     QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
     }
 
     [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {
-        throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: it holds the control "
-                                             "character %3, which an XML file cannot store")
-                                  .arg(def.name, currentRow())
-                                  .arg(static_cast<int>(c)));
+        throw DataPacketError(
+            QStringLiteral("Cannot write field '%1' of %2: it holds the control "
+                           "character %3, which an XML file cannot store")
+                .arg(def.name, currentRow(), QString::number(static_cast<int>(c))));
     }
 
     void appendText(const FieldDef& def, const QVariant& v) {
@@ -628,8 +632,7 @@ private:
             if (!std::isfinite(d))
                 throw DataPacketError(
                     QStringLiteral("Cannot write field '%1' of %2: %3 is not a finite number")
-                        .arg(def.name, currentRow())
-                        .arg(d));
+                        .arg(def.name, currentRow(), QString::number(d)));
             appendDouble(out_, d);
             return;
         }

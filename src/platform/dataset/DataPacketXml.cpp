@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSetError.h"
 
 #include <QStringConverter>
+#include <optional>
 
 namespace pavilo::data::packet {
 namespace {
@@ -13,27 +14,15 @@ namespace {
     throw DataPacketError(QStringLiteral("Cannot read data file \"%1\": %2").arg(source, what));
 }
 
-// The encoding named by an XML declaration at the start of the bytes; empty when none is.
-QByteArray declaredEncoding(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    if (!bytes.startsWith("<?xml"))
-        return {};
+// The encoding the XML declaration at the start of the bytes names, as the XML reader reads
+// it; empty when there is none.
+QString declaredEncoding(const QByteArray& bytes) {
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return {};
-    const QByteArrayView declaration = bytes.first(end);
-    const qsizetype at = declaration.indexOf("encoding");
-    if (at < 0)
-        return {};
-    QByteArrayView rest = declaration.sliced(at + 8).trimmed();
-    if (!rest.startsWith('='))
-        return {};
-    rest = rest.sliced(1).trimmed();
-    if (rest.isEmpty() || (rest.front() != '"' && rest.front() != '\''))
-        return {};
-    const qsizetype close = rest.indexOf(rest.front(), 1);
-    return close < 0 ? QByteArray() : rest.sliced(1, close - 1).toByteArray();
+    QXmlStreamReader declaration(bytes.first(end + 2));
+    declaration.readNext();
+    return declaration.isStartDocument() ? declaration.documentEncoding().toString() : QString();
 }
 
 bool isWide(QStringConverter::Encoding encoding) {
@@ -41,31 +30,59 @@ bool isWide(QStringConverter::Encoding encoding) {
            encoding != QStringConverter::System;
 }
 
+// Whether the text holds half of a surrogate pair, which stands for no character (the UTF-16
+// and UTF-32 decoders let them through).
+bool holdsHalfAPair(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (!text[i].isHighSurrogate() || i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// The name of the encoding a file is decoded in before the XML reader reads it: one it is
+// written in wider than 8 bits, or one it declares other than UTF-8 that can be decoded here.
+// Nothing where the XML reader reads the bytes itself.
+std::optional<QByteArray> decodingOf(const QByteArray& bytes, const QString& source) {
+    if (const auto encoding = QStringConverter::encodingForData(bytes, u'<');
+        encoding && isWide(*encoding))
+        return QByteArray(QStringConverter::nameForEncoding(*encoding));
+    const QString declared = declaredEncoding(bytes);
+    if (declared.isEmpty())
+        return std::nullopt;
+    QByteArray name = declared.toLatin1();
+    const auto encoding = QStringConverter::encodingForName(name.constData());
+    // Text that begins in an 8-bit encoding cannot go on in a wider one.
+    if (encoding && isWide(*encoding))
+        refuse(source, QStringLiteral("the file declares the encoding %1, which it does not "
+                                      "begin in")
+                           .arg(declared));
+    if (encoding == QStringConverter::Utf8 || !QStringDecoder(name.constData()).isValid())
+        return std::nullopt; // the XML reader reads UTF-8, and names what it cannot read
+    return name;
+}
+
 } // namespace
 
 DataPacket readThroughXml(const QByteArray& bytes, const QString& source) {
     PacketRows rows(bytes.size());
-    // A file in UTF-16 or UTF-32 is decoded here, so that its costs are counted on the text
-    // the XML reader reads.
-    if (const auto encoding = QStringConverter::encodingForData(bytes, u'<');
-        encoding && isWide(*encoding)) {
-        QStringDecoder decoder(*encoding);
+    // A file in another encoding than UTF-8 is decoded here, so that what it cannot decode is
+    // refused as invalid UTF-8 is (the XML reader would read it as U+FFFD or '?'), and its
+    // costs are counted on the text the XML reader reads.
+    if (const std::optional<QByteArray> encoding = decodingOf(bytes, source)) {
+        QStringDecoder decoder(encoding->constData());
         const QString text = decoder.decode(bytes);
-        if (decoder.hasError())
+        if (decoder.hasError() || holdsHalfAPair(text))
             refuse(source, QStringLiteral("the file is not valid %1 text")
-                               .arg(QLatin1String(QStringConverter::nameForEncoding(*encoding))));
+                               .arg(QString::fromLatin1(*encoding)));
         const QByteArray utf8 = text.toUtf8();
         if (const auto problem = costBeyondLimits(utf8, bytes.size()))
             refuse(source, *problem);
         return XmlPacketReader(text, source, rows).read(utf8);
     }
-    // Text that begins in an 8-bit encoding cannot go on in a wider one.
-    const QByteArray declared = declaredEncoding(bytes);
-    if (const auto encoding = QStringConverter::encodingForName(declared.constData());
-        !declared.isEmpty() && encoding && isWide(*encoding))
-        refuse(source, QStringLiteral("the file declares the encoding %1, which it does not begin "
-                                      "in")
-                           .arg(QString::fromLatin1(declared)));
     if (const auto problem = costBeyondLimits(bytes, bytes.size()))
         refuse(source, *problem);
     return XmlPacketReader(bytes, source, rows).read(bytes);
@@ -103,9 +120,8 @@ void XmlPacketReader::readUpToRows() {
 
 void XmlPacketReader::fail(const QString& what) const {
     throw DataPacketError(QStringLiteral("Cannot read data file \"%1\": %2 (line %3, column %4)")
-                              .arg(source_, what)
-                              .arg(xml_.lineNumber())
-                              .arg(xml_.columnNumber()));
+                              .arg(source_, what, QString::number(xml_.lineNumber()),
+                                   QString::number(xml_.columnNumber())));
 }
 
 void XmlPacketReader::failXml() const {
@@ -132,6 +148,7 @@ void XmlPacketReader::readPrologue(QByteArrayView utf8) {
                 throw NotPlain();
             if (const auto problem = documentTypeBeyondLimits(xml_, utf8, utf8.size()))
                 fail(*problem);
+            rows_.charge(possibleEntityExpansion(utf8));
             break;
         default:
             break;
@@ -284,8 +301,7 @@ void XmlPacketReader::readRows() {
             const int column = columnOf(a.name(), guess);
             if (column < 0)
                 fail(QStringLiteral("row %1: attribute '%2' names no field of the packet")
-                         .arg(rows_.rowNumber())
-                         .arg(a.name()));
+                         .arg(QString::number(rows_.rowNumber()), a.name()));
             guess = column + 1;
             QVariant value = rows_.valueOf(rows_.fields()[column], a.value());
             const qsizetype held = rows_.heldBy(column, value);

@@ -104,6 +104,11 @@ public:
     // when none. Several key or result fields take and give a QVariantList.
     QVariant lookup(const QString& keyFields, const QVariant& keyValues,
                     const QString& resultFields);
+    // Whether any row the dataset holds has these values, whatever its master range and
+    // filter show (the row in edit counts with its stored values); compared as locate does.
+    // Nothing moves.
+    bool holdsRow(const QString& keyFields, const QVariant& keyValues,
+                  LocateOptions options = {}) const;
     // The 0-based index of the first row shown whose field text begins with `prefix` (-1 when
     // none), found by halving when the active order sorts by that field first.
     int findByPrefix(const Field& field, const QString& prefix, Qt::CaseSensitivity cs);
@@ -280,6 +285,17 @@ private:
     std::vector<QVariant> masterValues() const;
     QStringList detailFieldNames() const;
     int findRow(const QStringList& names, const QVariantList& values, LocateOptions options);
+    // The fields of a search and the values they are looked for with, converted to the
+    // fields' types.
+    struct RowSearch {
+        std::vector<const Field*> fields;
+        std::vector<QVariant> wanted;
+        bool caseInsensitive = false;
+        bool partial = false;
+    };
+    RowSearch rowSearch(const QStringList& names, const QVariantList& keys,
+                        LocateOptions options) const;
+    static bool rowMatches(const DataRow& row, const RowSearch& search);
     QVariantList keyList(const QVariant& values, int count) const;
 
     QString name_;

@@ -131,37 +131,70 @@ const QVariant& valueOf(const QVariant& value, size_t) {
 
 } // namespace
 
-int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateOptions options) {
-    std::vector<Field*> fields;
-    std::vector<QVariant> wanted;
+DataSet::RowSearch DataSet::rowSearch(const QStringList& names, const QVariantList& keys,
+                                      LocateOptions options) const {
+    RowSearch search;
     for (int i = 0; i < names.size(); ++i) {
-        Field& f = fieldByName(names[i]);
-        fields.push_back(&f);
+        const Field& f = fieldByName(names[i]);
+        search.fields.push_back(&f);
         const QVariant& key = keys[i];
         const bool textual = f.dataType() == FieldType::String || f.dataType() == FieldType::Memo;
         if (textual)
-            wanted.push_back(key.isValid() && !key.isNull() ? QVariant(key.toString())
-                                                            : QVariant());
+            search.wanted.push_back(key.isValid() && !key.isNull() ? QVariant(key.toString())
+                                                                   : QVariant());
         else
-            wanted.push_back(values::convert(key, f.dataType(), f.fieldName()));
+            search.wanted.push_back(values::convert(key, f.dataType(), f.fieldName()));
     }
-    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
-    const bool partial = options.testFlag(LocateOption::PartialKey);
+    search.caseInsensitive = options.testFlag(LocateOption::CaseInsensitive);
+    search.partial = options.testFlag(LocateOption::PartialKey);
+    return search;
+}
+
+bool DataSet::rowMatches(const DataRow& row, const RowSearch& search) {
+    for (size_t i = 0; i < search.fields.size(); ++i) {
+        const Field& f = *search.fields[i];
+        const QVariant& have = row.values[static_cast<size_t>(f.slot_)];
+        const QVariant& want = search.wanted[i];
+        const bool haveNull = !have.isValid() || have.isNull();
+        const bool wantNull = !want.isValid() || want.isNull();
+        bool match = false;
+        if (haveNull || wantNull) {
+            match = haveNull && wantNull;
+        } else if (want.typeId() == QMetaType::QString &&
+                   (f.dataType() == FieldType::String || f.dataType() == FieldType::Memo)) {
+            const Qt::CaseSensitivity cs =
+                search.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const QString text = have.toString();
+            match = search.partial ? text.startsWith(want.toString(), cs)
+                                   : text.compare(want.toString(), cs) == 0;
+        } else {
+            match = values::equal(have, want, f.dataType());
+        }
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
+int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateOptions options) {
+    const RowSearch search = rowSearch(names, keys, options);
+    const bool ci = search.caseInsensitive;
     // Every match lies in the run of rows whose first key field equals the wanted value;
     // the active order finds that run by halving when it sorts by that field first.
     size_t from = 0;
     size_t to = view_.size();
     const OrderKey& key = activeKey();
-    const bool textual = fields.front()->dataType() == FieldType::String ||
-                         fields.front()->dataType() == FieldType::Memo;
+    const Field& first = *search.fields.front();
+    const bool textual =
+        first.dataType() == FieldType::String || first.dataType() == FieldType::Memo;
     // (Only while the order is known to be right: a reconcile answer changes rows in place
     // before the view is built again.)
-    if (orderValid_ && !key.isEmpty() && key.columnSlots.front() == fields.front()->slot_ &&
-        (!textual || (!partial && ci == key.caseInsensitive.front()))) {
-        const size_t slot = static_cast<size_t>(fields.front()->slot_);
+    if (orderValid_ && !key.isEmpty() && key.columnSlots.front() == first.slot_ &&
+        (!textual || (!search.partial && ci == key.caseInsensitive.front()))) {
+        const size_t slot = static_cast<size_t>(first.slot_);
         const int direction = key.descending.front() ? -1 : 1;
         const auto run = std::equal_range(
-            view_.begin(), view_.end(), wanted.front(), [&](const auto& a, const auto& b) {
+            view_.begin(), view_.end(), search.wanted.front(), [&](const auto& a, const auto& b) {
                 return direction * values::compare(valueOf(a, slot), valueOf(b, slot),
                                                    key.types.front(), ci) <
                        0;
@@ -170,30 +203,20 @@ int DataSet::findRow(const QStringList& names, const QVariantList& keys, LocateO
         to = static_cast<size_t>(run.second - view_.begin());
     }
     for (size_t r = from; r < to; ++r) {
-        const DataRow& row = *view_[r];
-        bool match = true;
-        for (size_t i = 0; i < fields.size() && match; ++i) {
-            const Field& f = *fields[i];
-            const QVariant& have = row.values[static_cast<size_t>(f.slot_)];
-            const QVariant& want = wanted[i];
-            const bool haveNull = !have.isValid() || have.isNull();
-            const bool wantNull = !want.isValid() || want.isNull();
-            if (haveNull || wantNull) {
-                match = haveNull && wantNull;
-            } else if (want.typeId() == QMetaType::QString &&
-                       (f.dataType() == FieldType::String || f.dataType() == FieldType::Memo)) {
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                const QString text = have.toString();
-                match = partial ? text.startsWith(want.toString(), cs)
-                                : text.compare(want.toString(), cs) == 0;
-            } else {
-                match = values::equal(have, want, f.dataType());
-            }
-        }
-        if (match)
+        if (rowMatches(*view_[r], search))
             return static_cast<int>(r);
     }
     return -1;
+}
+
+bool DataSet::holdsRow(const QString& keyFields, const QVariant& keyValues,
+                       LocateOptions options) const {
+    checkActive();
+    const QStringList names = splitFieldNames(keyFields);
+    const RowSearch search =
+        rowSearch(names, keyList(keyValues, static_cast<int>(names.size())), options);
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [&](const DataRowPtr& row) { return rowMatches(*row, search); });
 }
 
 bool DataSet::locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options) {

@@ -86,10 +86,16 @@ void DataSetProvider::endApply(bool commit) {
     if (!inTransaction_)
         return;
     inTransaction_ = false;
-    if (commit)
+    if (commit) {
         connection_.commit();
-    else
+        return;
+    }
+    try {
         connection_.rollback();
+    } catch (const sql::SqlError&) {
+        // The refusal that ends this apply is what is worth reporting; the rollback leaves no
+        // transaction either way.
+    }
 }
 
 } // namespace pavilo::data

@@ -1,5 +1,6 @@
 #include "platform/dataset/Field.h"
 
+#include "platform/core/DateText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValues.h"
 
@@ -167,6 +168,21 @@ void Field::setAsBytes(const QByteArray& value) {
     setValue(value.isNull() ? QVariant() : QVariant(value));
 }
 
+QString Field::editText() const {
+    return editTextOf(value());
+}
+
+QString Field::editTextOf(const QVariant& v) const {
+    if (v.typeId() == QMetaType::QDate)
+        return dates::shortDateText(v.toDate());
+    const QString text = values::toText(v, type_, QLocale().decimalPoint().at(0));
+    // The time as it is kept (to the millisecond), after the date as it is shown.
+    if (v.typeId() == QMetaType::QDateTime && !text.isEmpty())
+        return dates::shortDateText(v.toDateTime().date()) +
+               text.mid(QStringLiteral("yyyy-MM-dd").size());
+    return text;
+}
+
 QString Field::displayText() const {
     return displayTextOf(value());
 }
@@ -182,11 +198,16 @@ QString Field::displayTextOf(const QVariant& v) const {
         return values::formatFloat(displayFormat, text, point, locale.groupSeparator().at(0),
                                    values::Rounding::HalfToEven);
     }
-    // A time is shown to the second; the stored value keeps its milliseconds.
+    // A date in the short date format, so that it reads back as the same date; a time is
+    // shown to the second, the stored value keeps its milliseconds.
+    if (v.typeId() == QMetaType::QDate)
+        return dates::shortDateText(v.toDate());
     if (v.typeId() == QMetaType::QDateTime) {
-        QDateTime shown = v.toDateTime();
-        shown.setTime(QTime(shown.time().hour(), shown.time().minute(), shown.time().second()));
-        return values::toText(shown, type_, point);
+        const QDateTime stamp = v.toDateTime();
+        const QTime t = stamp.time();
+        const QString date = dates::shortDateText(stamp.date());
+        return t == QTime(0, 0) ? date
+                                : date + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
     }
     if (v.typeId() == QMetaType::QTime) {
         const QTime t = v.toTime();

@@ -75,7 +75,7 @@ public:
     std::optional<pavilo::Currency> maxValue;
     // For a float field that stands for an amount: typed text is read as the exact decimal it
     // shows, with at most this many decimals (at most four), never through a double; none: any
-    // number.
+    // number. A currency field takes typed text with at most this many decimals.
     std::optional<int> typedDecimals;
     QString displayLabel() const { return displayLabel_.isEmpty() ? name_ : displayLabel_; }
     void setDisplayLabel(const QString& label);
@@ -115,8 +115,11 @@ public:
     QByteArray asBytes() const;
     void setAsBytes(const QByteArray& value);
 
+    // The text typed over: the plain value (asString), a date in the short date format.
+    QString editText() const;
+    QString editTextOf(const QVariant& value) const;
     // The text a grid shows: the display format applied to numbers, with the locale's
-    // decimal point.
+    // decimal point; dates in the short date format.
     QString displayText() const;
     // The same for any value of the field's kind (a row a grid shows that is not current).
     QString displayTextOf(const QVariant& value) const;

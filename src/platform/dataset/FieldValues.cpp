@@ -1,6 +1,7 @@
 #include "platform/dataset/FieldValues.h"
 
 #include "platform/core/Currency.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QByteArray>
@@ -96,12 +97,10 @@ QVariant toInteger(const QVariant& v, FieldType type, const QString& fieldName) 
     const qlonglong lo = type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
     const qlonglong hi = type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
     if (n < lo || n > hi)
-        throw DataSetError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
-                                          "range is %3 to %4")
-                               .arg(n)
-                               .arg(fieldName)
-                               .arg(lo)
-                               .arg(hi));
+        throw DataSetError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                           "range is %3 to %4")
+                .arg(QString::number(n), fieldName, QString::number(lo), QString::number(hi)));
     return QVariant(static_cast<int>(n));
 }
 
@@ -112,7 +111,8 @@ QDate parseDate(const QString& text) {
         if (d.isValid())
             return d;
     }
-    return QLocale().toDate(t, QLocale::ShortFormat);
+    // As a person types it: the short date format, never a two-digit year in another century.
+    return pavilo::dates::readShortDate(t, pavilo::dates::today());
 }
 
 QTime parseTime(const QString& text) {
@@ -133,10 +133,15 @@ QDateTime parseDateTime(const QString& text) {
         if (dt.isValid())
             return dt;
     }
-    const QDate d = parseDate(t);
-    if (d.isValid())
+    // A date as shown, with or without the time of day.
+    const qsizetype space = t.indexOf(QLatin1Char(' '));
+    const QDate d = parseDate(space < 0 ? t : t.left(space));
+    if (!d.isValid())
+        return QDateTime();
+    if (space < 0)
         return QDateTime(d, QTime(0, 0));
-    return QDateTime();
+    const QTime tm = parseTime(t.mid(space + 1));
+    return tm.isValid() ? QDateTime(d, tm) : QDateTime();
 }
 
 QString timeText(const QTime& t) {
@@ -263,8 +268,7 @@ QVariant exactDecimal(const QString& text, int decimals, const QString& fieldNam
 void refuseDecimals(const QString& text, int decimals, const QString& fieldName) {
     throw DataSetError(
         QStringLiteral("'%1' is not a valid value for field '%2'. At most %3 decimals are allowed")
-            .arg(text.trimmed(), fieldName)
-            .arg(decimals));
+            .arg(text.trimmed(), fieldName, QString::number(decimals)));
 }
 
 QVariant convert(const QVariant& value, FieldType type, const QString& fieldName) {
@@ -349,7 +353,9 @@ QVariant convert(const QVariant& value, FieldType type, const QString& fieldName
             return value.toDateTime().date();
         const QDate d = isText(value) ? parseDate(value.toString()) : QDate();
         if (!d.isValid())
-            invalid(value, "date", fieldName);
+            throw DataSetError(
+                QStringLiteral("'%1' is not a valid date for field '%2'; type it as %3")
+                    .arg(value.toString(), fieldName, pavilo::dates::shortDateForm()));
         return d;
     }
     case FieldType::Time: {

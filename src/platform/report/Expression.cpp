@@ -376,8 +376,7 @@ std::vector<Token> tokenize(const QString& text) {
     const int n = static_cast<int>(text.size());
     auto fail = [&](const QString& why, int at) {
         throw ReportError(QStringLiteral("Expression \"%1\": %2 at position %3")
-                              .arg(shown(text), why)
-                              .arg(at + 1));
+                              .arg(shown(text), why, QString::number(at + 1)));
     };
     while (i < n) {
         const QChar c = text[i];
@@ -490,8 +489,7 @@ private:
     }
     [[noreturn]] void fail(const QString& why) const {
         throw ReportError(QStringLiteral("Expression \"%1\": %2 at position %3")
-                              .arg(shown(text_), why)
-                              .arg(peek().position + 1));
+                              .arg(shown(text_), why, QString::number(peek().position + 1)));
     }
     // Counts the parser's own recursion (brackets, signs, arguments) while a rule runs.
     class NestingGuard {
@@ -635,7 +633,8 @@ private:
             const std::size_t maxArgs = 1;
             const std::size_t minArgs = kind == Aggregate::Kind::Count ? 0 : 1;
             if (args.size() < minArgs || args.size() > maxArgs)
-                fail(QStringLiteral("%1 takes %2 argument").arg(name).arg(minArgs ? 1 : 0));
+                fail(QStringLiteral("%1 takes %2 argument")
+                         .arg(name, QString::number(minArgs ? 1 : 0)));
             auto node = std::make_unique<AggregateNode>(
                 kind, args.empty() ? nullptr : std::move(args.front()));
             target_.aggregates_.push_back(node.get());

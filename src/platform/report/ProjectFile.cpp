@@ -73,8 +73,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& why) const {
         throw ReportError(QStringLiteral("Report project file \"%1\" is not valid: %2 (line %3)")
-                              .arg(origin_, why)
-                              .arg(xml_.lineNumber()));
+                              .arg(origin_, why, QString::number(xml_.lineNumber())));
     }
     [[noreturn]] void unexpected() const {
         fail(QStringLiteral("unexpected element <%1>").arg(xml_.name()));

@@ -421,10 +421,18 @@ private:
         pageFresh_ = false;
     }
 
-    QString evaluateText(const CompiledItem& item) {
+    QString evaluateText(const CompiledItem& item) { return evaluateShown(item).text; }
+
+    struct Shown {
+        QString text;
+        bool figure = false; // a number
+    };
+
+    Shown evaluateShown(const CompiledItem& item) {
         if (!item.expression)
-            return item.item->text;
-        return formatValue(item.expression->evaluate(*this), item.item->format);
+            return {item.item->text, false};
+        const QVariant value = item.expression->evaluate(*this);
+        return {formatValue(value, item.item->format), isNumberValue(value)};
     }
 
     static QString memoText(QString text) {
@@ -465,10 +473,17 @@ private:
             switch (item.kind) {
             case ItemKind::Text:
             case ItemKind::Field:
-            case ItemKind::Expression:
-                canvas_.addOp(DrawOp{TextOp{rect, evaluateText(compiled), item.font, item.color,
-                                            item.align, false}});
+            case ItemKind::Expression: {
+                // A figure wider than its box prints smaller: a box cuts what runs past it,
+                // and a number without its leading digits reads as another number.
+                const Shown shown = evaluateShown(compiled);
+                const FontSpec font = shown.figure
+                                          ? fontFittingWidth(item.font, shown.text, rect.width())
+                                          : item.font;
+                canvas_.addOp(
+                    DrawOp{TextOp{rect, shown.text, font, item.color, item.align, false}});
                 break;
+            }
             case ItemKind::Memo: {
                 QRectF memoRect = rect;
                 if (item.canGrow)

@@ -46,4 +46,17 @@ double wrappedTextHeight(const FontSpec& font, double width, const QString& text
     return bounds.height() / Magnify;
 }
 
+FontSpec fontFittingWidth(const FontSpec& font, const QString& text, double width) {
+    const double needed = textWidth(font, text);
+    if (needed <= width || width <= 0)
+        return font;
+    // Advances grow with the size almost in proportion; a step or two more settles what
+    // kerning and rounding leave over.
+    FontSpec fitted = font;
+    fitted.size = font.size * width / needed;
+    while (fitted.size > 0.1 && textWidth(fitted, text) > width)
+        fitted.size *= 0.99;
+    return fitted;
+}
+
 } // namespace pavilo::report

@@ -1,13 +1,14 @@
 #include "platform/report/ValueFormat.h"
 
 #include "platform/core/Currency.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 namespace pavilo::report {
 
@@ -75,9 +76,10 @@ Digits roundDecimal(const QString& text, int decimals) {
     d.fraction = fraction.leftJustified(decimals, u'0');
     while (d.integer.size() > 1 && d.integer.startsWith(u'0'))
         d.integer.remove(0, 1);
-    const bool zero =
-        !QString(d.integer + d.fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (zero)
+    // A minus sign only before an amount that is not 0 once rounded.
+    const auto nonZeroDigit = [](QChar c) { return c >= u'1' && c <= u'9'; };
+    if (std::none_of(d.integer.cbegin(), d.integer.cend(), nonZeroDigit) &&
+        std::none_of(d.fraction.cbegin(), d.fraction.cend(), nonZeroDigit))
         d.negative = false;
     return d;
 }
@@ -147,6 +149,10 @@ bool isNumeric(const QVariant& value) {
 
 } // namespace
 
+bool isNumberValue(const QVariant& value) {
+    return isNumeric(value);
+}
+
 QString formatDecimalText(const QString& value, const QString& format) {
     const int semicolon = format.indexOf(u';');
     const QString positive = semicolon >= 0 ? format.left(semicolon) : format;
@@ -176,13 +182,16 @@ QString formatValue(const QVariant& value, const QString& format) {
         return formatDecimalText(decimalTextOf(value), format);
     }
     switch (value.metaType().id()) {
+    // A date prints as the screens show it, so that it reads back as the same date.
     case QMetaType::QDate:
-        return c.toString(value.toDate(), format.isEmpty() ? QStringLiteral("M/d/yyyy") : format);
+        return format.isEmpty() ? dates::shortDateText(value.toDate())
+                                : c.toString(value.toDate(), format);
     case QMetaType::QTime:
         return c.toString(value.toTime(), format.isEmpty() ? QStringLiteral("h:mm AP") : format);
     case QMetaType::QDateTime:
-        return c.toString(value.toDateTime(),
-                          format.isEmpty() ? QStringLiteral("M/d/yyyy h:mm AP") : format);
+        return format.isEmpty() ? dates::shortDateText(value.toDateTime().date()) +
+                                      c.toString(value.toDateTime(), QStringLiteral(" h:mm AP"))
+                                : c.toString(value.toDateTime(), format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:

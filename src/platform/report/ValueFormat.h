@@ -12,8 +12,12 @@ namespace pavilo::report {
 // ("$#,##0.00", "0.0 %"), and an optional second section for negative amounts after ";"
 // ("#,##0.00;(#,##0.00)"). Date and time formats are Qt's ("MM/dd/yyyy", "h:mm AP").
 // Without a format: money with two decimals, whole numbers plainly, other numbers with up to
-// six significant decimals, dates as M/d/yyyy, truth values as "True"/"False".
+// six significant decimals, dates in the short date format of the format settings
+// ("12/01/2024" for "mm/dd/yyyy"), truth values as "True"/"False".
 QString formatValue(const QVariant& value, const QString& format = QString());
+
+// A number of any kind (money included): what a report prints as a figure.
+bool isNumberValue(const QVariant& value);
 
 // Number formatting alone; `value` is a decimal text ("-1234.5678") so money keeps its digits.
 QString formatDecimalText(const QString& value, const QString& format);

@@ -1,10 +1,12 @@
 #include "platform/sql/DatabaseCreation.h"
 
-#include "platform/sql/FirebirdClient.h"
+#include "platform/sql/FirebirdSession.h"
 #include "platform/sql/SqlTypes.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
+#include <ibase.h>
 
 namespace pavilo::sql {
 
@@ -13,6 +15,16 @@ namespace {
 QString quotedLiteral(QString text) {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString firebirdStatusText(const ISC_STATUS* status) {
+    QStringList lines;
+    std::array<char, 1024> buffer{};
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor) > 0)
+        lines.append(QString::fromLocal8Bit(buffer.data()));
+    return lines.isEmpty() ? QStringLiteral("Unknown Firebird error")
+                           : lines.join(QLatin1Char('\n'));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/sql/FirebirdReachability.h"
 
-#include "platform/sql/FirebirdClient.h"
 #include "platform/sql/FirebirdWatchdog.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ibase.h>
 #include <vector>
 
 namespace pavilo::sql {

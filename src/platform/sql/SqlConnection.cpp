@@ -1,10 +1,12 @@
 #include "platform/sql/SqlConnection.h"
 
 #include "platform/sql/FirebirdReachability.h"
+#include "platform/sql/FirebirdSession.h"
 #include "platform/sql/FirebirdWatchdog.h"
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlEngine.h"
 #include "platform/sql/SqlErrorText.h"
+#include "platform/sql/SqliteRows.h"
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>
@@ -71,7 +73,7 @@ void configureSqlite(QSqlDatabase& db, const SqlConnection& c) {
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
 }
 
-void configureMariaDb(QSqlDatabase& db, const SqlConnection& c) {
+void configureMariaDb(QSqlDatabase& db, const SqlConnection& c, int connectTimeoutCap) {
     QString host = c.param(QStringLiteral("HOSTNAME")).trimmed();
     static const QRegularExpression hostAndPort(QStringLiteral("^([^:]*):(\\d{1,5})$"));
     if (const auto m = hostAndPort.match(host); m.hasMatch()) {
@@ -84,8 +86,11 @@ void configureMariaDb(QSqlDatabase& db, const SqlConnection& c) {
     db.setPassword(c.param(QStringLiteral("PASSWORD")));
     // Found rows, not changed rows: an update that writes equal values still found its row.
     // Every read and write of the session waits at most the timeout, and so does the logon.
-    QString options = QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1")
-                          .arg(c.timeoutSeconds > 0 ? std::min(c.timeoutSeconds, 15) : 15);
+    int connectTimeout = c.timeoutSeconds > 0 ? std::min(c.timeoutSeconds, 15) : 15;
+    if (connectTimeoutCap > 0)
+        connectTimeout = std::min(connectTimeout, connectTimeoutCap);
+    QString options =
+        QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeout);
     if (c.timeoutSeconds > 0)
         options += QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
                        .arg(c.timeoutSeconds);
@@ -190,27 +195,33 @@ void SqlConnection::openSession() {
                               param(QStringLiteral("USER_NAME"))};
     try {
         switch (*engine) {
-        case Engine::Firebird:
+        case Engine::Firebird: {
             configureFirebird(db, *this);
             // Qt's driver gives the client no connect timeout: a server that would hold the
             // open is found before it is asked.
-            if (!firebirdServerAnswers(db.databaseName(), db.userName(), db.password(),
-                                       timeoutSeconds)) {
+            const int seconds = connectTimeoutCap_ > 0 && (timeoutSeconds <= 0 ||
+                                                           connectTimeoutCap_ < timeoutSeconds)
+                                    ? connectTimeoutCap_
+                                    : timeoutSeconds;
+            if (!firebirdServerAnswers(db.databaseName(), db.userName(), db.password(), seconds)) {
                 unanswered_ = true;
-                throw SqlError(unansweredText(QString()));
+                throw SqlError(unansweredText(seconds, QString()));
             }
             break;
+        }
         case Engine::Sqlite:
             configureSqlite(db, *this);
             break;
         case Engine::MariaDb:
-            configureMariaDb(db, *this);
+            configureMariaDb(db, *this, connectTimeoutCap_);
             break;
         }
         if (!db.open())
             throw SqlError(errorText(db.lastError()));
         if (*engine == Engine::Sqlite)
             checkSqliteOpened(db);
+        if (*engine == Engine::Firebird)
+            firebirdSessionId_ = firebirdAttachmentId(db);
     } catch (const SqlError& error) {
         db.close();
         db.setPassword(QString());
@@ -236,9 +247,15 @@ bool SqlConnection::answers() {
 }
 
 bool SqlConnection::reopenWhenLost() {
+    const bool reopened = reopenSessionWhenLost();
+    endStrandedSessions();
+    return reopened;
+}
+
+bool SqlConnection::reopenSessionWhenLost() {
     if (!suspect_ || !connected())
         return false;
-    const bool lost = !answers();
+    const bool lost = lost_ || !answers();
     if (lost) {
         // The old session stays until a new one is open: a failed reopen leaves the
         // connection as it was, still counted open.
@@ -259,6 +276,7 @@ bool SqlConnection::reopenWhenLost() {
         // next use): its driver stays until the connection goes.
         closeSession(previous);
         retiredQtNames_ << previous;
+        lost_ = false;
         inTransaction_ = false;
         ++session_;
         ++transactionSerial_;
@@ -300,7 +318,7 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
                                    clock.elapsed() >= qint64(timeoutSeconds) * 1000 - 250;
             if (waitedOut) {
                 unanswered_ = true;
-                throw SqlError(unansweredText(error.message()));
+                throw SqlError(unansweredText(timeoutSeconds, error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
             if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)
@@ -332,7 +350,7 @@ void SqlConnection::bounded(const std::function<void()>& call) {
             throw;
         suspect_ = true;
         unanswered_ = true;
-        throw SqlError(unansweredText(error.message()));
+        throw SqlError(unansweredText(timeoutSeconds, error.message()));
     } catch (...) {
         if (watchdog().disarm())
             suspect_ = true;
@@ -348,10 +366,9 @@ void SqlConnection::answered() {
         watchdog_->renew();
 }
 
-QString SqlConnection::unansweredText(const QString& reason) const {
-    const QString text = QStringLiteral("The %1 did not answer within %2 seconds")
-                             .arg(storeName())
-                             .arg(timeoutSeconds);
+QString SqlConnection::unansweredText(int seconds, const QString& reason) const {
+    const QString text =
+        QStringLiteral("The %1 did not answer within %2 seconds").arg(storeName()).arg(seconds);
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
@@ -416,14 +433,116 @@ void SqlConnection::startTransaction() {
 void SqlConnection::commit() {
     if (!inTransaction_)
         throw SqlError(QStringLiteral("No transaction is active"));
-    QSqlDatabase db = database();
-    if (!db.commit()) {
-        // A session lost meanwhile is asked at the next step.
-        suspect_ = true;
-        throw SqlError(errorText(db.lastError()));
+    QElapsedTimer clock;
+    clock.start();
+    QSqlError refusal;
+    try {
+        run(Step::Writes, [&] {
+            QSqlDatabase db = database();
+            if (!db.commit()) {
+                refusal = db.lastError();
+                throw SqlError(errorText(refusal));
+            }
+        });
+    } catch (const SqlError& error) {
+        const bool answerLost = commitAnswerLost(refusal);
+        endFailedTransaction(answerLost);
+        if (!answerLost)
+            throw;
+        // What the store did is found out on a fresh session, within the rest of the wait.
+        if (unanswered_)
+            lookBudgetMs_ = 0;
+        else if (timeoutSeconds <= 0)
+            lookBudgetMs_ = 15000;
+        else
+            lookBudgetMs_ = std::max<qint64>(0, qint64(timeoutSeconds) * 1000 - clock.elapsed());
+        throw SqlCommitOutcomeUnknown(
+            unanswered_ ? error.message()
+                        : QStringLiteral("The answer of the %1 to the commit was lost: %2")
+                              .arg(storeName(), error.message()));
     }
     inTransaction_ = false;
     ++transactionSerial_;
+}
+
+bool SqlConnection::commitAnswerLost(const QSqlError& error) {
+    if (unanswered_)
+        return true;
+    if (!connected())
+        return true;
+    switch (engineOf(database())) {
+    case Engine::Sqlite:
+        return false;
+    case Engine::MariaDb: {
+        // The client library's own errors (2000 on: the connection failed, not the server's
+        // refusal) leave what the server did unknown.
+        bool number = false;
+        const int code = error.nativeErrorCode().toInt(&number);
+        return !number || (code >= 2000 && code < 3000);
+    }
+    case Engine::Firebird:
+        // The embedded engine answers within this process; a server's session that no longer
+        // answers lost the answer with it.
+        return !isLocalFirebirdPath(param(QStringLiteral("DATABASE"))) && !answers();
+    }
+    return true;
+}
+
+void SqlConnection::endFailedTransaction(bool answerLost) {
+    inTransaction_ = false;
+    ++transactionSerial_;
+    suspect_ = true;
+    if (answerLost)
+        lost_ = true;
+    if (!connected())
+        return;
+    QSqlDatabase db = database();
+    if (engineOf(db) == Engine::Firebird) {
+        // The driver has let go of the transaction; the engine keeps it with the session.
+        strandSession();
+        return;
+    }
+    // A store that answered keeps the transaction open after refusing its commit (SQLite may
+    // have rolled it back itself, and then says so: nothing is left either way).
+    if (!answerLost)
+        db.rollback();
+}
+
+void SqlConnection::strandSession() {
+    if (firebirdSessionId_)
+        strandedSessions_ << *firebirdSessionId_;
+    firebirdSessionId_.reset();
+    suspect_ = true;
+    lost_ = true;
+}
+
+void SqlConnection::endStrandedSessions() {
+    if (strandedSessions_.isEmpty() || inTransaction_ || !connected() || lost_)
+        return;
+    while (!strandedSessions_.isEmpty()) {
+        try {
+            endFirebirdAttachment(database(), strandedSessions_.first());
+        } catch (const SqlError& error) {
+            throw SqlError(
+                QStringLiteral("The %1 could not end a transaction that a failed commit left "
+                               "open: %2")
+                    .arg(storeName(), error.message()));
+        }
+        strandedSessions_.removeFirst();
+    }
+}
+
+void SqlConnection::askAfterLostCommit(const std::function<void()>& step) {
+    const qint64 budget = lookBudgetMs_;
+    lookBudgetMs_ = 0;
+    // Opening a session takes whole seconds of the wait.
+    if (budget < 1000)
+        throw SqlError(QStringLiteral("The %1 was not asked again: the commit used up the %2 "
+                                      "seconds it may wait")
+                           .arg(storeName())
+                           .arg(timeoutSeconds));
+    const QScopedValueRollback cap(connectTimeoutCap_, int(budget / 1000));
+    run(Step::Reads, step);
 }
 
 void SqlConnection::rollback() {
@@ -434,7 +553,14 @@ void SqlConnection::rollback() {
     QSqlDatabase db = database();
     if (!db.rollback()) {
         suspect_ = true;
-        throw SqlError(errorText(db.lastError()));
+        const QString failure = errorText(db.lastError());
+        if (engineOf(db) == Engine::Firebird)
+            strandSession();
+        // SQLite ends a transaction itself after a full disk or an I/O error: nothing is left
+        // to roll back, and its words would hide why the write failed.
+        if (engineOf(db) == Engine::Sqlite && !sqliteInTransaction(db))
+            return;
+        throw SqlError(failure);
     }
 }
 

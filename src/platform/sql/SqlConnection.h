@@ -3,14 +3,20 @@
 #include "platform/sql/SqlTypes.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pavilo::sql {
 
 class FirebirdWatchdog;
+
+// A commit whose answer never came (its session ended, or the server did not answer within the
+// timeout): the store may have done it or not. Its message names the store.
+PAVILO_DECLARE_EXCEPTION(SqlCommitOutcomeUnknown, SqlError)
 
 // A named database connection configured like the class library's: a driver name and a
 // parameter list of "NAME=value" lines. Driver names:
@@ -79,10 +85,21 @@ public:
     // when the connection is closed or the table has no such column.
     int fieldLength(const QString& table, const QString& field);
 
-    // Transactions of the open connection.
+    // Transactions of the open connection. A commit runs as a step of its own (see run()), and
+    // whatever becomes of it, it leaves no transaction open: one the store refused is rolled
+    // back (SqlError), one whose answer was lost is the store's to finish
+    // (SqlCommitOutcomeUnknown). A rollback, too, leaves none, also when the store had ended
+    // the transaction itself. A Firebird session whose commit or rollback failed keeps its
+    // transaction in the engine, out of the driver's reach: the session is left, and ended
+    // (with its transaction) through a fresh one before the next step.
     void startTransaction();
     void commit();
     void rollback();
+    // After SqlCommitOutcomeUnknown: runs a step that reads what the store holds now, on a fresh
+    // session, within what is left of the commit's wait (the timeout counts once for a commit
+    // and the look after it). Raises SqlError when the store cannot be asked within it (the
+    // commit waited the whole timeout, or no session opens in time).
+    void askAfterLostCommit(const std::function<void()>& step);
     // Whether a transaction begun with startTransaction is open.
     bool inTransaction() const;
 
@@ -109,15 +126,34 @@ private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
     bool answers();
+    bool reopenSessionWhenLost();
+    // Whether the answer to a commit that failed with the driver's error was lost (rather
+    // than a refusal of a store that answered).
+    bool commitAnswerLost(const QSqlError& error);
+    // Ends the transaction of a failed commit or rollback on this side.
+    void endFailedTransaction(bool answerLost);
+    void strandSession();
+    void endStrandedSessions();
     // Closes a Qt connection without waiting longer than the timeout for its server.
     void closeSession(const QString& qtName);
     FirebirdWatchdog& watchdog();
-    QString unansweredText(const QString& reason) const;
+    // "The <store> did not answer within <seconds> seconds", and the driver's reason if any.
+    QString unansweredText(int seconds, const QString& reason) const;
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
     bool suspect_ = false;
+    // Known lost: the next step opens a fresh session without asking the old one.
+    bool lost_ = false;
     bool unanswered_ = false;
+    // The engine's number of the open Firebird session, and the sessions left with a
+    // transaction open (ended through a fresh session before the next step).
+    std::optional<qint64> firebirdSessionId_;
+    QList<qint64> strandedSessions_;
+    // What is left of a lost commit's wait, and how many seconds a fresh session may take to
+    // open meanwhile (0: as long as usual).
+    qint64 lookBudgetMs_ = 0;
+    int connectTimeoutCap_ = 0;
     bool inTransaction_ = false;
     int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
     int boundDepth_ = 0; // bounded calls under way; only the outermost is watched

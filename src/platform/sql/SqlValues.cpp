@@ -303,8 +303,7 @@ QVariant bindValue(Engine engine, ColumnType type, const QVariant& value, const 
         if (engine == Engine::Sqlite && significantDigits(*c) > SqliteExactDigits)
             throw SqlError(QStringLiteral("Value \"%1\" is not a valid currency value for field "
                                           "'%2': the store keeps %3 significant digits")
-                               .arg(normalizedText(*c), field)
-                               .arg(SqliteExactDigits));
+                               .arg(normalizedText(*c), field, QString::number(SqliteExactDigits)));
         return c->toString();
     }
     case ColumnType::Bcd: {

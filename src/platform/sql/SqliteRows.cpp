@@ -145,4 +145,9 @@ bool fetchAllFromSqlite(const QSqlDatabase& database, const QString& select,
     return true;
 }
 
+bool sqliteInTransaction(const QSqlDatabase& database) {
+    sqlite3* const handle = handleOf(database);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
 } // namespace pavilo::sql

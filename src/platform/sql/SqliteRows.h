@@ -21,4 +21,8 @@ bool fetchAllFromSqlite(const QSqlDatabase& database, const QString& select,
                         const QString& tableName, const QList<ColumnInfo>& columns,
                         const std::function<void(QVariantList& row)>& onRow);
 
+// Whether an SQLite connection is inside a transaction: SQLite ends one itself after some
+// failures (a full disk, an I/O error). False when the connection has no SQLite handle.
+bool sqliteInTransaction(const QSqlDatabase& database);
+
 } // namespace pavilo::sql

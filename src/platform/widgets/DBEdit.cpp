@@ -1,8 +1,10 @@
 #include "platform/widgets/DBEdit.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "platform/widgets/FigureFit.h"
 #include "platform/widgets/TypedText.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 
 namespace pavilo::widgets {
@@ -55,13 +57,49 @@ void DBEdit::showField() {
         setReadOnly(readOnlyControl_ || !link_.canModify());
         if (f->dataType() == data::FieldType::String && f->size() > 0)
             setMaxLength(f->size());
+        guard_->setNumberEntry(data::isNumericType(f->dataType()));
         // The display form while looking (an amount in its format, a time to the second), the
         // plain value while typing.
         const bool shownFormed = !f->displayFormat.isEmpty() || data::isDateTimeType(f->dataType());
-        setText(hasFocus() || !shownFormed ? f->asString() : f->displayText());
+        setText(hasFocus() || !shownFormed ? f->editText() : f->displayText());
     }
     guard_->accept();
     showing_ = false;
+    fitFigure();
+}
+
+void DBEdit::fitFigure() {
+    if (figureShrunk_) {
+        setFont(QFont()); // the font of the screen again
+        figureShrunk_ = false;
+    }
+    const data::Field* f = link_.field();
+    if (!f || !data::isNumericType(f->dataType()) || hasFocus() || pending_ || text().isEmpty())
+        return;
+    // The edit would scroll the figure's leading digits out of sight: it shows smaller.
+    constexpr int SmallestPixels = 5;
+    QFont smaller = font();
+    while (!lineEditShowsWhole(*this, text())) {
+        const int pixels = QFontInfo(smaller).pixelSize();
+        if (pixels <= SmallestPixels)
+            break;
+        if (!figureShrunk_)
+            fullFont_ = font();
+        smaller.setPixelSize(pixels - 1);
+        setFont(smaller);
+        figureShrunk_ = true;
+    }
+    setCursorPosition(0);
+}
+
+int DBEdit::widthToShowWhole(const QStringList& texts) const {
+    return lineEditWidthFor(*this, figureShrunk_ ? fullFont_ : font(), texts);
+}
+
+void DBEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    if (!pending_ && !showing_)
+        fitFigure();
 }
 
 void DBEdit::userEdited() {

@@ -4,6 +4,7 @@
 #include "platform/widgets/FieldLink.h"
 #include "platform/widgets/InputGuard.h"
 
+#include <QFont>
 #include <QLineEdit>
 
 namespace pavilo::widgets {
@@ -15,6 +16,8 @@ namespace pavilo::widgets {
 // (InputGuard); an unfinished text may leave. The text is as long as the field stores at
 // most; a control character other than tab, line feed and carriage return is refused. Every
 // refusal names the box's caption; an amount takes no more decimals than the box shows.
+// A figure wider than the box, while the box is only looked at, shows in a font just small
+// enough to show it whole (screens size their figure boxes so that this stays rare).
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -30,6 +33,9 @@ public:
     // whatever the field allows, and no focus from a click or the tab key, and stands in the
     // button-face colour.
     void setReadOnlyControl();
+    // The width the box needs to show each of the texts whole in the screen's font (not in
+    // the smaller one a figure too wide for the box may be showing in).
+    int widthToShowWhole(const QStringList& texts) const;
     // The field's name in messages; the field's display label when none is set.
     void setFieldCaption(const QString& caption) { caption_ = caption; }
     QString fieldCaption() const;
@@ -45,10 +51,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showField();
     void userEdited();
+    void fitFigure();
 
     FieldLink link_;
     InputGuard* guard_;
@@ -57,6 +65,8 @@ private:
     bool readOnlyControl_ = false;
     bool pending_ = false; // typed text not yet written
     bool showing_ = false;
+    bool figureShrunk_ = false; // a figure wider than the box shows in a smaller font
+    QFont fullFont_;            // the font before it was made smaller
 };
 
 } // namespace pavilo::widgets

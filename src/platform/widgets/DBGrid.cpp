@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStyle>
 #include <algorithm>
 
 namespace pavilo::widgets {
@@ -189,8 +190,22 @@ void DBGrid::applyColumnWidths() {
         if (!horizontalHeader()->isHidden())
             width =
                 std::max(width, metrics.horizontalAdvance(field->displayLabel()) + 8 + imageSpace);
+        for (const QString& text : widestTexts_.value(field->fieldName().toUpper()))
+            width = std::max(width, columnWidthFor(text));
         setColumnWidth(column, width);
     }
+}
+
+void DBGrid::setColumnWidestTexts(const QString& fieldName, const QStringList& texts) {
+    widestTexts_.insert(fieldName.toUpper(), texts);
+    applyColumnWidths();
+}
+
+int DBGrid::columnWidthFor(const QString& text) const {
+    // A cell keeps the style's focus margin and one pixel on each side of its text, the
+    // footer three pixels (GridFooter); one more pixel for the grid line.
+    const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, 3) + 1;
 }
 
 // ---- footer ------------------------------------------------------------------------------
@@ -291,8 +306,14 @@ void DBGrid::followDataSet() {
         return;
     following_ = true;
     if (target.isValid()) {
-        const auto flags = QItemSelectionModel::ClearAndSelect |
-                           (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        // A multi-select grid shows as selected only the rows picked (its delegate draws
+        // them); the current row stays out of the view's own selection, whose highlight (of
+        // the indicator too) would make it look picked when it is not.
+        const QItemSelectionModel::SelectionFlags flags =
+            multiSelect_
+                ? QItemSelectionModel::SelectionFlags(QItemSelectionModel::Clear)
+                : QItemSelectionModel::ClearAndSelect |
+                      (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
         selectionModel()->setCurrentIndex(target, flags);
         scrollTo(target);
     } else {
@@ -422,15 +443,40 @@ bool DBGrid::pasteIntoCell(const QKeyEvent& paste) {
     return true;
 }
 
+bool DBGrid::tabLeaves(bool next) const {
+    if (!tabsBetweenCells_ || !currentIndex().isValid())
+        return false;
+    const int column = currentIndex().column();
+    return next ? column >= model_->columnCount() - 1 : column <= model_->fixedColumns();
+}
+
 bool DBGrid::focusNextPrevChild(bool next) {
-    if (tabsBetweenCells_ && currentIndex().isValid()) {
-        const int column = currentIndex().column();
-        const bool atEdge =
-            next ? column >= model_->columnCount() - 1 : column <= model_->fixedColumns();
-        if (atEdge)
-            return QWidget::focusNextPrevChild(next); // leave the grid
-    }
+    if (tabLeaves(next))
+        return QWidget::focusNextPrevChild(next); // leave the grid
     return QTableView::focusNextPrevChild(next);
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem;
+    const bool backTab = hint == QAbstractItemDelegate::EditPreviousItem;
+    if ((tab || backTab) && tabLeaves(tab)) {
+        // The cell's text was written before the editor closes; the focus goes on from the
+        // grid, not round to the first cell of the next row.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (hasFocus())
+            QWidget::focusNextPrevChild(tab);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::keyboardSearch(const QString&) {}
+
+bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == QAbstractItemView::CurrentChanged && !hasFocus() &&
+        !isAncestorOf(QApplication::focusWidget()))
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 void DBGrid::insertByKeyboard(bool append) {
@@ -493,6 +539,8 @@ void DBGrid::setMultiSelect(bool on, MultiSelectOptions options) {
     multiSelect_ = on;
     multiOptions_ = options;
     setSelectionMode(on ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    if (on)
+        selectionModel()->clearSelection();
     unselectAll();
 }
 

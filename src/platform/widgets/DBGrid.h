@@ -34,6 +34,8 @@ public:
     explicit DBGrid(QWidget* parent = nullptr);
     ~DBGrid() override;
 
+    using QTableView::edit;
+
     data::DataSource* dataSource() const;
     void setDataSource(data::DataSource* source);
     data::DataSet* dataSet() const;
@@ -67,8 +69,14 @@ public:
     // The combo becomes the cell editor of the column, bound to the column's field.
     void setColumnEditor(const QString& fieldName, DBLookupCombo* combo);
     DBLookupCombo* columnEditor(const QString& fieldName) const;
-    // Sets every column's width from its field's display width (or title, when wider).
+    // Sets every column's width from its field's display width (or title, when wider, or the
+    // widest figure the column is to show whole).
     void applyColumnWidths();
+    // The column stays wide enough to show each of these texts whole, in its cells and in its
+    // footer (a figure cut at the column's edge would read as another number).
+    void setColumnWidestTexts(const QString& fieldName, const QStringList& texts);
+    // The width a column needs to show the text whole in its cells and footer.
+    int columnWidthFor(const QString& text) const;
 
     // Footer row.
     void setFooterVisible(bool visible);
@@ -118,15 +126,28 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Typing on a cell that does not edit moves nothing: the grid has no search by the first
+    // letters (its screens have search boxes), so typed text can never move the row, which
+    // would post the record being entered.
+    void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Tab in a cell being edited goes on to the next cell, and out of the grid after the last
+    // column (Shift+Tab before the first editable one), as on the grid itself.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The editor that opens as a cell becomes current (the editor always shown) takes the
+    // focus: it opens so only while the person is in the grid, never taking the focus from a
+    // box elsewhere when the current cell follows the record.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridDelegate;
     void followDataSet();
+    // Whether Tab (next) or Shift+Tab leaves the grid from the current cell.
+    bool tabLeaves(bool next) const;
     void moveDataSetTo(int row);
     void titleClicked(int section);
     void addCurrentToSelection();
@@ -153,6 +174,7 @@ private:
     QHash<QString, QString> masks_;                   // by field name in capitals
     QHash<QString, QPointer<DBLookupCombo>> editors_; // by field name in capitals
     QHash<QString, QString> footers_;                 // by field name in capitals
+    QHash<QString, QStringList> widestTexts_;         // by field name in capitals
     bool multiSelect_ = false;
     MultiSelectOptions multiOptions_;
     std::vector<data::Bookmark> selected_;

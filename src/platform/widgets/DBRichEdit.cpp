@@ -16,6 +16,8 @@ namespace pavilo::widgets {
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    // Tab goes on to the next box of the screen; it never writes a tab into the note.
+    setTabChangesFocus(true);
     link_.onDataChange = [this] { showField(); };
     link_.onUpdateRecord = [this] { updateRecord(); };
     connect(document(), &QTextDocument::contentsChanged, this, &DBRichEdit::userChanged);

@@ -1,10 +1,8 @@
 #include "platform/widgets/DataSetModel.h"
 
-#include "platform/dataset/FieldValues.h"
 #include "platform/widgets/TypedText.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QPalette>
 
 namespace pavilo::widgets {
@@ -74,10 +72,8 @@ QString DataSetModel::columnSignature() const {
         if (!f->visible)
             continue;
         signature += QStringLiteral("%1|%2|%3|%4;")
-                         .arg(reinterpret_cast<quintptr>(f))
-                         .arg(f->displayLabel())
-                         .arg(f->displayWidth())
-                         .arg(f->readOnly);
+                         .arg(QString::number(reinterpret_cast<quintptr>(f)), f->displayLabel(),
+                              QString::number(f->displayWidth()), QString::number(f->readOnly));
     }
     return signature;
 }
@@ -258,8 +254,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: // the whole text as the cell's hint, also where it is cut off
         return displayText(*field, valueAt(index.row(), *field));
     case Qt::EditRole:
-        return data::values::toText(valueAt(index.row(), *field), field->dataType(),
-                                    QLocale().decimalPoint().at(0));
+        return field->editTextOf(valueAt(index.row(), *field));
     case Qt::TextAlignmentRole:
         if (data::isNumericType(field->dataType()))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

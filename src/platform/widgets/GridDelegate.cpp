@@ -26,9 +26,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    if (const data::Field* field = grid_.dataModel()->fieldAt(index.column());
-        field && field->dataType() == data::FieldType::String && field->size() > 0)
-        edit->setMaxLength(field->size());
+    const data::Field* cellField = grid_.dataModel()->fieldAt(index.column());
+    if (cellField && cellField->dataType() == data::FieldType::String && cellField->size() > 0)
+        edit->setMaxLength(cellField->size());
     const int column = index.column();
     // The cell's caption is its column's title.
     auto* guard = new InputGuard(*edit, [this, column] {
@@ -36,6 +36,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return field ? field->displayLabel() : QString();
     });
     guard->setPictureMask(grid_.columnPictureMask(fieldName));
+    guard->setNumberEntry(cellField && data::isNumericType(cellField->dataType()));
     // Typing into a cell puts the dataset in edit state at once, as a data grid does.
     connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
         if (!guard->check())

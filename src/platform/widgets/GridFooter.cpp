@@ -40,8 +40,12 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const Qt::Alignment alignment =
             align.isValid() ? Qt::Alignment(align.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
         painter.setPen(palette().buttonText().color());
-        painter.drawText(cell.adjusted(3, 0, -3, 0), alignment | Qt::AlignVCenter,
-                         textOfColumn(column));
+        // A text wider than its cell ends in an ellipsis rather than losing its leading
+        // digits to the cell's edge.
+        const QRect textPlace = cell.adjusted(3, 0, -3, 0);
+        const QString text =
+            fontMetrics().elidedText(textOfColumn(column), Qt::ElideRight, textPlace.width());
+        painter.drawText(textPlace, alignment | Qt::AlignVCenter, text);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -57,8 +58,7 @@ bool inserts(const QString& before, const QString& after) {
 QString controlCharacterText(const QString& caption, QChar character) {
     return QStringLiteral("The text typed or pasted into %1 holds the control character %2, "
                           "which cannot be stored. The field keeps its earlier text.")
-        .arg(caption)
-        .arg(character.unicode());
+        .arg(caption, QString::number(character.unicode()));
 }
 
 // The number of control characters in the text that a field may not hold.
@@ -78,6 +78,40 @@ InputGuard::InputGuard(QLineEdit& edit, std::function<QString()> caption)
 void InputGuard::setPictureMask(const QString& mask) {
     mask_ = PictureMask(mask);
     refusing_ = false;
+}
+
+void InputGuard::setNumberEntry(bool numbers) {
+    numberEntry_ = numbers;
+}
+
+QString InputGuard::skippedSeparator() const {
+    if (!numberEntry_)
+        return QString();
+    const QLocale locale;
+    const QString separator = locale.groupSeparator();
+    if (separator.size() != 1 || separator == locale.decimalPoint() ||
+        mask_.takesLiteral(separator.at(0)))
+        return QString();
+    return separator;
+}
+
+QString InputGuard::withoutSkippedSeparators(const QString& text) const {
+    const QString separator = skippedSeparator();
+    return separator.isEmpty() ? text : QString(text).remove(separator);
+}
+
+void InputGuard::dropSkippedSeparators() {
+    const QString separator = skippedSeparator();
+    const QString text = edit_.text();
+    if (separator.isEmpty() || !text.contains(separator))
+        return;
+    const int cursor = edit_.cursorPosition();
+    const int before = static_cast<int>(text.left(cursor).count(separator));
+    const bool modified = edit_.isModified();
+    const QSignalBlocker quiet(&edit_);
+    edit_.setText(withoutSkippedSeparators(text));
+    edit_.setModified(modified);
+    edit_.setCursorPosition(cursor - before);
 }
 
 void InputGuard::accept() {
@@ -159,7 +193,8 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
         if (key->matches(QKeySequence::Paste)) {
             refusing_ = false;
             if (!mask_.isEmpty()) {
-                const QString pasted = withInserted(QGuiApplication::clipboard()->text());
+                const QString pasted =
+                    withInserted(withoutSkippedSeparators(QGuiApplication::clipboard()->text()));
                 if (mask_.match(pasted) == PictureMask::Match::Invalid) {
                     refusePaste();
                     return true;
@@ -176,6 +211,9 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
                 refusing_ = false;
             return false;
         }
+        if (const QString separator = skippedSeparator();
+            !separator.isEmpty() && key->text() == separator)
+            return true;
         if (!mask_.isEmpty()) {
             const QString typed = withInserted(key->text());
             if (refusing_ || mask_.match(typed) == PictureMask::Match::Invalid) {
@@ -197,6 +235,7 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool InputGuard::check() {
+    dropSkippedSeparators(); // a paste or a drop brought them
     const QString typed = edit_.text();
     // A stored value that already holds one may still be edited; only new ones are refused.
     if (refusedControlCharacters(typed) > refusedControlCharacters(accepted_)) {

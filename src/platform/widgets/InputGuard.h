@@ -35,6 +35,9 @@ public:
 
     // An empty mask takes any text.
     void setPictureMask(const QString& mask);
+    // A box of numbers skips the locale's group separator, typed or pasted, as the locale
+    // writes amounts ("1,234.50" is 1234.50), unless the box takes that character itself.
+    void setNumberEntry(bool numbers);
 
     // The text now shown is the one to return to (and typing starts afresh).
     void accept();
@@ -59,6 +62,11 @@ private:
     QString takesText() const;
     // The text the edit would hold with `inserted` typed or pasted at the cursor.
     QString withInserted(const QString& inserted) const;
+    // The group separator this box skips; empty when it skips none.
+    QString skippedSeparator() const;
+    QString withoutSkippedSeparators(const QString& text) const;
+    // Takes skipped separators out of the text shown, keeping the cursor where it was.
+    void dropSkippedSeparators();
     void refuseKey(const QString& key);
     void refusePaste();
     void putBack();
@@ -72,6 +80,7 @@ private:
     std::optional<QString> matched_;
     int cursor_ = 0;
     bool refusing_ = false; // a key was refused: the keys after it are too
+    bool numberEntry_ = false;
 };
 
 } // namespace pavilo::widgets

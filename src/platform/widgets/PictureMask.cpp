@@ -1,5 +1,7 @@
 #include "platform/widgets/PictureMask.h"
 
+#include <algorithm>
+
 namespace pavilo::widgets {
 
 PictureMask::PictureMask(const QString& mask) : mask_(mask) {
@@ -34,6 +36,12 @@ void PictureMask::closure(std::vector<bool>& states) const {
         states[i + 1] = true;
         states[static_cast<size_t>(steps_[i].skipTo)] = true;
     }
+}
+
+bool PictureMask::takesLiteral(QChar c) const {
+    return std::any_of(steps_.begin(), steps_.end(), [c](const Step& step) {
+        return step.kind == Step::Literal && step.literal == c;
+    });
 }
 
 PictureMask::Match PictureMask::match(QStringView text) const {

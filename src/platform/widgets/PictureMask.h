@@ -25,6 +25,8 @@ public:
     bool isEmpty() const { return mask_.isEmpty(); }
     Match match(QStringView text) const;
     bool accepts(QStringView text) const { return match(text) == Match::Complete; }
+    // Whether the character stands for itself somewhere in the mask (a decimal point).
+    bool takesLiteral(QChar c) const;
     // What the mask takes, in words for a person: "a whole number of up to 9 digits", "a
     // number of up to 7 digits and 2 decimals, such as 1234567.12".
     QString describe() const;

@@ -3,6 +3,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValues.h"
 
+#include <algorithm>
+
 namespace pavilo::widgets {
 
 namespace {
@@ -36,11 +38,14 @@ int decimalsShown(const data::Field& field) {
 }
 
 void writeTypedText(data::Field& field, const QString& text, const QString& caption) {
-    const int shown = decimalsShown(field);
-    // A field that keeps fewer decimals than it shows says so itself.
-    const int kept = field.typedDecimals.value_or(4);
-    if (isAmount(field) && shown >= 0 && shown < kept && typedDecimals(text) > shown)
-        data::values::refuseDecimals(text, shown, caption);
+    if (isAmount(field)) {
+        // No more decimals than the field shows or keeps, whichever is fewer.
+        const int shown = decimalsShown(field);
+        const int kept = field.typedDecimals.value_or(4);
+        const int taken = shown >= 0 ? std::min(shown, kept) : kept;
+        if (taken < 4 && typedDecimals(text) > taken)
+            data::values::refuseDecimals(text, taken, caption);
+    }
     field.setTypedText(text, caption);
 }
 

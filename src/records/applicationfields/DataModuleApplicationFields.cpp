@@ -3,6 +3,8 @@
 #include "datastore/BriefcaseTableFields.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "records/applicationfields/UserFieldValues.h"
 #include "trace/TraceCalls.h"
 
 #include <memory>
@@ -72,6 +74,7 @@ TDataModule_APPLICATIONFIELDS::TDataModule_APPLICATIONFIELDS(QObject* owner)
 
 TDataModule_APPLICATIONFIELDS::~TDataModule_APPLICATIONFIELDS() {
     ClientDataSet().OnFilterRecord = nullptr;
+    ReleaseValues();
     if (DataModule_APPLICATIONFIELDS == this)
         DataModule_APPLICATIONFIELDS = nullptr;
 }
@@ -86,6 +89,19 @@ void TDataModule_APPLICATIONFIELDS::BindOwnHandlers() {
         PostErrorHandler(error);
     };
     cds.OnFilterRecord = [this](pd::DataSet& ds, bool& accept) { accept = InSection(ds); };
+    cds.BeforeDelete = [this](pd::DataSet& ds) { BeforeDeleteHandler(ds); };
+    // The values that followed the row are let go once its write is done, or failed.
+    for (pd::DataSet::Event* event : {&cds.AfterPost, &cds.AfterDelete}) {
+        *event = [this, family = *event](pd::DataSet& ds) {
+            try {
+                family(ds);
+            } catch (...) {
+                ReleaseValues();
+                throw;
+            }
+            ReleaseValues();
+        };
+    }
 }
 
 bool TDataModule_APPLICATIONFIELDS::InSection(const pd::DataSet& dataSet) const {
@@ -239,6 +255,8 @@ bool TDataModule_APPLICATIONFIELDS::BeforePostRuns() const {
 }
 
 void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
+    // What an earlier post that did not reach its write prepared goes.
+    ReleaseValues();
     if (dataSet.state() == pd::DataSetState::dsInsert) {
         dataSet.fieldByName(SectionField).setAsString(currentSection_);
         dataSet.fieldByName(RequiredField).setAsInteger(0);
@@ -252,10 +270,107 @@ void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
                                                                    : QStringLiteral("Field");
         RequireDataModuleDatabase().BeforePostBlankError(Screen(), KeyField, dataSet, label);
     }
+    if (dataSet.state() == pd::DataSetState::dsEdit && ScreenOpen())
+        PrepareRename(dataSet);
+}
+
+// ---- the values that follow a field ---------------------------------------------------------
+
+std::unique_ptr<UserFieldValues> TDataModule_APPLICATIONFIELDS::ValuesOf(pd::DataSet& dataSet,
+                                                                         const QString& fieldName) {
+    const QString section = dataSet.fieldByName(SectionField).asString();
+    pd::ClientDataSet& definitions = ClientDataSet();
+    // Another field of the section spelled exactly so keeps its own rows.
+    return UserFieldValues::Open(section, fieldName, [&definitions, section](const QString& name) {
+        return definitions.holdsRow(SectionField + QLatin1Char(';') + KeyField,
+                                    QVariantList{section, name});
+    });
+}
+
+void TDataModule_APPLICATIONFIELDS::ReleaseValues() {
+    followingValues_.reset();
+    pendingRename_.reset();
+}
+
+void TDataModule_APPLICATIONFIELDS::PrepareRename(pd::DataSet& dataSet) {
+    const pd::Field& key = dataSet.fieldByName(KeyField);
+    const pd::Field& sequence = dataSet.fieldByName(SequenceField);
+    const QString stored = key.oldValue().toString();
+    const QString name = key.asString();
+    const bool nameSection = dataSet.fieldByName(SectionField).asString() == NameSection;
+    // The member name rows are filed under the field's sequence as well.
+    const bool resequenced = nameSection && sequence.asInteger() != sequence.oldValue().toInt();
+    if (name == stored && !resequenced)
+        return;
+    std::unique_ptr<UserFieldValues> values = ValuesOf(dataSet, stored);
+    if (!values)
+        return;
+    if (name.compare(stored, Qt::CaseInsensitive) != 0) {
+        if (const int owners = values->OwnersAlsoHolding(name)) {
+            FocusFieldControl(KeyField);
+            pavilo::dialogs::warning(
+                QStringLiteral("%1 \"%2\" cannot be renamed to \"%3\" because %4 already %5 "
+                               "a value under that name.")
+                    .arg(FieldLabel(), stored, name,
+                         owners == 1 ? QStringLiteral("1 record")
+                                     : QStringLiteral("%1 records").arg(owners),
+                         owners == 1 ? QStringLiteral("holds") : QStringLiteral("hold")));
+            pd::abortOperation();
+        }
+    }
+    followingValues_ = std::move(values);
+    pendingRename_ = Rename{name, nameSection ? std::optional(sequence.asInteger()) : std::nullopt};
+}
+
+void TDataModule_APPLICATIONFIELDS::WriteWithPost() {
+    if (!followingValues_ || !pendingRename_)
+        return;
+    followingValues_->RenameRows(pendingRename_->name, pendingRename_->sequence);
+    ApplyToStore(followingValues_->Rows());
+}
+
+void TDataModule_APPLICATIONFIELDS::BeforeDeleteHandler(pd::DataSet& dataSet) {
+    Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    ReleaseValues();
+    const QString field = dataSet.fieldByName(KeyField).asString();
+    std::unique_ptr<UserFieldValues> values = ValuesOf(dataSet, field);
+    if (!values) {
+        Trace::Leave();
+        return;
+    }
+    if (const int count = values->ValueCount()) {
+        const QString stored = count == 1
+                                   ? QStringLiteral("the value stored under it")
+                                   : QStringLiteral("the %1 values stored under it").arg(count);
+        if (!pavilo::dialogs::askOkCancel(
+                QStringLiteral("Delete %1 \"%2\" and %3?").arg(FieldLabel(), field, stored)))
+            pd::abortOperation();
+    }
+    followingValues_ = std::move(values);
+    // The values' deletes and the definition's own (applied by the after-delete step) are
+    // one write.
+    const bool began = BeginStoreTransaction({this}, KeepCopies::No);
+    try {
+        followingValues_->DeleteRows();
+        ApplyToStore(followingValues_->Rows());
+    } catch (...) {
+        if (!began) {
+            ReleaseValues();
+            throw;
+        }
+        try {
+            FailStoreTransaction(std::current_exception());
+        } catch (...) {
+            ReleaseValues();
+            throw;
+        }
+    }
+    Trace::Leave();
 }
 
 void TDataModule_APPLICATIONFIELDS::PostErrorHandler(const pavilo::Exception& error) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("PostError")));
+    ReleaseValues();
     if (error.message().contains(QStringLiteral("Key violation"), Qt::CaseInsensitive)) {
         FocusFieldControl(KeyField);
         const QString word = contains(currentSection_, "CONTROL") ? QStringLiteral("value")

@@ -4,6 +4,10 @@
 #include "records/applicationfields/SectionKeyProvider.h"
 
 #include <QString>
+#include <memory>
+#include <optional>
+
+class UserFieldValues;
 
 class QWidget;
 
@@ -15,6 +19,10 @@ extern QWidget* Form_Preferences;
 // section key ("UserCustomer", "UserCustomerName", ... one per kind of record). The module
 // opens one section at a time; every user-field module reads its section's definitions
 // through it when it fills its editing copy, and the preferences screen edits them.
+//
+// A field's stored values follow it (UserFieldValues): deleting a field deletes them after
+// asking how many go, renaming it files them under the new name (refused where a record holds
+// a value under that name already), each in the definition's own write.
 //
 // A section is chosen by value: on a server the rows are read through a provider that hands
 // on only the section's rows, on briefcase files a filter compares each row's section with
@@ -55,6 +63,7 @@ protected:
     void LayoutFields(pavilo::data::DataSet& dataSet) override;
     bool BeforePostRuns() const override;
     void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
+    void WriteWithPost() override;
 
 private:
     static EntityDefinition Definition();
@@ -63,9 +72,27 @@ private:
     void AfterInsertOrEdit(const QString& event);
     void PostErrorHandler(const pavilo::Exception& error);
     bool InSection(const pavilo::data::DataSet& dataSet) const;
+    void BeforeDeleteHandler(pavilo::data::DataSet& dataSet);
+    // In edit state from the screen: a renamed field (in the name section also a new
+    // sequence) takes its values along; refused where a record holds a value under the new
+    // name already.
+    void PrepareRename(pavilo::data::DataSet& dataSet);
+    // The stored values of the row's field, open for the write; null for a section without
+    // user table.
+    std::unique_ptr<UserFieldValues> ValuesOf(pavilo::data::DataSet& dataSet,
+                                              const QString& fieldName);
+    void ReleaseValues();
 
     TSectionKeyProvider sectionProvider_;
     QString currentSection_;
+    // The values that follow the row being posted or deleted, from its before-step until its
+    // write is done.
+    std::unique_ptr<UserFieldValues> followingValues_;
+    struct Rename {
+        QString name;
+        std::optional<int> sequence;
+    };
+    std::optional<Rename> pendingRename_;
 };
 
 // Created by the program body after the key generator; empty before and after.

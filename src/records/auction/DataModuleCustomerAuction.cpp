@@ -118,6 +118,7 @@ EntityDefinition TDataModule_CUSTOMERAUCTION::BidDefinition() {
     d.editingCopyDetails = {LineTable, UserTable};
     d.cascadeDetails = {LineTable, UserTable};
     d.dependantKeyField = MemberKeyField;
+    d.writtenKeyFields = {{KeyField, TranIdLabel}};
     d.navigateAwayQuestion = QStringLiteral("Changes will be lost without posting.");
     d.screen.navigator = QStringLiteral("DBNavigator1");
     d.screen.statusBar = QStringLiteral("fcStatusBar1");
@@ -311,9 +312,13 @@ void TDataModule_CUSTOMERAUCTION::SetTotalPay() {
     Trace::Leave();
 }
 
-// The blank session, then the payments against the total as they stand before this post.
+// The blank session, what the post would refuse, then the payments against the total as they
+// stand before this post: no answer is asked for a post that is refused after it.
 void TDataModule_CUSTOMERAUCTION::CheckRequiredFields(pd::DataSet& dataSet) {
     EntityDataModule::CheckRequiredFields(dataSet);
+    if (auto* lines = dynamic_cast<TDataModule_CUSTOMERAUCTIONDETAIL*>(LineModule()))
+        lines->RefuseLineOutOfRange();
+    RefuseAmountsBeyondBound();
     if (dataSet.fieldByName(PaidField).asCurrency() !=
             dataSet.fieldByName(TotalField).asCurrency() &&
         !pavilo::dialogs::askOkCancel(QStringLiteral(
@@ -328,7 +333,11 @@ void TDataModule_CUSTOMERAUCTION::ComputeValues(pd::DataSet&) {
     RefuseItemsHeldElsewhere();
     SetTotalAuction();
     SetTotalPay();
-    // Every amount stored stays within what each store reads back exactly.
+    RefuseAmountsBeyondBound();
+}
+
+// Every amount stored stays within what each store reads back exactly.
+void TDataModule_CUSTOMERAUCTION::RefuseAmountsBeyondBound() {
     const pd::ClientDataSet& cds = ClientDataSet();
     const QList<std::pair<QString, QString>> captions{
         {DiscountPercentField, QStringLiteral("Discount Percent")},

@@ -60,6 +60,7 @@ private:
     void ResumeRefusedBid(const PostedRow& posted);
     // Lines that take an item another bid holds (a desktop took it meanwhile) are refused.
     void RefuseItemsHeldElsewhere();
+    void RefuseAmountsBeyondBound();
     QString Session();
 
     bool totalsGuard_ = false;

@@ -99,6 +99,12 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::SetItemFlag(int itemNo, int value) {
     DataModule_VENDORAUCTIONITEM->SetBidUpon(session, itemNo, value);
 }
 
+void TDataModule_CUSTOMERAUCTIONDETAIL::RefuseLineOutOfRange() {
+    const pd::MemTable& copy = *EditingCopy();
+    if (copy.state() == pd::DataSetState::dsEdit || copy.state() == pd::DataSetState::dsInsert)
+        Money::RefuseBeyondBound(copy.fieldByName(ProxyBid).asCurrency(), QStringLiteral("Bid"));
+}
+
 // The numbers recorded when a line's edit began belong to that edit alone: once it is
 // cancelled, a later new line must not release the item the cancelled edit started from.
 void TDataModule_CUSTOMERAUCTIONDETAIL::ForgetLineEdit() {
@@ -144,7 +150,7 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::BindCopyEvents() {
             EmptyFieldTest(ProxyItemNo, QStringLiteral("Item No."), ds);
             EmptyFieldTest(ProxyDescription, QStringLiteral("Description"), ds);
             EmptyFieldTest(ProxyBid, QStringLiteral("Bid"), ds);
-            Money::RefuseBeyondBound(ds.fieldByName(ProxyBid).asCurrency(), QStringLiteral("Bid"));
+            RefuseLineOutOfRange();
             FItemNoToPost = ds.fieldByName(ProxyItemNo).asInteger();
         }
         Trace::Leave();

@@ -44,6 +44,9 @@ public:
     void UpdateGridFooter();
     void UpdateItemGrid();
 
+    // Refuses a line being typed whose bid the stores could not keep.
+    void RefuseLineOutOfRange();
+
     // Clears the flags of the items of the transaction's stored lines.
     void ReleaseBidOnItems();
     // Item numbers of the transaction's stored lines, and of the copy's lines.

@@ -61,6 +61,8 @@ EntityDefinition TDataModule_VENDORAUCTION::AuctionDefinition() {
     d.editingCopyDetails = {ItemTable, QStringLiteral("VENDOR_AUCTION_USER")};
     d.cascadeDetails = d.editingCopyDetails;
     d.dependantKeyField = QStringLiteral("vndr_key");
+    // The items and user fields carry the transaction's session.
+    d.writtenKeyFields = {{SessionField, QStringLiteral("Session")}};
 
     d.deleteQuestion = QStringLiteral("Delete Transaction %1?");
     d.navigateAwayQuestion = QStringLiteral("Changes will be lost without posting.");

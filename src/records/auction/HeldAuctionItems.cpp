@@ -70,8 +70,6 @@ void RefuseRemovingHeldItems(const QString& session, const QList<int>& itemNos,
                   .arg(held->itemNo)
                   .arg(bid)
             : QStringLiteral("Transaction %1 cannot be deleted because its item %2 is held by %3.")
-                  .arg(transaction)
-                  .arg(held->itemNo)
-                  .arg(bid));
+                  .arg(transaction, QString::number(held->itemNo), bid));
     pd::abortOperation();
 }

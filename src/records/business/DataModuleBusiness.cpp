@@ -4,6 +4,7 @@
 #include "program/ScreenCodes.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/applicationfields/PreferencesScreenState.h"
+#include "records/money/MoneyTotals.h"
 #include "trace/TraceCalls.h"
 
 #include <QWidget>
@@ -47,6 +48,9 @@ EntityDefinition TDataModule_BUSINESS::BusinessDefinition() {
                 {QStringLiteral("business_option_printout"), QStringLiteral("Printout Option")},
                 {QStringLiteral("business_option_sales_tax"), QStringLiteral("Sales Tax Option")}};
     d.widths = {{NameField, 34}};
+    // A percent, as the registration's sales tax percent is typed.
+    d.typedRanges = {
+        {QStringLiteral("business_sales_tax"), pavilo::Currency(), Money::LargestPercent, 3}};
     d.reportCopy = ReportCopyKind::MemTable;
     d.trimFields = {NameField};
     d.requiredFields = {{NameField, QStringLiteral("Business Name")}};

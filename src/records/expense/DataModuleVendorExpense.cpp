@@ -9,8 +9,6 @@
 #include "records/vendor/DataModuleVendor.h"
 #include "trace/TraceCalls.h"
 
-#include <QLocale>
-
 namespace pd = pavilo::data;
 using pavilo::Currency;
 
@@ -165,8 +163,11 @@ void TDataModule_VENDOREXPENSE::CheckRequiredFields(pd::DataSet& dataSet) {
         if (amount.asString().trimmed().isEmpty())
             amount.setAsCurrency(Currency());
     }
+    // What the post would refuse is refused before the totals question is asked.
     Money::RefuseBeyondBound(amountOf(dataSet.fieldByName(PaidField)),
                              QStringLiteral("Paid Total"));
+    if (TDataModule_VENDOREXPENSEDETAIL* lines = lineModule())
+        lines->RefuseLineOutOfRange();
     AskWhenTotalsDiffer(dataSet);
 }
 
@@ -183,10 +184,7 @@ void TDataModule_VENDOREXPENSE::RefuseChangedKey(pd::DataSet& dataSet) {
                                    : field == SessionField ? 1
                                                            : 2)
                 .label;
-        pavilo::dialogs::warning(
-            QStringLiteral("Cannot change %1 because records have already been written to the "
-                           "database based on the previous values.")
-                .arg(label));
+        pavilo::dialogs::warning(WrittenKeyChangeText(label));
         pd::abortOperation();
     }
 }
@@ -205,11 +203,9 @@ void TDataModule_VENDOREXPENSE::AskWhenTotalsDiffer(pd::DataSet& dataSet) {
 }
 
 QString TDataModule_VENDOREXPENSE::DeleteQuestionText(pd::DataSet& dataSet) const {
-    const pd::Field& date = dataSet.fieldByName(DateField);
-    const QString dateText =
-        date.isNull() ? QString()
-                      : QLocale().toString(date.asDateTime().date(), QLocale::ShortFormat);
-    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(), dateText,
+    // The date as the grid shows it.
+    return Definition().deleteQuestion.arg(dataSet.fieldByName(SessionField).asString(),
+                                           dataSet.fieldByName(DateField).displayText(),
                                            dataSet.fieldByName(KeyField).asString());
 }
 

@@ -186,7 +186,7 @@ void TDataModule_VENDOREXPENSEDETAIL::BindCopySteps() {
             EmptyFieldTest(Description, QStringLiteral("Description"));
             EmptyFieldTest(Count, QStringLiteral("Count"));
             EmptyFieldTest(Price, QStringLiteral("Price"));
-            RefuseAmountBeyondBound();
+            RefuseLineOutOfRange();
         }
         Trace::Leave();
     };
@@ -245,8 +245,10 @@ void TDataModule_VENDOREXPENSEDETAIL::CalculateAmount(pd::DataSet& copy) {
 }
 
 // A line whose amount the stores could not keep exactly is not taken.
-void TDataModule_VENDOREXPENSEDETAIL::RefuseAmountBeyondBound() {
+void TDataModule_VENDOREXPENSEDETAIL::RefuseLineOutOfRange() const {
     const pd::MemTable& copy = kbmMemTable_VendorExpenseDetailProxy;
+    if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
+        return;
     const std::optional<Currency> amount =
         LineAmount(copy.fieldByName(Count).asFloat(), copy.fieldByName(Price).asFloat());
     Money::RefuseBeyondBound(amount.value_or(Currency::fromRaw(INT64_MAX)),

@@ -53,6 +53,8 @@ public:
     void UpdateItemGrid();
     // Refuses a line whose field is blank with "<label> cannot be blank.".
     void EmptyFieldTest(const QString& fieldName, const QString& label);
+    // Refuses a line being typed whose amount the stores could not keep.
+    void RefuseLineOutOfRange() const;
 
     // The lines the table shows, ordered by the index fields when given.
     void PopulateReportingProxy(const QString& indexFields);
@@ -68,7 +70,6 @@ protected:
 private:
     void BindCopySteps();
     void CalculateAmount(pavilo::data::DataSet& copy);
-    void RefuseAmountBeyondBound();
     void AmountChanged();
 
     bool populating_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValues.h"
 
 namespace Money {
 namespace {
@@ -56,10 +57,36 @@ void BoundTypedAmount(pavilo::data::Field& field, int decimals) {
     field.typedDecimals = decimals;
 }
 
+void BoundTypedRange(pavilo::data::Field& field, Currency low, Currency high, int decimals) {
+    field.minValue = low;
+    field.maxValue = high;
+    field.typedDecimals = decimals;
+}
+
+namespace {
+
+// "-99,999,999,999.99": the amount's own decimals, its whole digits in groups of three.
+QString groupedText(Currency amount) {
+    QString text = pavilo::data::values::normalizeDecimal(amount.toString());
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    qsizetype end = text.indexOf(QLatin1Char('.'));
+    if (end < 0)
+        end = text.size();
+    for (qsizetype at = end - 3; at > (negative ? 1 : 0); at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return text;
+}
+
+} // namespace
+
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {
-    if (!WithinBound(amount))
-        throw AmountBeyondBound(QStringLiteral("%1 must lie between -%2 and %2.")
-                                    .arg(fieldCaption, QStringLiteral("99,999,999,999.99")));
+    RefuseOutsideRange(amount, -LargestAmount, LargestAmount, fieldCaption);
+}
+
+void RefuseOutsideRange(Currency amount, Currency low, Currency high, const QString& fieldCaption) {
+    if (amount < low || amount > high)
+        throw AmountBeyondBound(QStringLiteral("%1 must lie between %2 and %3.")
+                                    .arg(fieldCaption, groupedText(low), groupedText(high)));
 }
 
 Currency percentOf(Currency percent, Currency amount) {

@@ -27,14 +27,26 @@ using pavilo::Currency;
 // this bound so that each store reads back what was posted.
 inline constexpr Currency LargestAmount = Currency::fromRaw(999'999'999'999'900);
 
+// What the number boxes take: a line's price (seven digits and four decimals) and a package's
+// price, which a line takes over and which keeps cents; a percent (three digits and three
+// decimals). None of them is negative.
+inline constexpr Currency LargestLinePrice = Currency::fromRaw(99'999'999'999);
+inline constexpr Currency LargestPackagePrice = Currency::fromRaw(99'999'999'900);
+inline constexpr Currency LargestPercent = Currency::fromRaw(9'999'990);
+
 bool WithinBound(Currency amount);
 // Every currency field of the dataset refuses typed text beyond the bound, where it is typed.
 void BoundTypedAmounts(pavilo::data::DataSet& dataSet);
 // A float field that stands for an amount takes typed text only as an exact decimal of at most
 // `decimals` decimals within the bound, refused where it is typed.
 void BoundTypedAmount(pavilo::data::Field& field, int decimals);
+// A field whose typed values keep to a narrower range than the bound refuses the others where
+// they are typed.
+void BoundTypedRange(pavilo::data::Field& field, Currency low, Currency high, int decimals = 4);
 // Throws AmountBeyondBound naming the field when the amount lies beyond the bound.
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption);
+// Throws AmountBeyondBound naming the field when the amount lies outside [low, high].
+void RefuseOutsideRange(Currency amount, Currency low, Currency high, const QString& fieldCaption);
 
 struct Charges {
     Currency linesSum;

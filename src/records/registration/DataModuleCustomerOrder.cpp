@@ -124,6 +124,7 @@ EntityDefinition TDataModule_CUSTOMERORDER::RegistrationDefinition() {
     d.editingCopyDetails = {LinesTable, UserFieldsTable};
     d.cascadeDetails = {LinesTable, UserFieldsTable};
     d.dependantKeyField = MemberKeyField;
+    d.writtenKeyFields = {{KeyField, QStringLiteral("Reg. Id")}};
 
     d.screen.grid = QStringLiteral("wwDBGrid_Order");
     d.screen.statusBar = QStringLiteral("fcStatusBar1");
@@ -258,8 +259,13 @@ void TDataModule_CUSTOMERORDER::RefuseAmountsBeyondBound(pd::DataSet& dataSet) {
 
 void TDataModule_CUSTOMERORDER::CheckRequiredFields(pd::DataSet& dataSet) {
     EntityDataModule::CheckRequiredFields(dataSet);
-    if (DataModule_CUSTOMERORDERDETAIL)
+    // What the post would refuse is refused before the pay question is asked: the line being
+    // typed, and the amounts as they stand (the total counts that line already).
+    if (DataModule_CUSTOMERORDERDETAIL) {
         DataModule_CUSTOMERORDERDETAIL->RefuseIncompleteCopy();
+        DataModule_CUSTOMERORDERDETAIL->RefuseLineOutOfRange();
+    }
+    RefuseAmountsBeyondBound(dataSet);
     // The totals as the screen showed them, before the pending line is posted.
     if (dataSet.fieldByName(PaidField).asCurrency() !=
             dataSet.fieldByName(TotalField).asCurrency() &&

@@ -48,6 +48,9 @@ public:
     void EmptyFieldTest(const QString& fieldName, const QString& label);
     // Refuses a post of the registration while the copy does not hold all its lines.
     void RefuseIncompleteCopy() const;
+    // Refuses a line being typed whose price a line's price cell would not take, or whose
+    // amount, or the lines' sum with it, the stores could not keep.
+    void RefuseLineOutOfRange() const;
     bool ProxyPopulating() const { return FProxyPopulating; }
 
     // ---- sums --------------------------------------------------------------------------

@@ -110,6 +110,7 @@ void TDataModule_CUSTOMERORDERDETAIL::LayoutCopy(pd::DataSet& copy) {
     db.FieldDisplayDecimalPlaces(copy, CopyPrice, 2, 2);
     db.FieldDisplayDecimalPlaces(copy, CopyAmount, 2, 2);
     Money::BoundTypedAmounts(copy);
+    Money::BoundTypedRange(copy.fieldByName(CopyPrice), Currency(), Money::LargestLinePrice);
     copy.moveField(copy.fieldByName(CopyDescription), 0);
     copy.moveField(copy.fieldByName(CopyPrice), 1);
     copy.moveField(copy.fieldByName(CopyCount), 2);
@@ -154,9 +155,17 @@ void TDataModule_CUSTOMERORDERDETAIL::CopyBeforePost(pd::DataSet& copy) {
     EmptyFieldTest(CopyDescription, QStringLiteral("Description"));
     EmptyFieldTest(CopyPrice, QStringLiteral("Price"));
     EmptyFieldTest(CopyCount, QStringLiteral("Count"));
-    // The line, and the lines' sum with it, stay within what every store keeps exactly.
+    RefuseLineOutOfRange();
+}
+
+void TDataModule_CUSTOMERORDERDETAIL::RefuseLineOutOfRange() const {
+    const pd::MemTable& copy = kbmMemTable_CustomerOrderDetailProxy;
+    if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
+        return;
+    // A price that came with a package keeps to what the price cell takes, as a typed one.
     const Currency price = copy.fieldByName(CopyPrice).asCurrency();
-    Money::RefuseBeyondBound(price, QStringLiteral("Price"));
+    Money::RefuseOutsideRange(price, Currency(), Money::LargestLinePrice, QStringLiteral("Price"));
+    // The line, and the lines' sum with it, stay within what every store keeps exactly.
     const std::optional<Currency> amount =
         Money::lineAmount(price, copy.fieldByName(CopyCount).asInteger());
     const Currency others = copy.state() == pd::DataSetState::dsEdit

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ScreenCodes.h"
+#include "records/TableDependants.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/applicationfields/PreferencesScreenState.h"
 #include "records/session/DataModuleSessionPackage.h"
@@ -21,6 +22,30 @@ const QString StartField = QStringLiteral("ssn_date_start");
 const QString FinishField = QStringLiteral("ssn_date_finish");
 const QString SessionPage = QStringLiteral("Frame_ControlSession");
 const QString PackagePage = QStringLiteral("Frame_ControlSessionPackage");
+
+// The records that name a session (they keep its name, not its key).
+struct SessionUse {
+    const char* table;
+    const char* field;
+    const char* kind;
+};
+constexpr SessionUse SessionUsers[] = {
+    {"CUSTOMER_ORDER", "cstmr_ord_session", "Registration"},
+    {"CUSTOMER_AUCTION", "cstmr_actn_session", "Auction Bid"},
+    {"VENDOR_AUCTION", "vndr_actn_session", "Auction Item"},
+    {"VENDOR_EXPENSE", "vndr_exp_session", "Expense"},
+};
+
+// "A", "A" and "B", "A", "B" and "C": each quoted.
+QString quotedList(const QStringList& words) {
+    QStringList quoted;
+    for (const QString& word : words)
+        quoted << QLatin1Char('"') + word + QLatin1Char('"');
+    const QString last = quoted.takeLast();
+    if (quoted.isEmpty())
+        return last;
+    return quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
 
 } // namespace
 
@@ -114,13 +139,46 @@ void TDataModule_SESSION::BeforeDeleteHandler(pd::DataSet& dataSet) {
         FocusFieldControl(NameField);
         pd::abortOperation();
     }
-    if (!pavilo::dialogs::askOkCancel(
-            QStringLiteral("Delete Session %1?").arg(dataSet.fieldByName(NameField).asString())))
+    const QString name = dataSet.fieldByName(NameField).asString();
+    const QStringList uses = SessionUses(name);
+    if (!uses.isEmpty()) {
+        pavilo::dialogs::information(
+            QStringLiteral("%1 %2 cannot be deleted because %3 records are based on it.")
+                .arg(QStringLiteral("Session"), name, quotedList(uses)));
+        FocusFieldControl(NameField);
+        pd::abortOperation();
+    }
+    if (!pavilo::dialogs::askOkCancel(QStringLiteral("Delete Session %1?").arg(name)))
         pd::abortOperation();
     // The packages' deletes and the session's own are one write on a server.
     if (packages)
         BeginDeleteWithCascade({packages}, [&] { packages->CascadeDelete(key); });
     Trace::Leave();
+}
+
+QStringList TDataModule_SESSION::SessionUses(const QString& sessionName) const {
+    Trace::Enter(Label(QStringLiteral("SessionUses")));
+    QStringList uses;
+    for (const SessionUse& use : SessionUsers) {
+        if (TableHoldsRow(QLatin1String(use.table), QLatin1String(use.field), sessionName,
+                          pd::LocateOption::CaseInsensitive))
+            uses << QLatin1String(use.kind);
+    }
+    Trace::Leave();
+    return uses;
+}
+
+void TDataModule_SESSION::CheckRequiredFields(pd::DataSet& dataSet) {
+    EntityDataModule::CheckRequiredFields(dataSet);
+    if (dataSet.state() != pd::DataSetState::dsEdit)
+        return;
+    const pd::Field& name = dataSet.fieldByName(NameField);
+    const QString stored = name.oldValue().toString();
+    if (name.asString() == stored || SessionUses(stored).isEmpty())
+        return;
+    FocusFieldControl(NameField);
+    pavilo::dialogs::warning(WrittenKeyChangeText(QStringLiteral("Session")));
+    pd::abortOperation();
 }
 
 void TDataModule_SESSION::PostErrorHandler(pd::DataSet& dataSet, const pavilo::Exception& error) {

@@ -21,6 +21,11 @@ public:
 
     // Navigator and status text of the preferences screen, while it shows the session page.
     void SetCommonSettings(pavilo::data::DataSet* dataSet) override;
+    // The kinds of record ("Registration", "Auction Bid", "Auction Item", "Expense") that
+    // name the session, in that order; the name is compared without regard to case, as the
+    // servers compare it.
+    QStringList SessionUses(const QString& sessionName) const;
+
     // Moves to the first session (newest start first) named exactly so; with none, the walk
     // ends on the last row. A table closed meanwhile (by messages the trace window let run)
     // is left closed.
@@ -30,6 +35,9 @@ public:
 
 protected:
     bool LayoutApplies() const override;
+    // A session that records name keeps its name: a rename would leave them naming a session
+    // that no longer exists.
+    void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
     void LayoutFields(pavilo::data::DataSet& dataSet) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "program/ScreenCodes.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/applicationfields/PreferencesScreenState.h"
+#include "records/money/MoneyTotals.h"
 #include "records/session/DataModuleSession.h"
 #include "trace/TraceCalls.h"
 
@@ -44,6 +45,9 @@ EntityDefinition TDataModule_SESSIONPACKAGE::PackageDefinition() {
                 {PriceField, QStringLiteral("Price")},
                 {BlobField, QStringLiteral("Description")}};
     d.decimals = {{PriceField, 2, 0}};
+    // A line that chooses the package takes its price, so it keeps to what a line's price
+    // cell takes.
+    d.typedRanges = {{PriceField, pavilo::Currency(), Money::LargestPackagePrice, 2}};
     d.widths = {{DescriptionField, 38}, {PriceField, 10}, {BlobField, 30}};
     pd::IndexDef primary;
     primary.name = QStringLiteral("CDSPrimaryIndx");

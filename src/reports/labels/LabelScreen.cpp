@@ -466,8 +466,9 @@ int LabelScreen::wwDBGrid_CustomerCalcTitleImage(const QString& fieldName) const
 void LabelScreen::wwIncrementalSearch_AfterSearch(pw::IncrementalSearch& box, bool found) {
     Trace::Scope trace(Label(QStringLiteral("wwIncrementalSearch_AfterSearch")));
     AlterIncrementalSearch::ClearOtherSearches(this, &box);
+    // The search picks the member its whole text finds, as a plain click picks a row: typing
+    // "41" first finds member 4, who must not stay picked beside 41 (and print).
+    wwDBGrid_Customer->unselectAll();
     if (found)
         wwDBGrid_Customer->selectRecord();
-    else
-        wwDBGrid_Customer->unselectAll();
 }

@@ -8,11 +8,13 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/TabChain.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "records/customer/DataModuleCustomerUserName.h"
 #include "records/customer/MemberSearchBoxes.h"
+#include "screens/AddressFrameBinding.h"
 #include "screens/PartyScreenDesign.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/customer/FormCustomer.h"
@@ -156,6 +158,22 @@ void TForm_Customer::DataSourceAssignment() {
 
     addressFrame_ = addressFrame(TabControl_Address,
                                  &DataModule_CUSTOMERADDRESS->DataSource_CustomerAddressProxy);
+    ChainTabOrder();
+}
+
+// Tab walks the member as it is read: the names, the address lines, the address tabs, the
+// user fields, the notes, the panel's buttons, and then the list with its searches, from which
+// Tab goes round to the names.
+void TForm_Customer::ChainTabOrder() {
+    pw::setTabChain(
+        QList<QWidget*>{DBEdit_BusinessName, DBEdit_LastName, DBEdit_FirstName} +
+        AddressBoxes(*addressFrame_) +
+        QList<QWidget*>{TabControl_Address, wwDBGrid_CustomerUserFields,
+                        wwDBGrid_CustomerUserNameFields, wwDBRichEdit_Note, BitBtn_Need_Define_1,
+                        BitBtn_Need_Define_2, DBNavigator1, BitBtn_ClearDebugWindow, BitBtn_Help,
+                        BitBtn_Close, wwDBGrid_Customer, wwIncrementalSearch_CustomerId,
+                        wwIncrementalSearch_BusinessName, wwIncrementalSearch_CustomerNameLast,
+                        wwIncrementalSearch_CustomerNameFirst});
 }
 
 void TForm_Customer::FormPositioning() {

@@ -12,6 +12,7 @@
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/expense/DataModuleVendorExpenseUser.h"
 #include "records/session/DataModuleSession.h"
+#include "screens/FigureWidths.h"
 #include "screens/PartyScreenDesign.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/expense/FormVendorExpense.h"
@@ -92,13 +93,18 @@ void TForm_VendorExpense::DataSourceAssignment() {
 
     TDataModule_VENDOREXPENSEDETAIL& lines = *DataModule_VENDOREXPENSEDETAIL;
     wwDBGrid_OrderItems->setDataSource(&lines.DataSource_VendorExpenseDetailProxy);
+    // The count and the price are kept to cents, so their cells take no more decimals.
     for (const pd::Field* field : lines.kbmMemTable_VendorExpenseDetailProxy.fields()) {
         const QString name = field->fieldName().toUpper();
-        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")))
+        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")) ||
+            name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
             wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x2);
-        else if (name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
-            wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x4);
     }
+    // The amount column's footer shows the lines' sum: the column is as wide as the widest sum
+    // an expense may hold.
+    const QString amount = QStringLiteral("proxy_calc_extended");
+    if (const pd::Field* field = lines.kbmMemTable_VendorExpenseDetailProxy.findField(amount))
+        wwDBGrid_OrderItems->setColumnWidestTexts(amount, WidestAmountTexts(*field));
     wwIncrementalSearch_Item->setDataSource(&lines.DataSource_VendorExpenseDetailProxy);
     wwIncrementalSearch_Item->setSearchField(QStringLiteral("proxy_item_description"));
     wwDBGrid_OrderUserFields->setDataSource(
@@ -122,6 +128,9 @@ void TForm_VendorExpense::PositionExtras() {
     wwIncrementalSearch_Item->move(wwDBGrid_OrderItems->x() + i0 + 2, 0);
     BitBtn_Add->move(wwIncrementalSearch_Item->x() + wwIncrementalSearch_Item->width() + 32, 0);
     BitBtn_Delete->move(BitBtn_Add->x() + BitBtn_Add->width() + 4, 0);
+    // Each payment box shows every amount its field can hold whole.
+    FitAmountBoxes({wwDBEdit_PayCash, wwDBEdit_PayCredit, wwDBEdit_PayOther, wwDBEdit_PayTotalAmt},
+                   wwDBEdit_PayCash->width());
 }
 
 void TForm_VendorExpense::FollowHeightExtras(int top) {

@@ -12,6 +12,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
 #include "platform/widgets/PendingInput.h"
+#include "platform/widgets/TabChain.h"
 #include "program/ScreenCodes.h"
 #include "records/notes/DataModuleApplicationNotes.h"
 #include "screens/ScreenNavigator.h"
@@ -101,6 +102,10 @@ void TForm_ApplicationNotes::CreateControls() {
 
     // The one question before a delete.
     DBNavigator1->setConfirmDelete(true);
+    // Tab walks the screen as it is read: the identifications, their search, the note, then
+    // the panel's buttons from left to right.
+    pw::setTabChain({wwDBGrid_NoteId, wwIncrementalSearch_Id, wwDBRichEdit_Note, HelpBtn,
+                     BitBtn_ClearDebugWindow, DBNavigator1, PrintBtn, CloseBtn});
     connect(BitBtn_ClearDebugWindow, &QPushButton::clicked, this,
             [] { ToolScreenParts::ClearTraceWindow(); });
 }

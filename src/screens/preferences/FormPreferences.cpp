@@ -14,6 +14,7 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
 #include "platform/widgets/PendingInput.h"
+#include "platform/widgets/TabChain.h"
 #include "program/ApplicationHelp.h"
 #include "program/ScreenCodes.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
@@ -231,6 +232,19 @@ void TForm_Preferences::ShowFrame(const QString& pageName) {
     frame->setVisible(true);
     frame->raise();
     DBNavigator1->setVisible(true);
+    ChainTabOrder(frame);
+}
+
+// Tab walks the screen as it is read: the tree, the page (made after the panel, so it would
+// otherwise come last), then the panel's buttons.
+void TForm_Preferences::ChainTabOrder(QWidget* page) {
+    QList<QWidget*> stops{fcTreeView1};
+    if (const auto* business = qobject_cast<TFrame_ControlBusiness*>(page))
+        stops += business->TabStops();
+    else
+        stops << page;
+    stops += {DBNavigator1, BitBtn_ClearDebugWindow, BitBtn_Help, BitBtn_Close};
+    pw::setTabChain(stops);
 }
 
 void TForm_Preferences::BindNavigator(pd::DataSource* source) {

@@ -101,6 +101,7 @@ private:
     EntityDataModule* PageModule(const QString& pageName) const;
     QString PageFirstField(const QString& pageName) const;
     void PlaceFrame(QWidget* frame) const;
+    void ChainTabOrder(QWidget* page);
 
     QString currentPageName_;
     QString currentFrameName_;

@@ -1,6 +1,7 @@
 #include "screens/preferences/FrameControlBusiness.h"
 
 #include "common/AlterGrid.h"
+#include "common/FrameApplicationAddress.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/NamedWidget.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
+#include "screens/AddressFrameBinding.h"
 #include "trace/TraceCalls.h"
 
 #include <QFileInfo>
@@ -228,4 +230,13 @@ void TFrame_ControlBusiness::BitBtn_BrowseFileNameClick() {
     if (!chosen.isEmpty() && chosen != current && DataModule_BUSINESS)
         DataModule_BUSINESS->SetGraphicFileName(chosen);
     Trace::Leave();
+}
+
+QList<QWidget*> TFrame_ControlBusiness::TabStops() const {
+    QList<QWidget*> stops{DBEdit_BusinessName};
+    if (const auto* address = Panel_Address->findChild<TFrame_ApplicationAddress*>())
+        stops += AddressBoxes(*address);
+    stops += {wwRadioGroup_PrintoutOptions, DBEdit_LetterHeadGraphic,     BitBtn_BrowseFileName,
+              wwDBGrid_BusinessUser,        wwRadioGroup_SalesTaxOptions, DBEdit_SalesTax};
+    return stops;
 }

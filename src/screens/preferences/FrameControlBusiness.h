@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 
 class QGroupBox;
 class QLabel;
@@ -41,6 +42,11 @@ public:
 
     // The picture dialog's filters.
     static QStringList PictureFilters();
+
+    // The controls in the order Tab walks them, the page read column by column: the name, the
+    // address frame placed in Panel_Address, the printout options and the graphics file on the
+    // left, then the user fields and the sales tax on the right.
+    QList<QWidget*> TabStops() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

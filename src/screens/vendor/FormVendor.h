@@ -88,6 +88,7 @@ private:
     void CreateControls();
     void FormCreate();
     void DataSourceAssignment();
+    void ChainTabOrder();
     void FormPositioning();
     void LayoutListBox();
     void FormActivate();

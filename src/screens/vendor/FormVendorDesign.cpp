@@ -8,9 +8,11 @@
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/NamedWidget.h"
+#include "platform/widgets/TabChain.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
+#include "screens/AddressFrameBinding.h"
 #include "screens/PartyScreenDesign.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/vendor/FormVendor.h"
@@ -149,6 +151,21 @@ void TForm_Vendor::DataSourceAssignment() {
     wwDBGrid_VendorUserFields->setDataSource(&DataModule_VENDORUSER->DataSource_VendorUserProxy);
     addressFrame_ =
         addressFrame(TabControl_Address, &DataModule_VENDORADDRESS->DataSource_VendorAddressProxy);
+    ChainTabOrder();
+}
+
+// Tab walks the vendor as it is read: the names, the address lines, the address tabs, the
+// user fields, the notes, the panel's buttons, and then the list with its searches, from which
+// Tab goes round to the names.
+void TForm_Vendor::ChainTabOrder() {
+    pw::setTabChain(
+        QList<QWidget*>{DBEdit_BusinessName, DBEdit_LastName, DBEdit_FirstName} +
+        AddressBoxes(*addressFrame_) +
+        QList<QWidget*>{TabControl_Address, wwDBGrid_VendorUserFields, wwDBRichEdit_Note,
+                        BitBtn_Need_Define_1, BitBtn_Need_Define_2, DBNavigator1,
+                        BitBtn_ClearDebugWindow, BitBtn_Help, BitBtn_Close, wwDBGrid_Vendor,
+                        wwIncrementalSearch_VendorId, wwIncrementalSearch_BusinessName,
+                        wwIncrementalSearch_VendorNameLast, wwIncrementalSearch_VendorNameFirst});
 }
 
 void TForm_Vendor::FormPositioning() {

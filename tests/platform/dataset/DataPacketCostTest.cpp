@@ -6,10 +6,10 @@
 #include "platform/dataset/DataPacketReading.h"
 #include "platform/dataset/DataSetError.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -37,6 +37,22 @@ QString writeFile(const QString& name, const QByteArray& bytes) {
     return QFileInfo(file).absoluteFilePath();
 }
 
+// The processor time this thread has used, in milliseconds: what reading costs, whatever else
+// the machine is running at the same time.
+class ThreadCpuClock {
+public:
+    ThreadCpuClock() : start_(now()) {}
+    qint64 elapsed() const { return now() - start_; }
+
+private:
+    static qint64 now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    qint64 start_;
+};
+
 QString refusalOf(const QByteArray& file, const QString& source) {
     try {
         parseDataPacket(file, source);
@@ -51,8 +67,7 @@ TEST(DataPacketCost, ATableOfManyFieldsReadsInTimeLinearInThem) {
     for (int i = 0; i < 40000; i += 40)
         row += " f" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
     const QByteArray file = packetOf(fieldsOf(40000), row + "/>");
-    QElapsedTimer clock;
-    clock.start();
+    const ThreadCpuClock clock;
     const DataPacket read = parseDataPacket(file, QStringLiteral("wide"));
     // Well over what it takes here, far under what a search through the fields per field
     // took (half a minute).
@@ -84,8 +99,7 @@ TEST(DataPacketCost, AnElementOfTooManyAttributesIsRefusedBeforeItIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer clock;
-        clock.start();
+        const ThreadCpuClock clock;
         const QString message = refusalOf(c.file, QStringLiteral("cdsWIDE.xml"));
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_TRUE(message.contains("cdsWIDE.xml")) << message.toStdString();
@@ -129,8 +143,7 @@ TEST(DataPacketCost, ADocumentTypeThatWouldCostFarMoreThanItsFileIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QElapsedTimer clock;
-        clock.start();
+        const ThreadCpuClock clock;
         const QString message = refusalOf(c.file, QStringLiteral("cdsTYPE.xml"));
         EXPECT_LT(clock.elapsed(), 2000);
         if (*c.because == 0) {
@@ -179,6 +192,8 @@ TEST(DataPacketCost, TheWriterWritesNoFileTheReaderWouldRefuseForItsCost) {
     };
     EXPECT_TRUE(refusal(fieldsNamed(1100), rowsOf(1, 1100)).contains("can hold at most 1023"));
     EXPECT_TRUE(refusal(fieldsNamed(2000), rowsOf(400, 0)).contains("holding so few values"));
+    EXPECT_TRUE(refusal(fieldsNamed(64), rowsOf(100000, 0)).contains("holding so few values"));
+    EXPECT_TRUE(refusal(fieldsNamed(64), rowsOf(20000, 64)).isEmpty());
     const FieldDefs wide = fieldsNamed(2000);
     const std::vector<DataRow> fewer = rowsOf(200, 0);
     const DataPacket back =
@@ -221,6 +236,78 @@ TEST(DataPacketCost, ManyFieldsAndEmptyRowsAreRefusedWithinHalfAGigabyte) {
     const auto halfAGigabyte = [](rlim_t) { return rlim_t(512) * 1024 * 1024; };
     EXPECT_EQ(readingWithMemoryLimit(path, halfAGigabyte, "MB of memory once read"),
               RefusedAsExpected);
+}
+
+// 4 MB of rows holding no value in a table of 64 fields, a row of nulls taking 2 KB; and 10 MB
+// of elements never closed, each kept by the XML reader while it is open. Each is refused
+// within what a file of its size may take, besides the file's bytes and the XML reader's
+// copy of them, by either way of reading.
+TEST(DataPacketCost, EmptyRowsAndDeepElementsCostNoMoreThanTheFileMay) {
+    const auto repeated = [](const QByteArray& piece, qsizetype size) {
+        QByteArray bytes;
+        bytes.reserve(size + piece.size());
+        while (bytes.size() < size)
+            bytes += piece;
+        return bytes;
+    };
+    const qsizetype MB = 1024 * 1024;
+    const QByteArray emptyRows = repeated("<ROW/>\n", 4 * MB);
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* because;
+    } cases[] = {
+        {"empty rows, scanned", packetOf(fieldsOf(64), emptyRows), "MB of memory once read"},
+        {"empty rows, read by the XML reader", packetOf(fieldsOf(64), "<!-- -->" + emptyRows),
+         "MB of memory once read"},
+        {"elements never closed",
+         "<DATAPACKET><METADATA><FIELDS>" + fieldsOf(1) + "</FIELDS><PARAMS>" +
+             repeated("<a>", 10 * MB),
+         "nested more than 256 deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile("cdsCUSTOMER.xml", c.file);
+        ASSERT_FALSE(path.isEmpty());
+        const auto fileSize = rlim_t(c.file.size());
+        const auto whatTheFileMay = [fileSize](rlim_t now) {
+            return now + 4 * fileSize + 32 * fileSize + 16 * 1024 * 1024;
+        };
+        EXPECT_EQ(readingWithMemoryLimit(path, whatTheFileMay, c.because), RefusedAsExpected);
+    }
+}
+
+// A data packet nests its elements four deep: deeper ones are refused before the XML reader
+// keeps them, wherever they are, and what a comment holds is no element.
+TEST(DataPacketCost, ElementsNestedTooDeepAreRefused) {
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    const auto withParams = [](const QByteArray& params, const QByteArray& rows) {
+        return "<DATAPACKET><METADATA><FIELDS>" + fieldsOf(1) + "</FIELDS><PARAMS>" + params +
+               "</PARAMS></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"in the parameters", withParams(nested(300), "<ROW f0=\"a\"/>"), false},
+        {"in a row", withParams({}, "<ROW f0=\"a\">" + nested(300) + "</ROW>"), false},
+        {"a little less deep", withParams(nested(250), "<ROW f0=\"a\"/>"), true},
+        {"inside a comment",
+         withParams("<!-- " + QByteArray("<a>").repeated(300) + " -->", "<ROW f0=\"a\"/>"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = refusalOf(c.file, QStringLiteral("cdsDEEP.xml"));
+        if (c.read) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(message.contains("cdsDEEP.xml")) << message.toStdString();
+        EXPECT_TRUE(message.contains("nested more than 256 deep")) << message.toStdString();
+    }
 }
 
 // A file within its limits that needs more memory than is left is refused, naming it; the

@@ -27,6 +27,17 @@ QByteArray withField(const QByteArray& name, const QByteArray& type, const QByte
            "\"/></FIELDS></METADATA><ROWDATA>" + rows + tail;
 }
 
+// The text in UTF-16 or UTF-32, little-endian with its byte-order mark, each code unit or
+// point as it is: a half of a surrogate pair stays one.
+QByteArray wide(const QString& text, int width) {
+    QByteArray bytes = width == 2 ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFF\xFE\0\0", 4);
+    for (const QChar c : text) {
+        for (int i = 0; i < width; ++i)
+            bytes += char(i < 2 ? (c.unicode() >> (8 * i)) & 0xFF : 0);
+    }
+    return bytes;
+}
+
 struct Rows {
     QStringList values; // the first field's value in each row
     RowStatus status = RowStatus::Unmodified;
@@ -37,6 +48,10 @@ struct Refused {
 
 TEST(DataPacketOneMeaning, EveryFileReadsAsTheXmlReaderReadsIt) {
     const QString bom(QChar(0xFEFF));
+    const QString wideHead = QString::fromLatin1(head);
+    const QString wideTail = QString::fromLatin1(tail);
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const QByteArray declaring = "<?xml version=\"1.0\" encoding=\"";
     const struct {
         const char* name;
         QByteArray file;
@@ -98,6 +113,31 @@ TEST(DataPacketOneMeaning, EveryFileReadsAsTheXmlReaderReadsIt) {
          Rows{{"a"}, RowStatus::Inserted}},
         {"the plain form", head + "<ROW s=\"a\"/>\n<ROW s='b&amp;&#233;'></ROW>" + tail,
          Rows{{"a", QStringLiteral("b&\u00E9")}}},
+        // What an encoding cannot decode is refused in every encoding, as in UTF-8.
+        {"UTF-8, half of a pair", head + "<ROW s=\"a\xED\xA0\x80\"/>" + tail,
+         Refused{"incorrectly encoded"}},
+        {"UTF-16, a pair", wide(wideHead + "<ROW s=\"a" + pair + "\"/>" + wideTail, 2),
+         Rows{{"a" + pair}}},
+        {"UTF-16, the first half of a pair",
+         wide(wideHead + "<ROW s=\"a" + pair.front() + "b\"/>" + wideTail, 2),
+         Refused{"not valid UTF-16"}},
+        {"UTF-16, the second half of a pair last",
+         wide(wideHead + "<ROW s=\"a" + pair.back() + "\"/>" + wideTail, 2),
+         Refused{"not valid UTF-16"}},
+        {"UTF-32, half of a pair as a character",
+         wide(wideHead + "<ROW s=\"a" + pair.front() + "\"/>" + wideTail, 4),
+         Refused{"not valid UTF-32"}},
+        {"US-ASCII", declaring + "US-ASCII\"?>" + head + "<ROW s=\"cafe\"/>" + tail,
+         Rows{{"cafe"}}},
+        {"US-ASCII, a byte beyond it",
+         declaring + "US-ASCII\"?>" + head + "<ROW s=\"caf\xE9\"/>" + tail,
+         Refused{"not valid US-ASCII text"}},
+        {"ISO-8859-1", declaring + "ISO-8859-1\"?>" + head + "<ROW s=\"caf\xE9\"/>" + tail,
+         Rows{{QStringLiteral("caf\u00E9")}}},
+        {"windows-1252", declaring + "windows-1252\"?>" + head + "<ROW s=\"\x80 5\"/>" + tail,
+         Rows{{QStringLiteral("\u20AC 5")}}},
+        {"an encoding not known", declaring + "x-unknown\"?>" + head + "<ROW s=\"a\"/>" + tail,
+         Refused{"unsupported"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

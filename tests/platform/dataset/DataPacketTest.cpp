@@ -2,18 +2,20 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValues.h"
-#include "support/FileSizeLimit.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 
 using namespace pavilo::data;
 
@@ -296,6 +298,54 @@ TEST(DataPacket, MalformedAndTruncatedFilesGiveClearErrors) {
     }
 }
 
+// A refusal shows the file's name, the field's name and the value as they are, also where
+// they hold what a message is built with ("%1"), and says where in the file it stopped.
+TEST(DataPacket, ARefusalShowsNamesAndValuesAsTheyAre) {
+    const auto withField = [](const QByteArray& name, const QByteArray& type,
+                              const QByteArray& rows) {
+        return "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"" + name + "\" fieldtype=\"" +
+               type + "\"/></FIELDS></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* expected;
+    } cases[] = {
+        {"a value", withField("n", "i4", "<ROW n=\"%1x\"/>"),
+         "row 1: \"%1x\" is not a valid value for field 'n' (ftInteger)"},
+        {"a field's name", withField("n%1\" fieldtype=\"i4\"/><FIELD attrname=\"n%1", "i4", ""),
+         "field 'n%1' is defined twice"},
+        {"a size", withField("s\" WIDTH=\"%1", "string", ""), "WIDTH=\"%1\" is not a size"},
+        {"a row state", withField("n", "i4", "<ROW RowState=\"%1\" n=\"1\"/>"),
+         "RowState \"%1\" is not a number"},
+        {"a type", withField("n%1", "x%2", ""),
+         "field 'n%1' has the unsupported fieldtype \"x%2\""},
+        {"not XML", "<DATAPACKET>%1", "the file ends too early"},
+    };
+    const QString folder = QDir::current().filePath(QStringLiteral("pct%1dir"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QRegularExpression position(QStringLiteral("\\(line [0-9]+, column [0-9]+\\)$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/cdsPCT%1.xml");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        QString message;
+        try {
+            readDataPacketFile(path);
+        } catch (const DataPacketError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith("Cannot read data file \"" + path + "\": "))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << message.toStdString();
+        EXPECT_TRUE(position.match(message).hasMatch()) << message.toStdString();
+    }
+}
+
 // Rows in each form a file may hold them, as the XML rules read them: entities and character
 // references resolved, white space inside a value turned into blanks, either quote, open and
 // close tags, comments and blanks between rows, a byte-order mark, another declared encoding.
@@ -380,7 +430,24 @@ TEST(DataPacket, MissingFileNamesTheFileAndIsNotCreated) {
     EXPECT_THROW(ds.loadFromFile(path), DataPacketError);
 }
 
-using pavilo::test::FileSizeLimit;
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
 
 TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
     const QString path = QDir::current().filePath("cdsKEEP.xml");

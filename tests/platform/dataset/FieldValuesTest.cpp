@@ -1,6 +1,9 @@
 #include "platform/dataset/FieldValues.h"
 
 #include "DataSetTestTables.h"
+#include "platform/core/DateText.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/dataset/DataSetError.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -116,10 +119,72 @@ TEST(FieldValues, TimesAreShownToTheSecondAndKeptToTheMillisecond) {
         QDateTime(QDate(2026, 12, 17), QTime(14, 53, 39, 827)));
     table.fieldByName("at").setValue(QTime(9, 5, 7, 2));
     table.post();
-    EXPECT_EQ(table.fieldByName("stamp").displayText(), "2026-12-17 14:53:39");
+    EXPECT_EQ(table.fieldByName("stamp").displayText(), "12/17/2026 14:53:39");
     EXPECT_EQ(table.fieldByName("stamp").asString(), "2026-12-17 14:53:39.827");
     EXPECT_EQ(table.fieldByName("at").displayText(), "09:05:07");
     EXPECT_EQ(table.fieldByName("at").asDateTime().time().msec(), 2);
+}
+
+// A date field shows and takes dates in the short date format: what it shows, and what a person
+// edits, is typed back as the same date; two-digit years are read around today; a refusal says
+// the form a date is typed in.
+TEST(FieldValues, DatesAreShownAndTypedInTheShortDateFormat) {
+    const TFormatSettings saved = FormatSettings;
+    const pavilo::dates::FixedToday today(QDate(2026, 3, 1));
+    MemTable table(QStringLiteral("t"));
+    table.fieldDefs().add("day", FieldType::Date);
+    table.fieldDefs().add("stamp", FieldType::DateTime);
+    table.createTable();
+    table.open();
+    table.append();
+    Field& day = table.fieldByName("day");
+    day.setDisplayLabel(QStringLiteral("Date"));
+    Field& stamp = table.fieldByName("stamp");
+    struct Case {
+        const char* format;
+        const char* typed;
+        QDate read;        // invalid: refused
+        const char* shown; // as shown and as edited
+    };
+    const Case cases[] = {
+        {"mm/dd/yyyy", "12/31/25", QDate(2025, 12, 31), "12/31/2025"},
+        {"mm/dd/yyyy", "10/3/2024", QDate(2024, 10, 3), "10/03/2024"},
+        {"mm/dd/yyyy", "2026-12-17", QDate(2026, 12, 17), "12/17/2026"},
+        {"mm/dd/yyyy", "31/12/2025", QDate(),
+         "'31/12/2025' is not a valid date for field "
+         "'Date'; type it as mm/dd/yyyy"},
+        {"dd/mm/yyyy", "10/3/2024", QDate(2024, 3, 10), "10/03/2024"},
+        {"dd/mm/yyyy", "12/17/2026", QDate(),
+         "'12/17/2026' is not a valid date for field "
+         "'Date'; type it as dd/mm/yyyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        FormatSettings.ShortDateFormat = QString::fromLatin1(c.format);
+        day.setAsDate(QDate(2000, 1, 1));
+        QString said;
+        try {
+            day.setTypedText(QString::fromLatin1(c.typed), QString());
+        } catch (const DataSetError& error) {
+            said = error.message();
+        }
+        if (!c.read.isValid()) {
+            EXPECT_EQ(said, QString::fromLatin1(c.shown));
+            EXPECT_EQ(day.asDate(), QDate(2000, 1, 1));
+            continue;
+        }
+        EXPECT_EQ(said, QString());
+        EXPECT_EQ(day.asDate(), c.read);
+        EXPECT_EQ(day.displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(day.editText(), QString::fromLatin1(c.shown));
+        // A stamp shows its date the same way, and its text reads back whole.
+        stamp.setAsDateTime(QDateTime(c.read, QTime(14, 53, 39, 827)));
+        const QDateTime kept = stamp.asDateTime();
+        stamp.setAsString(stamp.editText());
+        EXPECT_EQ(stamp.asDateTime(), kept);
+        EXPECT_TRUE(stamp.displayText().startsWith(QString::fromLatin1(c.shown)));
+    }
+    FormatSettings = saved;
 }
 
 // Text that is not an exact amount within the field's range is refused where it is written,

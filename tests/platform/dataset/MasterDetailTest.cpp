@@ -90,4 +90,41 @@ TEST_F(MasterDetail, PendingDetailEditIsPostedWhenTheMasterMoves) {
     EXPECT_EQ(detail.fieldByName("text").asString(), "kept");
 }
 
+// The rows a master range hides are still held: a key written under another master row is
+// found, and nothing moves in the detail.
+TEST_F(MasterDetail, HeldRowsAreFoundWhateverTheRangeShows) {
+    detail.setIndexFieldNames("id;line");
+    detail.setMasterFields("id");
+    detail.setMasterSource(&masterSource);
+    master.locate("id", 3);
+    detail.edit();
+    detail.fieldByName("text").setAsString("typed");
+    const struct {
+        const char* fields;
+        QVariant values;
+        LocateOptions options;
+        bool held;
+    } cases[] = {
+        {"id", 1, {}, true},
+        {"id;line", QVariantList{2, 2}, {}, true},
+        {"id;line", QVariantList{3, 2}, {}, false},
+        {"id", 4, {}, false},
+        // The row in edit counts with what it holds, not with what is typed.
+        {"text", "typed", {}, false},
+        {"text", QVariant(), {}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail.holdsRow(c.fields, c.values, c.options), c.held)
+            << c.fields << " " << c.values.toString().toStdString();
+    EXPECT_EQ(detail.state(), DataSetState::dsEdit);
+    EXPECT_EQ(detail.recordCount(), 1);
+    detail.cancel();
+    detail.first();
+    detail.edit();
+    detail.fieldByName("text").setAsString("Kept");
+    detail.post();
+    EXPECT_TRUE(detail.holdsRow("text", "kept", LocateOption::CaseInsensitive));
+    EXPECT_FALSE(detail.holdsRow("text", "kept"));
+}
+
 } // namespace

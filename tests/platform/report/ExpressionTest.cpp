@@ -136,7 +136,13 @@ TEST(ValueFormat, FormatsNumbersMoneyAndDates) {
         {money("7"), "0.###", "7"},
         {money("0.0004"), "0.0##", "0.0"},
         {QVariant::fromValue(-0.001), "0.00", "0.00"},
-        {QVariant(QDate(2024, 12, 1)), "", "12/1/2024"},
+        // A minus sign only before an amount that is not 0 once rounded.
+        {money("-0.005"), "0.00", "0.00"},
+        {money("-0.004"), "#,##0.00;(#,##0.00)", "0.00"},
+        {money("-0.006"), "#,##0.00;(#,##0.00)", "(0.01)"},
+        {money("-0.01"), "0.00", "-0.01"},
+        {money("-10"), "0", "-10"},
+        {QVariant(QDate(2024, 12, 1)), "", "12/01/2024"},
         {QVariant(QDate(2024, 12, 1)), "dd.MM.yyyy", "01.12.2024"},
         {QVariant(), "0.00", ""},
     };

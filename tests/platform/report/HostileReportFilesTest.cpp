@@ -6,6 +6,7 @@
 #include "platform/report/ReportError.h"
 
 #include <QDataStream>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace pavilo::report;
@@ -115,4 +116,30 @@ TEST(HostileReportFiles, SnapshotColoursOfNoKnownModelAreRefused) {
             EXPECT_TRUE(e.message().contains(u"/some/colour.ndr"));
         }
     }
+}
+
+// A refusal shows the file's name and the expression as they are, also where they hold what a
+// message is built with ("%1"), and says where it stopped.
+TEST(HostileReportFiles, ARefusalShowsTheFileAndTheExpressionAsTheyAre) {
+    const auto refusalOf = [](const auto& read) {
+        try {
+            read();
+        } catch (const ReportError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString project = refusalOf([] {
+        parseProject("<reportProject><report name=\"%1\"><nothing/>",
+                     QStringLiteral("pct%1dir/PAVILO%2.rav"));
+    });
+    EXPECT_TRUE(project.contains(u"\"pct%1dir/PAVILO%2.rav\" is not valid"))
+        << project.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(line [0-9]+\\)$")).match(project).hasMatch())
+        << project.toStdString();
+    const QString expression = refusalOf([] { Expression::parse(QStringLiteral("'%1' + ")); });
+    EXPECT_TRUE(expression.startsWith(u"Expression \"'%1' + \": ")) << expression.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("at position [0-9]+$")).match(expression).hasMatch())
+        << expression.toStdString();
 }

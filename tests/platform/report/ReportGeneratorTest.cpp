@@ -1,12 +1,15 @@
 #include "ReportTestSupport.h"
 #include "platform/core/Currency.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/TextMeasure.h"
 #include "platform/report/Units.h"
+#include "platform/report/ValueFormat.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace pavilo;
 using namespace pavilo::report;
@@ -339,5 +342,68 @@ TEST(ReportGenerator, PictureFedByAFieldAndPrintingConditions) {
         EXPECT_EQ(pictures, c.pictures);
         EXPECT_EQ(document.texts().contains("Lakeshore"), c.namePrinted);
         EXPECT_EQ(document.texts().contains("1 Harbor St\nGrand Haven\nUSA"), !c.useFile);
+    }
+}
+
+// A figure wider than its box would lose its leading digits to the box's edge and read as
+// another number: it prints whole, in a font just small enough. A figure that fits keeps its
+// font, and so does a text (its end is cut, as a column of names cuts a long name).
+TEST(ReportFigures, AFigureWiderThanItsBoxPrintsWholeInAFontJustSmallEnough) {
+    const QByteArray project = R"X(<?xml version="1.0"?>
+        <reportProject version="1"><report name="R">
+        <data name="Rows" connection="Rows"><detail height="0.3">
+          <field x="0" y="0" width="1" height="0.2" source="amount" format="#,##0.00" align="right"/>
+          <field x="1" y="0" width="1" height="0.2" source="count" align="right" style="bold"/>
+          <expression x="2" y="0" width="1" height="0.2" expr="amount * 2" format="#,##0.00"/>
+          <field x="3" y="0" width="1" height="0.2" source="name"/>
+        </detail></data>
+        </report></reportProject>)X";
+    struct Case {
+        const char* amount;
+        int count;
+        const char* name;
+        bool amountFits, countFits, doubledFits;
+    };
+    const std::vector<Case> cases{
+        {"12.50", 3, "Ann", true, true, true},
+        {"-99999999999.99", std::numeric_limits<int>::min(), "Bartholomew Fitzwilliam-Smythe",
+         false, false, false},
+        {"9999999.99", 999999, "Clara", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        Connections connections;
+        connections
+            .table("Rows",
+                   {{"amount", ColumnType::Currency}, {"count", ColumnType::Integer}, {"name"}})
+            .append({money(c.amount), c.count, QString::fromLatin1(c.name)});
+        const Document document = test::generate(project, "R", connections);
+        std::vector<const TextOp*> texts;
+        for (const DrawOp& op : document.pages[0].ops)
+            if (const auto* text = std::get_if<TextOp>(&op.shape))
+                texts.push_back(text);
+        ASSERT_EQ(texts.size(), 4u);
+        const Currency amount = *Currency::fromString(QString::fromLatin1(c.amount));
+        EXPECT_EQ(texts[0]->text, formatValue(QVariant::fromValue(amount), "#,##0.00"));
+        EXPECT_EQ(texts[1]->text, QString::number(c.count));
+        EXPECT_EQ(texts[3]->text, QString::fromLatin1(c.name));
+        const bool fits[] = {c.amountFits, c.countFits, c.doubledFits};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(texts[i]->text.toStdString());
+            EXPECT_LE(textWidth(texts[i]->font, texts[i]->text), texts[i]->rect.width());
+            const double designed = 10.0;
+            if (fits[i]) {
+                EXPECT_EQ(texts[i]->font.size, designed);
+                continue;
+            }
+            FontSpec full = texts[i]->font;
+            full.size = designed;
+            EXPECT_LT(texts[i]->font.size, designed);
+            EXPECT_GT(texts[i]->font.size,
+                      0.95 * designed * texts[i]->rect.width() / textWidth(full, texts[i]->text))
+                << "smaller than it needs to be";
+        }
+        EXPECT_EQ(texts[3]->font.size, 10.0) << "a text keeps its font";
+        EXPECT_TRUE(texts[1]->font.bold);
     }
 }

@@ -1,7 +1,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include "platform/sql/DatabaseCreation.h"
-#include "platform/sql/FirebirdClient.h"
+#include "platform/sql/FirebirdSession.h"
 #include "support/TestDatabases.h"
 #include "support/TestSandbox.h"
 

@@ -2,7 +2,9 @@
 // connection's next step, whatever the step: a read runs on a fresh session as if nothing had
 // happened; a write meets the loss once (its error goes to the caller, nothing is repeated)
 // and the next write reaches the server. A server that stops answering ends a step, an open, a
-// read of rows and a close after one wait of the timeout, with one error.
+// read of rows and a close after one wait of the timeout, with one error. A commit that fails
+// leaves no transaction behind, and one whose answer was lost says so, naming the server.
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "support/LoopbackRelay.h"
@@ -12,8 +14,8 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
+#include <gtest/gtest.h>
 
 using namespace pavilo::sql;
 using pavilo::test::LoopbackRelay;
@@ -158,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(Servers, LostSession,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
+// A relay of the test's own between the program and the test MariaDB server.
+LoopbackRelay relayToTheServer() {
+    return LoopbackRelay(qEnvironmentVariable("PAVILO_TEST_MYSQL_HOST"),
+                         qEnvironmentVariable("PAVILO_TEST_MYSQL_PORT").toInt());
+}
+
+// Connects the program to the database through the relay, waiting at most the timeout.
+void connectThrough(const LoopbackRelay& relay, const TestDatabase& db, SqlConnection& program,
+                    int timeoutSeconds) {
+    db.configure(program);
+    program.setParam(QStringLiteral("HOSTNAME"), relay.address());
+    program.timeoutSeconds = timeoutSeconds;
+    program.setConnected(true);
+}
+
 // A server that stops answering: a relay of the test's own between the program and the server
 // holds every byte (the shared test server itself is never held).
 class HungServer : public ::testing::TestWithParam<StoreKind> {
@@ -262,6 +279,38 @@ TEST_P(HungServer, TheStepAfterOneThatGaveUpIsNotHeldEither) {
     EXPECT_EQ(namesIn(db_->connection()), "Before, After");
 }
 
+// A commit when the server stops: it ends after one wait of the timeout, naming the server,
+// with its outcome unknown and no transaction left. The held commit may still reach the server
+// once it answers again; either way the next write is stored beside what the server holds.
+TEST_P(HungServer, ACommitEndsWithinTheTimeoutAndLeavesNoTransaction) {
+    connectWithOneRow();
+    SqlTableGateway table(program_, QStringLiteral("CUSTOMER"));
+    program_.startTransaction();
+    table.apply(changeOf(1, "Before", "Hung"));
+
+    hold();
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    try {
+        program_.commit();
+    } catch (const SqlCommitOutcomeUnknown& error) {
+        failure = error.message();
+    }
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_TRUE(failure.contains(
+        QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(serverName())) << failure.toStdString();
+    EXPECT_FALSE(program_.inTransaction());
+
+    relay_->letGo();
+    const std::string held = namesIn(program_);
+    EXPECT_TRUE(held == "Before" || held == "Hung") << held;
+    table.apply(insertOf(2, "After"));
+    EXPECT_EQ(namesIn(db_->connection()), held + ", After");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, HungServer,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return pavilo::test::storeKindName(info.param); });
@@ -359,5 +408,85 @@ TEST_P(HungFirebirdServer, LeavingASessionEndsWithinTheTimeout) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, HungFirebirdServer, ::testing::Values(StoreKind::FirebirdServer),
                          [](const auto& info) { return pavilo::test::storeKindName(info.param); });
+
+// A commit the store refuses because its file cannot grow (a file-size limit of one byte, as a
+// full disk; the embedded Firebird engine writes its pages at the commit, SQLite its journal
+// at the change): the transaction is over on both sides, and once the file may grow the same
+// row is changed and stored on the same connection, without a restart.
+TEST(FailedCommit, LeavesNoTransactionBehindAndTheNextChangeOfTheRowIsStored) {
+    for (const StoreKind kind : {StoreKind::Firebird, StoreKind::Sqlite}) {
+        SCOPED_TRACE(pavilo::test::storeKindName(kind));
+        const auto db = TestDatabase::create(kind, kDdl);
+        SqlConnection program(QStringLiteral("Program"));
+        db->configure(program);
+        program.setConnected(true);
+        SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
+        table.apply(insertOf(1, "Before"));
+
+        QString failure;
+        program.startTransaction();
+        try {
+            const ScopedFileSizeLimit full(1);
+            table.apply(changeOf(1, "Before", "Refused"));
+            program.commit();
+        } catch (const SqlCommitOutcomeUnknown& error) {
+            ADD_FAILURE() << "a store of this machine answers: " << error.message().toStdString();
+        } catch (const SqlError& error) {
+            failure = error.message();
+            if (program.inTransaction())
+                program.rollback();
+        }
+        EXPECT_FALSE(failure.isEmpty());
+        EXPECT_FALSE(failure.contains("cannot rollback")) << failure.toStdString();
+        EXPECT_FALSE(program.inTransaction());
+
+        program.startTransaction();
+        table.apply(changeOf(1, "Before", "After"));
+        program.commit();
+        EXPECT_EQ(namesIn(db->connection()), "After");
+    }
+}
+
+// The server does a commit, but its answer never reaches the program: withheld (the program
+// waits the timeout), or dropped with the connection. The commit says that its outcome is not
+// known, naming the server, and leaves no transaction; what the server did is read on a fresh
+// session within the rest of the wait, and not at all once the wait was used up.
+TEST(LostCommitAnswer, TheOutcomeIsNotKnownAndIsReadWithinTheRestOfTheWait) {
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    constexpr int kTimeoutSeconds = 2;
+    for (const auto how :
+         {LoopbackRelay::AnswerLost::Withheld, LoopbackRelay::AnswerLost::WithTheConnection}) {
+        const bool withheld = how == LoopbackRelay::AnswerLost::Withheld;
+        SCOPED_TRACE(withheld ? "withheld" : "dropped with the connection");
+        const auto db = TestDatabase::create(StoreKind::MariaDb, kDdl);
+        LoopbackRelay relay = relayToTheServer();
+        SqlConnection program(QStringLiteral("Program"));
+        connectThrough(relay, *db, program, kTimeoutSeconds);
+        SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
+        table.apply(insertOf(1, "Before"));
+
+        program.startTransaction();
+        table.apply(changeOf(1, "Before", "Committed"));
+        relay.dropAnswerTo("COMMIT", how);
+        QString failure;
+        try {
+            program.commit();
+        } catch (const SqlCommitOutcomeUnknown& error) {
+            failure = error.message();
+        }
+        ASSERT_TRUE(relay.answerDropped());
+        EXPECT_TRUE(failure.contains("MySQL server " + relay.address())) << failure.toStdString();
+        EXPECT_FALSE(program.inTransaction());
+
+        std::string seen;
+        const auto look = [&] { program.askAfterLostCommit([&] { seen = namesIn(program); }); };
+        if (withheld)
+            EXPECT_THROW(look(), SqlError) << "the commit waited the whole timeout";
+        else
+            look();
+        EXPECT_EQ(seen, withheld ? "" : "Committed");
+        EXPECT_EQ(namesIn(program), "Committed");
+    }
+}
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/widgets/GridFooter.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
@@ -166,6 +167,106 @@ TEST_F(DBGridTest, ReadOnlyGridDoesNotEdit) {
     EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
 }
 
+// Typing on a grid cell that does not edit (a read-only list, a fixed column) moves nothing:
+// "12 Elm Street" typed into a list must not go to member 12 and post the row being entered.
+TEST_F(DBGridTest, TypingOnACellThatDoesNotEditNeitherMovesNorPosts) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        int fixedColumns;
+    } cases[] = {{"read-only list", true, 0}, {"fixed column", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->setReadOnly(c.readOnly);
+        grid->setFixedColumns(c.fixedColumns);
+        members.table.first();
+        const int rows = members.table.recordCount();
+        members.table.insert();
+        members.field("name").setAsString(QStringLiteral("Half typed"));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("12 Elm Street"));
+        QApplication::processEvents(); // a refusal of a post would come from the event loop
+        EXPECT_EQ(members.table.state(), DataSetState::dsInsert);
+        EXPECT_EQ(members.table.recordCount(), rows);
+        EXPECT_EQ(members.field("name").asString(), QStringLiteral("Half typed"));
+        members.table.cancel();
+        members.table.first();
+        QTest::keyClicks(grid, QStringLiteral("12"));
+        EXPECT_EQ(members.table.recNo(), 1) << "browsing";
+    }
+}
+
+// With Tab between cells, Tab in a cell being typed goes to the next cell and, after the last
+// column, out of the grid; Shift+Tab out before the first editable column. Without it, Tab
+// on the grid leaves it at once. The typed text reaches its field either way.
+TEST_F(DBGridTest, TabInACellGoesOnAndLeavesTheGridAtItsEdge) {
+    auto* after = ui.add(new QLineEdit, "after");
+    after->show();
+    struct Case {
+        const char* field;
+        Qt::Key key;
+        const char* focusedAfter; // a column, or "after" for the box after the grid
+    } cases[] = {{"name", Qt::Key_Tab, "city"},
+                 {"city", Qt::Key_Tab, "after"},
+                 {"name", Qt::Key_Backtab, "after"},
+                 {"city", Qt::Key_Backtab, "name"}};
+    grid->setFixedColumns(1);
+    grid->setAlwaysShowEditor(true);
+    grid->setTabMovesBetweenCells(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.key == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+        grid->setCurrentIndex(grid->model()->index(0, 0)); // the fixed column opens nothing
+        clickCell(0, c.field);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell's editor is open";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+        QTest::keyClick(editor, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(members.field(c.field).asString(), QStringLiteral("Typed"));
+        if (QString::fromLatin1(c.focusedAfter) == u"after") {
+            EXPECT_EQ(QApplication::focusWidget(), after);
+        } else {
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(focused == grid || grid->isAncestorOf(focused));
+            EXPECT_EQ(grid->currentIndex().column(),
+                      grid->columnOfField(QLatin1String(c.focusedAfter)));
+            EXPECT_EQ(grid->currentIndex().row(), 0);
+        }
+        grid->discardEditor();
+        members.table.cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    grid->setTabMovesBetweenCells(false);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
+// The editor always shown opens as a cell becomes current only while the grid has the focus:
+// a record moved from elsewhere (its copy refilled, the current cell following) leaves the
+// focus in the box being typed in, and the typing there.
+TEST_F(DBGridTest, TheEditorAlwaysShownNeverTakesTheFocusFromAnotherBox) {
+    auto* typing = ui.add(new QLineEdit, "typing");
+    typing->show();
+    grid->setAlwaysShowEditor(true);
+    typing->setFocus();
+    QApplication::processEvents();
+    members.table.setRecNo(3);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Elm"));
+    EXPECT_EQ(typing->text(), QStringLiteral("Elm"));
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+    // In the grid the editor opens with the current cell.
+    clickCell(1, "name");
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(DBGridTest, KeyboardInsertAndDeleteFollowTheKeyOptions) {
     grid->setKeyInsertEnabled(false);
     grid->setKeyDeleteEnabled(false);
@@ -265,6 +366,26 @@ TEST_F(DBGridTest, FooterShowsTextsUnderTheColumns) {
     EXPECT_GT(grid->footer()->height(), 0);
 }
 
+// A column that is to show a sum in its footer stays as wide as the widest sum, also when the
+// fields' layout changes and the columns are laid out again.
+TEST_F(DBGridTest, AColumnKeepsTheWidthOfTheWidestTextItIsToShow) {
+    grid->setFooterVisible(true);
+    const QString widest = QStringLiteral("-99999999999.99");
+    grid->setColumnWidestTexts(QStringLiteral("key"), {QStringLiteral("1"), widest});
+    const int column = grid->columnOfField(QStringLiteral("key"));
+    const auto wideEnough = [&] {
+        EXPECT_GE(grid->columnWidth(column) - 2 * 3, grid->fontMetrics().horizontalAdvance(widest));
+    };
+    wideEnough();
+    members.field("key").setDisplayWidth(2);
+    QCoreApplication::processEvents();
+    wideEnough();
+    // A wider display width still wins.
+    members.field("key").setDisplayWidth(40);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(column), 40 * grid->fontMetrics().horizontalAdvance(u'0'));
+}
+
 TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
     grid->setReadOnly(true);
     grid->setMultiSelect(true, DBGrid::MultiSelectOption::AutoUnselect |
@@ -295,6 +416,40 @@ TEST_F(DBGridTest, MultiSelectByClicksAndWholeList) {
     EXPECT_EQ(keys, (std::vector<int>{3, 20, 1, 21, 2, 12}));
     grid->unselectAll();
     EXPECT_TRUE(grid->selectedList().empty());
+}
+
+// A multi-select list draws as selected the rows picked and no other: the current row looks
+// picked only when it is (its cells and its indicator), so what looks selected is what a
+// caller of the selection gets.
+TEST_F(DBGridTest, AMultiSelectListLooksSelectedOnlyOnThePickedRows) {
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setIndicatorVisible(true);
+    grid->setMultiSelect(true, DBGrid::MultiSelectOption::AutoUnselect |
+                                   DBGrid::MultiSelectOption::ShiftSelect);
+    members.table.setRecNo(3);
+    grid->selectRecord();
+    members.table.first();
+    QApplication::processEvents();
+    ASSERT_EQ(grid->columnOfField(QStringLiteral("name")), 1);
+    const QColor base = grid->palette().color(QPalette::Active, QPalette::Base);
+    const QImage cells = grid->viewport()->grab().toImage();
+    const QImage indicator = grid->verticalHeader()->viewport()->grab().toImage();
+    // A cell looks selected when its background, right of its left-aligned text, is not the
+    // grid's plain background.
+    auto looksSelected = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        return cells.pixelColor(cell.right() - 4, cell.center().y()) != base;
+    };
+    auto indicatorCorner = [&](int row) {
+        const int top = grid->verticalHeader()->sectionViewportPosition(row);
+        return indicator.pixelColor(2, top + 3);
+    };
+    for (int row = 0; row < members.table.recordCount(); ++row)
+        EXPECT_EQ(looksSelected(row), grid->isRowSelected(row)) << "row " << row;
+    EXPECT_TRUE(grid->isRowSelected(2));
+    EXPECT_EQ(grid->selectedCount(), 1);
+    EXPECT_EQ(indicatorCorner(0), indicatorCorner(1)) << "the current row's indicator";
 }
 
 TEST_F(DBGridTest, SelectedRowsAreTheRowsThemselvesNotTheirValues) {

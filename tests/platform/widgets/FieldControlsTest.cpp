@@ -5,9 +5,11 @@
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBRichEdit.h"
 #include "platform/widgets/FieldFocus.h"
+#include "platform/widgets/TabChain.h"
 #include "platform/widgets/rtf/RtfReader.h"
 
 #include <QDateTime>
@@ -68,6 +70,59 @@ TEST_F(FieldControlsTest, EditShowsTheRowAndWritesWhatIsTyped) {
     EXPECT_EQ(edit->text(), QStringLiteral("Adams-Hill"));
 }
 
+// A figure wider than its box shows whole in a smaller font while the box is only looked at
+// (an edit scrolls a long text, and a number without its leading digits reads as another
+// number); typed into, or in a box made wide enough, it is at the window's size again. A text
+// keeps its size.
+TEST_F(FieldControlsTest, AFigureWiderThanItsBoxShowsWholeInASmallerFont) {
+    pavilo::data::MemTable amounts(QStringLiteral("amounts"));
+    amounts.fieldDefs().add(QStringLiteral("amount"), FieldType::Currency);
+    amounts.fieldDefs().add(QStringLiteral("label"), FieldType::String, 40);
+    amounts.createTable();
+    amounts.open();
+    amounts.fieldByName(QStringLiteral("amount")).displayFormat = QStringLiteral("0.00");
+    amounts.append();
+    amounts.fieldByName(QStringLiteral("amount")).setAsString(QStringLiteral("-99999999999.99"));
+    amounts.fieldByName(QStringLiteral("label")).setAsString(QStringLiteral("A rather long label"));
+    amounts.post();
+    pavilo::data::DataSource source;
+    source.setDataSet(&amounts);
+
+    QFont screenFont = ui.window.font();
+    screenFont.setPixelSize(10);
+    ui.window.setFont(screenFont);
+    ui.layout->setAlignment(Qt::AlignLeft);
+    auto* amount = ui.add(new DBEdit, "wwDBEdit_Amount");
+    auto* label = ui.add(new DBEdit, "wwDBEdit_Label");
+    for (DBEdit* edit : {amount, label}) {
+        edit->setFixedWidth(70);
+        edit->setDataSource(&source);
+    }
+    amount->setDataField(QStringLiteral("amount"));
+    label->setDataField(QStringLiteral("label"));
+    ui.show();
+    const auto pixels = [](const QWidget* w) { return QFontInfo(w->font()).pixelSize(); };
+
+    EXPECT_EQ(amount->text(), QStringLiteral("-99999999999.99"));
+    EXPECT_LT(pixels(amount), 10);
+    // Inside its frame and Qt's two pixels on each side.
+    EXPECT_LE(amount->fontMetrics().horizontalAdvance(amount->text()), amount->width() - 2 * 4);
+    EXPECT_EQ(pixels(label), 10);
+
+    // Typed into, the box shows its field at the window's size.
+    amount->setFocus();
+    EXPECT_EQ(pixels(amount), 10);
+    elsewhere->setFocus();
+    EXPECT_LT(pixels(amount), 10);
+
+    // A box as wide as it says it needs shows the figure at the window's size.
+    const int needed = amount->widthToShowWhole({amount->text()});
+    EXPECT_GT(needed, 70);
+    amount->setFixedWidth(needed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pixels(amount), 10);
+}
+
 // A stamp shows its time to the second while looked at; typing into the box works on the whole
 // stored value, milliseconds included.
 TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {
@@ -85,11 +140,11 @@ TEST_F(FieldControlsTest, EditShowsATimeToTheSecond) {
     edit->setDataSource(&source);
     edit->setDataField(QStringLiteral("modified"));
     ui.show();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     edit->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39.827"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39.827"));
     elsewhere->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("2026-12-17 14:53:39"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12/17/2026 14:53:39"));
     EXPECT_EQ(stamps.fieldByName(QStringLiteral("modified")).asDateTime().time().msec(), 827);
 }
 
@@ -290,7 +345,8 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     } catch (const pavilo::data::DataSetError& error) {
         said << error.message();
     }
-    EXPECT_EQ(said, QStringList{"'12,50abc' is not a valid currency value for field 'Price'"});
+    // The group separator was skipped as it was typed.
+    EXPECT_EQ(said, QStringList{"'1250abc' is not a valid currency value for field 'Price'"});
     EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
     try {
         prices.post();
@@ -300,4 +356,43 @@ TEST_F(FieldControlsTest, RefusedMoneyIsSaidOnceAndTheEditShowsTheKeptValue) {
     EXPECT_EQ(said.size(), 1) << said.join('|').toStdString();
     EXPECT_EQ(prices.state(), DataSetState::dsBrowse);
     EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000));
+}
+
+// Tab leaves the rich-text editor for the next control without writing a tab into the note.
+TEST_F(FieldControlsTest, TabLeavesTheRichEditWithoutWritingATab) {
+    auto* notes = ui.add(new DBRichEdit, "wwDBRichEdit_Note");
+    notes->setDataSource(&members.source);
+    notes->setDataField(QStringLiteral("notes"));
+    ui.show();
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+    EXPECT_FALSE(notes->toPlainText().contains(QLatin1Char('\t')));
+    EXPECT_EQ(members.table.state(), DataSetState::dsBrowse);
+}
+
+// The chain set for controls made in another order is the order Tab walks them; a navigator
+// and a radio group stand for their buttons, in their order.
+TEST_F(FieldControlsTest, TabWalksTheChainSetForTheControls) {
+    auto* last = ui.add(new QLineEdit, "last");
+    auto* navigator = ui.add(new DBNavigator, "navigator");
+    navigator->setVisibleButtons(NavigateButtons(navigateFlag(NavigateButton::Next)) |
+                                 navigateFlag(NavigateButton::Last));
+    navigator->setDataSource(&members.source);
+    auto* group = ui.add(new DBRadioGroup, "group");
+    group->setItems({QStringLiteral("One"), QStringLiteral("Two")});
+    auto* first = ui.add(new QLineEdit, "first");
+    ui.show();
+    setTabChain({first, group, navigator, elsewhere, last});
+    first->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        walked << (focused->parentWidget() == navigator || focused->parentWidget() == group
+                       ? focused->parentWidget()->objectName() + '.' + focused->objectName()
+                       : focused->objectName());
+    }
+    EXPECT_EQ(walked, (QStringList{"first", "group.item0", "navigator.nbNext", "navigator.nbLast",
+                                   "elsewhere", "last", "first"}));
 }

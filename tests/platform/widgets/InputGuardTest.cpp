@@ -165,3 +165,50 @@ TEST_F(InputGuardTest, AControlCharacterPastedIsRefusedNamingTheBox) {
     EXPECT_EQ(raised(), "The text typed or pasted into Shipping holds the control character 1, "
                         "which cannot be stored. The field keeps its earlier text.");
 }
+
+// A box of numbers takes an amount as the locale writes it: its group separator, typed or
+// pasted, is skipped without a word, unless the box takes that character itself (a mask
+// built with another decimal character). A box of text keeps refusing it.
+TEST_F(InputGuardTest, ABoxOfNumbersSkipsTheGroupSeparatorAsTheLocaleWritesAmounts) {
+    const QLocale saved;
+    const QString commaMask = QStringLiteral("#[#][#][#][#][#][#][;,[#][#]]");
+    const struct {
+        const char* locale;
+        QString mask;
+        bool numbers;
+        bool pasted;
+        const char* entered;
+        const char* shown;
+    } cases[] = {
+        {"C", Decimal7x2, true, false, "1,234.50", "1234.50"},
+        {"en_US", Decimal7x2, true, false, "1,234.50", "1234.50"},
+        {"en_GB", Decimal7x2, true, false, "1,234.50", "1234.50"},
+        {"de_DE", commaMask, true, false, "1.234,50", "1234,50"},
+        {"en_US", QString(), true, false, "1,234.50", "1234.50"},
+        {"de_DE", QString(), true, false, "1.234,50", "1234,50"},
+        {"en_US", Decimal7x2, true, true, "1,234.50", "1234.50"},
+        {"de_DE", QString(), true, true, "1.234,50", "1234,50"},
+        // The box's own decimal point is never skipped.
+        {"de_DE", Decimal7x2, true, false, "12.5", "12.5"},
+        {"en_US", Decimal7x2, false, false, "5,5", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.entered + (c.pasted ? " pasted" : ""));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        guard->setPictureMask(c.mask);
+        guard->setNumberEntry(c.numbers);
+        edit->clear();
+        guard->accept();
+        QSignalSpy refusals(guard, &InputGuard::refused);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.entered));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, QString::fromLatin1(c.entered));
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(raised(), QString());
+        EXPECT_EQ(refusals.count() > 0, !c.numbers);
+    }
+    QLocale::setDefault(saved);
+}

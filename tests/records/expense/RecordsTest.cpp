@@ -2,6 +2,7 @@
 // post (blank and changed key fields, blank payments, the totals question); the lines'
 // amounts and sums; the delete with its cascade; the reporting copies; and refused writes on
 // a server, each taken back whole.
+#include "platform/core/DateText.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestStore.h"
@@ -198,7 +199,7 @@ TEST_F(ExpenseRules, ADeleteAsksWithTheKeyFieldsAndTakesTheLinesAndUserFields) {
         ASSERT_EQ(answers.texts().size(), 1);
         EXPECT_EQ(answers.texts().first(),
                   QStringLiteral("Delete Reference \"%1\" \"%2\" \"CK-0412\"?")
-                      .arg(Spring, QLocale().toString(QDate(2024, 4, 14), QLocale::ShortFormat)));
+                      .arg(Spring, pavilo::dates::shortDateText(QDate(2024, 4, 14))));
         EXPECT_EQ(open.expenses().recordCount(), 2);
         // The lines and sums follow the expense that is current now.
         EXPECT_EQ(DataModule_VENDOREXPENSEDETAIL->GetWorkingAmountSum(),

@@ -343,11 +343,13 @@ TEST_P(Registrations, AmountsBeyondTheLargestTheStoresKeepAreRefusedNamingTheFie
                             QStringLiteral("100000000400.00"));
                 }).startsWith("'100000000400.00' is not a valid value for field"));
     EXPECT_EQ(amount("cstmr_ord_paid_amt"), money("0"));
-    // ... and a total beyond it, computed from amounts within it, by the post.
+    // ... and a total beyond it, computed from amounts within it, by the post, before the pay
+    // question is asked.
     ScriptedAnswers answers;
     answers.answer(Button::Ok);
     EXPECT_EQ(failureOf([] { registrations().post(); }),
               "Total must lie between -99,999,999,999.99 and 99,999,999,999.99.");
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
     EXPECT_EQ(registrations().state(), pd::DataSetState::dsInsert);
     setText(registrations(), "cstmr_ord_shipping_amt", QStringLiteral("0"));
     setText(registrations(), "cstmr_ord_paid_cash_amt", QStringLiteral("99999999900.00"));

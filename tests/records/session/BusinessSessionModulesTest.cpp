@@ -3,6 +3,7 @@
 // guard and its question, the session chooser of the registration road, the reporting
 // copies, and the mends (a package table open before a check stays open; an edited field
 // definition is checked as a new one).
+#include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleAutoIncrement.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
@@ -10,6 +11,7 @@
 #include "program/ScreenCodes.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
@@ -233,6 +235,155 @@ TEST_P(Records, DeletingASessionAsksByNameBothWays) {
     EXPECT_TRUE(store->storedRows("SESSION").isEmpty());
     // The package table was closed and is closed again.
     EXPECT_FALSE(packages().active());
+}
+
+// ---- sessions that records name ----------------------------------------------------------
+
+// The session names that registrations, bids, vendor auctions and expenses carry, each once.
+QStringList namedSessions(const MemberStore& store) {
+    const std::pair<const char*, const char*> users[] = {{"CUSTOMER_ORDER", "cstmr_ord_session"},
+                                                         {"CUSTOMER_AUCTION", "cstmr_actn_session"},
+                                                         {"VENDOR_AUCTION", "vndr_actn_session"},
+                                                         {"VENDOR_EXPENSE", "vndr_exp_session"}};
+    QStringList names;
+    for (const auto& [table, field] : users) {
+        for (const QVariantMap& row : store.storedRows(table)) {
+            if (!names.contains(row.value(field).toString()))
+                names << row.value(field).toString();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+void expectEveryNamedSessionStored(const MemberStore& store) {
+    QStringList stored;
+    for (const QVariantMap& row : store.storedRows("SESSION"))
+        stored << row.value("ssn_session").toString();
+    for (const QString& name : namedSessions(store))
+        EXPECT_TRUE(stored.contains(name)) << name.toStdString();
+}
+
+const QString WrittenSession = QStringLiteral(
+    "Cannot change Session because records have already been written to the database based on "
+    "the previous values.");
+
+// A session that records name is neither deleted (once its packages are gone the records
+// keep it, and the box names their kinds) nor renamed (the row stays in edit); a session no
+// record names is renamed and deleted as before.
+TEST_P(Records, ASessionThatRecordsNameIsNeitherDeletedNorRenamed) {
+    open(MemberStoreContent::Demonstration);
+    const QString summer = QStringLiteral("Summer Retreat 2024");
+    ASSERT_TRUE(namedSessions(*store).contains(summer));
+    {
+        PreferencesOpen screen;
+        DataModule_SESSIONPACKAGE->DataSetOpen();
+        DataModule_SESSION->DataSetOpen();
+        ASSERT_TRUE(sessions().locate("ssn_session", summer));
+        while (!packages().isEmpty()) {
+            packages().last();
+            packages().deleteRecord();
+        }
+        {
+            ScriptedAnswers answers;
+            EXPECT_EQ(failureOf([] { sessions().deleteRecord(); }), "(aborted)");
+            EXPECT_EQ(answers.texts(),
+                      QStringList{"Session Summer Retreat 2024 cannot be deleted because "
+                                  "\"Registration\", \"Auction Bid\", \"Auction Item\" and "
+                                  "\"Expense\" records are based on it."});
+        }
+        // Another case is the same session to a server's comparison: refused as well.
+        for (const QString& name : {QStringLiteral("Summer Retreat X"), summer.toUpper()}) {
+            ScriptedAnswers answers;
+            sessions().edit();
+            sessions().fieldByName("ssn_session").setAsString(name);
+            EXPECT_EQ(failureOf([] { sessions().post(); }), "(aborted)");
+            EXPECT_EQ(answers.texts(), QStringList{WrittenSession});
+            EXPECT_EQ(sessions().state(), pd::DataSetState::dsEdit);
+            sessions().cancel();
+        }
+        // A session no record names.
+        addSession("Open Day", QDate(2025, 3, 3));
+        sessions().edit();
+        sessions().fieldByName("ssn_session").setAsString("Open House");
+        EXPECT_EQ(failureOf([] { sessions().post(); }), "(done)");
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        EXPECT_EQ(failureOf([] { sessions().deleteRecord(); }), "(done)");
+        EXPECT_EQ(answers.texts(), QStringList{"Delete Session Open House?"});
+        DataModule_SESSIONPACKAGE->DataSetClose();
+        DataModule_SESSION->DataSetClose();
+    }
+    EXPECT_EQ(store->storedRows("SESSION", "ssn_session", summer).size(), 1);
+    EXPECT_TRUE(store->storedRows("SESSION", "ssn_session", "Open House").isEmpty());
+    expectEveryNamedSessionStored(*store);
+}
+
+// A row written into a table as another desktop would, or taken out of it again.
+void writeRow(const QString& table, const QVariantMap& values) {
+    const std::unique_ptr<BriefcaseTableModule> rows = TableWiseModuleFor(table);
+    rows->DataSetOpen();
+    pd::ClientDataSet& data = rows->ClientDataSet();
+    data.append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        data.fieldByName(it.key()).setValue(it.value());
+    data.post();
+    rows->DataSetClose();
+}
+void removeRows(const QString& table, const QString& field, const QVariant& value) {
+    const std::unique_ptr<BriefcaseTableModule> rows = TableWiseModuleFor(table);
+    rows->DataSetOpen();
+    pd::ClientDataSet& data = rows->ClientDataSet();
+    while (data.locate(field, value))
+        data.deleteRecord();
+    DataModule_Database->ApplyUpdateToDataset(data);
+    rows->DataSetClose();
+}
+
+// Each kind of record alone keeps a session: the box names that kind only.
+TEST_P(Records, EachKindOfRecordAloneKeepsItsSession) {
+    open(MemberStoreContent::Demonstration);
+    const QString day = QStringLiteral("Open Day");
+    const struct {
+        const char* table;
+        const char* sessionField;
+        QVariantMap row;
+        const char* kind;
+    } cases[] = {
+        {"CUSTOMER_ORDER",
+         "cstmr_ord_session",
+         {{"cstmr_key", 1}, {"cstmr_ord_key", 9001}},
+         "Registration"},
+        {"CUSTOMER_AUCTION",
+         "cstmr_actn_session",
+         {{"cstmr_key", 1}, {"cstmr_actn_key", 9001}},
+         "Auction Bid"},
+        {"VENDOR_AUCTION", "vndr_actn_session", {{"vndr_key", 1}}, "Auction Item"},
+        {"VENDOR_EXPENSE",
+         "vndr_exp_session",
+         {{"vndr_key", 1}, {"vndr_exp_key", "R9001"}, {"vndr_exp_date", QDate(2025, 3, 3)}},
+         "Expense"},
+    };
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession(day, QDate(2025, 3, 3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QVariantMap row = c.row;
+        row.insert(c.sessionField, day);
+        writeRow(c.table, row);
+        ScriptedAnswers answers;
+        EXPECT_EQ(failureOf([] { sessions().deleteRecord(); }), "(aborted)");
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral("Session Open Day cannot be deleted because \"%1\" "
+                                             "records are based on it.")
+                                  .arg(c.kind)});
+        removeRows(c.table, c.sessionField, day);
+    }
+    ScriptedAnswers answers;
+    answers.answer(Button::Ok);
+    EXPECT_EQ(failureOf([] { sessions().deleteRecord(); }), "(done)");
+    DataModule_SESSION->DataSetClose();
 }
 
 TEST_P(Records, TheSessionChooserStopsOnTheNewestMatchOrEndsOnTheLastRow) {
@@ -526,15 +677,18 @@ TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
         std::function<EntityDataModule*()> module;
         const char* field;
         const char* typed;
+        std::function<void()> prepare;
     };
     const Page pages[] = {
+        // A session no record names (records keep a session's name).
         {"session", "SESSION", [] { return static_cast<EntityDataModule*>(DataModule_SESSION); },
-         "ssn_session", "Spring Show Renamed"},
+         "ssn_session", "Spring Show Renamed", [] { addSession("Open Day", QDate(2020, 3, 3)); }},
+        // The newest session, which has packages.
         {"package", "SESSION_PACKAGE",
          [] { return static_cast<EntityDataModule*>(DataModule_SESSIONPACKAGE); },
-         "ssnp_description", "Typed Package"},
+         "ssnp_description", "Typed Package", [] { sessions().first(); }},
         {"business", "BUSINESS", [] { return static_cast<EntityDataModule*>(DataModule_BUSINESS); },
-         "business_name", "Typed Guild"},
+         "business_name", "Typed Guild", [] {}},
     };
     open(MemberStoreContent::Demonstration);
     PreferencesOpen screen;
@@ -551,6 +705,7 @@ TEST_P(LostServerPosts, APostThatFailsStaysInEditAndIsStoredNext) {
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
+        page.prepare();
         pd::ClientDataSet& rows = page.module()->ClientDataSet();
         ASSERT_FALSE(rows.isEmpty());
         ScriptedAnswers answers;

@@ -17,6 +17,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "reports/ReportModuleApplication.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -301,6 +302,25 @@ TEST_P(BidScreenTest, TheSessionListIsRefusedWhileLinesExist) {
     });
 }
 
+// A Tran. Id typed over a stored bid is refused for what it is (its line was written under
+// the stored key), not as an item held by another bid; nothing of the bid changes.
+TEST_P(BidScreenTest, ATranIdTypedOverAStoredBidIsRefusedForItsLines) {
+    storeBidOn12();
+    const auto before = storedTables();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_Order;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("cstmr_actn_key"), "999");
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        altKey(screen, Qt::Key_P);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Tran. Id because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(storedTables(), before);
+}
+
 TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);
@@ -364,6 +384,37 @@ TEST_P(BidScreenTest, ABidThatReachedTheLineMovesTheTotalAndThePostAsks) {
     ASSERT_EQ(bid.size(), 1);
     EXPECT_EQ(money(bid.first().value("cstmr_actn_total_amt")), Currency::fromRaw(400000));
     EXPECT_EQ(money(bid.first().value("cstmr_actn_paid_amt")), Currency());
+}
+
+// Payments whose sum no store keeps exactly, differing from the total: the post is refused,
+// naming the pay total, before the pay question is asked; once the payments are within the
+// bound the post asks it.
+TEST_P(BidScreenTest, APayTotalBeyondTheBoundIsRefusedBeforeThePayQuestion) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        addLine(screen, 12, "25");
+        typeInto(screen.wwDBEdit_PayCash, "99999999999.99");
+        typeInto(screen.wwDBEdit_PayCredit, "99999999999.99");
+        ASSERT_EQ(bids().fieldByName("cstmr_actn_paid_amt").asCurrency(),
+                  *Currency::fromString("199999999999.98"));
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] {
+                      QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post),
+                                        Qt::LeftButton);
+                  }),
+                  "Pay Total must lie between -99,999,999,999.99 and 99,999,999,999.99.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+
+        typeInto(screen.wwDBEdit_PayCredit, "0");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(bids().state(), pd::DataSetState::dsInsert);
+    });
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION").isEmpty());
 }
 
 // A stored bid changed in its cell: the footer and the total follow before the line is
@@ -611,6 +662,32 @@ TEST_P(BidScreenTest, FlagsOfABidClosedUnpostedNeverReachTheStore) {
 INSTANTIATE_TEST_SUITE_P(Stores, BidScreenTest,
                          ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite,
                                            StoreKind::MariaDb),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- the largest figures -----------------------------------------------------------------
+
+// The figures do not depend on the store: the briefcase files only.
+class BidScreenFigures : public BidScreenTest {};
+
+// The largest figure each box, footer and cell can hold is shown whole: the percents as their
+// masks take them, every amount at either end of what the stores keep (the payments take any
+// amount, the charges and totals are worked out up to there), a bid and the bids' sum.
+TEST_P(BidScreenFigures, TheLargestFiguresShowWhole) {
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        newBid(screen, Spring);
+        expectOrderPercentsShowWhole(screen, bids());
+        for (const auto& [item, bid, shownSum] :
+             {std::tuple{12, "-99999999999.99", "-99999999999.99"},
+              std::tuple{13, "9999999.9999", "-99989999999.99"}}) {
+            addLine(screen, item, bid);
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_bid", bid);
+            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_bid", shownSum);
+        }
+        expectOrderAmountsShowWhole(screen, bids());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BidScreenFigures, ::testing::Values(StoreKind::Briefcase),
                          [](const auto& info) { return storeKindName(info.param); });
 
 // ---- another desktop takes an item meanwhile ---------------------------------------------

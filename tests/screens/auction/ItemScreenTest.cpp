@@ -15,6 +15,7 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -270,6 +271,32 @@ TEST_P(AuctionItemScreen, ASessionThatHasATransactionOfAnyVendorIsRefused) {
               8);
 }
 
+// The spring transaction's items and user fields carry its session: another session chosen for
+// it is refused at Post, and after the cancel the transaction keeps its session and items.
+TEST_P(AuctionItemScreen, AStoredTransactionKeepsItsSession) {
+    const auto tables = [this] {
+        return QList<QList<QVariantMap>>{store->storedRows("VENDOR_AUCTION"),
+                                         store->storedRows("VENDOR_AUCTION_ITEM"),
+                                         store->storedRows("VENDOR_AUCTION_USER")};
+    };
+    const auto before = tables();
+    ASSERT_FALSE(storedItems(Spring).isEmpty());
+    onTheAuctionItemScreen(3, [&](TForm_VendorAuctionItem& screen) {
+        ASSERT_EQ(auctions().fieldByName("vndr_actn_session").asString(), Spring);
+        chooseInLookup(screen.wwDBLookupCombo_Session, Winter);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        post(screen);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Session because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(auctions().state(), pd::DataSetState::dsEdit);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+        EXPECT_EQ(auctions().fieldByName("vndr_actn_session").asString(), Spring);
+    });
+    EXPECT_EQ(tables(), before);
+}
+
 TEST_P(AuctionItemScreen, ClosingUnpostedAndDeletingAskFirst) {
     onTheAuctionItemScreen(7, [&](TForm_VendorAuctionItem& screen) {
         ScriptedAnswers answers;
@@ -369,6 +396,23 @@ TEST_F(AuctionItemScreenLayout, ColumnsBoxesAndTheHeightTheyShare) {
         EXPECT_EQ(screen.GroupBox_UserDefined->y(),
                   screen.GroupBox_Orders->geometry().bottom() + 7);
         expectInside();
+    });
+}
+
+// The largest figures an item holds, as the masks take them and at either end of what the
+// stores keep, show whole in their cells or their beginning followed by "…".
+TEST_F(AuctionItemScreenLayout, TheLargestFiguresShowWholeOrTheirBeginning) {
+    onTheAuctionItemScreen(3, [](TForm_VendorAuctionItem& screen) {
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        items().fieldByName("proxy_item_description").setAsString("Longarm frame");
+        for (const char* field :
+             {"proxy_item_value", "proxy_item_return_percent", "proxy_item_return_minimum"}) {
+            for (const char* value : {"9999999.99", "-99999999999.99", "99999999999.99"}) {
+                items().fieldByName(field).setAsString(value);
+                expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, field, value);
+            }
+        }
+        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
     });
 }
 

@@ -1,12 +1,14 @@
 // The member screen on a server whose connections go away or that stops answering: the
 // program's connections killed from another connection of the server while a new member is
 // typed or inside its post, a desktop that sat idle while the server dropped its connections,
-// and a server that hangs during a post (a relay of the test's own between the program and the
-// server stops passing bytes; the shared test server itself is never held).
+// a server that hangs during a post, and a commit the server did whose answer never reached
+// the program (a relay of the test's own between the program and the server stops passing
+// bytes or drops an answer; the shared test server itself is never held).
 #include "platform/dataset/DataSetError.h"
 #include "platform/widgets/DBEdit.h"
 #include "records/MemberTestStore.h"
 #include "records/StepFailure.h"
+#include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "screens/customer/MemberScreenSession.h"
 #include "support/LoopbackRelay.h"
@@ -22,13 +24,9 @@ namespace pw = pavilo::widgets;
 
 namespace {
 
-class MemberScreenLostServer : public ::testing::TestWithParam<StoreKind> {
+// A member store on a server, with what the tests read of it and do on the screen.
+class MemberServerFixture {
 protected:
-    void SetUp() override {
-        PAVILO_SKIP_UNLESS_STORE(GetParam());
-        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
-    }
-
     // Members stored under a last name (a second connection reads the server).
     int storedWithLastName(const QString& name) const {
         int found = 0;
@@ -57,6 +55,15 @@ protected:
     }
 
     std::unique_ptr<MemberStore> store;
+};
+
+class MemberScreenLostServer : public MemberServerFixture,
+                               public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
+        store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+    }
 };
 
 // Killed while the member is typed: the post reads the key counter on a fresh session and
@@ -198,5 +205,78 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
 INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a commit whose answer is lost ----------------------------------------------------------
+
+// The server stores a new member, but its answer to the post's commit never reaches the
+// program: withheld (the program waits its timeout, as for a server that hung after the
+// commit), or dropped with the connection. The post waits at most the timeout once; what it
+// did is found out on the server, never guessed: at once when the server can be asked, else
+// by the next Post, which finds the member under its number instead of storing it again.
+class MemberScreenLostCommit : public MemberServerFixture,
+                               public ::testing::TestWithParam<LoopbackRelay::AnswerLost> {
+protected:
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+        store =
+            std::make_unique<MemberStore>(StoreKind::MariaDb, MemberStoreContent::Demonstration);
+    }
+};
+
+TEST_P(MemberScreenLostCommit, ANewMemberIsStoredOnceAndTheBoxSaysWhatHappened) {
+    using Lost = LoopbackRelay::AnswerLost;
+    const Lost how = GetParam();
+    constexpr int kTimeoutSeconds = 2;
+    LoopbackRelay relay(store->serverHost(), store->serverPort());
+    store->routeProgramConnection(relay.address(), kTimeoutSeconds);
+    store->restart();
+    {
+        ScreenSession s;
+        typeNewMember(s, "Quennell");
+        pavilo::dialogs::ScriptedAnswers boxes;
+        boxes.answer(pavilo::dialogs::Button::Ok);
+        QString first;
+        QElapsedTimer clock;
+        {
+            // Armed once the member's row goes to the server: the next commit is the post's.
+            const MemberStore::AtApply arm(DataModule_CUSTOMER->DataSetProvider(),
+                                           [&] { relay.dropAnswerTo("COMMIT", how); });
+            clock.start();
+            first = post(s);
+        }
+        const qint64 waited = clock.elapsed();
+        RecordProperty("waited_ms", static_cast<int>(waited));
+        ASSERT_TRUE(relay.answerDropped());
+        // The timeout once, not once more for a look that cannot be answered in time (a bound
+        // for a loaded machine).
+        EXPECT_LT(waited, 1500 * kTimeoutSeconds);
+
+        if (how == Lost::Withheld) {
+            EXPECT_TRUE(first.contains("not known")) << first.toStdString();
+            EXPECT_TRUE(first.contains("MySQL server " + relay.address())) << first.toStdString();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(members().state(), pd::DataSetState::dsInsert);
+            EXPECT_EQ(current("cstmr_last_name"), "Quennell");
+            EXPECT_EQ(child<pw::DBEdit>(s.screen, "DBEdit_City")->text(), "Zeeland");
+
+            // Post again: the member is found under the number the first post gave it.
+            EXPECT_EQ(post(s), "(done)");
+        } else {
+            EXPECT_EQ(first, "(done)");
+        }
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(current("cstmr_last_name"), "Quennell");
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts().first().contains("was saved"))
+            << boxes.texts().first().toStdString();
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", keyOf("Quennell")).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MemberScreenLostCommit,
+                         ::testing::Values(LoopbackRelay::AnswerLost::Withheld,
+                                           LoopbackRelay::AnswerLost::WithTheConnection),
+                         [](const auto& info) { return answerLostName(info.param); });
 
 } // namespace

@@ -4,6 +4,7 @@
 // the resize rule and placement; and the screen opened by the main window's member action.
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameApplicationStatusBar.h"
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
@@ -330,6 +332,59 @@ INSTANTIATE_TEST_SUITE_P(Stores, MemberScreenStores,
                                            StoreKind::Briefcase, StoreKind::MariaDb,
                                            StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a disk that takes no more bytes ---------------------------------------------------------
+
+// A new member posted while the store's file cannot grow (a file-size limit of 0 bytes as a
+// full disk): the box says the post was not saved and names the disk's refusal, not what a
+// rollback of the store said afterwards; the member stays in insert as typed, and once the
+// disk takes writes again Post saves it once, in the same run.
+struct FullDiskCase {
+    StoreKind kind;
+    const char* refusal; // the store's words for the disk's refusal
+};
+
+class MemberScreenFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(MemberScreenFullDisk, ANewMemberIsNotSavedThenSavedOnceWhenThereIsRoom) {
+    PAVILO_SKIP_UNLESS_STORE(GetParam().kind);
+    MemberStore store(GetParam().kind, MemberStoreContent::Demonstration);
+    {
+        ScreenSession s;
+        s.click(pw::NavigateButton::Insert);
+        s.type(s.screen->DBEdit_LastName, "Quennell");
+        s.type(child<pw::DBEdit>(s.screen, "DBEdit_City"), "Zeeland");
+        QString failure;
+        {
+            const ScopedFileSizeLimit full(1);
+            failure = failureOf([&] { s.click(pw::NavigateButton::Post); });
+        }
+        EXPECT_TRUE(failure.startsWith("The post was not saved: ")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QLatin1String(GetParam().refusal))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains("cannot rollback")) << failure.toStdString();
+        EXPECT_EQ(members().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(current("cstmr_last_name"), "Quennell");
+        EXPECT_EQ(child<pw::DBEdit>(s.screen, "DBEdit_City")->text(), "Zeeland");
+
+        EXPECT_EQ(failureOf([&] { s.click(pw::NavigateButton::Post); }), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    int found = 0;
+    int key = 0;
+    for (const QVariantMap& row : store.storedRows("CUSTOMER")) {
+        if (row.value("cstmr_last_name").toString() == "Quennell") {
+            ++found;
+            key = row.value("cstmr_key").toInt();
+        }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(store.storedRows("CUSTOMER_ADDRESS", "cstmr_key", key).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MemberScreenFullDisk,
+                         ::testing::Values(FullDiskCase{StoreKind::Sqlite, "disk I/O error"},
+                                           FullDiskCase{StoreKind::Firebird, "I/O error"}),
+                         [](const auto& info) { return storeKindName(info.param.kind); });
 
 // ---- the main window's member action -------------------------------------------------------
 

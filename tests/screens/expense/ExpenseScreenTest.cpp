@@ -3,6 +3,7 @@
 // lines and their footer, the posted expense, and the receipt written as a PDF file and read
 // back; and the receipt of a vendor without expenses.
 #include "common/FrameApplicationStatusBar.h"
+#include "platform/core/DateText.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/OutputSystem.h"
 #include "platform/widgets/DBEdit.h"
@@ -13,6 +14,8 @@
 #include "records/expense/DataModuleVendorExpenseDetail.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "reports/ReportModuleApplication.h"
+#include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -30,6 +33,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -189,6 +193,48 @@ TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
     });
 }
 
+// The largest figure each box, footer and cell can hold is shown whole: a payment and the
+// paid total at either end of what the stores keep, a line's count and price as the masks take
+// them and at the stores' ends, its amount and the lines' sum.
+TEST_F(ExpenseScreen, TheLargestFiguresShowWhole) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        expenses().fieldByName("vndr_exp_key").setAsString("CK-1205");
+        expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
+        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+        pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
+        struct Line {
+            const char* description;
+            const char* count;
+            const char* price;
+            const char* shownCount;
+            const char* shownPrice;
+            const char* shownAmount;
+            const char* shownSum;
+        };
+        for (const Line& line : {Line{"Tent", "1", "-99999999999.99", "1.00", "-99999999999.99",
+                                      "-99999999999.99", "-99999999999.99"},
+                                 Line{"Chairs", "9999999.99", "9999.99", "9999999.99", "9999.99",
+                                      "99999900000.00", "-99999.99"},
+                                 Line{"Linens", "-99999999999.99", "0.01", "-99999999999.99",
+                                      "0.01", "-1000000000.00", "-1000099999.99"}}) {
+            SCOPED_TRACE(line.description);
+            QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+            lines.fieldByName("proxy_item_description").setAsString(line.description);
+            lines.fieldByName("proxy_item_count").setAsString(line.count);
+            lines.fieldByName("proxy_item_price").setAsString(line.price);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_count", line.shownCount);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_price", line.shownPrice);
+            expectCellShowsWholeOrItsBeginning(grid, "proxy_calc_extended", line.shownAmount);
+            expectFooterShowsWhole(grid, "proxy_calc_extended", line.shownSum);
+        }
+        expectPaymentsShowWhole(
+            expenses(),
+            {screen.wwDBEdit_PayCash, screen.wwDBEdit_PayCredit, screen.wwDBEdit_PayOther},
+            *screen.wwDBEdit_PayTotalAmt);
+    });
+}
+
 TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
     whileShown<TForm_Vendor>(
         Form_Vendor, [] { ScreenOpenerFor("Action_FormVendor")(); },
@@ -247,9 +293,9 @@ protected:
 
 // Each amount typed or pasted into the payments and into a line's count and price, left with
 // Tab: what the box shows is what the store holds after the post, and each box said why,
-// naming itself, whenever it did not take what was typed. The price takes four decimals as
-// typed but keeps cents, and says so. Count and price go into two lines, so no line's amount
-// passes the bound.
+// naming itself, whenever it did not take what was typed. The count and the price take cents
+// as they keep them: a third decimal is refused as it is typed, never by a box after the
+// cell is left. Count and price go into two lines, so no line's amount passes the bound.
 TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
@@ -273,7 +319,7 @@ TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIs
              "proxy_item_description",
              "Box lunches",
              "proxy_item_count"},
-            {MoneyBox::Mask7x4KeptToCents,
+            {MoneyBox::Mask7x2,
              "vndr_exp_det_item_price",
              nullptr,
              {},
@@ -324,9 +370,11 @@ TEST_P(ExpenseScreenStores, PostCancelAndCloseSettleTheCellStillBeingTyped) {
     EXPECT_EQ(storedTables(), before);
 }
 
-// A price its cell refuses (more decimals than the line keeps), typed and not left, or left
-// with its refusal not yet shown: Cancel closes the cell unwritten and drops the edit.
-TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
+// A price typed with a decimal more than the line keeps: the cell refuses that key as it is
+// typed, so what it holds is what the line can keep. Typed and not left, Cancel closes the cell
+// unwritten; left with Tab, the cell's price reaches the line, no refusal waits, and Cancel
+// drops the edit.
+TEST_P(ExpenseScreenStores, CancelThrowsAwayAPriceStillBeingTyped) {
     const auto before = storedTables();
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
@@ -341,21 +389,120 @@ TEST_P(ExpenseScreenStores, CancelThrowsAwayARefusedPriceStillBeingTyped) {
         };
 
         typeCellAndStay(grid, row, price, "1.234");
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "1.23");
         EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(grid->model()->index(row, price).data().toString(), shownPrice);
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
 
-        // Left with Tab: the refusal not yet said is dropped with the typing it refused.
+        // Left with Tab: the price the cell held reaches the line; nothing is refused.
         typeCellAndStay(grid, row, price, "1.234");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_TRUE(grid->dataModel()->refusalPending());
+        EXPECT_FALSE(grid->dataModel()->refusalPending());
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "51.66");
         EXPECT_EQ(cancel(), "(done)");
         EXPECT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
         EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
         EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
     });
     EXPECT_EQ(storedTables(), before);
+}
+
+// Dates typed into the expense Date cell under a desktop's locale, read as the start-up reads
+// it: the short date order with a four-digit year, the ISO form, and two-digit years within 50
+// years of today (never a hundred years off for a show next year); a refusal says the form a
+// date is typed in. Each date taken is stored as meant, and the grid, the delete question and
+// the receipt show it in a form that is typed back as the same date.
+TEST_P(ExpenseScreenStores, ADateIsStoredAsMeantAndEveryPlaceShowingItReadsBackTheSame) {
+    const pavilo::dates::FixedToday today(QDate(2026, 3, 1));
+    ReceiptToPdf output{QStringLiteral("expense-dates.pdf")};
+    constexpr size_t entries = 6;
+    const char* const typed[entries] = {"12/31/25",   "2/29/24",    "10/3/2024",
+                                        "2026-12-17", "12/17/2026", "1/5/27"};
+    const struct {
+        QLocale locale;
+        const char* form;
+        QDate read[entries]; // no date: refused
+    } desktops[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "mm/dd/yyyy",
+         {QDate(2025, 12, 31), QDate(2024, 2, 29), QDate(2024, 10, 3), QDate(2026, 12, 17),
+          QDate(2026, 12, 17), QDate(2027, 1, 5)}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         "dd/mm/yyyy",
+         {QDate(), QDate(), QDate(2024, 3, 10), QDate(2026, 12, 17), QDate(), QDate(2027, 5, 1)}},
+        {QLocale::c(),
+         "dd/mm/yyyy",
+         {QDate(), QDate(), QDate(2024, 3, 10), QDate(2026, 12, 17), QDate(), QDate(2027, 5, 1)}},
+    };
+    const QString session = QStringLiteral("Autumn Fiber Festival 2024");
+    const auto readBack = [](const QString& shown) {
+        return pavilo::dates::readShortDate(shown, pavilo::dates::today());
+    };
+    QList<std::pair<QString, QDate>> taken;
+    for (size_t d = 0; d < std::size(desktops); ++d) {
+        const DesktopLocale desktop(desktops[d].locale);
+        SCOPED_TRACE(desktops[d].locale.name().toStdString());
+        onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+            pw::DBGrid* grid = screen.wwDBGrid_Order;
+            const int dates = grid->columnOfField("vndr_exp_date");
+            for (size_t i = 0; i < entries; ++i) {
+                SCOPED_TRACE(typed[i]);
+                const QDate meant = desktops[d].read[i];
+                const QString key = QStringLiteral("D%1-%2").arg(d).arg(i);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+                expenses().fieldByName("vndr_exp_key").setAsString(key);
+                expenses().fieldByName("vndr_exp_session").setAsString(session);
+                const QString said = failureOf([&] {
+                    typeCell(grid, grid->currentIndex().row(), dates, QString::fromLatin1(typed[i]),
+                             Qt::Key_Tab);
+                    QApplication::processEvents();
+                });
+                if (!meant.isValid()) {
+                    EXPECT_EQ(said, QStringLiteral("'%1' is not a valid date for field 'Date'; "
+                                                   "type it as %2")
+                                        .arg(QString::fromLatin1(typed[i]),
+                                             QString::fromLatin1(desktops[d].form)));
+                    EXPECT_TRUE(expenses().fieldByName("vndr_exp_date").isNull());
+                    clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+                    continue;
+                }
+                EXPECT_EQ(said, "(done)");
+                ScriptedAnswers answers;
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                ASSERT_EQ(expenses().state(), pd::DataSetState::dsBrowse)
+                    << answers.texts().join('|').toStdString();
+                EXPECT_EQ(expenses().fieldByName("vndr_exp_date").asDate(), meant);
+                taken.append({key, meant});
+
+                const int row = rowOf(grid, "vndr_exp_key", key);
+                EXPECT_EQ(readBack(grid->model()->index(row, dates).data().toString()), meant);
+
+                answers.answer(Button::Cancel);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Delete);
+                ASSERT_EQ(answers.texts().size(), 1);
+                const QStringList quoted = answers.texts().first().split(QLatin1Char('"'));
+                ASSERT_EQ(quoted.size(), 7) << answers.texts().first().toStdString();
+                EXPECT_EQ(readBack(quoted[3]), meant) << quoted[3].toStdString();
+                EXPECT_TRUE(expenses().locate("vndr_exp_key", key)) << "kept: Cancel";
+
+                QTest::mouseClick(screen.BitBtn_ExpenseReceipt, Qt::LeftButton);
+                const QRegularExpressionMatch printed =
+                    QRegularExpression(QStringLiteral("Expense No\\. %1\\s+(\\S+)").arg(key))
+                        .match(output.pageText());
+                ASSERT_TRUE(printed.hasMatch());
+                EXPECT_EQ(readBack(printed.captured(1)), meant)
+                    << printed.captured(1).toStdString();
+            }
+        });
+    }
+    for (const auto& [key, meant] : taken) {
+        const QList<QVariantMap> stored = store->storedRows("VENDOR_EXPENSE", "vndr_exp_key", key);
+        ASSERT_EQ(stored.size(), 1) << key.toStdString();
+        EXPECT_EQ(stored.first().value("vndr_exp_date").toDate(), meant) << key.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ExpenseScreenStores,

@@ -23,6 +23,7 @@
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
 #include "screens/ScreenFit.h"
@@ -101,6 +102,15 @@ public:
     }
     template <typename TPage> TPage* page() const {
         return dynamic_cast<TPage*>(screen->CurrentFrame());
+    }
+    // The session packages page, standing on the summer retreat's packages.
+    TFrame_ControlSessionPackage* summerRetreatPackages() {
+        QApplication::setActiveWindow(screen);
+        choose("Control", "Session Package");
+        EXPECT_TRUE(
+            DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
+        QApplication::processEvents();
+        return page<TFrame_ControlSessionPackage>();
     }
     void click(pw::NavigateButton which) {
         QToolButton* b = screen->DBNavigator1->button(which);
@@ -355,10 +365,11 @@ TEST_P(Preferences, ASessionPackagesBusinessAndADefinitionEnteredAreThereAfterAR
               1);
 }
 
-// Amounts no store can hold as typed, typed into a package's price cell: each is refused once,
-// naming the caption, the price keeps its value, and after the close the store reads whole
-// with the package as it was.
-TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges) {
+// Prices a registration line's price cell would not take, typed into a package's price cell
+// (a line that chooses the package takes its price): each is refused once, naming the caption,
+// the price keeps its value, and after the close the store reads whole with the package as it
+// was.
+TEST_P(Preferences, APriceNoLineWouldTakeIsRefusedOnceAndNothingChanges) {
     const auto before = store->storedRows("SESSION_PACKAGE", "ssnp_key", 9);
     ASSERT_EQ(before.size(), 1);
     {
@@ -383,14 +394,19 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
         } cases[] = {
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
-            {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
+            // The group separator is skipped as it is typed.
+            {"12,50abc", "'1250abc' is not a valid currency value for field 'Price'"},
             // No more decimals than the column shows.
             {"0.0000001",
              "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"0.125",
              "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
-                             "range is -99999999999.99 to 99999999999.99"},
+                             "range is 0 to 9999999.99"},
+            {"10000000", "'10000000' is not a valid value for field 'Price'. The allowed range "
+                         "is 0 to 9999999.99"},
+            {"-5", "'-5' is not a valid value for field 'Price'. The allowed range is 0 to "
+                   "9999999.99"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -419,19 +435,15 @@ TEST_P(Preferences, APriceBeyondWhatTheStoreHoldsIsRefusedOnceAndNothingChanges)
 
 // Each amount typed or pasted into a package's price, left with Tab: what the cell shows is
 // what the store holds after the post, and the cell said why, naming its column, whenever it
-// did not take what was typed. The price has no mask: it takes amounts within the bound with
-// no more decimals than it shows.
+// did not take what was typed. The price has no mask: it takes what a line's price cell takes,
+// with no more decimals than it shows.
 TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     ScreenSession s;
-    QApplication::setActiveWindow(s.screen);
-    s.choose("Control", "Session Package");
-    auto* packagePage = s.page<TFrame_ControlSessionPackage>();
+    auto* packagePage = s.summerRetreatPackages();
     ASSERT_NE(packagePage, nullptr);
-    ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", "Summer Retreat 2024"));
-    QApplication::processEvents();
     pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
     const QString package = QStringLiteral("Lodge Room Upgrade");
-    const QList<MoneyTarget> price = {{MoneyBox::Unmasked,
+    const QList<MoneyTarget> price = {{MoneyBox::UnmaskedSmall,
                                        "ssnp_price",
                                        nullptr,
                                        {},
@@ -456,6 +468,64 @@ TEST_P(Preferences, WhatThePriceCellShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     };
     expectEveryEntryStoredAsShown(
         price, s.screen->TFrame_ApplicationStatusBar1->Panel_Status_MainText, {}, post, stored);
+}
+
+// The business's sales tax percent takes what the registration's sales tax percent box takes:
+// from 0 to 999.999, with three decimals. Anything else is refused once where it is typed,
+// naming the box, the record keeping its value; what is taken is stored.
+TEST_P(Preferences, TheSalesTaxPercentTakesAPercentAndNothingElse) {
+    ScreenSession s;
+    QApplication::setActiveWindow(s.screen);
+    s.choose("Control", "Business");
+    auto* page = s.page<TFrame_ControlBusiness>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->DBEdit_SalesTax->isEnabled());
+    pd::ClientDataSet& business = DataModule_BUSINESS->ClientDataSet();
+    const QString range = QStringLiteral("The allowed range is 0 to 999.999");
+    const struct {
+        const char* typed;
+        const char* kept;
+        QString said;
+    } cases[] = {
+        {"999.999", "999.999", {}},
+        {"-0.01", "999.999", "'-0.01' is not a valid value for field 'Sales Tax'. " + range},
+        {"1000", "999.999", "'1000' is not a valid value for field 'Sales Tax'. " + range},
+        {"99999999999.99", "999.999",
+         "'99999999999.99' is not a valid value for field 'Sales Tax'. " + range},
+        {"7.1255", "999.999",
+         "'7.1255' is not a valid value for field 'Sales Tax'. At most 3 decimals are allowed"},
+        {"6.125", "6.125", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Entered entered = enterIntoBox(page->DBEdit_SalesTax, nullptr, {c.typed, false});
+        EXPECT_EQ(entered.said, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+        if (business.state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        ASSERT_EQ(business.state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(storedDecimal(business.fieldByName("business_sales_tax").value()),
+                  QString::fromLatin1(c.kept));
+    }
+    s.close();
+    EXPECT_EQ(storedDecimal(store->storedRows("BUSINESS").first().value("business_sales_tax")),
+              "6.125");
+}
+
+// The largest prices a package holds, at either end of what the stores keep, show whole in
+// their cell or their beginning followed by "…".
+TEST_P(PreferencesOnFiles, ThePackagePriceShowsWholeOrItsBeginning) {
+    ScreenSession s;
+    auto* packagePage = s.summerRetreatPackages();
+    ASSERT_NE(packagePage, nullptr);
+    pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+    ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
+    for (const auto& [price, shown] : MoneyEnds) {
+        if (packages.state() == pd::DataSetState::dsBrowse)
+            packages.edit();
+        packages.fieldByName("ssnp_price").setAsCurrency(price);
+        expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price", shown);
+    }
+    packages.cancel();
 }
 
 // ---- pending edits ------------------------------------------------------------------------------
@@ -550,6 +620,115 @@ TEST_P(Preferences, DeletingASessionAsksTheNavigatorsQuestionThenTheSessionsBoth
     }
     EXPECT_TRUE(DataModule_SESSIONPACKAGE->ClientDataSet().active());
     EXPECT_EQ(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), packages);
+}
+
+// The session of the records: its packages deleted on the package page, the session page's
+// Delete is refused naming the kinds of record that name it, and a name typed over it is
+// refused at Post, the row staying in edit until cancelled. After the close every record
+// names a stored session.
+TEST_P(Preferences, ASessionThatRecordsNameIsNeitherDeletedNorRenamed) {
+    const QString summer = QStringLiteral("Summer Retreat 2024");
+    {
+        ScreenSession s;
+        s.choose("Control", "Session Package");
+        ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", summer));
+        ASSERT_GT(DataModule_SESSIONPACKAGE->ClientDataSet().recordCount(), 0);
+        while (DataModule_SESSIONPACKAGE->ClientDataSet().recordCount() > 0) {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            s.click(pw::NavigateButton::Delete);
+            ASSERT_EQ(answers.texts(), QStringList{"Delete record?"});
+        }
+        s.choose("Control", "Session");
+        auto* page = s.page<TFrame_ControlSession>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(DataModule_SESSION->ClientDataSet().locate("ssn_session", summer));
+        {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok).answer(Button::Ok);
+            s.click(pw::NavigateButton::Delete);
+            EXPECT_EQ(answers.texts(),
+                      (QStringList{"Delete record?",
+                                   "Session Summer Retreat 2024 cannot be deleted because "
+                                   "\"Registration\", \"Auction Bid\", \"Auction Item\" and "
+                                   "\"Expense\" records are based on it."}));
+        }
+        {
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            s.typeCell(page->wwDBGrid_Framed, page->wwDBGrid_Framed->currentIndex().row(),
+                       "ssn_session", "Summer Retreat X");
+            if (DataModule_SESSION->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+                s.click(pw::NavigateButton::Post);
+            EXPECT_EQ(answers.texts(),
+                      QStringList{"Cannot change Session because records have already been "
+                                  "written to the database based on the previous values."});
+            EXPECT_EQ(DataModule_SESSION->ClientDataSet().state(), pd::DataSetState::dsEdit);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        EXPECT_EQ(DataModule_SESSION->ClientDataSet().fieldByName("ssn_session").asString(),
+                  summer);
+        s.close();
+    }
+    store->restart();
+    QStringList sessions;
+    for (const QVariantMap& row : store->storedRows("SESSION"))
+        sessions << row.value("ssn_session").toString();
+    EXPECT_TRUE(sessions.contains(summer));
+    const std::pair<const char*, const char*> users[] = {{"CUSTOMER_ORDER", "cstmr_ord_session"},
+                                                         {"CUSTOMER_AUCTION", "cstmr_actn_session"},
+                                                         {"VENDOR_AUCTION", "vndr_actn_session"},
+                                                         {"VENDOR_EXPENSE", "vndr_exp_session"}};
+    for (const auto& [table, field] : users) {
+        for (const QVariantMap& row : store->storedRows(table))
+            EXPECT_TRUE(sessions.contains(row.value(field).toString())) << table;
+    }
+}
+
+// A user field deleted on its page: the navigator's question, then how many values go with
+// it; a field renamed on its page takes its values along.
+TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
+    int paddles = 0;
+    for (const QVariantMap& row :
+         store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No."))
+        paddles += row.value("cstmr_actn_user_value_key").toString().trimmed().isEmpty() ? 0 : 1;
+    ASSERT_GT(paddles, 1);
+    {
+        ScreenSession s;
+        s.choose("User Defined", "Member Bid");
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Paddle No."));
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok).answer(Button::Ok);
+        s.click(pw::NavigateButton::Delete);
+        EXPECT_EQ(answers.texts(),
+                  (QStringList{"Delete record?",
+                               QStringLiteral("Delete Field \"Paddle No.\" and the %1 values "
+                                              "stored under it?")
+                                   .arg(paddles)}));
+
+        s.choose("User Defined", "Member Register");
+        auto* page = s.page<TFrame_UserCustomerRegister>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(DataModule_APPLICATIONFIELDS->ClientDataSet().locate("application_field_key",
+                                                                         "Dietary Needs"));
+        ScriptedAnswers none;
+        s.typeCell(page->wwDBGrid_Framed, page->wwDBGrid_Framed->currentIndex().row(),
+                   "application_field_key", "Diet X");
+        if (DataModule_APPLICATIONFIELDS->ClientDataSet().state() != pd::DataSetState::dsBrowse)
+            s.click(pw::NavigateButton::Post);
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
+        s.close();
+    }
+    store->restart();
+    EXPECT_TRUE(store->storedRows("CUSTOMER_AUCTION_USER", "cstmr_actn_user_id_key", "Paddle No.")
+                    .isEmpty());
+    QMap<QString, QString> fourteen;
+    for (const QVariantMap& row : store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 14))
+        fourteen.insert(row.value("cstmr_ord_user_id_key").toString(),
+                        row.value("cstmr_ord_user_value_key").toString());
+    EXPECT_EQ(fourteen.keys(), (QStringList{"Diet X", "Referred By"}));
+    EXPECT_EQ(fourteen.value("Diet X"), "Vegetarian");
 }
 
 TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {

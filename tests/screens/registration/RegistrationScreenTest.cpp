@@ -26,6 +26,8 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
 #include "screens/ReceiptToPdf.h"
@@ -35,10 +37,12 @@
 #include "screens/customer/FormCustomer.h"
 #include "screens/registration/FormCustomerRegistration.h"
 #include "shell/MainFormScreens.h"
+#include "support/LoopbackRelay.h"
 #include "support/TestSandbox.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,32 +59,30 @@ using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
 
+// The member screen through the main window's action; there the member with the key, and
+// Register. `steps` run on the registration screen once its first activation has run to its
+// end; it is closed afterwards (any question answered OK), then the member screen.
+void onRegistrationScreen(int member,
+                          const std::function<void(TForm_CustomerRegistration&)>& steps) {
+    whileShown<TForm_Customer>(
+        Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
+        [&](TForm_Customer& memberScreen) {
+            ASSERT_TRUE(DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
+            // Under the trace window pending messages also run while the screen opens.
+            whileShown<TForm_CustomerRegistration>(
+                Form_CustomerRegistration,
+                [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
+                steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
+            EXPECT_EQ(Form_CustomerRegistration, nullptr);
+        });
+    EXPECT_EQ(Form_Customer, nullptr);
+}
+
 class RegistrationScreen : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
         PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
-    }
-
-    // The member screen through the main window's action; there the member with the key,
-    // and Register. `steps` run on the registration screen once its first activation has run
-    // to its end; it is closed afterwards (any question answered OK), then the member screen.
-    static void
-    onRegistrationScreen(int member,
-                         const std::function<void(TForm_CustomerRegistration&)>& steps) {
-        whileShown<TForm_Customer>(
-            Form_Customer, [] { ScreenOpenerFor("Action_FormCustomer")(); },
-            [&](TForm_Customer& memberScreen) {
-                ASSERT_TRUE(
-                    DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", member));
-                // Under the trace window pending messages also run while the screen opens.
-                whileShown<TForm_CustomerRegistration>(
-                    Form_CustomerRegistration,
-                    [&] { QTest::mouseClick(memberScreen.BitBtn_Need_Define_1, Qt::LeftButton); },
-                    steps, [](TForm_CustomerRegistration& screen) { return screen.Activated(); });
-                EXPECT_EQ(Form_CustomerRegistration, nullptr);
-            });
-        EXPECT_EQ(Form_Customer, nullptr);
     }
 
     std::unique_ptr<MemberStore> store;
@@ -408,10 +410,11 @@ TEST_P(RegistrationScreen, TotalAndPayTotalTakeNoKeysAndNoFocus) {
             EXPECT_EQ(orders().fieldByName(box->dataField()).value(), held);
             EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
         }
-        // From Pay Other the tab key goes on to the discount, past Pay Total.
+        // From Pay Other the tab key goes on to the discount (its percent first), past Pay
+        // Total.
         screen.wwDBEdit_PayOther->setFocus();
         QTest::keyClick(screen.wwDBEdit_PayOther, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountAmt);
+        EXPECT_EQ(QApplication::focusWidget(), screen.wwDBEdit_DiscountPrcnt);
     });
 }
 
@@ -477,6 +480,117 @@ TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsS
     });
 }
 
+// An amount typed into Pay Cash as the desktop's locale writes it, group separator and all, is
+// the amount stored: the separator is skipped as it is typed, never taken for the end of the
+// amount.
+TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
+    const QLocale desktops[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : desktops) {
+        SCOPED_TRACE(locale.name().toStdString());
+        {
+            const DesktopLocale desktop(locale);
+            const QString typed = QStringLiteral("1") + locale.groupSeparator() +
+                                  QStringLiteral("234") + locale.decimalPoint() +
+                                  QStringLiteral("50");
+            onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+                ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+                pw::DBEdit* cash = screen.wwDBEdit_PayCash;
+                cash->setFocus();
+                cash->selectAll();
+                QTest::keyClicks(cash, typed);
+                QTest::keyClick(cash, Qt::Key_Tab);
+                EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
+                EXPECT_EQ(cash->text(),
+                          QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("50"))
+                    << typed.toStdString();
+                ScriptedAnswers payQuestion;
+                payQuestion.answer(Button::Ok);
+                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+            });
+        }
+        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+    }
+}
+
+// A package price no line's price cell takes (-5.00, held by the store from before) comes with
+// the package into a new line; the post refuses it, naming the cell, before the pay question
+// is asked, and stores nothing. With a price the cell takes, the post asks the question.
+TEST_P(RegistrationScreen, APriceTheLineCellRefusesIsRefusedBeforeThePayQuestion) {
+    const QString package = QStringLiteral("Workshop: Hand Applique");
+    {
+        TDataModule_SESSIONPACKAGE& packages = *DataModule_SESSIONPACKAGE;
+        ASSERT_TRUE(packages.DataSetOpen());
+        pd::ClientDataSet& rows = packages.ClientDataSet_SessionPackage;
+        ASSERT_TRUE(rows.locate("ssnp_description", package));
+        rows.edit();
+        rows.fieldByName("ssnp_price").setAsCurrency(*pavilo::Currency::fromString("-5"));
+        rows.post();
+        packages.DataSetClose();
+    }
+    const auto before = store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1);
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+        addLineChoosingPackage(screen, package);
+        EXPECT_EQ(lines().fieldByName("proxy_price").asCurrency().toString(), "-5.0000");
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_count"), "2",
+                 Qt::Key_Tab);
+        ScriptedAnswers answers;
+        answers.answer(Button::Cancel);
+        EXPECT_EQ(failureOf([&] { clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post); }),
+                  "Price must lie between 0 and 9,999,999.9999.");
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().state(), pd::DataSetState::dsInsert);
+
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("proxy_price"), "45",
+                 Qt::Key_Tab);
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"The Pay Total and the total for the Registration do not match.  "
+                              "Continue anyway?"});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+    });
+    EXPECT_EQ(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1), before);
+}
+
+// Registration 1 of member 6 has lines and user fields written under its Reg. Id: 999 typed
+// over it in the list and posted is refused with the field named, the registration stays in
+// edit, and after the cancel nothing of it changed in the store (no copy under 999, nothing
+// left behind under 1).
+TEST_P(RegistrationScreen, ARegIdTypedOverAWrittenRegistrationIsRefused) {
+    const auto tables = [this] {
+        return QList<QList<QVariantMap>>{store->storedRows("CUSTOMER_ORDER"),
+                                         store->storedRows("CUSTOMER_ORDER_DETAIL"),
+                                         store->storedRows("CUSTOMER_ORDER_USER")};
+    };
+    const auto before = tables();
+    ASSERT_FALSE(store->storedRows("CUSTOMER_ORDER_USER", "cstmr_ord_key", 1).isEmpty());
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 1));
+        pw::DBGrid* grid = screen.wwDBGrid_Order;
+        typeCell(grid, grid->currentIndex().row(), grid->columnOfField("cstmr_ord_key"), "999");
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 999);
+        ScriptedAnswers answers;
+        answers.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Cannot change Reg. Id because records have already been written "
+                              "to the database based on the previous values."});
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(lines().recordCount(), 2);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+    });
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 999).isEmpty());
+}
+
 TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -519,6 +633,54 @@ TEST_P(RegistrationScreen, TheReceiptPrintsRegistrationOneAndLeavesNothingFilled
 
 INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
                          ::testing::Values(StoreKind::Briefcase, StoreKind::Sqlite),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- the largest figures -----------------------------------------------------------------
+
+// The figures do not depend on the store: the briefcase files only.
+class RegistrationScreenFigures : public RegistrationScreen {};
+
+// The largest figure each box, footer and cell can hold is shown whole: the percents as their
+// masks take them, every amount at either end of what the stores keep (a discount or tax
+// worked out from a percent, a total and a pay total reach that far), a line's largest price,
+// count and amount, and the lines' sum in the footer.
+TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+        expectOrderPercentsShowWhole(screen, orders());
+
+        struct Line {
+            const char* description;
+            const char* price;
+            int count;
+            const char* shownPrice;
+            const char* shownAmount;
+            const char* shownSum;
+        };
+        for (const Line& line :
+             {Line{"Banquet", "9999999.9999", 9999, "9999999.9999", "99989999999.00",
+                   "99989999999.00"},
+              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "99990099999.00"},
+              Line{"Tour", "1234.5678", 7, "1234.5678", "8641.97", "99990108640.97"}}) {
+            SCOPED_TRACE(line.description);
+            addLine(line.description, line.price, line.count);
+            ASSERT_TRUE(lines().locate("proxy_description", line.description));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_price",
+                                               line.shownPrice);
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_count",
+                                               QString::number(line.count));
+            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                               line.shownAmount);
+            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
+                                   line.shownSum);
+        }
+
+        expectOrderAmountsShowWhole(screen, orders());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFigures, ::testing::Values(StoreKind::Briefcase),
                          [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a full disk --------------------------------------------------------------------------
@@ -686,6 +848,208 @@ TEST_P(RegistrationScreenLostServer, AFailedPostStaysInEditAndIsStoredOnceTheSer
 
 INSTANTIATE_TEST_SUITE_P(Servers, RegistrationScreenLostServer,
                          ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a commit whose answer is lost -----------------------------------------------------
+
+// A new registration with one line, paid in full; the server stores it, but its answer to the
+// post's commit never reaches the program (withheld, or dropped with the connection): the
+// registration is stored once, with its line, found on the server at once or by the next Post.
+class RegistrationScreenLostCommit
+    : public ::testing::TestWithParam<pavilo::test::LoopbackRelay::AnswerLost> {
+protected:
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+        store =
+            std::make_unique<MemberStore>(StoreKind::MariaDb, MemberStoreContent::Demonstration);
+    }
+    std::unique_ptr<MemberStore> store;
+};
+
+void typeNewRegistration(TForm_CustomerRegistration& screen) {
+    QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+    orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+    addLine("Banquet", "62.50", 1);
+    typeInto(screen.wwDBEdit_PayCash, "62.50");
+}
+
+QString pressPost(TForm_CustomerRegistration& screen) {
+    return failureOf([&] {
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Post), Qt::LeftButton);
+    });
+}
+
+TEST_P(RegistrationScreenLostCommit, ANewRegistrationIsStoredOnceWithItsLine) {
+    using Lost = LoopbackRelay::AnswerLost;
+    constexpr int kTimeoutSeconds = 2;
+    LoopbackRelay relay(store->serverHost(), store->serverPort());
+    store->routeProgramConnection(relay.address(), kTimeoutSeconds);
+    store->restart();
+    const qsizetype before = store->storedRows("CUSTOMER_ORDER", "cstmr_key", 6).size();
+    int key = 0;
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        typeNewRegistration(screen);
+        ScriptedAnswers boxes;
+        boxes.answer(Button::Ok);
+        QString first;
+        {
+            // Armed once the registration goes to the server: the next commit is the post's.
+            const MemberStore::AtApply arm(DataModule_CUSTOMERORDER->DataSetProvider(),
+                                           [&] { relay.dropAnswerTo("COMMIT", GetParam()); });
+            first = pressPost(screen);
+        }
+        ASSERT_TRUE(relay.answerDropped());
+        if (GetParam() == Lost::Withheld) {
+            EXPECT_TRUE(first.contains("not known")) << first.toStdString();
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsInsert);
+            EXPECT_EQ(lines().recordCount(), 1);
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                      "62.5000");
+            EXPECT_EQ(pressPost(screen), "(done)");
+        } else {
+            EXPECT_EQ(first, "(done)");
+        }
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        key = orders().fieldByName("cstmr_ord_key").asInteger();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts().first().contains("was saved"))
+            << boxes.texts().first().toStdString();
+    });
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_key", 6);
+    EXPECT_EQ(stored.size(), before + 1);
+    ASSERT_EQ(store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key).size(), 1);
+    EXPECT_EQ(storedLines(*store, key), QStringList{"Banquetx1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RegistrationScreenLostCommit,
+                         ::testing::Values(LoopbackRelay::AnswerLost::Withheld,
+                                           LoopbackRelay::AnswerLost::WithTheConnection),
+                         [](const auto& info) { return answerLostName(info.param); });
+
+// ---- a commit the disk refuses ----------------------------------------------------------
+
+// The store's file cannot grow while the post commits (embedded Firebird writes its pages
+// then): the post is not saved and stays in edit as typed; once the disk takes writes again
+// the next Post saves it once, in the same run. Registration 48 edited (a line added, cash
+// paid), or a new registration.
+class RegistrationScreenFailedCommit : public RegistrationScreen {};
+
+struct FailedCommitCase {
+    const char* name;
+    int member;
+    int registration; // 0: a new one
+};
+
+TEST_P(RegistrationScreenFailedCommit, TheNextPostSavesItOnceWithoutARestart) {
+    for (const FailedCommitCase& c :
+         {FailedCommitCase{"edited", 1, 48}, FailedCommitCase{"new", 6, 0}}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = store->storedRows("CUSTOMER_ORDER", "cstmr_key", c.member).size();
+        int key = c.registration;
+        onRegistrationScreen(c.member, [&](TForm_CustomerRegistration& screen) {
+            if (c.registration != 0) {
+                ASSERT_TRUE(orders().locate("cstmr_ord_key", c.registration));
+                addLine("Raffle", "2.50", 3);
+                typeInto(screen.wwDBEdit_PayCash, "300.25");
+            } else {
+                typeNewRegistration(screen);
+            }
+            const QString cash =
+                orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString();
+            const int typedLines = lines().recordCount();
+
+            std::optional<ScopedFileSizeLimit> full;
+            QString failure;
+            {
+                const MemberStore::AtApply fill(DataModule_CUSTOMERORDER->DataSetProvider(),
+                                                [&] { full.emplace(1); });
+                ScriptedAnswers answers;
+                answers.answer(Button::Ok); // the pay total differs: post anyway
+                failure = pressPost(screen);
+            }
+            full.reset();
+            EXPECT_TRUE(failure.startsWith("The post was not saved: ")) << failure.toStdString();
+            EXPECT_TRUE(failure.contains("I/O error")) << failure.toStdString();
+            EXPECT_EQ(orders().state(),
+                      c.registration != 0 ? pd::DataSetState::dsEdit : pd::DataSetState::dsInsert);
+            EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                      cash);
+            EXPECT_EQ(lines().recordCount(), typedLines);
+
+            ScriptedAnswers answers;
+            answers.answer(Button::Ok);
+            EXPECT_EQ(pressPost(screen), "(done)");
+            EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse)
+                << answers.texts().join(" | ").toStdString();
+            key = orders().fieldByName("cstmr_ord_key").asInteger();
+        });
+        EXPECT_EQ(store->storedRows("CUSTOMER_ORDER", "cstmr_key", c.member).size(),
+                  before + (c.registration == 0 ? 1 : 0));
+        const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", key);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().value("cstmr_ord_paid_cash_amt").value<pavilo::Currency>(),
+                  *pavilo::Currency::fromString(c.registration != 0 ? "300.25" : "62.50"));
+        const QStringList storedLineTexts = storedLines(*store, key);
+        EXPECT_TRUE(storedLineTexts.contains(c.registration != 0 ? "Rafflex3" : "Banquetx1"))
+            << storedLineTexts.join(", ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFailedCommit,
+                         ::testing::Values(StoreKind::Firebird),
+                         [](const auto& info) { return storeKindName(info.param); });
+
+// ---- a store that can be neither written nor read --------------------------------------
+
+// Where the SQLite store keeps its rollback journal there is a folder: the post is refused,
+// and reading the tables again after the refusal fails as well. The screen keeps the
+// registration as typed, in edit, with its list, navigator and amounts; the box names the
+// store's own words; once the folder is gone, Post saves it once.
+class RegistrationScreenUnreadableStore : public RegistrationScreen {};
+
+TEST_P(RegistrationScreenUnreadableStore, ARefusedPostKeepsWhatWasTypedWhenTheTablesCannotBeRead) {
+    const QString journal = store->database()->location() + QStringLiteral("-journal");
+    onRegistrationScreen(1, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 48));
+        const int shown = screen.wwDBGrid_Order->model()->rowCount();
+        addLine("Raffle", "2.50", 3);
+        typeInto(screen.wwDBEdit_PayCash, "300.25");
+
+        ASSERT_TRUE(QDir().mkdir(journal));
+        ScriptedAnswers answers;
+        for (int i = 0; i < 3; ++i)
+            answers.answer(Button::Ok); // the pay question, then what the store said
+        const QString failure = pressPost(screen);
+        const QString said = (answers.texts() + QStringList{failure}).join(QLatin1String(" | "));
+        EXPECT_TRUE(said.contains("disk I/O error")) << said.toStdString();
+        EXPECT_FALSE(said.contains("cannot rollback")) << said.toStdString();
+
+        EXPECT_TRUE(orders().active());
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsEdit);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 48);
+        EXPECT_EQ(orders().fieldByName("cstmr_ord_paid_cash_amt").asCurrency().toString(),
+                  "300.2500");
+        EXPECT_TRUE(screen.wwDBEdit_PayCash->text().contains("300.25"))
+            << screen.wwDBEdit_PayCash->text().toStdString();
+        EXPECT_EQ(screen.wwDBGrid_Order->model()->rowCount(), shown);
+        EXPECT_FALSE(screen.DBNavigator1->button(pw::NavigateButton::Post)->isHidden());
+        EXPECT_EQ(lines().recordCount(), 5);
+
+        ASSERT_TRUE(QDir().rmdir(journal));
+        answers.clear();
+        answers.answer(Button::Ok);
+        EXPECT_EQ(pressPost(screen), "(done)");
+        EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+    });
+    const QList<QVariantMap> stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 48);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value("cstmr_ord_paid_cash_amt").value<pavilo::Currency>(),
+              *pavilo::Currency::fromString("300.25"));
+    EXPECT_EQ(storedLines(*store, 48).size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenUnreadableStore,
+                         ::testing::Values(StoreKind::Sqlite),
                          [](const auto& info) { return storeKindName(info.param); });
 
 } // namespace
