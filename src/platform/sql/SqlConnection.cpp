@@ -521,7 +521,7 @@ void SqlConnection::endStrandedSessions() {
         return;
     while (!strandedSessions_.isEmpty()) {
         try {
-            endFirebirdAttachment(database(), strandedSessions_.first());
+            bounded([this] { endFirebirdAttachment(database(), strandedSessions_.first()); });
         } catch (const SqlError& error) {
             throw SqlError(
                 QStringLiteral("The %1 could not end a transaction that a failed commit left "
@@ -551,7 +551,11 @@ void SqlConnection::rollback() {
     inTransaction_ = false;
     ++transactionSerial_;
     QSqlDatabase db = database();
-    if (!db.rollback()) {
+    // A server that does not answer does not hold the rollback either: its session is gone
+    // then, and the rollback failed.
+    bool rolledBack = false;
+    bounded([&] { rolledBack = db.rollback(); });
+    if (!rolledBack) {
         suspect_ = true;
         const QString failure = errorText(db.lastError());
         if (engineOf(db) == Engine::Firebird)
