@@ -199,10 +199,7 @@ void SqlConnection::openSession() {
             configureFirebird(db, *this);
             // Qt's driver gives the client no connect timeout: a server that would hold the
             // open is found before it is asked.
-            const int seconds = connectTimeoutCap_ > 0 && (timeoutSeconds <= 0 ||
-                                                           connectTimeoutCap_ < timeoutSeconds)
-                                    ? connectTimeoutCap_
-                                    : timeoutSeconds;
+            const int seconds = waitSeconds();
             if (!firebirdServerAnswers(db.databaseName(), db.userName(), db.password(), seconds)) {
                 unanswered_ = true;
                 throw SqlError(unansweredText(seconds, QString()));
@@ -334,15 +331,21 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
     }
 }
 
+int SqlConnection::waitSeconds() const {
+    return connectTimeoutCap_ > 0 && (timeoutSeconds <= 0 || connectTimeoutCap_ < timeoutSeconds)
+               ? connectTimeoutCap_
+               : timeoutSeconds;
+}
+
 void SqlConnection::bounded(const std::function<void()>& call) {
     const QSqlDatabase db = database();
-    if (boundDepth_ > 0 || timeoutSeconds <= 0 || !db.isOpen() ||
-        engineOf(db) != Engine::Firebird) {
+    const int seconds = waitSeconds();
+    if (boundDepth_ > 0 || seconds <= 0 || !db.isOpen() || engineOf(db) != Engine::Firebird) {
         call();
         return;
     }
     const QScopedValueRollback outermost(boundDepth_, 1);
-    watchdog().arm(db, std::chrono::seconds(timeoutSeconds));
+    watchdog().arm(db, std::chrono::seconds(seconds));
     try {
         call();
     } catch (const SqlError& error) {
@@ -350,7 +353,7 @@ void SqlConnection::bounded(const std::function<void()>& call) {
             throw;
         suspect_ = true;
         unanswered_ = true;
-        throw SqlError(unansweredText(timeoutSeconds, error.message()));
+        throw SqlError(unansweredText(seconds, error.message()));
     } catch (...) {
         if (watchdog().disarm())
             suspect_ = true;

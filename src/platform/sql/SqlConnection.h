@@ -137,6 +137,9 @@ private:
     // Closes a Qt connection without waiting longer than the timeout for its server.
     void closeSession(const QString& qtName);
     FirebirdWatchdog& watchdog();
+    // How long the server is waited for now: the timeout, or less while a look-up after a
+    // lost commit has only the rest of the commit's wait.
+    int waitSeconds() const;
     // "The <store> did not answer within <seconds> seconds", and the driver's reason if any.
     QString unansweredText(int seconds, const QString& reason) const;
 
@@ -151,7 +154,7 @@ private:
     std::optional<qint64> firebirdSessionId_;
     QList<qint64> strandedSessions_;
     // What is left of a lost commit's wait, and how many seconds a fresh session may take to
-    // open meanwhile (0: as long as usual).
+    // open meanwhile, and a Firebird step to answer (0: as long as usual).
     qint64 lookBudgetMs_ = 0;
     int connectTimeoutCap_ = 0;
     bool inTransaction_ = false;
