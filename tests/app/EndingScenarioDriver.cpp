@@ -83,6 +83,9 @@ int main(int argc, char* argv[]) {
         if (!removal.isEmpty() && removal != "before-post")
             QDir(ProgramDataPath).removeRecursively();
         requestSent = true;
+        // A test measures the ending from here.
+        std::fputs("ending scenario: the request is sent\n", stderr);
+        std::fflush(stderr);
         ::raise(SIGTERM);
         if (qEnvironmentVariableIsSet("PAVILO_STALL"))
             std::this_thread::sleep_for(std::chrono::minutes(1));

@@ -1,6 +1,8 @@
 // The real program in a process of its own: started on the demonstration data, ended by a
 // termination request, it closes its main window in the normal order, also when the backup
 // reminder box is open.
+#include "datastore/StoreCreation.h"
+#include "datastore/StoreDefinitions.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "support/TestSandbox.h"
 
@@ -18,8 +20,10 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +67,19 @@ void runIn(QProcess& program, const QString& root) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root + QStringLiteral("/work"));
+}
+
+// Starts the program with a scripted scenario before it asks itself to end, as the environment
+// variables given name it, on the folders below `root`.
+void startScenario(QProcess& program, const QString& root,
+                   std::initializer_list<std::pair<const char*, const char*>> scenario) {
+    runIn(program, root);
+    QProcessEnvironment environment = program.processEnvironment();
+    for (const auto& [name, value] : scenario)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PAVILO_TEST_ENDING_SCENARIO), {QStringLiteral("/DEBUG")});
+    EXPECT_TRUE(program.waitForStarted(5000));
 }
 
 // Runs the program on the data installed below `root`, sends it a termination request once it
@@ -189,6 +206,43 @@ TEST(MainWindowProcess, ARunWhoseDataFolderWasRemovedEndsOnRequestInTime) {
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
 }
 
+// The same on the Firebird store, whose file is in the data folder: the briefcase files are
+// converted into it and a member is posted there, then the data folder is removed and the
+// request comes. The run ends in its normal order within five seconds of the request.
+TEST(MainWindowProcess, ARunOnTheFirebirdStoreWhoseDataFolderWasRemovedEndsOnRequestInTime) {
+    const QString root =
+        pavilo::test::sandboxPath() + QStringLiteral("/stop-firebird-without-data");
+    const QString data = installDemonstrationData(root, 3600);
+    createFirebirdStore(
+        data + StoreDefinitions::storeFileName(StoreEngine::Firebird),
+        StoreDefinitions::readScript(StoreEngine::Firebird, QStringLiteral(PAVILO_DDL_SOURCE_DIR)));
+    QProcess program;
+    startScenario(program, root, {{"PAVILO_SCENARIO", "post"}, {"PAVILO_REMOVE_DATA", "1"}});
+    ASSERT_EQ(program.state(), QProcess::Running);
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("the request is sent") || program.state() != QProcess::Running;
+        },
+        30000))
+        << said.toStdString();
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
+    EXPECT_LT(sinceRequest.elapsed(), 5000);
+    said += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("box: Conversion Completed")) << said.toStdString();
+    EXPECT_FALSE(QDir(data).exists());
+    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Customer.FormClose")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+}
+
 // The program posts a member on its member screen, asks itself to end and then stops answering,
 // as one held by a server would: it still ends at once, some seconds after the request, and
 // the next reading of the member file has the member from its journal.
@@ -196,13 +250,8 @@ TEST(MainWindowProcess, ARunHeldAfterTheRequestEndsAtOnceWithItsPostKept) {
     const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-held");
     const QString data = installDemonstrationData(root, 3600);
     QProcess program;
-    runIn(program, root);
-    QProcessEnvironment environment = program.processEnvironment();
-    environment.insert(QStringLiteral("PAVILO_SCENARIO"), QStringLiteral("post"));
-    environment.insert(QStringLiteral("PAVILO_STALL"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(PAVILO_TEST_ENDING_SCENARIO), {QStringLiteral("/DEBUG")});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    startScenario(program, root, {{"PAVILO_SCENARIO", "post"}, {"PAVILO_STALL", "1"}});
+    ASSERT_EQ(program.state(), QProcess::Running);
     // The request comes a second or two after the start; the limit is ten seconds after it.
     EXPECT_TRUE(program.waitForFinished(30000)) << "the held program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
