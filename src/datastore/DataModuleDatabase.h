@@ -137,9 +137,11 @@ TDataModule_Database& RequireDataModuleDatabase();
 // "Blackfish"): the stored "HostAddress" unless blank, else "localhost".
 QString MySQLHostAddress();
 QString BlackfishHostAddress();
-// How long the MySQL connection waits for its server before it gives up: "TimeoutSeconds" of
-// section "MySQL", whole seconds from 1 to 3600; blank or anything else gives 30.
+// How long the MySQL (or InterBase) connection waits for its server before it gives up:
+// "TimeoutSeconds" of section "MySQL" (or "InterBase"), whole seconds from 1 to 3600; blank or
+// anything else gives 30.
 int MySQLTimeoutSeconds();
+int InterBaseTimeoutSeconds();
 // The SQLite store's file: the default for the host "localhost" (exactly), else the stored
 // "HostDatabaseFileName" of section "Blackfish", which may be empty.
 QString BlackfishDatabaseFileName(const QString& defaultFileName);

@@ -52,6 +52,16 @@ QString hostAddress(const QString& section) {
     return stored.trimmed().isEmpty() ? Localhost : stored;
 }
 
+int timeoutSeconds(const QString& section) {
+    constexpr int kDefault = 30;
+    bool number = false;
+    const int seconds =
+        CommonAppPropertiesStorage::ReadStringParameter(section, QStringLiteral("TimeoutSeconds"))
+            .trimmed()
+            .toInt(&number);
+    return number && seconds >= 1 && seconds <= 3600 ? seconds : kDefault;
+}
+
 TDataModule_BRIEFCASECONTAINER& briefcaseContainer() {
     if (!DataModule_BRIEFCASECONTAINER)
         throw pavilo::Exception(QStringLiteral("The briefcase container does not exist"));
@@ -71,13 +81,11 @@ QString BlackfishHostAddress() {
 }
 
 int MySQLTimeoutSeconds() {
-    constexpr int kDefault = 30;
-    bool number = false;
-    const int seconds = CommonAppPropertiesStorage::ReadStringParameter(
-                            QStringLiteral("MySQL"), QStringLiteral("TimeoutSeconds"))
-                            .trimmed()
-                            .toInt(&number);
-    return number && seconds >= 1 && seconds <= 3600 ? seconds : kDefault;
+    return timeoutSeconds(QStringLiteral("MySQL"));
+}
+
+int InterBaseTimeoutSeconds() {
+    return timeoutSeconds(QStringLiteral("InterBase"));
 }
 
 QString BlackfishDatabaseFileName(const QString& defaultFileName) {
@@ -112,6 +120,7 @@ void TDataModule_Database::SetInterBaseConnectionParameters(const QString& datab
         QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
         QStringLiteral("SCHEMA CACHE TIME=-1"),
     };
+    SQLConnection_Interbase.timeoutSeconds = InterBaseTimeoutSeconds();
     writeProgress(3);
     writeParameterBlock(QStringLiteral("InterBase Database Parameters"),
                         SQLConnection_Interbase.params);

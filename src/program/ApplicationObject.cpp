@@ -14,6 +14,11 @@ TApplicationObject::ErrorHandler& installedHandler() {
     return handler;
 }
 
+bool& endingFlag() {
+    static bool ending = false;
+    return ending;
+}
+
 class UnknownError : public std::exception {
 public:
     const char* what() const noexcept override { return "Unknown error"; }
@@ -83,4 +88,12 @@ void TApplicationObject::HandleError(QObject* sender, const std::exception& erro
     } catch (...) {
         // An error inside the handler must not end the program.
     }
+}
+
+void TApplicationObject::SetEnding(bool ending) {
+    endingFlag() = ending;
+}
+
+bool TApplicationObject::Ending() {
+    return endingFlag();
 }

@@ -23,6 +23,12 @@ public:
     static ErrorHandler SetErrorHandler(ErrorHandler handler);
     // Passes an error to the installed handler; also for errors caught outside notify.
     static void HandleError(QObject* sender, const std::exception& error);
+
+    // Set once the run is to end at a request from outside (logout, a service manager): nobody
+    // answers a box any more, so nothing asks to try again, and what a box says about later
+    // speaks of the next start.
+    static void SetEnding(bool ending);
+    static bool Ending();
 };
 
 // Until the main window installs its own: writes the four "*** ERROR *** " trace lines and

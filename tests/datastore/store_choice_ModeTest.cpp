@@ -209,6 +209,37 @@ TEST_F(StoreChoiceTest, BlankHostAddressIsThisMachine) {
               QStringLiteral("localhost"));
 }
 
+// How long each server is waited for: "TimeoutSeconds" of its own section, whole seconds from
+// 1 to 3600, else 30; the parameter routines give it to their connections.
+TEST_F(StoreChoiceTest, TheWaitForEachServerIsTheSettingOfItsSection) {
+    const struct {
+        const char* stored;
+        int seconds;
+    } cases[] = {{"", 30},  {"5", 5},     {" 12 ", 12}, {"1", 1},    {"3600", 3600},
+                 {"0", 30}, {"3601", 30}, {"-4", 30},   {"2.5", 30}, {"ten", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeSetting(QStringLiteral("MySQL"), QStringLiteral("TimeoutSeconds"),
+                     QString::fromLatin1(c.stored));
+        writeSetting(QStringLiteral("InterBase"), QStringLiteral("TimeoutSeconds"),
+                     QStringLiteral("7"));
+        EXPECT_EQ(MySQLTimeoutSeconds(), c.seconds);
+        EXPECT_EQ(InterBaseTimeoutSeconds(), 7);
+        writeSetting(QStringLiteral("InterBase"), QStringLiteral("TimeoutSeconds"),
+                     QString::fromLatin1(c.stored));
+        EXPECT_EQ(InterBaseTimeoutSeconds(), c.seconds);
+    }
+    writeSetting(QStringLiteral("MySQL"), QStringLiteral("TimeoutSeconds"), QStringLiteral("9"));
+    writeSetting(QStringLiteral("InterBase"), QStringLiteral("TimeoutSeconds"),
+                 QStringLiteral("4"));
+    setConnectionParameters();
+    EXPECT_EQ(database().SQLConnection_MySQL.timeoutSeconds, 9);
+    EXPECT_EQ(database().SQLConnection_Interbase.timeoutSeconds, 4);
+    // The shared connection waits as long as the store it was copied from.
+    database().SQLConnection_Application.copySettingsFrom(database().SQLConnection_Interbase);
+    EXPECT_EQ(database().SQLConnection_Application.timeoutSeconds, 4);
+}
+
 TEST_F(StoreChoiceTest, AnotherHostWithoutFileNameGivesAnEmptyDatabase) {
     writeSetting(QStringLiteral("Blackfish"), QStringLiteral("HostAddress"),
                  QStringLiteral("showserver"));

@@ -1,10 +1,14 @@
 // The real program in a process of its own: started on the demonstration data, ended by a
 // termination request, it closes its main window in the normal order, also when the backup
 // reminder box is open.
+#include "datastore/StoreCreation.h"
+#include "datastore/StoreDefinitions.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "support/TestSandbox.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLocalSocket>
@@ -13,9 +17,13 @@
 #include <QSettings>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +57,8 @@ QString installDemonstrationData(const QString& root, qint64 backedUpSecondsAgo)
     return data;
 }
 
-// Runs the program on the data installed below `root`, sends it a termination request once it
-// listens (it holds the request back until its main window is active), and checks it ends in
-// the normal order. Returns the trace log it wrote.
-QString runEndedByRequest(const QString& root) {
-    QProcess program;
+// A program process is to run on the folders below `root`, offscreen.
+void runIn(QProcess& program, const QString& root) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
@@ -62,6 +67,29 @@ QString runEndedByRequest(const QString& root) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(root + QStringLiteral("/work"));
+}
+
+// Starts the program with a scripted scenario before it asks itself to end, as the environment
+// variables given name it, on the folders below `root`.
+void startScenario(QProcess& program, const QString& root,
+                   std::initializer_list<std::pair<const char*, const char*>> scenario) {
+    runIn(program, root);
+    QProcessEnvironment environment = program.processEnvironment();
+    for (const auto& [name, value] : scenario)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PAVILO_TEST_ENDING_SCENARIO), {QStringLiteral("/DEBUG")});
+    EXPECT_TRUE(program.waitForStarted(5000));
+}
+
+// Runs the program on the data installed below `root`, sends it a termination request once it
+// listens (it holds the request back until its main window is active), and checks it ends in
+// the normal order, within `limitMs` of the request. `beforeRequest` runs while the program
+// runs, just before the request. Returns the trace log it wrote.
+QString runEndedByRequest(const QString& root, int limitMs = 10000,
+                          const std::function<void()>& beforeRequest = {}) {
+    QProcess program;
+    runIn(program, root);
     program.start(QStringLiteral(PAVILO_TEST_PROGRAM), {QStringLiteral("/DEBUG")});
     EXPECT_TRUE(program.waitForStarted(5000));
     const QString socketPath = root + QStringLiteral("/runtime/Pavilo");
@@ -72,8 +100,13 @@ QString runEndedByRequest(const QString& root) {
             return socket.waitForConnected(100) || program.state() != QProcess::Running;
         },
         10000));
+    if (beforeRequest)
+        beforeRequest();
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10000)) << "the program did not end on request";
+    EXPECT_TRUE(program.waitForFinished(limitMs)) << "the program did not end on request";
+    EXPECT_LT(sinceRequest.elapsed(), limitMs);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
@@ -155,6 +188,84 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
         EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
         EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
     }
+}
+
+// The data folder is removed under the running program once its start has read it (the last
+// read is the backup check's): the request still ends the run in its normal order within five
+// seconds.
+TEST(MainWindowProcess, ARunWhoseDataFolderWasRemovedEndsOnRequestInTime) {
+    const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-without-data");
+    const QString data = installDemonstrationData(root, 3600);
+    FileOpens opens(data);
+    const QString lines = runEndedByRequest(root, 5000, [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return opens.counts().value(QStringLiteral("cdsSYS_USE.xml")) >= 2; }, 10000));
+        ASSERT_TRUE(QDir(data).removeRecursively());
+    });
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+}
+
+// The same on the Firebird store, whose file is in the data folder: the briefcase files are
+// converted into it and a member is posted there, then the data folder is removed and the
+// request comes. The run ends in its normal order within five seconds of the request.
+TEST(MainWindowProcess, ARunOnTheFirebirdStoreWhoseDataFolderWasRemovedEndsOnRequestInTime) {
+    const QString root =
+        pavilo::test::sandboxPath() + QStringLiteral("/stop-firebird-without-data");
+    const QString data = installDemonstrationData(root, 3600);
+    createFirebirdStore(
+        data + StoreDefinitions::storeFileName(StoreEngine::Firebird),
+        StoreDefinitions::readScript(StoreEngine::Firebird, QStringLiteral(PAVILO_DDL_SOURCE_DIR)));
+    QProcess program;
+    startScenario(program, root, {{"PAVILO_SCENARIO", "post"}, {"PAVILO_REMOVE_DATA", "1"}});
+    ASSERT_EQ(program.state(), QProcess::Running);
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("the request is sent") || program.state() != QProcess::Running;
+        },
+        30000))
+        << said.toStdString();
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
+    EXPECT_LT(sinceRequest.elapsed(), 5000);
+    said += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("box: Conversion Completed")) << said.toStdString();
+    EXPECT_FALSE(QDir(data).exists());
+    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Customer.FormClose")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+}
+
+// The program posts a member on its member screen, asks itself to end and then stops answering,
+// as one held by a server would: it still ends at once, some seconds after the request, and
+// the next reading of the member file has the member from its journal.
+TEST(MainWindowProcess, ARunHeldAfterTheRequestEndsAtOnceWithItsPostKept) {
+    const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-held");
+    const QString data = installDemonstrationData(root, 3600);
+    QProcess program;
+    startScenario(program, root, {{"PAVILO_SCENARIO", "post"}, {"PAVILO_STALL", "1"}});
+    ASSERT_EQ(program.state(), QProcess::Running);
+    // The request comes a second or two after the start; the limit is ten seconds after it.
+    EXPECT_TRUE(program.waitForFinished(30000)) << "the held program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(program.readAllStandardError().contains("did not end within 10 seconds"));
+
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("cdsCUSTOMER.xml.journal")));
+    pavilo::data::ClientDataSet members;
+    members.readOnly = true;
+    members.setFileName(data + QStringLiteral("cdsCUSTOMER.xml"));
+    members.open();
+    EXPECT_EQ(members.recordCount(), 41);
+    EXPECT_TRUE(members.locate(QStringLiteral("cstmr_business_name"),
+                               QStringLiteral("Ending Scenario Member")));
 }
 
 // The start tests every briefcase file by reading it whole; nothing else at start reads a

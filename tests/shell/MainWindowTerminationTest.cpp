@@ -5,22 +5,29 @@
 #include "app/TerminationRequest.h"
 #include "common/CommonFormPlacement.h"
 #include "platform/widgets/DBEdit.h"
+#include "maintenance/ScopedFileSizeLimit.h"
+#include "program/ApplicationObject.h"
 #include "program/ScreenCodes.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/customer/FormCustomer.h"
 #include "shell/ConnectionInformationForm.h"
 #include "shell/MainForm.h"
+#include "support/TestDatabases.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace pavilo::test;
 namespace pw = pavilo::widgets;
@@ -58,6 +65,8 @@ protected:
     }
     static constexpr int StillOpenAfterMs = 20000;
     std::shared_ptr<bool> leftOpen = std::make_shared<bool>(false);
+
+    void endWithFilesThatCannotBeWritten(bool folderRemoved, const QString& boxSays);
 
     QString briefcaseText(const QString& table) const {
         QFile file(dataFolder() + "cds" + table + ".xml");
@@ -128,6 +137,89 @@ TEST_F(MainWindowTermination, WithTheMemberScreenOpenThePostedMemberIsWrittenAnd
     EXPECT_EQ(briefcaseRowCount("CUSTOMER"), membersBefore + 1);
     EXPECT_TRUE(settingsText().contains("[Form_Customer]"));
     EXPECT_TRUE(settingsText().contains("[Form_Main]"));
+}
+
+// The member screen is open with a posted member (kept in its journal) when the request comes,
+// and the files cannot be written any more. The run still ends in time; no box asks to try
+// again, and what the boxes say is what the next start will find, not what happens "when
+// Pavilo ends".
+void MainWindowTermination::endWithFilesThatCannotBeWritten(bool folderRemoved,
+                                                            const QString& boxSays) {
+    installDemonstrationData();
+    std::optional<ScopedFileSizeLimit> diskFull;
+    {
+        TTerminationRequest request;
+        start();
+        ASSERT_TRUE(activate());
+        QElapsedTimer sinceRequest;
+        whenModalOpens([&](QWidget* modal) {
+            auto* screen = qobject_cast<TForm_Customer*>(modal);
+            ASSERT_NE(screen, nullptr);
+            QApplication::setActiveWindow(screen);
+            QTest::mouseClick(screen->DBNavigator1->button(pw::NavigateButton::Insert),
+                              Qt::LeftButton);
+            screen->DBEdit_BusinessName->setFocus();
+            QTest::keyClicks(screen->DBEdit_BusinessName, "Posted Before The Request");
+            QTest::mouseClick(screen->DBNavigator1->button(pw::NavigateButton::Post),
+                              Qt::LeftButton);
+            ASSERT_TRUE(QFile::exists(dataFolder() + "cdsCUSTOMER.xml.journal"));
+            if (folderRemoved)
+                ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+            else
+                diskFull.emplace(1); // not a byte more
+            sinceRequest.start();
+            requestTerminationWhileOpen(screen);
+        });
+        answers.clear();
+        mainWindow().Action_FormCustomer->trigger();
+        ASSERT_TRUE(mainWindowClosed());
+        EXPECT_LT(sinceRequest.elapsed(), 5000);
+        EXPECT_FALSE(*leftOpen) << "the request left the member screen open";
+        stop();
+    }
+    diskFull.reset();
+
+    bool told = false;
+    for (const pavilo::dialogs::Message& box : answers.messages()) {
+        EXPECT_FALSE(box.buttons.contains(pavilo::dialogs::Button::Retry))
+            << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains("when Pavilo ends")) << box.text.toStdString();
+        told = told || box.text.contains(boxSays);
+    }
+    EXPECT_TRUE(told) << answers.texts().join("\n---\n").toStdString();
+}
+
+TEST_F(MainWindowTermination, AFullDiskAtTheEndKeepsThePostInItsJournalForTheNextStart) {
+    endWithFilesThatCannotBeWritten(false, "the next start of Pavilo reads them from there");
+    // The next reading of the file finds the member in the journal.
+    EXPECT_EQ(briefcaseRowCount("CUSTOMER"), 41);
+}
+
+TEST_F(MainWindowTermination, ARemovedDataFolderDoesNotHoldTheEnd) {
+    endWithFilesThatCannotBeWritten(true, "the next start of Pavilo will not have them");
+}
+
+// The client library of the Firebird store takes SIGTERM over at its first attachment and would
+// end every connection of the process from a thread of its own, under the program's ending,
+// which needs them to its end (a crash at exit followed at times): they outlive the request.
+TEST_F(MainWindowTermination, TheFirebirdStoresConnectionOutlivesTheRequest) {
+    const auto store =
+        TestDatabase::create(StoreKind::Firebird, QStringLiteral("create table T (i integer);"));
+    const auto answers = [&] {
+        QSqlQuery query(store->connection().database());
+        return query.exec(QStringLiteral("select count(*) from T")) && query.next();
+    };
+    ASSERT_TRUE(answers());
+    // SIGINT (Ctrl+C in the terminal) asks the same, and the client takes it over as well.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TTerminationRequest request;
+        ::raise(signal);
+        ASSERT_TRUE(QTest::qWaitFor([] { return TApplicationObject::Ending(); }, 5000));
+        // The client's own ending, were it to run, takes the connection at once.
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !answers(); }, 1000))
+            << "the client library ended the connection";
+    }
 }
 
 namespace {

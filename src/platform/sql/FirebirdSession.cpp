@@ -12,10 +12,9 @@
 namespace pavilo::sql {
 
 bool isLocalFirebirdPath(const QString& path) {
-    // "host:path" goes through a server; a drive-less local path has no colon before "/".
-    const qsizetype colon = path.indexOf(QLatin1Char(':'));
-    const qsizetype slash = path.indexOf(QLatin1Char('/'));
-    return colon < 0 || (slash >= 0 && slash < colon);
+    // The client takes what stands before the first colon as the server ("host",
+    // "host/port", "[ipv6]", "inet"); without one the database is a file of this machine.
+    return path.indexOf(QLatin1Char(':')) <= 0;
 }
 
 std::optional<qint64> firebirdAttachmentId(const QSqlDatabase& database) {

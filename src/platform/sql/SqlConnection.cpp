@@ -1,6 +1,8 @@
 #include "platform/sql/SqlConnection.h"
 
+#include "platform/sql/FirebirdReachability.h"
 #include "platform/sql/FirebirdSession.h"
+#include "platform/sql/FirebirdWatchdog.h"
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlEngine.h"
 #include "platform/sql/SqlErrorText.h"
@@ -114,12 +116,29 @@ SqlConnection::~SqlConnection() {
     for (const QString& name : retiredQtNames_ + QStringList{qtName_}) {
         if (!QSqlDatabase::contains(name))
             continue;
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
+        closeSession(name);
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+void SqlConnection::closeSession(const QString& qtName) {
+    QSqlDatabase db = QSqlDatabase::database(qtName, false);
+    if (!db.isOpen())
+        return;
+    // Leaving a session tells the server; one that does not answer is not waited for.
+    if (engineOf(db) == Engine::Firebird && timeoutSeconds > 0 && boundDepth_ == 0) {
+        watchdog().arm(db, std::chrono::seconds(timeoutSeconds));
+        db.close();
+        watchdog().disarm();
+        return;
+    }
+    db.close();
+}
+
+FirebirdWatchdog& SqlConnection::watchdog() {
+    if (!watchdog_)
+        watchdog_ = std::make_unique<FirebirdWatchdog>();
+    return *watchdog_;
 }
 
 QString SqlConnection::param(const QString& name) const {
@@ -144,10 +163,7 @@ void SqlConnection::setConnected(bool wanted) {
     if (wanted == connected())
         return;
     if (!wanted) {
-        {
-            QSqlDatabase db = database();
-            db.close();
-        }
+        closeSession(qtName_);
         inTransaction_ = false;
         ++session_;
         if (afterDisconnect)
@@ -179,9 +195,17 @@ void SqlConnection::openSession() {
                               param(QStringLiteral("USER_NAME"))};
     try {
         switch (*engine) {
-        case Engine::Firebird:
+        case Engine::Firebird: {
             configureFirebird(db, *this);
+            // Qt's driver gives the client no connect timeout: a server that would hold the
+            // open is found before it is asked.
+            const int seconds = waitSeconds();
+            if (!firebirdServerAnswers(db.databaseName(), db.userName(), db.password(), seconds)) {
+                unanswered_ = true;
+                throw SqlError(unansweredText(seconds, QString()));
+            }
             break;
+        }
         case Engine::Sqlite:
             configureSqlite(db, *this);
             break;
@@ -204,13 +228,19 @@ void SqlConnection::openSession() {
     db.setPassword(QString());
 }
 
-bool SqlConnection::answers() const {
+bool SqlConnection::answers() {
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     const QString statement = engineOf(db) == Engine::Firebird
                                   ? QStringLiteral("select 1 from rdb$database")
                                   : QStringLiteral("select 1");
-    return probe.exec(statement) && probe.next();
+    bool answered = false;
+    try {
+        bounded([&] { answered = probe.exec(statement) && probe.next(); });
+    } catch (const SqlError&) {
+        return false;
+    }
+    return answered;
 }
 
 bool SqlConnection::reopenWhenLost() {
@@ -228,20 +258,20 @@ bool SqlConnection::reopenSessionWhenLost() {
         // connection as it was, still counted open.
         const QString previous = qtName_;
         qtName_ = uniqueQtConnectionName();
+        unanswered_ = false;
         try {
             openSession();
         } catch (const SqlError& error) {
             QSqlDatabase::removeDatabase(qtName_);
             qtName_ = previous;
+            if (unanswered_)
+                throw;
             throw SqlError(
                 QStringLiteral("The %1 cannot be reached: %2").arg(storeName(), error.message()));
         }
         // Statements prepared on the old session may still exist (they are dropped at their
         // next use): its driver stays until the connection goes.
-        {
-            QSqlDatabase old = QSqlDatabase::database(previous, false);
-            old.close();
-        }
+        closeSession(previous);
         retiredQtNames_ << previous;
         lost_ = false;
         inTransaction_ = false;
@@ -271,20 +301,21 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
         QElapsedTimer clock;
         clock.start();
         try {
-            step();
+            bounded(step);
             return;
         } catch (const SqlError& error) {
             if (!connected())
                 throw;
             suspect_ = true;
-            // The driver gave up waiting: the server is not asked again within this step.
+            // The driver or the watchdog gave up waiting: the server is not asked again within
+            // this step.
+            if (unanswered_)
+                throw;
             const bool waitedOut = timeoutSeconds > 0 && engineOf(database()) == Engine::MariaDb &&
                                    clock.elapsed() >= qint64(timeoutSeconds) * 1000 - 250;
             if (waitedOut) {
                 unanswered_ = true;
-                throw SqlError(
-                    QStringLiteral("The %1 did not answer within %2 seconds: %3")
-                        .arg(storeName(), QString::number(timeoutSeconds), error.message()));
+                throw SqlError(unansweredText(timeoutSeconds, error.message()));
             }
             // A refusal of a server that answers goes to the caller as it is.
             if (inTransaction_ || !reopenWhenLost() || kind == Step::Writes)
@@ -293,11 +324,55 @@ void SqlConnection::run(Step kind, const std::function<void()>& step) {
     }
     // The session was lost and is open anew: the read runs once more on it.
     try {
-        step();
+        bounded(step);
     } catch (const SqlError&) {
         suspect_ = true;
         throw;
     }
+}
+
+int SqlConnection::waitSeconds() const {
+    return connectTimeoutCap_ > 0 && (timeoutSeconds <= 0 || connectTimeoutCap_ < timeoutSeconds)
+               ? connectTimeoutCap_
+               : timeoutSeconds;
+}
+
+void SqlConnection::bounded(const std::function<void()>& call) {
+    const QSqlDatabase db = database();
+    const int seconds = waitSeconds();
+    if (boundDepth_ > 0 || seconds <= 0 || !db.isOpen() || engineOf(db) != Engine::Firebird) {
+        call();
+        return;
+    }
+    const QScopedValueRollback outermost(boundDepth_, 1);
+    watchdog().arm(db, std::chrono::seconds(seconds));
+    try {
+        call();
+    } catch (const SqlError& error) {
+        if (!watchdog().disarm())
+            throw;
+        suspect_ = true;
+        unanswered_ = true;
+        throw SqlError(unansweredText(seconds, error.message()));
+    } catch (...) {
+        if (watchdog().disarm())
+            suspect_ = true;
+        throw;
+    }
+    // Aborted just as the call came back: what it did stands, the session is gone.
+    if (watchdog().disarm())
+        suspect_ = true;
+}
+
+void SqlConnection::answered() {
+    if (boundDepth_ > 0 && watchdog_)
+        watchdog_->renew();
+}
+
+QString SqlConnection::unansweredText(int seconds, const QString& reason) const {
+    const QString text =
+        QStringLiteral("The %1 did not answer within %2 seconds").arg(storeName()).arg(seconds);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 bool SqlConnection::connected() const {
@@ -393,7 +468,7 @@ void SqlConnection::commit() {
     ++transactionSerial_;
 }
 
-bool SqlConnection::commitAnswerLost(const QSqlError& error) const {
+bool SqlConnection::commitAnswerLost(const QSqlError& error) {
     if (unanswered_)
         return true;
     if (!connected())
@@ -449,7 +524,7 @@ void SqlConnection::endStrandedSessions() {
         return;
     while (!strandedSessions_.isEmpty()) {
         try {
-            endFirebirdAttachment(database(), strandedSessions_.first());
+            bounded([this] { endFirebirdAttachment(database(), strandedSessions_.first()); });
         } catch (const SqlError& error) {
             throw SqlError(
                 QStringLiteral("The %1 could not end a transaction that a failed commit left "
@@ -479,7 +554,11 @@ void SqlConnection::rollback() {
     inTransaction_ = false;
     ++transactionSerial_;
     QSqlDatabase db = database();
-    if (!db.rollback()) {
+    // A server that does not answer does not hold the rollback either: its session is gone
+    // then, and the rollback failed.
+    bool rolledBack = false;
+    bounded([&] { rolledBack = db.rollback(); });
+    if (!rolledBack) {
         suspect_ = true;
         const QString failure = errorText(db.lastError());
         if (engineOf(db) == Engine::Firebird)

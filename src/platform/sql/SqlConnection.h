@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pavilo::sql {
+
+class FirebirdWatchdog;
 
 // A commit whose answer never came (its session ended, or the server did not answer within the
 // timeout): the store may have done it or not. Its message names the store.
@@ -33,11 +36,11 @@ public:
     QString driverName;
     QStringList params; // "NAME=value" lines
     bool loginPrompt = false;
-    // How long a statement waits for a MariaDB server, in seconds (0: as long as it takes).
-    // A server that does not answer within it (stopped, hung, a network that passes nothing)
-    // ends the statement with an error naming the server instead of holding the program.
-    // Firebird's client has no such wait (the Firebird store is normally a file of this
-    // machine); SQLite is a file.
+    // How long a statement, a commit or an open waits for a server, in seconds (0: as long as
+    // it takes). A server that does not answer within it (stopped, hung, a network that passes
+    // nothing) ends the step with an error naming the server instead of holding the program.
+    // MariaDB's client keeps the time itself; a Firebird session is aborted by a watchdog (and
+    // an open first asks the server with the client's own connect timeout); SQLite is a file.
     int timeoutSeconds = 30;
     std::function<void()> afterConnect;
     std::function<void()> afterDisconnect;
@@ -71,6 +74,11 @@ public:
     void run(Step kind, const std::function<void()>& step);
     // Whether the last step ended because the server did not answer within the timeout.
     bool unanswered() const { return unanswered_; }
+    // Runs a call that waits for the server outside a step (reading the rows of a select)
+    // under the same bound as a step; a call inside one is under the step's. The call may say
+    // that the server answered (a row came) with answered(), which starts the wait anew.
+    void bounded(const std::function<void()>& call);
+    void answered();
 
     // Declared length in characters of a text column of the open database; 0 when the
     // column has no declared length (not a text column, SQLite "TEXT"). Raises SqlError
@@ -117,15 +125,23 @@ public:
 private:
     // Configures and opens the Qt connection under qtName_; raises SqlError.
     void openSession();
-    bool answers() const;
+    bool answers();
     bool reopenSessionWhenLost();
     // Whether the answer to a commit that failed with the driver's error was lost (rather
     // than a refusal of a store that answered).
-    bool commitAnswerLost(const QSqlError& error) const;
+    bool commitAnswerLost(const QSqlError& error);
     // Ends the transaction of a failed commit or rollback on this side.
     void endFailedTransaction(bool answerLost);
     void strandSession();
     void endStrandedSessions();
+    // Closes a Qt connection without waiting longer than the timeout for its server.
+    void closeSession(const QString& qtName);
+    FirebirdWatchdog& watchdog();
+    // How long the server is waited for now: the timeout, or less while a look-up after a
+    // lost commit has only the rest of the commit's wait.
+    int waitSeconds() const;
+    // "The <store> did not answer within <seconds> seconds", and the driver's reason if any.
+    QString unansweredText(int seconds, const QString& reason) const;
 
     QString qtName_;
     QStringList retiredQtNames_; // sessions replaced by reopenWhenLost, closed
@@ -138,11 +154,13 @@ private:
     std::optional<qint64> firebirdSessionId_;
     QList<qint64> strandedSessions_;
     // What is left of a lost commit's wait, and how many seconds a fresh session may take to
-    // open meanwhile (0: as long as usual).
+    // open meanwhile, and a Firebird step to answer (0: as long as usual).
     qint64 lookBudgetMs_ = 0;
     int connectTimeoutCap_ = 0;
     bool inTransaction_ = false;
     int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
+    int boundDepth_ = 0; // bounded calls under way; only the outermost is watched
+    std::unique_ptr<FirebirdWatchdog> watchdog_; // made at the first bounded Firebird call
     quint64 session_ = 0;
     quint64 transactionSerial_ = 0;
 };

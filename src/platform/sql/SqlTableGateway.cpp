@@ -169,7 +169,14 @@ void SqlTableGateway::fetchAll(const std::function<void(QVariantList& row)>& onR
     });
     if (readDirectly)
         return;
-    fetchAllFromDriver(*select, cols, impl_->tableName, onRow);
+    // Each row the server sends starts the wait for the next anew.
+    SqlConnection& connection = impl_->connection;
+    connection.bounded([&] {
+        fetchAllFromDriver(*select, cols, impl_->tableName, [&](QVariantList& row) {
+            connection.answered();
+            onRow(row);
+        });
+    });
 }
 
 void SqlTableGateway::apply(const RowChange& change, UpdateMode mode) {

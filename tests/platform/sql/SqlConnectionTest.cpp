@@ -1,6 +1,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include "platform/sql/DatabaseCreation.h"
+#include "platform/sql/FirebirdSession.h"
 #include "support/TestDatabases.h"
 #include "support/TestSandbox.h"
 
@@ -217,6 +218,26 @@ TEST(ConnectionParams, AreNameValueLinesFoundWithoutRegardToCase) {
     EXPECT_EQ(c.params, (QStringList{"BLOBSIZE=32", "Database=other",
                                      "SQLPASSTHRU MODE=SHARED AUTOCOMMIT", "PASSWORD=a=b"}));
     EXPECT_EQ(c.param(QStringLiteral("PASSWORD")), QStringLiteral("a=b"));
+}
+
+// A database name goes through a server exactly as the Firebird client reads it: by a colon
+// after the first character.
+TEST(FirebirdDatabaseName, IsAFileOfThisMachineOnlyWithoutAServerPart) {
+    const struct {
+        const char* name;
+        bool local;
+    } cases[] = {
+        {"/home/show/data/PAVILO.IB", true},
+        {"data/PAVILO.IB", true},
+        {"PAVILO.IB", true},
+        {"showserver:/srv/PAVILO.IB", false},
+        {"127.0.0.1/3051:/srv/PAVILO.IB", false},
+        {"[::1]/3050:/srv/PAVILO.IB", false},
+        {"inet://showserver/srv/PAVILO.IB", false},
+        {"showserver:PAVILO", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isLocalFirebirdPath(QString::fromLatin1(c.name)), c.local) << c.name;
 }
 
 TEST(DatabaseCreation, NeverOverwritesAnExistingFile) {

@@ -1,9 +1,9 @@
 // A session the server ended (killed from another connection of the server) comes back at the
 // connection's next step, whatever the step: a read runs on a fresh session as if nothing had
 // happened; a write meets the loss once (its error goes to the caller, nothing is repeated)
-// and the next write reaches the server. A server that stops answering ends a write after one
-// wait of the timeout, with one error. A commit that fails leaves no transaction behind, and
-// one whose answer was lost says so, naming the server.
+// and the next write reaches the server. A server that stops answering ends a step, an open, a
+// read of rows and a close after one wait of the timeout, with one error. A commit that fails
+// leaves no transaction behind, and one whose answer was lost says so, naming the server.
 #include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTableGateway.h"
@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace pavilo::sql;
@@ -174,22 +175,71 @@ void connectThrough(const LoopbackRelay& relay, const TestDatabase& db, SqlConne
     program.setConnected(true);
 }
 
-// A MariaDB server that stops answering (a relay of the test's own between the program and
-// the server holds every byte) in the middle of a modify, while the modify begins its own
-// transaction: the write ends after one wait of the timeout with one error naming the server,
-// and once the server answers again the next modify is stored.
-TEST(HungServer, AModifyEndsWithinTheTimeoutWithOneErrorAndTheNextIsStored) {
-    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
-    constexpr int kTimeoutSeconds = 1;
-    const auto db = TestDatabase::create(StoreKind::MariaDb, kDdl);
-    LoopbackRelay relay = relayToTheServer();
-    SqlConnection program(QStringLiteral("Program"));
-    connectThrough(relay, *db, program, kTimeoutSeconds);
-    SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
-    table.apply(insertOf(1, "Before"));
+// A server that stops answering: a relay of the test's own between the program and the server
+// holds every byte (the shared test server itself is never held).
+class HungServer : public ::testing::TestWithParam<StoreKind> {
+protected:
+    static constexpr int kTimeoutSeconds = 1;
 
-    // Held far longer than the timeout; a write that waits for it fails the test below.
-    relay.hold(8 * kTimeoutSeconds * 1000);
+    void SetUp() override {
+        PAVILO_SKIP_UNLESS_STORE(GetParam());
+        db_ = TestDatabase::create(GetParam(), kDdl);
+        const bool mariaDb = GetParam() == StoreKind::MariaDb;
+        relay_ = std::make_unique<LoopbackRelay>(
+            qEnvironmentVariable(mariaDb ? "PAVILO_TEST_MYSQL_HOST" : "PAVILO_TEST_FIREBIRD_HOST"),
+            qEnvironmentVariable(mariaDb ? "PAVILO_TEST_MYSQL_PORT" : "PAVILO_TEST_FIREBIRD_PORT")
+                .toInt());
+    }
+
+    // The program's connection reaches the server through the relay.
+    void route(SqlConnection& program) const {
+        db_->configure(program);
+        program.timeoutSeconds = kTimeoutSeconds;
+        if (GetParam() == StoreKind::MariaDb) {
+            program.setParam(QStringLiteral("HOSTNAME"), relay_->address());
+        } else {
+            // "host/port:path": the path on the server stays.
+            const QString location = db_->location();
+            program.setParam(QStringLiteral("DATABASE"),
+                             relayHostAndPort() + location.mid(location.indexOf(':')));
+        }
+    }
+
+    // The program's connection through the relay, with one row stored.
+    void connectWithOneRow() {
+        route(program_);
+        program_.setConnected(true);
+        SqlTableGateway(program_, QStringLiteral("CUSTOMER")).apply(insertOf(1, "Before"));
+    }
+
+    // The server as an error names it.
+    QString serverName() const {
+        return GetParam() == StoreKind::MariaDb ? "MySQL server " + relay_->address()
+                                                : "InterBase database " + relayHostAndPort();
+    }
+
+    QString relayHostAndPort() const { return QString(relay_->address()).replace(':', '/'); }
+
+    // Held far longer than the timeout; a step that waits for it fails the test.
+    void hold() { relay_->hold(8 * kTimeoutSeconds * 1000); }
+
+    // One wait of the timeout (or two: the session's and the reopen's), not one per
+    // statement; a bound for a loaded machine.
+    static constexpr qint64 kBoundMs = 4 * kTimeoutSeconds * 1000;
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<LoopbackRelay> relay_;
+    SqlConnection program_{QStringLiteral("Program")};
+};
+
+// A modify that begins its own transaction when the server stops: the write ends after one
+// wait of the timeout with one error naming the server, and once the server answers again the
+// next modify is stored.
+TEST_P(HungServer, AModifyEndsWithinTheTimeoutWithOneErrorAndTheNextIsStored) {
+    connectWithOneRow();
+    SqlTableGateway table(program_, QStringLiteral("CUSTOMER"));
+
+    hold();
     QElapsedTimer clock;
     clock.start();
     QString failure;
@@ -202,15 +252,162 @@ TEST(HungServer, AModifyEndsWithinTheTimeoutWithOneErrorAndTheNextIsStored) {
     EXPECT_EQ(
         failure.count(QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)), 1)
         << failure.toStdString();
-    EXPECT_EQ(failure.count("MySQL server " + relay.address()), 1) << failure.toStdString();
-    // One wait of the timeout, not one per step (a bound for a loaded machine).
-    EXPECT_LT(waited, 4 * kTimeoutSeconds * 1000) << waited;
-    EXPECT_TRUE(program.unanswered());
+    EXPECT_EQ(failure.count(serverName()), 1) << failure.toStdString();
+    EXPECT_LT(waited, kBoundMs) << waited;
+    EXPECT_TRUE(program_.unanswered());
 
-    relay.letGo();
+    relay_->letGo();
     table.apply(changeOf(1, "Before", "After"));
-    EXPECT_EQ(namesIn(db->connection()), "After");
+    EXPECT_EQ(namesIn(db_->connection()), "After");
 }
+
+// The server stays silent after a step gave up on it: the next step, which opens a fresh
+// session, is not held either; once the server answers, a write is stored.
+TEST_P(HungServer, TheStepAfterOneThatGaveUpIsNotHeldEither) {
+    connectWithOneRow();
+    SqlTableGateway table(program_, QStringLiteral("CUSTOMER"));
+
+    hold();
+    EXPECT_THROW(table.apply(insertOf(2, "Lost")), SqlError);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(table.apply(insertOf(3, "Still lost")), SqlError);
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+
+    relay_->letGo();
+    table.apply(insertOf(4, "After"));
+    EXPECT_EQ(namesIn(db_->connection()), "Before, After");
+}
+
+// A commit when the server stops: it ends after one wait of the timeout, naming the server,
+// with its outcome unknown and no transaction left. The held commit may still reach the server
+// once it answers again; either way the next write is stored beside what the server holds.
+TEST_P(HungServer, ACommitEndsWithinTheTimeoutAndLeavesNoTransaction) {
+    connectWithOneRow();
+    SqlTableGateway table(program_, QStringLiteral("CUSTOMER"));
+    program_.startTransaction();
+    table.apply(changeOf(1, "Before", "Hung"));
+
+    hold();
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    try {
+        program_.commit();
+    } catch (const SqlCommitOutcomeUnknown& error) {
+        failure = error.message();
+    }
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_TRUE(failure.contains(
+        QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(serverName())) << failure.toStdString();
+    EXPECT_FALSE(program_.inTransaction());
+
+    relay_->letGo();
+    const std::string held = namesIn(program_);
+    EXPECT_TRUE(held == "Before" || held == "Hung") << held;
+    table.apply(insertOf(2, "After"));
+    EXPECT_EQ(namesIn(db_->connection()), held + ", After");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HungServer,
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
+
+// What only the Firebird client leaves to the program to bound: the open of a session (Qt's
+// driver gives the client no connect timeout), the rows of a select read one batch after
+// another, and leaving a session.
+class HungFirebirdServer : public HungServer {};
+
+TEST_P(HungFirebirdServer, AnOpenEndsWithinTheTimeoutNamingTheServer) {
+    SqlConnection program(QStringLiteral("Program"));
+    route(program);
+    hold();
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    try {
+        program.setConnected(true);
+    } catch (const SqlError& error) {
+        failure = error.message();
+    }
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_EQ(failure.toStdString(), QStringLiteral("The %1 did not answer within %2 seconds")
+                                         .arg(program.storeName())
+                                         .arg(kTimeoutSeconds)
+                                         .toStdString());
+    EXPECT_TRUE(failure.contains(serverName())) << failure.toStdString();
+    EXPECT_FALSE(program.connected());
+
+    relay_->letGo();
+    program.setConnected(true);
+    EXPECT_EQ(namesIn(program), "");
+}
+
+TEST_P(HungFirebirdServer, ReadingTheRowsOfATableEndsWithinTheTimeout) {
+    // More rows than the client fetches in one batch (the block's transaction ends with its
+    // statement).
+    {
+        QSqlQuery fill(db_->connection().database());
+        ASSERT_TRUE(fill.exec(QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < 20000) do begin insert into "
+            "CUSTOMER values (:i, 'Name of member number ' || :i); i = i + 1; end end")));
+    }
+    SqlConnection program(QStringLiteral("Program"));
+    route(program);
+    program.setConnected(true);
+
+    SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
+    int rows = 0;
+    QElapsedTimer clock;
+    QString failure;
+    try {
+        table.fetchAll([&](const QVariantList&) {
+            if (++rows == 1) {
+                hold();
+                clock.start();
+            }
+        });
+    } catch (const SqlError& error) {
+        failure = error.message();
+    }
+    EXPECT_LT(rows, 20000);
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("The %1 did not answer within %2 seconds")
+                                       .arg(program.storeName())
+                                       .arg(kTimeoutSeconds)))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(serverName())) << failure.toStdString();
+
+    relay_->letGo();
+    rows = 0;
+    table.fetchAll([&](const QVariantList&) { ++rows; });
+    EXPECT_EQ(rows, 20000);
+}
+
+TEST_P(HungFirebirdServer, LeavingASessionEndsWithinTheTimeout) {
+    for (const bool byDestruction : {false, true}) {
+        SCOPED_TRACE(byDestruction ? "the connection destroyed" : "the connection closed");
+        auto program = std::make_unique<SqlConnection>(QStringLiteral("Program"));
+        route(*program);
+        program->setConnected(true);
+        hold();
+        QElapsedTimer clock;
+        clock.start();
+        if (byDestruction)
+            program.reset();
+        else
+            program->setConnected(false);
+        EXPECT_LT(clock.elapsed(), kBoundMs);
+        if (program)
+            EXPECT_FALSE(program->connected());
+        relay_->letGo();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HungFirebirdServer, ::testing::Values(StoreKind::FirebirdServer),
+                         [](const auto& info) { return pavilo::test::storeKindName(info.param); });
 
 // A commit the store refuses because its file cannot grow (a file-size limit of one byte, as a
 // full disk; the embedded Firebird engine writes its pages at the commit, SQLite its journal

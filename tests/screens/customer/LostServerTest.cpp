@@ -147,16 +147,42 @@ INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenLostServer,
 
 // ---- a server that hangs ------------------------------------------------------------------
 
-class MemberScreenHungServer : public MemberScreenLostServer {};
+class MemberScreenHungServer : public MemberScreenLostServer {
+protected:
+    static constexpr int kTimeoutSeconds = 2;
+
+    // The program's connection reaches the server through a relay of the test's own and waits
+    // at most the timeout for it.
+    void routeThroughTheRelay() {
+        relay = std::make_unique<LoopbackRelay>(store->serverHost(), store->serverPort());
+        store->routeProgramConnection(relay->address(), kTimeoutSeconds);
+        store->restart();
+    }
+
+    // Held far longer than the timeout; a post that waits for it fails the test.
+    void hold() const { relay->hold(8 * kTimeoutSeconds * 1000); }
+
+    // What the post said: that the server, named as the program reaches it, did not answer
+    // within the timeout.
+    void expectTheServerNamedAsUnanswered(const QString& failure) const {
+        EXPECT_TRUE(failure.contains(
+            QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
+            << failure.toStdString();
+        const QString server =
+            GetParam() == StoreKind::MariaDb
+                ? "MySQL server " + relay->address()
+                : "InterBase database " + QString(relay->address()).replace(':', '/');
+        EXPECT_TRUE(failure.contains(server)) << failure.toStdString();
+    }
+
+    std::unique_ptr<LoopbackRelay> relay;
+};
 
 // The relay stops passing bytes during a post: within the timeout the post ends with an error
 // that names the server, the screen answers and stays in edit with what was typed; the relay
 // lets go, and the next Post saves the change once.
 TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsSavedLater) {
-    constexpr int kTimeoutSeconds = 2;
-    LoopbackRelay relay(store->serverHost(), store->serverPort());
-    store->routeProgramConnection(relay.address(), kTimeoutSeconds);
-    store->restart();
+    routeThroughTheRelay();
     QString typed;
     {
         ScreenSession s;
@@ -167,17 +193,13 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
         typed = current("cstmr_last_name");
         ASSERT_TRUE(typed.endsWith("-Hung"));
 
-        // Held far longer than the timeout; a post that waits for it fails the test below.
-        relay.hold(8 * kTimeoutSeconds * 1000);
+        hold();
         QElapsedTimer clock;
         clock.start();
         const QString failure = post(s);
         const qint64 waited = clock.elapsed();
         RecordProperty("waited_ms", static_cast<int>(waited));
-        EXPECT_TRUE(failure.contains(
-            QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
-            << failure.toStdString();
-        EXPECT_TRUE(failure.contains("MySQL server " + relay.address())) << failure.toStdString();
+        expectTheServerNamedAsUnanswered(failure);
         // One wait of the timeout, not one per step (a bound for a loaded machine).
         EXPECT_LT(waited, 3 * kTimeoutSeconds * 1000) << waited;
 
@@ -189,7 +211,7 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
         EXPECT_EQ(current("cstmr_last_name"), typed);
         EXPECT_TRUE(s.screen->DBNavigator1->button(pw::NavigateButton::Cancel)->isEnabled());
 
-        relay.letGo();
+        relay->letGo();
         EXPECT_EQ(post(s), "(done)");
         EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
     }
@@ -198,7 +220,43 @@ TEST_P(MemberScreenHungServer, APostToAServerThatHangsEndsWithinTheTimeoutAndIsS
     EXPECT_EQ(stored.first().value("cstmr_last_name").toString(), typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer, ::testing::Values(StoreKind::MariaDb),
+// The server stops answering inside the post of a new member, once the member's row went to it
+// and before the addresses: within the timeout a box names the server and the screen stays in
+// insert as typed; once the server answers again, the next Post saves the member once.
+TEST_P(MemberScreenHungServer, ANewMemberPostedWhileTheServerHangsIsSavedOnceByTheNextPost) {
+    routeThroughTheRelay();
+    {
+        ScreenSession s;
+        typeNewMember(s, "Quennell");
+        QString failure;
+        QElapsedTimer clock;
+        {
+            const MemberStore::AtApply held(DataModule_CUSTOMERADDRESS->DataSetProvider(), [&] {
+                hold();
+                clock.start();
+            });
+            pavilo::dialogs::ScriptedAnswers boxes;
+            boxes.answer(pavilo::dialogs::Button::Ok);
+            failure = post(s);
+            ASSERT_TRUE(held.done());
+            failure += " | " + boxes.texts().join(" | ");
+        }
+        // One wait of the timeout, not one per step (a bound for a loaded machine).
+        EXPECT_LT(clock.elapsed(), 3 * kTimeoutSeconds * 1000);
+        expectTheServerNamedAsUnanswered(failure);
+        EXPECT_EQ(members().state(), pd::DataSetState::dsInsert);
+        EXPECT_EQ(current("cstmr_last_name"), "Quennell");
+
+        relay->letGo();
+        EXPECT_EQ(post(s), "(done)");
+        EXPECT_EQ(members().state(), pd::DataSetState::dsBrowse);
+    }
+    EXPECT_EQ(storedWithLastName("Quennell"), 1);
+    EXPECT_EQ(store->storedRows("CUSTOMER_ADDRESS", "cstmr_key", keyOf("Quennell")).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MemberScreenHungServer,
+                         ::testing::Values(StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
 
 // ---- a commit whose answer is lost ----------------------------------------------------------
