@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <semaphore.h>
 #include <thread>
@@ -164,6 +165,9 @@ void TTerminationRequest::requested() {
 }
 
 void TTerminationRequest::step() {
+    // A close still waiting to run is not asked for again.
+    if (actionQueued_)
+        return;
     if (QWidget* modal = QApplication::activeModalWidget()) {
         closeAsCancel(modal);
         return;
@@ -174,7 +178,23 @@ void TTerminationRequest::step() {
     // Closing the main window ends the run; the steps go on meanwhile, so a box that the
     // closing shows is closed as well.
     mainWindowClosed_ = true;
-    Form_Main->close();
+    runOutsideTheStep([] {
+        if (Form_Main)
+            Form_Main->close();
+    });
+}
+
+// A close may show a box and wait in it; run from the step's own timer, that wait would
+// hold the timer, and nothing would close the box. The close runs from the event loop.
+void TTerminationRequest::runOutsideTheStep(std::function<void()> action) {
+    actionQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, action = std::move(action)] {
+            actionQueued_ = false;
+            action();
+        },
+        Qt::QueuedConnection);
 }
 
 void TTerminationRequest::closeAsCancel(QWidget* modal) {
@@ -184,12 +204,15 @@ void TTerminationRequest::closeAsCancel(QWidget* modal) {
         QCoreApplication::exit(0);
         return;
     }
-    const QPointer<QWidget> guard(modal);
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        cancelUnpostedEdits();
-        if (guard)
-            dialog->reject();
-    } else {
-        modal->close();
-    }
+    runOutsideTheStep([guard = QPointer<QWidget>(modal)] {
+        if (!guard || guard != QApplication::activeModalWidget())
+            return; // closed meanwhile; the next step looks again
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+            cancelUnpostedEdits();
+            if (guard)
+                dialog->reject();
+        } else {
+            guard->close();
+        }
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -37,11 +38,13 @@ private:
     void requested();
     void step();
     void closeAsCancel(QWidget* modal);
+    void runOutsideTheStep(std::function<void()> action);
 
     QSocketNotifier* notifier_ = nullptr;
     QTimer* steps_ = nullptr;
     bool mainWindowClosed_ = false;
-    QElapsedTimer refusing_; // since the modal window at hand first refused to close
+    bool actionQueued_ = false; // a close waits to run from the event loop
+    QElapsedTimer refusing_;    // since the modal window at hand first refused to close
     struct EndingLimit;
     std::unique_ptr<EndingLimit> endingLimit_;
 };

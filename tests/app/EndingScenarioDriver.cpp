@@ -7,6 +7,8 @@
 //                            question answered)
 //   PAVILO_SCENARIO=post     the member screen opened, a member inserted and posted, then the
 //                            request while the screen is open
+//   PAVILO_SCENARIO=nested   the member screen opened and the registration screen over it,
+//                            then the request while both are open
 //   PAVILO_REMOVE_DATA       "before-post": the data folder is removed before the post;
 //                            otherwise when set, right before the request
 //   PAVILO_STALL             set: the program stops answering right after the request (its
@@ -24,6 +26,7 @@
 #include "program/ProgramFolders.h"
 #include "screens/ScreenNavigator.h"
 #include "screens/customer/FormCustomer.h"
+#include "screens/registration/FormCustomerRegistration.h"
 #include "shell/DemonstrationForm.h"
 #include "shell/MainForm.h"
 #include "shell/SplashForm.h"
@@ -103,7 +106,30 @@ int main(int argc, char* argv[]) {
             (DataStoreMode >= StoreConvertInterBase && DataStoreMode <= StoreConvertBlackfish))
             return;
         acted = true;
-        if (scenario == "post") {
+        if (scenario == "nested") {
+            QTimer::singleShot(0, [request] {
+                QTimer* opened = new QTimer(qApp);
+                opened->setInterval(10);
+                QObject::connect(
+                    opened, &QTimer::timeout, opened, [opened, request, clicked = false]() mutable {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (auto* members = qobject_cast<TForm_Customer*>(modal);
+                            members && !clicked) {
+                            // The registration screen waits in its own loop: not in this timer's.
+                            clicked = true;
+                            QTimer::singleShot(0, members, [members] {
+                                QTest::mouseClick(members->BitBtn_Need_Define_1, Qt::LeftButton);
+                            });
+                        } else if (qobject_cast<TForm_CustomerRegistration*>(modal)) {
+                            opened->deleteLater();
+                            opened->stop();
+                            request();
+                        }
+                    });
+                opened->start();
+                Form_Main->Action_FormCustomer->trigger();
+            });
+        } else if (scenario == "post") {
             QTimer::singleShot(0, [request] {
                 QTimer* opened = new QTimer(qApp);
                 opened->setInterval(10);

@@ -206,6 +206,42 @@ TEST(MainWindowProcess, ARunWhoseDataFolderWasRemovedEndsOnRequestInTime) {
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
 }
 
+// Two screens open, one over the other, and the data folder gone: each screen's close cannot
+// write its files and says so in a box that nobody answers. Every box is closed and the run
+// ends in its normal order within five seconds of the request.
+TEST(MainWindowProcess, NestedScreensWhoseFilesCannotBeWrittenEndOnRequestInTime) {
+    const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-nested-without-data");
+    const QString data = installDemonstrationData(root, 3600);
+    QProcess program;
+    startScenario(
+        program, root,
+        {{"PAVILO_SCENARIO", "nested"}, {"PAVILO_REMOVE_DATA", "1"}, {"PAVILO_REAL_BOXES", "1"}});
+    ASSERT_EQ(program.state(), QProcess::Running);
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("the request is sent") || program.state() != QProcess::Running;
+        },
+        30000))
+        << said.toStdString();
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
+    EXPECT_LT(sinceRequest.elapsed(), 5000);
+    said += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("did not end within")) << said.toStdString();
+    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Rows kept in memory: Cannot write data file")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Order.FormClose")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Customer.FormClose")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
+}
+
 // The same on the Firebird store, whose file is in the data folder: the briefcase files are
 // converted into it and a member is posted there, then the data folder is removed and the
 // request comes. The run ends in its normal order within five seconds of the request.
