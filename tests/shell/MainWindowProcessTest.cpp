@@ -82,6 +82,30 @@ void startScenario(QProcess& program, const QString& root,
     EXPECT_TRUE(program.waitForStarted(5000));
 }
 
+// Waits for a scenario's request to end (it says when it sends it) and checks the run ends in
+// its normal order within five seconds of it; returns what the run said on its error output.
+QByteArray endsInTimeAfterItsRequest(QProcess& program) {
+    QByteArray said;
+    EXPECT_EQ(program.state(), QProcess::Running);
+    const bool requested = QTest::qWaitFor(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("the request is sent") || program.state() != QProcess::Running;
+        },
+        30000);
+    EXPECT_TRUE(requested) << said.toStdString();
+    if (!requested)
+        return said;
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
+    EXPECT_LT(sinceRequest.elapsed(), 5000);
+    said += program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    return said;
+}
+
 // Runs the program on the data installed below `root`, sends it a termination request once it
 // listens (it holds the request back until its main window is active), and checks it ends in
 // the normal order, within `limitMs` of the request. `beforeRequest` runs while the program
@@ -216,22 +240,7 @@ TEST(MainWindowProcess, NestedScreensWhoseFilesCannotBeWrittenEndOnRequestInTime
     startScenario(
         program, root,
         {{"PAVILO_SCENARIO", "nested"}, {"PAVILO_REMOVE_DATA", "1"}, {"PAVILO_REAL_BOXES", "1"}});
-    ASSERT_EQ(program.state(), QProcess::Running);
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += program.readAllStandardError();
-            return said.contains("the request is sent") || program.state() != QProcess::Running;
-        },
-        30000))
-        << said.toStdString();
-    QElapsedTimer sinceRequest;
-    sinceRequest.start();
-    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
-    EXPECT_LT(sinceRequest.elapsed(), 5000);
-    said += program.readAllStandardError();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    const QByteArray said = endsInTimeAfterItsRequest(program);
     EXPECT_FALSE(said.contains("did not end within")) << said.toStdString();
     QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -254,22 +263,7 @@ TEST(MainWindowProcess, ARunOnTheFirebirdStoreWhoseDataFolderWasRemovedEndsOnReq
         StoreDefinitions::readScript(StoreEngine::Firebird, QStringLiteral(PAVILO_DDL_SOURCE_DIR)));
     QProcess program;
     startScenario(program, root, {{"PAVILO_SCENARIO", "post"}, {"PAVILO_REMOVE_DATA", "1"}});
-    ASSERT_EQ(program.state(), QProcess::Running);
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += program.readAllStandardError();
-            return said.contains("the request is sent") || program.state() != QProcess::Running;
-        },
-        30000))
-        << said.toStdString();
-    QElapsedTimer sinceRequest;
-    sinceRequest.start();
-    EXPECT_TRUE(program.waitForFinished(5000)) << "the program did not end on request";
-    EXPECT_LT(sinceRequest.elapsed(), 5000);
-    said += program.readAllStandardError();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+    const QByteArray said = endsInTimeAfterItsRequest(program);
     EXPECT_TRUE(said.contains("box: Conversion Completed")) << said.toStdString();
     EXPECT_FALSE(QDir(data).exists());
     QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
