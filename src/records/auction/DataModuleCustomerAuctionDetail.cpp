@@ -318,13 +318,19 @@ QString TDataModule_CUSTOMERAUCTIONDETAIL::GetWorkingAmountSumAsStr() const {
 void TDataModule_CUSTOMERAUCTIONDETAIL::UpdateGridFooter() {
     Trace::Enter(Label(QStringLiteral("UpdateGridFooter")));
     if (ScreenOpen()) {
-        if (auto* grid = dynamic_cast<pavilo::widgets::DBGrid*>(
-                ScreenControl(QStringLiteral("wwDBGrid_OrderItems"))))
-            grid->setColumnFooter(ProxyBid.toUpper(), GetWorkingAmountSumAsStr());
+        ShowFooterSum();
         if (DataModule_CUSTOMERAUCTION)
             DataModule_CUSTOMERAUCTION->SetTotalAuction();
     }
     Trace::Leave();
+}
+
+void TDataModule_CUSTOMERAUCTIONDETAIL::ShowFooterSum() {
+    if (!ScreenOpen() || ClosingFlag)
+        return;
+    if (auto* grid = dynamic_cast<pavilo::widgets::DBGrid*>(
+            ScreenControl(QStringLiteral("wwDBGrid_OrderItems"))))
+        grid->setColumnFooter(ProxyBid.toUpper(), GetWorkingAmountSumAsStr());
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::UpdateItemGrid() {

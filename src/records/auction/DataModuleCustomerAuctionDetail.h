@@ -42,6 +42,8 @@ public:
     pavilo::Currency GetWorkingAmountSum() const { return FSums.Working(); }
     QString GetWorkingAmountSumAsStr() const;
     void UpdateGridFooter();
+    // The lines' sum in the grid's footer, and nothing else (the stored total stays).
+    void ShowFooterSum() override;
     void UpdateItemGrid();
 
     // Refuses a line being typed whose bid the stores could not keep.

@@ -43,6 +43,7 @@ void LineCopyDataModule::PopulateProxy() {
         throw;
     }
     done();
+    ShowFooterSum();
     Trace::Leave();
 }
 

@@ -34,6 +34,8 @@ protected:
     virtual void InsertProxyRow() = 0;
     // After a refill, before the delete button is set.
     virtual void ProxyRefilled() {}
+    // Called once the copy is filled and its sum settled.
+    virtual void ShowFooterSum() {}
     // Deletes the rows the table shows (each applied at once), then appends one row per copy
     // row through `writeRow` (given the row's position from 0) and posts it.
     void RewriteFromCopy(const std::function<void(int position)>& writeRow);

@@ -297,6 +297,9 @@ void TDataModule_VENDOREXPENSEDETAIL::FillCopy(pd::MemTable& copy) {
     }
     copy.autoCalcFields = true;
     populating_ = false;
+    // The sum is settled only now: the footer shows the lines just filled in.
+    if (ScreenOpen() && !ClosingFlag)
+        UpdateGridFooter();
 }
 
 void TDataModule_VENDOREXPENSEDETAIL::WriteCopyRow(const pd::MemTable& copy, pd::DataSet& table) {

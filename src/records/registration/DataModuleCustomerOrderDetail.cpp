@@ -124,6 +124,10 @@ void TDataModule_CUSTOMERORDERDETAIL::PopulateProxy() {
     DeleteButtonEnabler();
     copy.autoCalcFields = true;
     FProxyPopulating = false;
+    // The sum is settled only now: the footer shows the lines just filled in (the stored
+    // total stays as it is).
+    if (ScreenOpen() && !ClosingFlag)
+        ShowFooterSum();
     if (!copyComplete_) {
         // Shown, never written back: the stored lines stay as they are until the
         // registration is deleted or the store is mended.
@@ -254,12 +258,16 @@ void TDataModule_CUSTOMERORDERDETAIL::UpdateItemGrid() {
 void TDataModule_CUSTOMERORDERDETAIL::UpdateGridFooter() {
     Trace::Enter(Label(QStringLiteral("UpdateGridFooter")));
     if (ScreenOpen()) {
-        if (auto* grid =
-                qobject_cast<pavilo::widgets::DBGrid*>(ScreenControl(Definition().screen.grid)))
-            grid->setColumnFooter(CopyAmount.toUpper(), GetWorkingAmountSumAsStr());
+        ShowFooterSum();
         Registrations().SetTotalOrder();
     }
     Trace::Leave();
+}
+
+void TDataModule_CUSTOMERORDERDETAIL::ShowFooterSum() {
+    if (auto* grid =
+            qobject_cast<pavilo::widgets::DBGrid*>(ScreenControl(Definition().screen.grid)))
+        grid->setColumnFooter(CopyAmount.toUpper(), GetWorkingAmountSumAsStr());
 }
 
 // ---- reporting ----------------------------------------------------------------------------

@@ -65,6 +65,8 @@ public:
     void DeleteButtonEnabler();
     void UpdateItemGrid();
     void UpdateGridFooter();
+    // The lines' sum in the grid's footer, and nothing else.
+    void ShowFooterSum();
 
     // ---- reporting ---------------------------------------------------------------------
     // The table's visible rows, ordered by the field list when it is not blank.

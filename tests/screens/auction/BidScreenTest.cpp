@@ -321,6 +321,23 @@ TEST_P(BidScreenTest, ATranIdTypedOverAStoredBidIsRefusedForItsLines) {
     EXPECT_EQ(storedTables(), before);
 }
 
+// A new bid begun and cancelled: the screen is back on the bid it stood on, and the footer
+// shows that bid's lines again.
+TEST_P(BidScreenTest, TheFooterComesBackWithTheBidWhenANewOneIsCancelled) {
+    storeBidOn12();
+    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        ASSERT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "0.00");
+        ScriptedAnswers cancelQuestion;
+        cancelQuestion.answer(Button::Ok);
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        ASSERT_EQ(bids().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("PROXY_BID"), "25.00");
+    });
+}
+
 TEST_P(BidScreenTest, TheWorkedTotalsTypedIn) {
     onBidScreen([&](TForm_CustomerAuctionItem& screen) {
         newBid(screen, Spring);

@@ -193,6 +193,21 @@ TEST_F(ExpenseScreen, TheFooterGoesBackWhenTheLineEditIsCancelled) {
     });
 }
 
+// A new expense begun and cancelled: the screen is back on the expense it stood on, and the
+// footer shows that expense's lines again.
+TEST_F(ExpenseScreen, TheFooterComesBackWithTheExpenseWhenANewOneIsCancelled) {
+    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        ASSERT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "0.00");
+        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Cancel);
+        ASSERT_EQ(expenses().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), "472.50");
+    });
+}
+
 // The largest figure each box, footer and cell can hold is shown whole: a payment and the
 // paid total at either end of what the stores keep, a line's count and price as the masks take
 // them and at the stores' ends, its amount and the lines' sum.

@@ -139,6 +139,22 @@ TEST_P(RegistrationScreen, EveryCaptionIsWholeAndTheNavigatorLeavesTheStampsFree
     });
 }
 
+// A new registration begun and cancelled: the screen is back on the registration it stood on,
+// and the footer shows that registration's lines again.
+TEST_P(RegistrationScreen, TheFooterComesBackWithTheRegistrationWhenANewOneIsCancelled) {
+    onRegistrationScreen(1, [&](TForm_CustomerRegistration& screen) {
+        ASSERT_TRUE(orders().locate("cstmr_ord_key", 48));
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const QString shown = grid->columnFooter("proxy_calc_extended");
+        ASSERT_NE(shown, "0.00");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
+        EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), "0.00");
+        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Cancel), Qt::LeftButton);
+        ASSERT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+        EXPECT_EQ(grid->columnFooter("proxy_calc_extended"), shown);
+    });
+}
+
 TEST_P(RegistrationScreen, WorkedExamplePostsWithoutAQuestion) {
     int key = 0;
     onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
