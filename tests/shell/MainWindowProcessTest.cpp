@@ -82,6 +82,13 @@ void startScenario(QProcess& program, const QString& root,
     EXPECT_TRUE(program.waitForStarted(5000));
 }
 
+// The trace log a run below `root` wrote in its working folder.
+QString traceLog(const QString& root) {
+    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    return QString::fromUtf8(log.readAll());
+}
+
 // Waits for a scenario's request to end (it says when it sends it) and checks the run ends in
 // its normal order within five seconds of it; returns what the run said on its error output.
 QByteArray endsInTimeAfterItsRequest(QProcess& program) {
@@ -140,9 +147,7 @@ QString runEndedByRequest(const QString& root, int limitMs = 10000,
     QFile ini(settings);
     EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("[Form_Main]")));
-    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
-    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(log.readAll());
+    return traceLog(root);
 }
 
 // Counts the opens of each file of a folder, from now until counts() is asked.
@@ -242,9 +247,7 @@ TEST(MainWindowProcess, NestedScreensWhoseFilesCannotBeWrittenEndOnRequestInTime
         {{"PAVILO_SCENARIO", "nested"}, {"PAVILO_REMOVE_DATA", "1"}, {"PAVILO_REAL_BOXES", "1"}});
     const QByteArray said = endsInTimeAfterItsRequest(program);
     EXPECT_FALSE(said.contains("did not end within")) << said.toStdString();
-    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromUtf8(log.readAll());
+    const QString lines = traceLog(root);
     EXPECT_TRUE(lines.contains(QStringLiteral("Rows kept in memory: Cannot write data file")));
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Order.FormClose")));
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Customer.FormClose")));
@@ -266,9 +269,7 @@ TEST(MainWindowProcess, ARunOnTheFirebirdStoreWhoseDataFolderWasRemovedEndsOnReq
     const QByteArray said = endsInTimeAfterItsRequest(program);
     EXPECT_TRUE(said.contains("box: Conversion Completed")) << said.toStdString();
     EXPECT_FALSE(QDir(data).exists());
-    QFile log(root + QStringLiteral("/work/PV Log Debug File.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString lines = QString::fromUtf8(log.readAll());
+    const QString lines = traceLog(root);
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Customer.FormClose")));
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.FormClose")));
 }
