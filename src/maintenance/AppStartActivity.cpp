@@ -1,6 +1,7 @@
 #include "maintenance/AppStartActivity.h"
 
 #include "datastore/DataModuleSysUse.h"
+#include "platform/core/DateText.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ApplicationHelp.h"
 #include "program/DataModuleApplicationStartup.h"
@@ -20,13 +21,6 @@ namespace {
 
 const QString LastBackupField = QStringLiteral("sys_use_date1");
 const QString KeyField = QStringLiteral("sys_use_key");
-
-// The date settings' picture ("mm/dd/yyyy": month "mm", day "dd") in Qt's letters.
-QString qtDateFormat(const QString& shortDateFormat) {
-    QString format = shortDateFormat;
-    format.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-    return format;
-}
 
 TDataModule_SYSUSE& sysUse() {
     if (!DataModule_SYSUSE)
@@ -143,7 +137,7 @@ int DaysSinceBackup(const QDateTime& lastBackup, const QDate& today) {
 }
 
 QString DateTimeText(const QDateTime& value) {
-    const QString date = value.date().toString(qtDateFormat(FormatSettings.ShortDateFormat));
+    const QString date = pavilo::dates::shortDateText(value.date());
     if (value.time() == QTime(0, 0))
         return date;
     return date + QStringLiteral(" ") + value.time().toString(QStringLiteral("h:mm:ss"));
@@ -153,12 +147,17 @@ QDateTime BackupDateOfComment(const QString& comment) {
     const QString prefix = BackupComment + QLatin1Char(' ');
     if (!comment.startsWith(prefix))
         return {};
-    const QString text = comment.mid(prefix.size()).trimmed();
-    const QString dateFormat = qtDateFormat(FormatSettings.ShortDateFormat);
-    QDateTime value = QDateTime::fromString(text, dateFormat + QStringLiteral(" h:mm:ss"));
-    if (!value.isValid()) // a backup at midnight writes the date alone
-        value = QDateTime(QDate::fromString(text, dateFormat), QTime(0, 0));
-    return value.isValid() ? value : QDateTime();
+    const QStringList parts = comment.mid(prefix.size()).trimmed().split(QLatin1Char(' '));
+    if (parts.size() > 2)
+        return {};
+    const QDate date = pavilo::dates::readShortDate(parts.first(), pavilo::dates::today());
+    // A backup at midnight writes the date alone.
+    const QTime time = parts.size() == 2
+                           ? QTime::fromString(parts.last(), QStringLiteral("h:mm:ss"))
+                           : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 void CheckLastDate() {

@@ -70,7 +70,7 @@ void DBEdit::showField() {
 
 void DBEdit::fitFigure() {
     if (figureShrunk_) {
-        setFont(QFont()); // the font of the screen again
+        setFont(fullFont_); // the box's own font again
         figureShrunk_ = false;
     }
     const data::Field* f = link_.field();

@@ -126,8 +126,7 @@ void TDataModule_CUSTOMERORDERDETAIL::PopulateProxy() {
     FProxyPopulating = false;
     // The sum is settled only now: the footer shows the lines just filled in (the stored
     // total stays as it is).
-    if (ScreenOpen() && !ClosingFlag)
-        ShowFooterSum();
+    ShowFooterSum();
     if (!copyComplete_) {
         // Shown, never written back: the stored lines stay as they are until the
         // registration is deleted or the store is mended.
@@ -265,6 +264,8 @@ void TDataModule_CUSTOMERORDERDETAIL::UpdateGridFooter() {
 }
 
 void TDataModule_CUSTOMERORDERDETAIL::ShowFooterSum() {
+    if (!ScreenOpen() || ClosingFlag)
+        return;
     if (auto* grid =
             qobject_cast<pavilo::widgets::DBGrid*>(ScreenControl(Definition().screen.grid)))
         grid->setColumnFooter(CopyAmount.toUpper(), GetWorkingAmountSumAsStr());
