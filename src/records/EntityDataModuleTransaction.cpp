@@ -168,20 +168,16 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     if (briefcase) {
         if (!pd::JournalUnit::begin())
             return false;
-        pd::DataSetRollback::begin();
-        // The tables note their rows and current row now, before a delete takes one away.
-        for (EntityDataModule* module : modules) {
-            if (module && module->clientDataSet_.active())
-                pd::DataSetRollback::changing(module->clientDataSet_);
-        }
     } else {
         // A session lost meanwhile is opened anew by the connection before it begins.
         sharedConnection().startTransaction();
     }
     OpenTransaction begun;
-    // The tables in memory can be taken back when the store's tables cannot be read again.
-    begun.rollbackOpen = briefcase || pd::DataSetRollback::begin();
-    if (!briefcase && begun.rollbackOpen) {
+    // The tables in memory can be taken back when the store's tables cannot be read again (on
+    // the files, when any step fails). They note their rows and current row now, before a
+    // delete takes one away.
+    begun.rollbackOpen = pd::DataSetRollback::begin() || briefcase;
+    if (begun.rollbackOpen) {
         for (EntityDataModule* module : modules) {
             if (module && module->clientDataSet_.active())
                 pd::DataSetRollback::changing(module->clientDataSet_);
@@ -379,6 +375,8 @@ void EntityDataModule::EndFailedStoreTransaction(std::exception_ptr error, bool 
         }
     } catch (...) {
         keepingCopies = false;
+        if (failed.rollbackOpen)
+            pd::DataSetRollback::restore();
         throw;
     }
     keepingCopies = false;
@@ -526,7 +524,9 @@ bool EntityDataModule::PostedAfterDoubt(pd::DataSet& dataSet,
         ResumeRefusedPost(posted);
         clientDataSet_.post();
     } catch (...) {
-        doubtfulPost.reset();
+        // A commit of this post that lost its answer too has left a doubt of its own: it stays.
+        if (doubtfulPost && doubtfulPost->resolving)
+            doubtfulPost.reset();
         throw;
     }
     doubtfulPost.reset();
