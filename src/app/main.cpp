@@ -1,5 +1,6 @@
 #include "app/FrameClassRegistrations.h"
 #include "app/ProgramBody.h"
+#include "app/SingleInstanceCheck.h"
 #include "app/StartUpSteps.h"
 #include "app/TerminationRequest.h"
 #include "platform/core/LocalTimeZone.h"
@@ -10,7 +11,6 @@
 #include "trace/CallStack.h"
 
 #include <QWidget>
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char* argv[]) {
@@ -23,24 +23,10 @@ int main(int argc, char* argv[]) {
     // Unit start-up steps: the label stack, then the single-instance check, which ends a
     // second instance before any module or the splash window exists.
     TraceLabelStack();
-    pavilo::singleinstance::InstanceGuard instance(
-        pavilo::singleinstance::ServerNameFor(ProductTitle));
-    switch (instance.Claim()) {
-    case pavilo::singleinstance::InstanceGuard::Outcome::OtherRunning:
-        std::fprintf(stderr,
-                     "%s is already running for this user; its window was brought to "
-                     "the front.\n",
-                     qPrintable(ProductTitle));
-        return 0;
-    case pavilo::singleinstance::InstanceGuard::Outcome::Failed:
-        std::fprintf(stderr,
-                     "%s could not set up its single-instance socket; it runs without "
-                     "it.\n",
-                     qPrintable(ProductTitle));
-        break;
-    case pavilo::singleinstance::InstanceGuard::Outcome::First:
-        break;
-    }
+    pavilo::singleinstance::InstanceGuard instance(pavilo::singleinstance::PrivateRuntimeFolder(),
+                                                   ProductTitle);
+    if (const auto ended = EndUnlessFirstInstance(instance))
+        return *ended;
 
     // The folders, then the splash window.
     if (!RunStartUpSteps())

@@ -1,106 +1,73 @@
-// Runs the real program in processes of its own with fresh folders.
+// Runs the real program in processes of its own with fresh folders: one run per user, and
+// the folders it reads.
+#include "ProgramProcess.h"
+
+#include "datastore/CreateStoreRun.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
+namespace pavilo::test {
 namespace {
 
-struct ProgramProcess : ::testing::Test {
-    QString root;
-    QString runtime;
-    std::vector<std::unique_ptr<QProcess>> started;
+void makePrivate(const QString& folder) {
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
+constexpr uid_t kNobody = 65534;
+
+// Makes the calling process the user "nobody"; ends it when that fails.
+void becomeNobody() {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
+}
+
+// Whether a process of this one may become "nobody" (a container may not allow it).
+bool canBecomeNobody() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        becomeNobody();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The single-instance folder as a desktop gives it, and nested deeper than a socket address
+// can hold (more than 108 bytes).
+class OneRunPerUser : public ProgramProcess, public ::testing::WithParamInterface<bool> {
+protected:
     void SetUp() override {
-        root = pavilo::test::sandboxPath() + "/proc";
-        QDir(root).removeRecursively();
-        runtime = root + "/runtime";
-        for (const char* folder : {"/config", "/data", "/runtime", "/cache", "/tmp", "/work"})
-            QDir().mkpath(root + folder);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    void TearDown() override {
-        for (auto& process : started) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
+        ProgramProcess::SetUp();
+        if (GetParam()) {
+            runtime += "/" + QString(60, 'r') + "/" + QString(60, 's');
+            QDir().mkpath(runtime);
+            makePrivate(runtime);
+            ASSERT_GT(QFile::encodeName(runtime).size(), 108);
         }
-    }
-
-    QProcess& start(const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", root + "/config");
-        environment.insert("XDG_DATA_HOME", root + "/data");
-        environment.insert("XDG_RUNTIME_DIR", runtime); // where the single-instance socket lives
-        environment.insert("XDG_CACHE_HOME", root + "/cache");
-        environment.insert("TMPDIR", root + "/tmp");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        process->setProcessEnvironment(environment);
-        process->setWorkingDirectory(root + "/work");
-        process->setProgram(PAVILO_TEST_PROGRAM);
-        process->setArguments(arguments);
-        process->start();
-        EXPECT_TRUE(process->waitForStarted(5000));
-        started.push_back(std::move(process));
-        return *started.back();
-    }
-
-    // True once a running program accepts connections on its single-instance socket.
-    bool waitUntilListening(QProcess& process) {
-        const QString socketPath = runtime + "/Pavilo";
-        return QTest::qWaitFor(
-                   [&] {
-                       if (process.state() != QProcess::Running)
-                           return true;
-                       QLocalSocket socket;
-                       socket.connectToServer(socketPath);
-                       return socket.waitForConnected(100);
-                   },
-                   10000) &&
-               process.state() == QProcess::Running;
-    }
-
-    // Starts a second instance and checks it ends by itself with exit code 0, saying in one
-    // line on standard error that it handed over.
-    void expectSecondStartEnds() {
-        QProcess& second = start({});
-        ASSERT_TRUE(second.waitForFinished(20000)) << "second start still running";
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0);
-        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
-        EXPECT_EQ(said, "Pavilo is already running for this user; its window was brought to the "
-                        "front.\n");
-    }
-
-    // Ends a run with a termination request; true when it ended normally with exit code 0.
-    static void expectEndsOnRequest(QProcess& process) {
-        process.terminate();
-        ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end on request";
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
-
-    static QByteArray contentsOf(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
+std::string depthName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "LongRuntimePath" : "ShortRuntimePath";
+}
+
 } // namespace
 
-TEST_F(ProgramProcess, FirstStartMakesTheConfigurationFolderAndASecondStartEnds) {
-    const QString configuration =
-        root + "/config/Corvane PC Services/Pavilo/" + PAVILO_TEST_PRODUCT_VERSION + "/";
+TEST_P(OneRunPerUser, FirstStartMakesTheConfigurationFolderAndASecondStartEnds) {
+    const QString configuration = configurationFolder();
     ASSERT_FALSE(QDir(configuration).exists());
     QProcess& first = start({"/DEBUG"});
     ASSERT_TRUE(waitUntilListening(first)) << first.readAllStandardError().toStdString();
@@ -112,10 +79,10 @@ TEST_F(ProgramProcess, FirstStartMakesTheConfigurationFolderAndASecondStartEnds)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-TEST_F(ProgramProcess, StaleSocketOfACrashedRunDoesNotBlockAndUnknownWordsAreIgnored) {
+TEST_P(OneRunPerUser, WhatACrashedRunLeftDoesNotBlockAndUnknownWordsAreIgnored) {
     QProcess& crashed = start({});
     ASSERT_TRUE(waitUntilListening(crashed));
-    crashed.kill(); // leaves its socket file behind
+    crashed.kill(); // leaves its socket and lock files behind
     ASSERT_TRUE(crashed.waitForFinished(5000));
 
     QProcess& next = start({"/NONSENSE", "words"});
@@ -123,6 +90,8 @@ TEST_F(ProgramProcess, StaleSocketOfACrashedRunDoesNotBlockAndUnknownWordsAreIgn
     expectSecondStartEnds();
     EXPECT_EQ(next.state(), QProcess::Running);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runtime, OneRunPerUser, ::testing::Bool(), depthName);
 
 TEST_F(ProgramProcess, TheSocketLivesInThePrivateRuntimeFolderNotInTheSharedTemporaryOne) {
     // Somebody else listens in the shared temporary folder under the user's name there.
@@ -156,10 +125,70 @@ TEST_F(ProgramProcess, StartedFromAFolderWithAPlantedSettingsFileAndResourcesItS
     expectEndsOnRequest(program);
 
     EXPECT_EQ(contentsOf(plantedSettings), planted);
-    const QString settings =
-        root + "/config/Corvane PC Services/Pavilo/" + PAVILO_TEST_PRODUCT_VERSION + "/PAVILO.ini";
+    const QString settings = configurationFolder() + "PAVILO.ini";
     EXPECT_TRUE(contentsOf(settings).contains("[Form_Main]"));
     const QString log = QString::fromUtf8(contentsOf(work + "/PV Log Debug File.txt"));
     EXPECT_TRUE(log.contains("BEG    TForm_ConnectionMalfunction.FormCreate")) << log.toStdString();
     EXPECT_TRUE(log.contains("BEG    TForm_Main.FormClose"));
 }
+
+TEST_F(ProgramProcess, AStartWhoseGuardCannotBeSetUpEndsWithAMessageInsteadOfRunning) {
+    // Root may write into any folder: it meets the unwritable one as the user "nobody", in a
+    // folder that user may reach.
+    const bool asNobody = ::geteuid() == 0;
+    QTemporaryDir reachable(QDir::tempPath() + "/pavilo-guard-XXXXXX");
+    ASSERT_TRUE(reachable.isValid());
+    QFile::setPermissions(reachable.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+    const QString unwritable = (asNobody ? reachable.path() : root) + "/unwritable";
+    QDir().mkpath(unwritable);
+    if (asNobody)
+        ASSERT_EQ(::chown(QFile::encodeName(unwritable).constData(), kNobody, kNobody), 0);
+    QFile::setPermissions(unwritable, QFile::ReadOwner | QFile::ExeOwner);
+    const QString open = root + "/open";
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const QString notAFolder = writeFile("proc/not-a-folder", "a file");
+
+    struct Case {
+        const char* what;
+        QString runtime;
+        QString cache; // empty: the installation's
+        bool unprivileged;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"no private folder to be had", open, notAFolder, false,
+         "no folder that only this user may enter"},
+        {"runtime folder not writable", unwritable, QString(), asNobody,
+         "cannot open the lock file"},
+    };
+    for (const Case& c : cases) {
+        if (c.unprivileged && !canBecomeNobody())
+            GTEST_SKIP() << c.what << ": a process cannot become another user here";
+        QProcessEnvironment environment = this->environment();
+        environment.insert("XDG_RUNTIME_DIR", c.runtime);
+        if (!c.cache.isEmpty())
+            environment.insert("XDG_CACHE_HOME", c.cache);
+        QProcess& run = start({}, environment, c.unprivileged ? becomeNobody : nullptr);
+
+        // It says why on standard error and in an error box, which the request to end
+        // closes; it never goes on to run.
+        QString said;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += QString::fromLocal8Bit(run.readAllStandardError());
+                return said.contains("Pavilo could not make sure that it runs only once for this "
+                                     "user: ") ||
+                       run.state() == QProcess::NotRunning;
+            },
+            20000))
+            << c.what;
+        EXPECT_TRUE(said.contains(QLatin1String(c.reason))) << c.what << ": " << said.toStdString();
+        expectEndsOnRequest(run, 1);
+        EXPECT_FALSE(QDir(configurationFolder()).exists()) << c.what;
+    }
+}
+
+} // namespace pavilo::test

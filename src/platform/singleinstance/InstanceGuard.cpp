@@ -1,12 +1,18 @@
 #include "platform/singleinstance/InstanceGuard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace pavilo::singleinstance {
@@ -15,6 +21,10 @@ namespace {
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAcknowledge = QByteArrayLiteral("ok\n");
+
+// Qt binds a socket with access options under a temporary folder of six characters beside
+// its name before renaming it into place; that path must fit into the address too.
+constexpr qsizetype kQtBindDetour = 16;
 
 // A folder that only this user can enter: ours, no symbolic link, no access for others.
 bool isPrivateFolder(const QByteArray& path) {
@@ -39,6 +49,10 @@ QString ownRuntimeFolder() {
     return isPrivateFolder(native) ? folder : QString();
 }
 
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 QString PrivateRuntimeFolder() {
@@ -49,55 +63,101 @@ QString PrivateRuntimeFolder() {
     return own.isEmpty() ? QString() : own + QLatin1Char('/');
 }
 
-QString ServerNameFor(const QString& programName) {
-    const QString folder = PrivateRuntimeFolder();
-    return folder.isEmpty() ? QString() : folder + programName;
+InstanceGuard::InstanceGuard(QString folder, QString name, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), name_(std::move(name)) {}
+
+InstanceGuard::~InstanceGuard() {
+    // The socket goes before the lock: the next first instance may take the lock at once, and
+    // its new socket must not be removed by this one's closing.
+    delete server_;
+    server_ = nullptr;
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
 }
 
-InstanceGuard::InstanceGuard(QString serverName, QObject* parent)
-    : QObject(parent), serverName_(std::move(serverName)) {}
-
-InstanceGuard::~InstanceGuard() = default;
-
 InstanceGuard::Outcome InstanceGuard::Claim(int waitMs) {
-    // Two instances started at the same moment must not both become the first one.
-    if (serverName_.isEmpty())
+    if (folder_.isEmpty()) {
+        error_ = QStringLiteral("there is no folder that only this user may enter for it "
+                                "($XDG_RUNTIME_DIR, or the cache folder's pavilo-runtime)");
         return Outcome::Failed;
-    QLockFile lock(QDir::temp().filePath(serverName_ + QStringLiteral(".lock")));
-    lock.setStaleLockTime(0);
-    const bool locked = lock.tryLock(waitMs);
-    if (askRunningInstance(waitMs))
-        return Outcome::OtherRunning;
-    const bool listening = listen();
-    if (locked)
-        lock.unlock();
-    return listening ? Outcome::First : Outcome::Failed;
+    }
+    folderFd_ = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) {
+        error_ =
+            QStringLiteral("cannot open the folder \"%1\": %2").arg(folder_, systemError(errno));
+        return Outcome::Failed;
+    }
+    // Opened relative to the folder, so the folder's path may be as long as the system allows;
+    // close-on-exec, so that no program started from this one keeps the lock after it ends.
+    const QString lockName = name_ + QStringLiteral(".lock");
+    lockFd_ = ::openat(folderFd_, QFile::encodeName(lockName).constData(),
+                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (lockFd_ < 0) {
+        error_ = QStringLiteral("cannot open the lock file \"%1\": %2")
+                     .arg(folder_ + lockName, systemError(errno));
+        return Outcome::Failed;
+    }
+    int locked = 0;
+    do {
+        locked = ::flock(lockFd_, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK)
+            return askRunningInstance(waitMs) ? Outcome::OtherRaised : Outcome::OtherUnreached;
+        error_ = QStringLiteral("cannot lock the file \"%1\": %2")
+                     .arg(folder_ + lockName, systemError(error));
+        return Outcome::Failed;
+    }
+    // Without the socket this run is guarded all the same; only a later start cannot raise it.
+    listen();
+    return Outcome::First;
+}
+
+QString InstanceGuard::socketAddress() const {
+    const QString path = folder_ + name_;
+    if (QFile::encodeName(path).size() + kQtBindDetour < qsizetype(sizeof(sockaddr_un::sun_path)))
+        return path;
+    // A socket address holds little more than 100 bytes: a longer folder is reached through
+    // this process's open handle of it, whose path is short.
+    return QStringLiteral("/proc/self/fd/%1/%2").arg(folderFd_).arg(name_);
 }
 
 bool InstanceGuard::askRunningInstance(int waitMs) {
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(waitMs))
-        return false; // nobody listens: no socket, or a stale one from a crash
-    socket.write(kActivate);
-    socket.waitForBytesWritten(waitMs);
-    // The answer only confirms; a busy instance that does not answer in time still runs.
-    socket.waitForReadyRead(waitMs);
-    socket.disconnectFromServer();
-    return true;
+    // The first instance listens a moment after it took the lock: ask until the wait is over.
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(socketAddress());
+        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            socket.write(kActivate);
+            socket.waitForBytesWritten(waitMs);
+            // The answer only confirms; a busy instance that does not answer in time still
+            // takes the request when it comes to it.
+            socket.waitForReadyRead(waitMs);
+            socket.disconnectFromServer();
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 bool InstanceGuard::listen() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(serverName_)) {
-        // A socket file without a listener is left over from a crash.
-        QLocalServer::removeServer(serverName_);
-        if (!server_->listen(serverName_)) {
-            delete server_;
-            server_ = nullptr;
-            return false;
-        }
+    const QString address = socketAddress();
+    // This run holds the lock, so a socket file here was left by one that crashed.
+    QLocalServer::removeServer(address);
+    if (!server_->listen(address)) {
+        error_ = QStringLiteral("cannot listen on \"%1\": %2")
+                     .arg(folder_ + name_, server_->errorString());
+        delete server_;
+        server_ = nullptr;
+        return false;
     }
     connect(server_, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
     return true;
