@@ -45,10 +45,26 @@ QString storeFileName(StoreEngine engine) {
     return QString();
 }
 
-QString dataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+namespace {
+
+QString programFolderBelow(QStandardPaths::StandardLocation location) {
+    return QStandardPaths::writableLocation(location) +
            QStringLiteral("/Corvane PC Services/Pavilo/") + QStringLiteral(PAVILO_VERSION) +
            QLatin1Char('/');
+}
+
+} // namespace
+
+QString dataFolder() {
+    return programFolderBelow(QStandardPaths::GenericDataLocation);
+}
+
+QString configurationFolder() {
+    return programFolderBelow(QStandardPaths::GenericConfigLocation);
+}
+
+QString configurationFile(const QString& extension) {
+    return configurationFolder() + QStringLiteral("PAVILO") + extension;
 }
 
 } // namespace StoreDefinitions

@@ -37,4 +37,12 @@ inline const QString FirebirdOwner = QStringLiteral("SYSDBA");
 // Services/Pavilo/" + version + "/".
 QString dataFolder();
 
+// The program's configuration folder, ending in "/": the generic configuration location +
+// "/Corvane PC Services/Pavilo/" + version + "/".
+QString configurationFolder();
+
+// A file of the program in its configuration folder, named as the program names it after its
+// program file "pavilo": "PAVILO" and the extension (".ini", ".credentials").
+QString configurationFile(const QString& extension);
+
 } // namespace StoreDefinitions

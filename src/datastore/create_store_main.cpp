@@ -1,13 +1,16 @@
 // pavilo-create-store: makes an empty Pavilo store for an organiser who wants a SQL server
-// instead of the briefcase files. The next start of Pavilo finds the empty store beside
-// valid briefcase files and offers to copy them into it.
+// instead of the briefcase files, and records a MariaDB store in Pavilo's settings and
+// credentials files. The next start of Pavilo finds the empty store beside valid briefcase
+// files and offers to copy them into it.
 
+#include "datastore/MariaDbStoreRecord.h"
 #include "datastore/PasswordInput.h"
 #include "datastore/StoreCreation.h"
 #include "datastore/StoreDefinitions.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
@@ -28,7 +31,8 @@ const char* const Usage =
     "              Firebird engine, no server needed)\n"
     "  --sqlite    the BlackfishSQL store, file PAVILO.jds in the data folder\n"
     "  --mariadb   the MySQL store, database PAVILO on a MariaDB server; the password is\n"
-    "              read from PAVILO_DB_PASSWORD or, when that is not set, from standard input\n"
+    "              read from PAVILO_DB_PASSWORD or, when that is not set, from standard input;\n"
+    "              the server goes into PAVILO.ini, the account into PAVILO.credentials\n"
     "An existing store is never overwritten.\n";
 
 void print(std::FILE* stream, const QString& text) {
@@ -57,6 +61,25 @@ void reportCreated(const QString& store, int tableCount) {
     print(
         stdout,
         QStringLiteral("Created %1 with %2 empty tables.").arg(store, QString::number(tableCount)));
+}
+
+// What the next start of Pavilo does: it tries Firebird, then SQLite, then MariaDB, and works
+// on the first store that opens.
+void reportNextStart(StoreEngine engine) {
+    QStringList earlier;
+    if (engine != StoreEngine::Firebird)
+        earlier << StoreDefinitions::storeFileName(StoreEngine::Firebird);
+    if (engine == StoreEngine::MariaDb)
+        earlier << StoreDefinitions::storeFileName(StoreEngine::Sqlite);
+    for (const QString& name : earlier) {
+        const QString path = StoreDefinitions::dataFolder() + name;
+        if (QFileInfo::exists(path)) {
+            print(stdout, QStringLiteral("Pavilo tries \"%1\" first: while it opens, the next "
+                                         "start works on it, not on this store.")
+                              .arg(QDir::toNativeSeparators(path)));
+            return;
+        }
+    }
     print(stdout, QStringLiteral("The next start of Pavilo finds the empty store beside the "
                                  "briefcase files and offers to copy them into it."));
 }
@@ -72,10 +95,16 @@ int createFileStore(StoreEngine engine) {
         createSqliteStore(path, script);
     reportCreated(QStringLiteral("%1 \"%2\"").arg(kind, QDir::toNativeSeparators(path)),
                   tablesCreatedBy(script).size());
+    reportNextStart(engine);
     return ExitCreated;
 }
 
 int createServerStore(const QString& host, const QString& userName) {
+    const ProgramSettingsFiles files{
+        StoreDefinitions::configurationFile(QStringLiteral(".ini")),
+        StoreDefinitions::configurationFile(QStringLiteral(".credentials"))};
+    // Before anything is made: the next start must find what this run makes.
+    CheckMariaDbStoreRecord(files, host, userName);
     const QString script = StoreDefinitions::readScript(StoreEngine::MariaDb);
     const std::optional<QString> password = readServerPassword();
     if (!password) {
@@ -83,11 +112,29 @@ int createServerStore(const QString& host, const QString& userName) {
                                      "PAVILO_DB_PASSWORD or type it on standard input)"));
         return ExitFailed;
     }
+    CheckCredentialsValue(QStringLiteral("password"), *password);
     createMariaDbStore(MariaDbServer{host, userName, *password},
                        StoreDefinitions::MariaDbDatabaseName, script);
     reportCreated(QStringLiteral("the MySQL store, database \"%1\" on %2")
                       .arg(StoreDefinitions::MariaDbDatabaseName, host),
                   tablesCreatedBy(script).size());
+    try {
+        RecordMariaDbStore(files, host, userName, *password);
+    } catch (const EStoreRecordError& error) {
+        print(stderr,
+              QStringLiteral("pavilo-create-store: %1\nThe store was made, but Pavilo does not "
+                             "know it yet: write \"HostAddress=%2\" into the section [MySQL] of "
+                             "\"%3\", and the user name and password into the section [MySQL] of "
+                             "\"%4\".")
+                  .arg(error.message(), host, QDir::toNativeSeparators(files.settings),
+                       QDir::toNativeSeparators(files.credentials)));
+        return ExitFailed;
+    }
+    print(stdout, QStringLiteral("Recorded the server in \"%1\" and the account in \"%2\" "
+                                 "(readable only by you).")
+                      .arg(QDir::toNativeSeparators(files.settings),
+                           QDir::toNativeSeparators(files.credentials)));
+    reportNextStart(StoreEngine::MariaDb);
     return ExitCreated;
 }
 

@@ -1,6 +1,9 @@
 // pavilo-create-store as an organiser runs it: the store lands in the data folder, a second
-// run refuses, the password never shows.
+// run refuses, the password never shows, settings that name another MariaDB server stay as
+// they are. (The MariaDB store it makes is followed to the next start in the store choice
+// tests.)
 
+#include "CreateStoreRun.h"
 #include "ExpectedStoreTables.h"
 #include "StoreRows.h"
 #include "platform/sql/SqlCatalog.h"
@@ -20,36 +23,11 @@ using pavilo::test::StoreKind;
 
 namespace {
 
-struct CommandResult {
-    int exitCode = -1;
-    QString output; // standard output and error together
-};
-
-CommandResult
-runCommand(const QStringList& arguments, const QByteArray& input = QByteArray(),
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(PAVILO_CREATE_STORE_PROGRAM), arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return {};
-    }
-    CommandResult run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAll());
-    return run;
-}
+using pavilo::test::CommandResult;
+using pavilo::test::runCreateStore;
 
 QString dataFolder() {
-    return pavilo::test::dataHome() + QStringLiteral("/Corvane PC Services/Pavilo/") +
-           QStringLiteral(PAVILO_VERSION) + QLatin1Char('/');
+    return pavilo::test::programFolderBelow(pavilo::test::dataHome());
 }
 
 QByteArray hashOf(const QString& path) {
@@ -75,7 +53,7 @@ TEST_P(CreateFileStoreCommand, CreatesAUsableStoreInTheDataFolderAndRefusesASeco
     const QString path = dataFolder() + QString::fromLatin1(GetParam().fileName);
     ASSERT_FALSE(QFileInfo::exists(path));
 
-    const CommandResult first = runCommand({QString::fromLatin1(GetParam().option)});
+    const CommandResult first = runCreateStore({QString::fromLatin1(GetParam().option)});
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QDir::toNativeSeparators(path)))
         << first.output.toStdString();
@@ -99,7 +77,7 @@ TEST_P(CreateFileStoreCommand, CreatesAUsableStoreInTheDataFolderAndRefusesASeco
     }
 
     const QByteArray before = hashOf(path);
-    const CommandResult second = runCommand({QString::fromLatin1(GetParam().option)});
+    const CommandResult second = runCreateStore({QString::fromLatin1(GetParam().option)});
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.output.contains(QStringLiteral("already exists")))
         << second.output.toStdString();
@@ -123,11 +101,59 @@ TEST(CreateStoreCommand, WrongArgumentsShowTheUsageAndCreateNothing) {
         {QStringLiteral("--mariadb"), QStringLiteral("localhost"), QStringLiteral(" ")},
     };
     for (const QStringList& arguments : cases) {
-        const CommandResult run = runCommand(arguments);
+        const CommandResult run = runCreateStore(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.output.contains(QStringLiteral("Usage:"))) << run.output.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+}
+
+TEST(CreateStoreCommand, SettingsThatNameAnotherServerOrCannotBeReadStayAsTheyAre) {
+    // Refused before the password is asked for: no server is reached, none is needed.
+    const QString configuration = pavilo::test::programFolderBelow(pavilo::test::configHome());
+    const QString settings = configuration + QStringLiteral("PAVILO.ini");
+    const QString credentials = configuration + QStringLiteral("PAVILO.credentials");
+    struct Case {
+        const char* what;
+        QByteArray settings;
+        QByteArray credentials;
+        const char* said;
+    };
+    const QByteArray kept("[Form_Main]\nLeft=10\n");
+    const std::vector<Case> cases{
+        {"another server", kept + "[MySQL]\nHostAddress=db.example.org:3307\n", "",
+         "is set to use the MariaDB server db.example.org:3307"},
+        {"another port", "[MySQL]\nHostAddress=db.example.net:3307\n", "",
+         "is set to use the MariaDB server db.example.net:3307"},
+        {"an account and no host: this machine", kept, "[MySQL]\nUserName=me\n",
+         "is set to use the MariaDB server localhost"},
+        {"another account", "[MySQL]\nHostAddress=db.example.net\n",
+         "[MySQL]\nUserName=organiser\nPassword=secret\n", "as \"organiser\""},
+        {"settings file unreadable", QByteArray("[MySQL]\0\n", 9), "", "cannot be read"},
+        {"credentials file unreadable", kept, QByteArray("\0\0", 2), "cannot be read"},
+        // Passes the check and stops at the password, which this run does not give.
+        {"the same server written otherwise", kept + "[MySQL]\nHostAddress=DB.Example.NET:3306\n",
+         "[MySQL]\nUserName=me\nPassword=\n", "no password given"},
+    };
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PAVILO_DB_PASSWORD"));
+    for (const Case& c : cases) {
+        QDir(configuration).removeRecursively();
+        if (!c.settings.isEmpty())
+            pavilo::test::writeFile(settings, c.settings);
+        if (!c.credentials.isEmpty())
+            pavilo::test::writeFile(credentials, c.credentials);
+
+        const CommandResult run = runCreateStore(
+            {QStringLiteral("--mariadb"), QStringLiteral("db.example.net"), QStringLiteral("me")},
+            QByteArray(), environment);
+
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.said)))
+            << c.what << ": " << run.output.toStdString();
+        EXPECT_EQ(pavilo::test::contentsOf(settings), c.settings) << c.what;
+        EXPECT_EQ(pavilo::test::contentsOf(credentials), c.credentials) << c.what;
+    }
 }
 
 TEST(CreateStoreCommand, MissingDefinitionsAreNamed) {
@@ -167,61 +193,14 @@ protected:
 
 TEST_F(CreateMariaDbStoreCommand, AWrongPasswordFromStandardInputCreatesNothingAndIsNotShown) {
     const QString wrong = QStringLiteral("Not-The-Password-0815");
-    const CommandResult run = runCommand({QStringLiteral("--mariadb"), host_, user_},
-                                         wrong.toUtf8() + '\n', withoutPassword());
+    const CommandResult run = runCreateStore({QStringLiteral("--mariadb"), host_, user_},
+                                             wrong.toUtf8() + '\n', withoutPassword());
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(wrong)) << run.output.toStdString();
-}
-
-TEST_F(CreateMariaDbStoreCommand, CreatesDatabasePaviloAndRefusesASecondRun) {
-    // The command always makes "PAVILO"; this is the one test on the shared server that
-    // uses that name, and it leaves no database behind.
-    SqlConnection probe;
-    pavilo::test::configureMariaDbServer(probe);
-    probe.setParam(QStringLiteral("DATABASE"), QStringLiteral("PAVILO"));
-    bool exists = true;
-    try {
-        probe.setConnected(true);
-    } catch (const pavilo::sql::SqlError&) {
-        exists = false;
-    }
-    if (exists)
-        GTEST_SKIP() << "the test server already has a database PAVILO";
-
-    struct Cleanup {
-        SqlConnection& admin;
-        ~Cleanup() {
-            try {
-                pavilo::sql::executeScript(admin, QStringLiteral("DROP DATABASE IF EXISTS PAVILO"));
-            } catch (const std::exception&) {
-            }
-        }
-    } cleanup{admin_};
-
-    auto environment = withoutPassword();
-    environment.insert(QStringLiteral("PAVILO_DB_PASSWORD"), password_);
-    const CommandResult first =
-        runCommand({QStringLiteral("--mariadb"), host_, user_}, {}, environment);
-    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-    EXPECT_FALSE(first.output.contains(password_));
-
-    SqlConnection store;
-    pavilo::test::configureMariaDbServer(store);
-    store.setParam(QStringLiteral("DATABASE"), QStringLiteral("PAVILO"));
-    store.setConnected(true);
-    for (const auto& table : expected::storeTables())
-        EXPECT_FALSE(pavilo::sql::readTableColumns(pavilo::sql::Engine::MariaDb, store.database(),
-                                                   QString::fromLatin1(table.name))
-                         .isEmpty())
-            << table.name;
-
-    // The second run reads the password from standard input.
-    const CommandResult second = runCommand({QStringLiteral("--mariadb"), host_, user_},
-                                            password_.toUtf8() + '\n', withoutPassword());
-    EXPECT_EQ(second.exitCode, 1) << second.output.toStdString();
-    EXPECT_TRUE(second.output.contains(QStringLiteral("already holds")))
-        << second.output.toStdString();
-    EXPECT_FALSE(second.output.contains(password_));
+    // Nothing made, so nothing recorded either.
+    const QString configuration = pavilo::test::programFolderBelow(pavilo::test::configHome());
+    EXPECT_FALSE(QFileInfo::exists(configuration + QStringLiteral("PAVILO.ini")));
+    EXPECT_FALSE(QFileInfo::exists(configuration + QStringLiteral("PAVILO.credentials")));
 }
 
 } // namespace
