@@ -50,27 +50,27 @@ void checkNamesNoOther(const ProgramSettingsFiles& files, const IniFile& setting
     // A blank host is this machine, as the program reads it, once an account is named.
     const QString recordedHost =
         hostSetting.isEmpty() && !recordedUser.isEmpty() ? Localhost : hostSetting;
+    const QString settingsFile = QDir::toNativeSeparators(files.settings);
+    const QString credentialsFile = QDir::toNativeSeparators(files.credentials);
     const QString where =
         hostSetting.isEmpty()
             ? QStringLiteral("the account in \"%1\" and no \"[MySQL] HostAddress\" in \"%2\"")
-            : QStringLiteral("\"[MySQL] HostAddress\" of \"%2\"");
+                  .arg(credentialsFile, settingsFile)
+            : QStringLiteral("\"[MySQL] HostAddress\" of \"%1\"").arg(settingsFile);
     if (!recordedHost.isEmpty() && serverOf(recordedHost) != serverOf(host))
         throw EStoreRecordError(
             QStringLiteral("Pavilo is set to use the MariaDB server %1 (%2), not %3. Both files "
                            "are left as they are. To move this desktop to %3, change the host "
                            "setting (the connection information screen's MySQL tab) and the "
                            "account in \"%4\" first.")
-                .arg(recordedHost,
-                     where.arg(QDir::toNativeSeparators(files.credentials),
-                               QDir::toNativeSeparators(files.settings)),
-                     host, QDir::toNativeSeparators(files.credentials)));
+                .arg(recordedHost, where, host, credentialsFile));
     if (!recordedUser.isEmpty() && recordedUser != userName)
         throw EStoreRecordError(
             QStringLiteral(
                 "Pavilo is set to log on to MariaDB as \"%1\" (\"[MySQL] UserName\" of "
                 "\"%2\"), not as \"%3\". Both files are left as they are. Change that account "
                 "first if this desktop is to log on as \"%3\".")
-                .arg(recordedUser, QDir::toNativeSeparators(files.credentials), userName));
+                .arg(recordedUser, credentialsFile, userName));
 }
 
 void save(IniFile& file) {

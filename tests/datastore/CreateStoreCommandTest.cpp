@@ -117,16 +117,18 @@ TEST(CreateStoreCommand, SettingsThatNameAnotherServerOrCannotBeReadStayAsTheyAr
         const char* what;
         QByteArray settings;
         QByteArray credentials;
-        const char* said;
+        QByteArray said;
     };
     const QByteArray kept("[Form_Main]\nLeft=10\n");
     const std::vector<Case> cases{
         {"another server", kept + "[MySQL]\nHostAddress=db.example.org:3307\n", "",
-         "is set to use the MariaDB server db.example.org:3307"},
+         "server db.example.org:3307 (\"[MySQL] HostAddress\" of \"" + settings.toUtf8() +
+             "\"), not db.example.net."},
         {"another port", "[MySQL]\nHostAddress=db.example.net:3307\n", "",
          "is set to use the MariaDB server db.example.net:3307"},
         {"an account and no host: this machine", kept, "[MySQL]\nUserName=me\n",
-         "is set to use the MariaDB server localhost"},
+         "server localhost (the account in \"" + credentials.toUtf8() +
+             "\" and no \"[MySQL] HostAddress\" in \"" + settings.toUtf8() + "\"), not"},
         {"another account", "[MySQL]\nHostAddress=db.example.net\n",
          "[MySQL]\nUserName=organiser\nPassword=secret\n", "as \"organiser\""},
         {"settings file unreadable", QByteArray("[MySQL]\0\n", 9), "", "cannot be read"},
@@ -149,7 +151,7 @@ TEST(CreateStoreCommand, SettingsThatNameAnotherServerOrCannotBeReadStayAsTheyAr
             QByteArray(), environment);
 
         EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QLatin1String(c.said)))
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said)))
             << c.what << ": " << run.output.toStdString();
         EXPECT_EQ(pavilo::test::contentsOf(settings), c.settings) << c.what;
         EXPECT_EQ(pavilo::test::contentsOf(credentials), c.credentials) << c.what;
