@@ -241,8 +241,9 @@ protected:
     void NotePostedValues(PostedRow& posted, const pavilo::data::DataSet& dataSet) const;
     // After a write taken back (on a server, or on the briefcase files): the row found by its
     // stored key in edit again with the typed values (a new row inserted again); the copies
-    // keep what was typed.
-    void ResumeRefusedPost(const PostedRow& posted);
+    // keep what was typed. A module with rows of other tables that follow its post puts them
+    // back as well.
+    virtual void ResumeRefusedPost(const PostedRow& posted);
     void BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,
                                 const std::function<void()>& cascadeSteps);
     // Shows a refusal of the store after its transaction was rolled back.
@@ -258,6 +259,14 @@ protected:
     // Whether a new row keeps the key it carries: the one an earlier post gave it, when that
     // post may have been saved under it.
     bool KeepsDoubtfulKey(const pavilo::data::DataSet& dataSet) const;
+    // The post (in the after-post step) of a row whose earlier post may have been saved: the
+    // tables that post wrote are read first, and the row posted as an edit of the stored row
+    // or as the new row it was. False when the row is in no doubt.
+    bool PostedAfterDoubt(pavilo::data::DataSet& dataSet);
+    // The delete (first in the before-delete step) of a row whose earlier delete may have
+    // been done: the tables that delete wrote are read first; a row found gone ends the
+    // delete quietly (Abort), one still there is deleted as ever.
+    void DeleteAfterDoubt(pavilo::data::DataSet& dataSet);
     // The module's row is no longer in doubt (its tables close).
     void ForgetDoubtfulPost() const;
 
@@ -270,10 +279,12 @@ private:
                                                 bool mayReadAgain);
     // Reads the table again through the store; the reason when it cannot (the rows stay).
     QString ReadTableAgain();
-    // The post of a row whose earlier post may have been saved: the tables are read first,
-    // and the row posted as an edit of the stored row or as the new row it was. False when
-    // the row is in no doubt.
-    bool PostedAfterDoubt(pavilo::data::DataSet& dataSet, const QList<EntityDataModule*>& copies);
+    // Reads again the tables of the write in doubt, the owner's first (then `ownerRead` runs);
+    // the reason when one cannot be read.
+    QString ReadDoubtfulTables(const std::function<void()>& ownerRead);
+    // What finds a row of the table: the generated key, else the primary index's fields
+    // (joined by ";").
+    QString RowKeyFields() const;
     // Inside the store transaction a refusal is kept for the report; true when it was.
     bool DeferRefusal(const pavilo::data::ReconcileError& error, pavilo::data::UpdateKind kind);
     bool IsForeignKeyDeleteRefusal(const pavilo::data::ReconcileError& error,

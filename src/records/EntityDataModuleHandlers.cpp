@@ -240,6 +240,7 @@ void EntityDataModule::AfterCancelHandler(pd::DataSet&) {
 
 void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    DeleteAfterDoubt(dataSet);
     const QString keyField = definition_.newKeyField;
     const int key = keyField.isEmpty() ? 0 : dataSet.fieldByName(keyField).asInteger();
     // Each dependant table in turn: through its module, or read directly when that module is

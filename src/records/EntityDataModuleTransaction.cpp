@@ -39,21 +39,22 @@ struct OpenTransaction {
     QPointer<EntityDataModule> owner;
     QList<QPointer<EntityDataModule>> modules; // the owner first, then the tables it touches
     EntityDataModule::KeepCopies keepCopies = EntityDataModule::KeepCopies::No;
-    QString keyField;
-    QVariant key; // the owner's row, found again after the tables are read anew
     std::vector<Refusal> refusals;
     bool briefcase = false;    // a unit of the briefcase journals, not a server transaction
     bool rollbackOpen = false; // the tables in memory can be taken back (DataSetRollback)
-    WrittenRow written;        // what the write leaves of the owner's row on the store
+    WrittenRow written;        // what the write leaves of the owner's row on the store; the
+                               // owner's row is found by its key after the tables are read anew
 };
 std::optional<OpenTransaction> openTransaction;
 
-// A post whose commit ended without knowing whether the store did it: its next post looks at
-// the store first, and posts the row under the same key, never a second time.
+// A post or delete whose commit ended without knowing whether the store did it: its next post
+// or delete of that row looks at the store first: the row is posted under the same key, never
+// a second time, and a row found gone is not deleted again.
 struct DoubtfulPost {
     QPointer<EntityDataModule> owner;
     WrittenRow written;
-    bool resolving = false; // its next post is under way
+    QList<QPointer<EntityDataModule>> modules; // the tables the write touched, the owner first
+    bool resolving = false;                    // its next post is under way
 };
 std::optional<DoubtfulPost> doubtfulPost;
 
@@ -188,9 +189,6 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
     for (EntityDataModule* module : modules)
         begun.modules << module;
     begun.keepCopies = keepCopies;
-    begun.keyField = definition_.newKeyField;
-    if (!begun.keyField.isEmpty() && clientDataSet_.active() && !clientDataSet_.isEmpty())
-        begun.key = clientDataSet_.fieldByName(begun.keyField).value();
     begun.written = NoteWrittenRow(keepCopies);
     openTransaction = std::move(begun);
     // The briefcase files keep the trace of a run as it always was.
@@ -202,10 +200,10 @@ bool EntityDataModule::BeginStoreTransaction(const QList<EntityDataModule*>& mod
 WrittenRow EntityDataModule::NoteWrittenRow(KeepCopies keepCopies) const {
     WrittenRow written;
     written.table = definition_.tableName;
-    written.keyField = definition_.newKeyField;
+    written.keyField = RowKeyFields();
     if (written.keyField.isEmpty() || !clientDataSet_.active() || clientDataSet_.isEmpty())
         return written;
-    written.key = clientDataSet_.fieldByName(written.keyField).value();
+    written.key = RowKey(clientDataSet_, written.keyField);
     // A write that keeps no copies takes the owner's current row away (a delete); one that
     // keeps them stores the row just posted.
     if (keepCopies == KeepCopies::No) {
@@ -334,9 +332,8 @@ void EntityDataModule::EndFailedStoreTransaction(std::exception_ptr error, bool 
             Trace::Write(QStringLiteral("       Rollback: ") + e.message());
         }
     }
-    if (!outcomeKnown && failed.written.kind != WrittenRow::Kind::Deleted &&
-        failed.written.kind != WrittenRow::Kind::Unknown)
-        doubtfulPost = DoubtfulPost{failed.owner, failed.written, false};
+    if (!outcomeKnown && failed.written.kind != WrittenRow::Kind::Unknown)
+        doubtfulPost = DoubtfulPost{failed.owner, failed.written, failed.modules, false};
 
     // The tables show what the store holds again, the owner first so that the details follow
     // its row. The copies are refilled once, at the end, unless they keep what was typed. A
@@ -362,8 +359,8 @@ void EntityDataModule::EndFailedStoreTransaction(std::exception_ptr error, bool 
             if (!module || !module->clientDataSet_.active())
                 continue;
             unread = module->ReadTableAgain();
-            if (unread.isEmpty() && module == failed.owner && failed.key.isValid())
-                module->clientDataSet_.locate(failed.keyField, failed.key);
+            if (unread.isEmpty() && module == failed.owner && failed.written.key.isValid())
+                module->clientDataSet_.locate(failed.written.keyField, failed.written.key);
         }
         if (unread.isEmpty()) {
             if (failed.rollbackOpen)
@@ -438,7 +435,7 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         steps();
         return refused;
     }
-    if (PostedAfterDoubt(dataSet, copies))
+    if (PostedAfterDoubt(dataSet))
         return 0;
     // Whatever fails (a refusal, a lost connection, a timeout, a full disk, a data folder
     // that cannot be written), the post is taken back into edit with what was typed.
@@ -462,12 +459,9 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
 }
 
 bool EntityDataModule::KeepsDoubtfulKey(const pd::DataSet& dataSet) const {
-    if (!doubtfulPost || doubtfulPost->owner != this ||
-        doubtfulPost->written.kind != WrittenRow::Kind::Inserted)
-        return false;
-    const pd::Field* key = dataSet.findField(doubtfulPost->written.keyField);
-    return key && !key->isNull() &&
-           pd::values::equal(key->value(), doubtfulPost->written.key, key->dataType());
+    return doubtfulPost && doubtfulPost->owner == this &&
+           doubtfulPost->written.kind == WrittenRow::Kind::Inserted &&
+           HoldsWrittenKey(dataSet, doubtfulPost->written);
 }
 
 void EntityDataModule::ForgetDoubtfulPost() const {
@@ -475,45 +469,39 @@ void EntityDataModule::ForgetDoubtfulPost() const {
         doubtfulPost.reset();
 }
 
-bool EntityDataModule::PostedAfterDoubt(pd::DataSet& dataSet,
-                                        const QList<EntityDataModule*>& copies) {
-    if (!doubtfulPost || doubtfulPost->resolving || doubtfulPost->owner != this)
+bool EntityDataModule::PostedAfterDoubt(pd::DataSet& dataSet) {
+    if (!doubtfulPost || doubtfulPost->resolving || doubtfulPost->owner != this ||
+        doubtfulPost->written.kind == WrittenRow::Kind::Deleted)
         return false;
     const WrittenRow written = doubtfulPost->written;
-    const pd::Field* keyField = dataSet.findField(written.keyField);
-    if (!keyField || !pd::values::equal(keyField->value(), written.key, keyField->dataType()))
+    if (!HoldsWrittenKey(dataSet, written))
         return false;
     Trace::Write(QStringLiteral("       Looking on the server for the earlier post of ") +
                  definition_.tableName);
     PostedRow posted = TakePostedRow(dataSet);
     // The tables as the store holds them now (the copies keep what was typed): the row is
     // there if the earlier post was saved.
-    QString unread;
     CommitOutcome earlier = CommitOutcome::NotKnown;
-    bool ownerRead = false;
     bool stored = false;
     keepingCopies = true;
+    QString unread;
     try {
-        unread = ReadTableAgain();
-        ownerRead = unread.isEmpty();
-        if (ownerRead) {
+        unread = ReadDoubtfulTables([&] {
             earlier = OutcomeShownBy(written, clientDataSet_);
             stored = clientDataSet_.locate(written.keyField, written.key);
-        }
-        for (EntityDataModule* module : copies) {
-            if (unread.isEmpty() && module && module->clientDataSet_.active())
-                unread = module->ReadTableAgain();
-        }
+        });
     } catch (...) {
         keepingCopies = false;
         throw;
     }
     keepingCopies = false;
-    // The row goes back into edit as typed: over the stored row when there is one, else as
-    // the new row under its number.
-    if (ownerRead) {
-        posted.inserted = !stored;
-        posted.stored.insert(written.keyField.toLower(), written.key);
+    // The row goes back into edit as typed: over the stored row when there is one (whose key
+    // a changed row now holds), else as the post found it.
+    if (stored) {
+        posted.inserted = false;
+        const QVariantMap keys = WrittenKeyValues(written);
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            posted.stored.insert(it.key().toLower(), it.value());
     }
     if (!unread.isEmpty()) {
         ResumeRefusedPost(posted);
@@ -533,6 +521,40 @@ bool EntityDataModule::PostedAfterDoubt(pd::DataSet& dataSet,
     if (stored && earlier == CommitOutcome::Done)
         pavilo::dialogs::information(SavedOnceAfterDoubtText());
     return true;
+}
+
+void EntityDataModule::DeleteAfterDoubt(pd::DataSet& dataSet) {
+    if (!doubtfulPost || doubtfulPost->owner != this ||
+        doubtfulPost->written.kind != WrittenRow::Kind::Deleted ||
+        !HoldsWrittenKey(dataSet, doubtfulPost->written))
+        return;
+    const WrittenRow written = doubtfulPost->written;
+    Trace::Write(QStringLiteral("       Looking on the server for the earlier delete of ") +
+                 definition_.tableName);
+    bool gone = false;
+    const QString unread =
+        ReadDoubtfulTables([&] { gone = !clientDataSet_.locate(written.keyField, written.key); });
+    RefillEditingCopies(doubtfulPost->modules, doubtfulPost->owner);
+    if (!unread.isEmpty())
+        throw StoreTransactionFailed(NotKnownText(KeepCopies::No, unread));
+    doubtfulPost.reset();
+    // The earlier delete was done: the tables show the row gone, and there is nothing more
+    // to do.
+    if (gone) {
+        Trace::Write(QStringLiteral("       The earlier delete was done"));
+        pd::abortOperation();
+    }
+}
+
+QString EntityDataModule::ReadDoubtfulTables(const std::function<void()>& ownerRead) {
+    QString unread = ReadTableAgain();
+    if (unread.isEmpty())
+        ownerRead();
+    for (const QPointer<EntityDataModule>& module : doubtfulPost->modules) {
+        if (unread.isEmpty() && module && module != this && module->clientDataSet_.active())
+            unread = module->ReadTableAgain();
+    }
+    return unread;
 }
 
 EntityDataModule::PostedRow EntityDataModule::TakePostedRow(const pd::DataSet& dataSet) const {
@@ -578,15 +600,7 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& refused) {
         return;
     Trace::Write(QStringLiteral("       Refused post resumed in edit for ") +
                  definition_.tableName);
-    QStringList keyFields;
-    if (!definition_.newKeyField.isEmpty()) {
-        keyFields << definition_.newKeyField;
-    } else {
-        for (const pd::IndexDef& index : definition_.indexes) {
-            if (index.options.testFlag(pd::IndexOption::Primary))
-                keyFields = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        }
-    }
+    const QStringList keyFields = RowKeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     PostedRow posted = refused;
     keepingCopies = true;
     try {
@@ -628,6 +642,17 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& refused) {
         throw;
     }
     keepingCopies = false;
+}
+
+QString EntityDataModule::RowKeyFields() const {
+    if (!definition_.newKeyField.isEmpty())
+        return definition_.newKeyField;
+    QString fields;
+    for (const pd::IndexDef& index : definition_.indexes) {
+        if (index.options.testFlag(pd::IndexOption::Primary))
+            fields = index.fields;
+    }
+    return fields;
 }
 
 void EntityDataModule::BeginDeleteWithCascade(const QList<EntityDataModule*>& cascade,

@@ -5,6 +5,46 @@
 
 namespace pd = pavilo::data;
 
+namespace {
+
+QStringList keyFields(const QString& keyField) {
+    return keyField.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QVariant RowKey(const pd::DataSet& rows, const QString& keyField) {
+    const QStringList fields = keyFields(keyField);
+    QVariantList values;
+    for (const QString& name : fields)
+        values << rows.fieldByName(name).value();
+    return values.size() == 1 ? values.first() : QVariant(values);
+}
+
+QVariantMap WrittenKeyValues(const WrittenRow& written) {
+    const QStringList fields = keyFields(written.keyField);
+    if (fields.isEmpty() || !written.key.isValid())
+        return {};
+    const QVariantList keys = fields.size() == 1 ? QVariantList{written.key} : written.key.toList();
+    if (keys.size() != fields.size())
+        return {};
+    QVariantMap values;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        values.insert(fields.at(i), keys.at(i));
+    return values;
+}
+
+bool HoldsWrittenKey(const pd::DataSet& rows, const WrittenRow& written) {
+    const QVariantMap keys = WrittenKeyValues(written);
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const pd::Field* field = rows.findField(it.key());
+        if (!field || field->isNull() ||
+            !pd::values::equal(field->value(), it.value(), field->dataType()))
+            return false;
+    }
+    return !keys.isEmpty();
+}
+
 CommitOutcome OutcomeShownBy(const WrittenRow& written, pd::DataSet& stored) {
     if (written.kind == WrittenRow::Kind::Unknown || written.keyField.isEmpty() ||
         !written.key.isValid())

@@ -16,13 +16,20 @@ struct WrittenRow {
     enum class Kind { Unknown, Inserted, Modified, Deleted };
     Kind kind = Kind::Unknown;
     QString table;
-    QString keyField;
-    QVariant key;
+    QString keyField;   // what finds the row: one field, or several joined by ";"
+    QVariant key;       // its value, or the list of their values
     QVariantMap before; // Modified: what the changed fields held, by field name
     QVariantMap after;  // Modified: what the post wrote into them
 };
 
 enum class CommitOutcome { Done, NotDone, NotKnown };
+
+// The key of the current row of `rows`, as WrittenRow keeps it for `keyField`.
+QVariant RowKey(const pavilo::data::DataSet& rows, const QString& keyField);
+// The written row's key by field name; empty when its values do not match its fields.
+QVariantMap WrittenKeyValues(const WrittenRow& written);
+// Whether the current row of `rows` holds the written row's key.
+bool HoldsWrittenKey(const pavilo::data::DataSet& rows, const WrittenRow& written);
 
 // What rows of the owner's table, as the store holds them, show of the written row. Moves the
 // rows' current row to the written one when it is there. A change that left no value of its

@@ -7,6 +7,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
+#include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
 #include "records/vendor/DataModuleVendorAddress.h"
 #include "records/vendor/DataModuleVendorUser.h"
@@ -70,6 +71,18 @@ inline QList<std::pair<int, QString>> vendorCaptions(const QString& caption, int
     return {{fullKey, fullCaption},
             {9, caption + QStringLiteral("    (Vendor 9;  Bright Lights)")},
             {10, caption + QStringLiteral("    (Vendor 10;  Flo Lark)")}};
+}
+
+// A session the demonstration has no auction for, "Winter Market 2025", written with no screen
+// open.
+inline void addWinterSession() {
+    pavilo::data::ClientDataSet& sessions = DataModule_SESSION->ClientDataSet_Session;
+    DataModule_SESSION->DataSetOpen();
+    sessions.append();
+    sessions.fieldByName("ssn_key").setAsInteger(40);
+    sessions.fieldByName("ssn_session").setAsString(QStringLiteral("Winter Market 2025"));
+    sessions.post();
+    DataModule_SESSION->DataSetClose();
 }
 
 // Every box lies inside the window, every grid inside its box, and no grid cuts its last

@@ -64,13 +64,22 @@ bool writeAll(int fd, const char* data, ssize_t size) {
 }
 
 struct Connection {
-    int program = -1;
+    int program = -1; // -1 once the program's side is cut
     int server = -1;
     // What the server says on it goes no further: it is read and dropped (and with
     // endOnAnswer the connection ends once the server has said something).
     bool muted = false;
     bool endOnAnswer = false;
+    // A statement held back from the server until lateAt; handed over once that came.
+    QByteArray late;
+    std::chrono::steady_clock::time_point lateAt;
+    bool lateHanded = false;
 };
+
+void closeSide(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
 
 // The MariaDB query packet of a statement: its length (3 bytes), sequence 0, COM_QUERY, text.
 QByteArray queryPacket(const QByteArray& statement) {
@@ -104,6 +113,10 @@ struct LoopbackRelay::Impl {
     QByteArray awaitedPacket; // the query whose answer is to be dropped, while awaited
     bool endAwaitedOnAnswer = false;
     bool answerDropped = false;
+    QByteArray latePacket; // the query to deliver late, while awaited
+    int lateDelayMs = 0;
+    LateStatement lateState = LateStatement::Pending;
+    std::condition_variable lateSettled;
     std::vector<Connection> connections; // the relay thread's own
     std::thread thread;
 
@@ -119,27 +132,88 @@ struct LoopbackRelay::Impl {
 
     void closeAll() {
         for (const Connection& c : connections) {
-            ::close(c.program);
-            ::close(c.server);
+            closeSide(c.program);
+            closeSide(c.server);
         }
         connections.clear();
     }
 
-    // The awaited statement on its way to the server: its answer goes no further.
-    void noteAwaitedStatement(Connection& c, const QByteArray& bytes) {
+    // The awaited statement on its way to the server: its answer goes no further. The statement
+    // to deliver late cuts the program off and waits; false then (it is not passed on now).
+    bool noteAwaitedStatement(Connection& c, const QByteArray& bytes) {
         const std::lock_guard<std::mutex> lock(mutex);
+        if (!latePacket.isEmpty() && bytes.contains(latePacket)) {
+            latePacket.clear();
+            ::close(c.program);
+            c.program = -1;
+            c.muted = true;
+            c.late = bytes;
+            c.lateAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateDelayMs);
+            return false;
+        }
         if (awaitedPacket.isEmpty() || !bytes.contains(awaitedPacket))
-            return;
+            return true;
         c.muted = true;
         c.endOnAnswer = endAwaitedOnAnswer;
         awaitedPacket.clear();
         answerDropped = true;
+        return true;
+    }
+
+    void settleLate(LateStatement state) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            lateState = state;
+        }
+        lateSettled.notify_all();
+    }
+
+    // Hands each late statement whose time came to the server; the milliseconds until the next
+    // one is due (-1: none waits). A connection the server ended meanwhile is noted in `ended`.
+    int handOverLateStatements(std::vector<size_t>& ended) {
+        const auto now = std::chrono::steady_clock::now();
+        int nextMs = -1;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            Connection& c = connections[i];
+            if (c.late.isEmpty() || c.lateHanded)
+                continue;
+            if (now < c.lateAt) {
+                const int dueMs = static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(c.lateAt - now).count() +
+                    1);
+                nextMs = nextMs < 0 ? dueMs : std::min(nextMs, dueMs);
+                continue;
+            }
+            c.lateHanded = true;
+            if (!writeAll(c.server, c.late.constData(), c.late.size())) {
+                settleLate(LateStatement::SessionEnded);
+                ended.push_back(i);
+            }
+        }
+        return nextMs;
+    }
+
+    // What the server says on a connection whose statement comes late: before the statement,
+    // only its end counts (the session was ended); after it, any answer (it ran the statement).
+    void noteLateConnectionHeard(size_t index, bool closed, std::vector<size_t>& ended) {
+        const Connection& c = connections[index];
+        if (closed) {
+            settleLate(LateStatement::SessionEnded);
+            ended.push_back(index);
+        } else if (c.lateHanded) {
+            settleLate(LateStatement::Answered);
+            ended.push_back(index);
+        }
     }
 
     void loop() {
+        std::vector<size_t> ended;
         for (;;) {
             bool holding = false;
             int waitMs = -1;
+            ended.clear();
+            const int lateMs = handOverLateStatements(ended);
+            removeEnded(ended);
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 if (stopping)
@@ -161,6 +235,8 @@ struct LoopbackRelay::Impl {
                 actedOn = asked;
             }
             answered.notify_all();
+            if (lateMs >= 0)
+                waitMs = waitMs < 0 ? lateMs : std::min(waitMs, lateMs);
             std::vector<pollfd> watched{{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
             if (!holding) {
                 for (const Connection& c : connections) {
@@ -185,7 +261,7 @@ struct LoopbackRelay::Impl {
                 }
             }
             // Bytes each way; a side that ends ends its connection.
-            std::vector<size_t> ended;
+            ended.clear();
             for (size_t i = 2; i < watched.size(); ++i) {
                 if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
@@ -195,12 +271,17 @@ struct LoopbackRelay::Impl {
                 const int to = from == c.program ? c.server : c.program;
                 char buffer[65536];
                 const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+                if (!c.late.isEmpty()) {
+                    noteLateConnectionHeard(index, got <= 0, ended);
+                    continue;
+                }
                 if (got <= 0) {
                     ended.push_back(index);
                     continue;
                 }
-                if (from == c.program)
-                    noteAwaitedStatement(c, QByteArray::fromRawData(buffer, int(got)));
+                if (from == c.program &&
+                    !noteAwaitedStatement(c, QByteArray(buffer, static_cast<int>(got))))
+                    continue;
                 if (from == c.server && c.muted) {
                     if (c.endOnAnswer)
                         ended.push_back(index);
@@ -209,15 +290,20 @@ struct LoopbackRelay::Impl {
                 if (!writeAll(to, buffer, got))
                     ended.push_back(index);
             }
-            std::sort(ended.begin(), ended.end());
-            ended.erase(std::unique(ended.begin(), ended.end()), ended.end());
-            for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
-                ::close(connections[*it].program);
-                ::close(connections[*it].server);
-                connections.erase(connections.begin() + static_cast<ptrdiff_t>(*it));
-            }
+            removeEnded(ended);
         }
         closeAll();
+    }
+
+    void removeEnded(std::vector<size_t>& ended) {
+        std::sort(ended.begin(), ended.end());
+        ended.erase(std::unique(ended.begin(), ended.end()), ended.end());
+        for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+            closeSide(connections[*it].program);
+            closeSide(connections[*it].server);
+            connections.erase(connections.begin() + static_cast<ptrdiff_t>(*it));
+        }
+        ended.clear();
     }
 };
 
@@ -271,6 +357,21 @@ void LoopbackRelay::dropAnswerTo(const QByteArray& statement, AnswerLost how) {
 
 const char* answerLostName(LoopbackRelay::AnswerLost how) {
     return how == LoopbackRelay::AnswerLost::Withheld ? "Withheld" : "DroppedWithTheConnection";
+}
+
+void LoopbackRelay::deliverLate(const QByteArray& statement, int delayMs) {
+    impl_->tell([this, &statement, delayMs] {
+        impl_->latePacket = queryPacket(statement);
+        impl_->lateDelayMs = delayMs;
+        impl_->lateState = LateStatement::Pending;
+    });
+}
+
+LoopbackRelay::LateStatement LoopbackRelay::awaitLateStatement(int limitMs) {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->lateSettled.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                [this] { return impl_->lateState != LateStatement::Pending; });
+    return impl_->lateState;
 }
 
 bool LoopbackRelay::answerDropped() const {

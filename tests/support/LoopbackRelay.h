@@ -3,8 +3,10 @@
 // A relay of the test's own on 127.0.0.1 between the program and a server: what it passes
 // the program sees as the server. The test can make it stop passing bytes (the server looks
 // hung: connections stay open and nothing comes back), let it go on, drop every connection
-// it carries (the server looks restarted), or pass one statement on and keep its answer from
-// the program. It lets everything go on before it ends, so the server behind it is never held.
+// it carries (the server looks restarted), pass one statement on and keep its answer from
+// the program, or cut the program off as it sends one statement and hand that statement to
+// the server later. It lets everything go on before it ends, so the server behind it is never
+// held.
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +45,17 @@ public:
     void dropAnswerTo(const QByteArray& statement, AnswerLost how);
     // Whether the statement has come by since dropAnswerTo.
     bool answerDropped() const;
+
+    // The next time the program sends the MariaDB statement `statement`, the relay cuts the
+    // program's side of that connection at once (the program sees it lost as the statement
+    // goes) and hands the statement to the server `delayMs` later, as a network that delivers
+    // late; what the server answers goes nowhere.
+    void deliverLate(const QByteArray& statement, int delayMs);
+    // What became of the late statement: not handed over yet, answered by the server (it ran
+    // it), or its session ended on the server before it came (it can never run).
+    enum class LateStatement { Pending, Answered, SessionEnded };
+    // Waits at most `limitMs` until the late statement is answered or its session ended.
+    LateStatement awaitLateStatement(int limitMs);
 
 private:
     struct Impl;

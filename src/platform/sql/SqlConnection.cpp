@@ -3,6 +3,7 @@
 #include "platform/sql/FirebirdReachability.h"
 #include "platform/sql/FirebirdSession.h"
 #include "platform/sql/FirebirdWatchdog.h"
+#include "platform/sql/MariaDbSession.h"
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlEngine.h"
 #include "platform/sql/SqlErrorText.h"
@@ -217,8 +218,11 @@ void SqlConnection::openSession() {
             throw SqlError(errorText(db.lastError()));
         if (*engine == Engine::Sqlite)
             checkSqliteOpened(db);
+        // A session whose commit loses its answer is ended by its number before anyone looks.
         if (*engine == Engine::Firebird)
-            firebirdSessionId_ = firebirdAttachmentId(db);
+            sessionId_ = firebirdAttachmentId(db);
+        else if (*engine == Engine::MariaDb)
+            sessionId_ = mariaDbConnectionId(db);
     } catch (const SqlError& error) {
         db.close();
         db.setPassword(QString());
@@ -505,6 +509,12 @@ void SqlConnection::endFailedTransaction(bool answerLost) {
         strandSession();
         return;
     }
+    if (answerLost && engineOf(db) == Engine::MariaDb) {
+        // The server may still be given the commit (a slow disk, a network that delivers
+        // late): its session is ended, and waited for, before anything is read again.
+        strandSession();
+        return;
+    }
     // A store that answered keeps the transaction open after refusing its commit (SQLite may
     // have rolled it back itself, and then says so: nothing is left either way).
     if (!answerLost)
@@ -512,9 +522,9 @@ void SqlConnection::endFailedTransaction(bool answerLost) {
 }
 
 void SqlConnection::strandSession() {
-    if (firebirdSessionId_)
-        strandedSessions_ << *firebirdSessionId_;
-    firebirdSessionId_.reset();
+    if (sessionId_)
+        strandedSessions_ << *sessionId_;
+    sessionId_.reset();
     suspect_ = true;
     lost_ = true;
 }
@@ -522,9 +532,19 @@ void SqlConnection::strandSession() {
 void SqlConnection::endStrandedSessions() {
     if (strandedSessions_.isEmpty() || inTransaction_ || !connected() || lost_)
         return;
+    // Within what is left of a lost commit's wait while it is looked into, else the timeout.
+    const QDeadlineTimer deadline =
+        lookDeadline_ ? *lookDeadline_
+                      : QDeadlineTimer(timeoutSeconds > 0 ? qint64(timeoutSeconds) * 1000 : 15000);
+    const bool firebird = engineOf(database()) == Engine::Firebird;
     while (!strandedSessions_.isEmpty()) {
         try {
-            bounded([this] { endFirebirdAttachment(database(), strandedSessions_.first()); });
+            bounded([&] {
+                if (firebird)
+                    endFirebirdAttachment(database(), strandedSessions_.first());
+                else
+                    endMariaDbSession(database(), strandedSessions_.first(), deadline);
+            });
         } catch (const SqlError& error) {
             throw SqlError(
                 QStringLiteral("The %1 could not end a transaction that a failed commit left "
@@ -545,6 +565,8 @@ void SqlConnection::askAfterLostCommit(const std::function<void()>& step) {
                            .arg(storeName())
                            .arg(timeoutSeconds));
     const QScopedValueRollback cap(connectTimeoutCap_, int(budget / 1000));
+    const QScopedValueRollback lookDeadline(lookDeadline_,
+                                            std::optional<QDeadlineTimer>(QDeadlineTimer(budget)));
     run(Step::Reads, step);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/sql/SqlTypes.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -91,14 +92,17 @@ public:
     // (SqlCommitOutcomeUnknown). A rollback, too, leaves none, also when the store had ended
     // the transaction itself. A Firebird session whose commit or rollback failed keeps its
     // transaction in the engine, out of the driver's reach: the session is left, and ended
-    // (with its transaction) through a fresh one before the next step.
+    // (with its transaction) through a fresh one before the next step. So is a MariaDB session
+    // whose commit lost its answer, as the server may still be handed that commit: the next step
+    // waits until the server no longer lists it, so nothing read after it changes later.
     void startTransaction();
     void commit();
     void rollback();
     // After SqlCommitOutcomeUnknown: runs a step that reads what the store holds now, on a fresh
-    // session, within what is left of the commit's wait (the timeout counts once for a commit
-    // and the look after it). Raises SqlError when the store cannot be asked within it (the
-    // commit waited the whole timeout, or no session opens in time).
+    // session, once the commit's own session is ended on the server, all within what is left of
+    // the commit's wait (the timeout counts once for a commit and the look after it). Raises
+    // SqlError when the store cannot be asked within it (the commit waited the whole timeout, no
+    // session opens in time, or the old session is not over in time).
     void askAfterLostCommit(const std::function<void()>& step);
     // Whether a transaction begun with startTransaction is open.
     bool inTransaction() const;
@@ -149,16 +153,19 @@ private:
     // Known lost: the next step opens a fresh session without asking the old one.
     bool lost_ = false;
     bool unanswered_ = false;
-    // The engine's number of the open Firebird session, and the sessions left with a
-    // transaction open (ended through a fresh session before the next step).
-    std::optional<qint64> firebirdSessionId_;
+    // The engine's number of the open session (Firebird, MariaDB), and the sessions left with
+    // a transaction open or a commit on its way (ended through a fresh session before the next
+    // step).
+    std::optional<qint64> sessionId_;
     QList<qint64> strandedSessions_;
     // What is left of a lost commit's wait, and how many seconds a fresh session may take to
     // open meanwhile, and a Firebird step to answer (0: as long as usual).
     qint64 lookBudgetMs_ = 0;
     int connectTimeoutCap_ = 0;
+    // While a lost commit is looked into: when its wait ends.
+    std::optional<QDeadlineTimer> lookDeadline_;
     bool inTransaction_ = false;
-    int stepDepth_ = 0; // steps of run() under way; only the outermost handles a lost session
+    int stepDepth_ = 0;  // steps of run() under way; only the outermost handles a lost session
     int boundDepth_ = 0; // bounded calls under way; only the outermost is watched
     std::unique_ptr<FirebirdWatchdog> watchdog_; // made at the first bounded Firebird call
     quint64 session_ = 0;

@@ -381,6 +381,12 @@ void TDataModule_CUSTOMERAUCTION::RefuseItemsHeldElsewhere() {
 void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("AfterPost")));
     const bool withScreen = ScreenOpen();
+    // A bid whose earlier post may have been saved is looked for first.
+    if (withScreen && PostedAfterDoubt(dataSet)) {
+        GridSetFocus();
+        Trace::Leave();
+        return;
+    }
     // What was posted, to resume it when the store refuses the write.
     const PostedRow posted = TakePostedRow(dataSet);
     int refused = 0;
@@ -397,15 +403,11 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
                                   }
                                   VendorAuctionItemCommit();
                               });
-    } catch (const pd::Abort&) {
-        if (withScreen)
-            ResumeRefusedBid(posted);
-        throw;
     } catch (...) {
-        // A write that failed without a refusal (a lost connection, a full disk) is taken
-        // back into edit as well.
+        // Refused, or failed without a refusal (a lost connection, a full disk): taken back
+        // into edit as well.
         if (withScreen)
-            ResumeRefusedBid(posted);
+            ResumeRefusedPost(posted);
         throw;
     }
     if (refused == 0)
@@ -413,12 +415,12 @@ void TDataModule_CUSTOMERAUCTION::AfterPostHandler(pd::DataSet& dataSet) {
     Trace::Leave();
 }
 
-void TDataModule_CUSTOMERAUCTION::ResumeRefusedBid(const PostedRow& posted) {
+void TDataModule_CUSTOMERAUCTION::ResumeRefusedPost(const PostedRow& posted) {
     auto* lines = dynamic_cast<TDataModule_CUSTOMERAUCTIONDETAIL*>(LineModule());
     resuming_ = true;
     try {
         totalsGuard_ = true;
-        ResumeRefusedPost(posted);
+        EntityDataModule::ResumeRefusedPost(posted);
         totalsGuard_ = false;
         // The flags of the copy's lines were dropped with the rollback: taken again where the
         // item is still open, released where a stored line left the copy.
@@ -449,6 +451,7 @@ void TDataModule_CUSTOMERAUCTION::ResumeRefusedBid(const PostedRow& posted) {
 
 void TDataModule_CUSTOMERAUCTION::BeforeDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
+    DeleteAfterDoubt(dataSet);
     if (!pavilo::dialogs::askOkCancel(
             QStringLiteral("Delete %1 %2?")
                 .arg(TranIdLabel, dataSet.fieldByName(KeyField).asString())))

@@ -57,7 +57,7 @@ private:
     void BeforeDeleteHandler(pavilo::data::DataSet& dataSet);
     // After a refused post: the transaction back in the state it was posted from, with the
     // values typed, its lines' flags pending again and the item list of its session.
-    void ResumeRefusedBid(const PostedRow& posted);
+    void ResumeRefusedPost(const PostedRow& posted) override;
     // Lines that take an item another bid holds (a desktop took it meanwhile) are refused.
     void RefuseItemsHeldElsewhere();
     void RefuseAmountsBeyondBound();

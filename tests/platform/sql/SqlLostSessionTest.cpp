@@ -14,8 +14,9 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using namespace pavilo::sql;
 using pavilo::test::LoopbackRelay;
@@ -298,8 +299,8 @@ TEST_P(HungServer, ACommitEndsWithinTheTimeoutAndLeavesNoTransaction) {
         failure = error.message();
     }
     EXPECT_LT(clock.elapsed(), kBoundMs);
-    EXPECT_TRUE(failure.contains(
-        QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
+    EXPECT_TRUE(
+        failure.contains(QStringLiteral("did not answer within %1 seconds").arg(kTimeoutSeconds)))
         << failure.toStdString();
     EXPECT_TRUE(failure.contains(serverName())) << failure.toStdString();
     EXPECT_FALSE(program_.inTransaction());
@@ -447,6 +448,21 @@ TEST(FailedCommit, LeavesNoTransactionBehindAndTheNextChangeOfTheRowIsStored) {
     }
 }
 
+// A fresh database with one row, "Before", and the program connected to it through a relay of
+// the test's own, waiting at most the timeout.
+struct ProgramBehindRelay {
+    explicit ProgramBehindRelay(int timeoutSeconds)
+        : db(TestDatabase::create(StoreKind::MariaDb, kDdl)), relay(relayToTheServer()) {
+        connectThrough(relay, *db, program, timeoutSeconds);
+        table.emplace(program, QStringLiteral("CUSTOMER"));
+        table->apply(insertOf(1, "Before"));
+    }
+    std::unique_ptr<TestDatabase> db;
+    LoopbackRelay relay;
+    SqlConnection program{QStringLiteral("Program")};
+    std::optional<SqlTableGateway> table;
+};
+
 // The server does a commit, but its answer never reaches the program: withheld (the program
 // waits the timeout), or dropped with the connection. The commit says that its outcome is not
 // known, naming the server, and leaves no transaction; what the server did is read on a fresh
@@ -458,15 +474,12 @@ TEST(LostCommitAnswer, TheOutcomeIsNotKnownAndIsReadWithinTheRestOfTheWait) {
          {LoopbackRelay::AnswerLost::Withheld, LoopbackRelay::AnswerLost::WithTheConnection}) {
         const bool withheld = how == LoopbackRelay::AnswerLost::Withheld;
         SCOPED_TRACE(withheld ? "withheld" : "dropped with the connection");
-        const auto db = TestDatabase::create(StoreKind::MariaDb, kDdl);
-        LoopbackRelay relay = relayToTheServer();
-        SqlConnection program(QStringLiteral("Program"));
-        connectThrough(relay, *db, program, kTimeoutSeconds);
-        SqlTableGateway table(program, QStringLiteral("CUSTOMER"));
-        table.apply(insertOf(1, "Before"));
+        ProgramBehindRelay behind(kTimeoutSeconds);
+        LoopbackRelay& relay = behind.relay;
+        SqlConnection& program = behind.program;
 
         program.startTransaction();
-        table.apply(changeOf(1, "Before", "Committed"));
+        behind.table->apply(changeOf(1, "Before", "Committed"));
         relay.dropAnswerTo("COMMIT", how);
         QString failure;
         try {
@@ -487,6 +500,36 @@ TEST(LostCommitAnswer, TheOutcomeIsNotKnownAndIsReadWithinTheRestOfTheWait) {
         EXPECT_EQ(seen, withheld ? "" : "Committed");
         EXPECT_EQ(namesIn(program), "Committed");
     }
+}
+
+// The connection breaks as the commit goes, and the server is handed that commit only later (a
+// network that delivers late). What the look after it reads stays what the store holds: the
+// commit's own session is ended on the server first, so the commit can no longer land after
+// the look; the row is not doubled by the next write either.
+TEST(LostCommitAnswer, ACommitDeliveredLateCannotLandAfterTheLook) {
+    PAVILO_SKIP_UNLESS_STORE(StoreKind::MariaDb);
+    constexpr int kTimeoutSeconds = 4;
+    ProgramBehindRelay behind(kTimeoutSeconds);
+    LoopbackRelay& relay = behind.relay;
+    SqlConnection& program = behind.program;
+
+    program.startTransaction();
+    behind.table->apply(insertOf(2, "Late"));
+    relay.deliverLate("COMMIT", 1000);
+    EXPECT_THROW(program.commit(), SqlCommitOutcomeUnknown);
+    std::string seen;
+    program.askAfterLostCommit([&] { seen = namesIn(program); });
+
+    // Whatever became of the late commit, it is over (a bound for a loaded machine).
+    const LoopbackRelay::LateStatement late = relay.awaitLateStatement(10000);
+    EXPECT_NE(late, LoopbackRelay::LateStatement::Pending);
+    RecordProperty("late_commit", late == LoopbackRelay::LateStatement::Answered
+                                      ? "answered"
+                                      : "its session was ended first");
+    EXPECT_EQ(namesIn(behind.db->connection()), seen);
+    if (seen == "Before")
+        behind.table->apply(insertOf(3, "Late"));
+    EXPECT_EQ(namesIn(behind.db->connection()), "Before, Late");
 }
 
 } // namespace

@@ -80,17 +80,6 @@ void expectEveryReportingCopyEmpty() {
          {"items", &DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemRpt}});
 }
 
-// A session the demonstration has no auction for, written with no screen open.
-void addWinterSession() {
-    pd::ClientDataSet& sessions = DataModule_SESSION->ClientDataSet_Session;
-    DataModule_SESSION->DataSetOpen();
-    sessions.append();
-    sessions.fieldByName("ssn_key").setAsInteger(40);
-    sessions.fieldByName("ssn_session").setAsString(Winter);
-    sessions.post();
-    DataModule_SESSION->DataSetClose();
-}
-
 void newTransaction(TForm_VendorAuctionItem& screen, const QString& session) {
     clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
     chooseInLookup(screen.wwDBLookupCombo_Session, session);
