@@ -133,6 +133,18 @@ void abandonDataSet(BriefcaseTableModule& module) {
     dataSet.setFileName(fileName);
 }
 
+// The rows in the order the table's module shows them first, made while the test has them: the
+// rows stay in memory with that order (ResidentTables) for the module's first opening. A file
+// that cannot be sorted so is not refused for it (the module's own opening will tell).
+void SortLikeItsModule(ClientDataSet& dataSet, const QString& tableName) {
+    try {
+        const std::unique_ptr<BriefcaseTableModule> module = BriefcaseModuleFor(tableName);
+        if (module && module->IsOwnModule())
+            dataSet.useOrdersOf(module->ClientDataSet());
+    } catch (const pavilo::Exception&) {
+    }
+}
+
 struct FieldSize {
     int* setting;
     const char* settingName;
@@ -276,9 +288,12 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
         return;
     }
     // The test only reads: the dataset forgets the file name before it closes, so that
-    // closing can never write the file, whatever happened to it meanwhile.
+    // closing can never write the file, whatever happened to it meanwhile. The rows it read and
+    // checked stay in memory for the table's module (ResidentTables).
     dataSet.setFileName(fileName);
     dataSet.fileKeys = BriefcaseTableFields::KeyColumns(tableName);
+    dataSet.setIndexFieldNames(QString()); // in the order of the file, unless sorted below
+    dataSet.indexDefs().clear();
     // Stamped before the read: a file changed while it is read is read again for its sizes.
     const QFileInfo stamp(fileName);
     CheckedFile seen{stamp.filePath(), stamp.lastModified(), stamp.size(), {}};
@@ -296,6 +311,7 @@ void TDataModule_BRIEFCASECONTAINER::EvaluateCDSIntegrity(int& attempts, int& co
                     QStringLiteral("The file holds no field %1 of the table %2")
                         .arg(missing, tableName));
             checkedFiles_.insert(tableName, std::move(seen));
+            SortLikeItsModule(dataSet, tableName);
         }
         dataSet.setFileName(QString());
         dataSet.close();

@@ -7,6 +7,7 @@
 #include "maintenance/RestoreStaging.h"
 #include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/dataset/ResidentTables.h"
 #include "platform/dbservice/SqliteServices.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/DataStoreMode.h"
@@ -501,6 +502,9 @@ void TDataModule_BackupAndRestore::FilesRestore() {
             return;
         }
         WriteStep(7, QStringLiteral("in place"));
+        // The rows of the files replaced go now rather than at their tables' next opening,
+        // which would find the files changed and read them again all the same.
+        pavilo::data::ResidentTables::forgetAll();
         restoredArchiveDate_ = archiveDate;
         returnCode_ = 0;
     } catch (const ArchiveError& error) {

@@ -5,6 +5,7 @@
 #include "datastore/DataModuleSysUse.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ResidentTables.h"
 #include "program/DataStoreMode.h"
 #include "program/ProgramFolders.h"
 #include "support/TestSandbox.h"
@@ -83,6 +84,8 @@ TEST_P(BackupRoundTrip, RestoreBringsBackTheBackedUpStore) {
 
     fixture.addMember(QStringLiteral("Hedy"));
     ASSERT_EQ(fixture.memberNames().size(), 3);
+    // The member table lives on in memory: the restore is still what its next opening shows.
+    EXPECT_EQ(pd::ResidentTables::homesHeld().isEmpty(), store != StoreKind::Briefcase);
     QFile::setPermissions(fixture.dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ExeGroup);

@@ -220,15 +220,16 @@ TEST(MainWindowProcess, ATerminationRequestEndsTheRunInTheNormalOrder) {
 }
 
 // The data folder is removed under the running program once its start has read it (the last
-// read is the backup check's): the request still ends the run in its normal order within five
-// seconds.
+// read is the test of the last file; the backup check takes the rows that test read): the
+// request still ends the run in its normal order within five seconds.
 TEST(MainWindowProcess, ARunWhoseDataFolderWasRemovedEndsOnRequestInTime) {
     const QString root = pavilo::test::sandboxPath() + QStringLiteral("/stop-without-data");
     const QString data = installDemonstrationData(root, 3600);
     FileOpens opens(data);
     const QString lines = runEndedByRequest(root, 5000, [&] {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return opens.counts().value(QStringLiteral("cdsSYS_USE.xml")) >= 2; }, 10000));
+            [&] { return opens.counts().value(QStringLiteral("cdsSESSION_PACKAGE.xml")) >= 1; },
+            10000));
         ASSERT_TRUE(QDir(data).removeRecursively());
     });
     EXPECT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")));
@@ -300,8 +301,8 @@ TEST(MainWindowProcess, ARunHeldAfterTheRequestEndsAtOnceWithItsPostKept) {
 }
 
 // The start tests every briefcase file by reading it whole; nothing else at start reads a
-// show's file again (the field sizes come from what the test saw). Only the system-use file
-// is read once more: the last-backup check reads the date as it stands when it runs.
+// show's file again: the field sizes come from what the test saw, and the last-backup check
+// takes the system-use rows the test read, which stay in memory while the file is unchanged.
 TEST(MainWindowProcess, AStartReadsEachBriefcaseFileOnce) {
     const QString root = pavilo::test::sandboxPath() + QStringLiteral("/start-reads");
     const QString data = installDemonstrationData(root, 3600);
@@ -314,10 +315,8 @@ TEST(MainWindowProcess, AStartReadsEachBriefcaseFileOnce) {
     ASSERT_TRUE(lines.contains(QStringLiteral("BEG    TForm_Main.ActivateDemoMode")))
         << lines.toStdString();
     const QHash<QString, int> counts = opens.counts();
-    for (const QString& file : files) {
-        const int expected = file == QLatin1String("cdsSYS_USE.xml") ? 2 : 1;
-        EXPECT_EQ(counts.value(file), expected) << file.toStdString();
-    }
+    for (const QString& file : files)
+        EXPECT_EQ(counts.value(file), 1) << file.toStdString();
 }
 
 } // namespace

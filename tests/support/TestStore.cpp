@@ -3,6 +3,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/StoreCreation.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ResidentTables.h"
 #include "platform/sql/SqlScript.h"
 #include "platform/sql/SqlTableGateway.h"
 #include "program/DataStoreMode.h"
@@ -44,6 +45,8 @@ TestStore::TestStore(StoreKind kind, Setup setup)
 }
 
 TestStore::~TestStore() {
+    // The tables of the store's files go with the folder (a run of the program ends).
+    data::ResidentTables::forgetAll();
     database_.reset();
     DataModule_Debug = nullptr;
     debug_.reset();
@@ -85,6 +88,8 @@ void TestStore::writeEmptyBriefcaseFiles() {
 
 void TestStore::restart() {
     releaseModules();
+    // A new run of the program starts with no table in memory.
+    data::ResidentTables::forgetAll();
     createModules();
 }
 
@@ -157,6 +162,7 @@ QList<QVariantMap> TestStore::storedRows(const QString& table) const {
     }
     data::ClientDataSet file;
     file.readOnly = true;
+    file.sharesResidentTable = false; // the file itself, not the rows the program keeps
     file.setFileName(briefcaseFile(table));
     file.open();
     for (file.first(); !file.eof(); file.next()) {

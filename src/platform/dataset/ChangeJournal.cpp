@@ -104,27 +104,81 @@ void applyEntry(const QByteArray& payload, int number, const QString& journal, D
 
 } // namespace
 
+namespace {
+
+// The journal's hash, fed piece by piece: 64-bit multiply-xorshift over 8-byte words, finished
+// with the murmur mix. Every piece but the last holds whole words.
+class StateHash {
+public:
+    explicit StateHash(quint64 size) : h_(0x9E3779B97F4A7C15ULL ^ size) {}
+    void addWords(const char* p, qsizetype words) {
+        for (; words > 0; p += 8, --words) {
+            quint64 word = 0;
+            std::memcpy(&word, p, 8);
+            h_ = (h_ ^ word) * kMultiplier;
+            h_ ^= h_ >> 29;
+        }
+    }
+    quint64 finish(const char* tail, qsizetype left) {
+        if (left > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, tail, static_cast<size_t>(left));
+            h_ = (h_ ^ word) * kMultiplier;
+        }
+        h_ ^= h_ >> 33;
+        h_ *= 0xc4ceb9fe1a85ec53ULL;
+        h_ ^= h_ >> 33;
+        return h_;
+    }
+
+private:
+    static constexpr quint64 kMultiplier = 0xff51afd7ed558ccdULL;
+    quint64 h_;
+};
+
+} // namespace
+
 quint64 ChangeJournal::hash(QByteArrayView bytes) {
-    // 64-bit multiply-xorshift over 8-byte words, finished with the murmur mix.
-    constexpr quint64 kMultiplier = 0xff51afd7ed558ccdULL;
-    quint64 h = 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(bytes.size());
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        quint64 word = 0;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 29;
+    StateHash h(static_cast<quint64>(bytes.size()));
+    const qsizetype words = bytes.size() / 8;
+    h.addWords(bytes.data(), words);
+    return h.finish(bytes.data() + words * 8, bytes.size() - words * 8);
+}
+
+ChangeJournal::FileState ChangeJournal::stateOf(QByteArrayView fileBytes) {
+    return FileState{static_cast<quint64>(fileBytes.size()), hash(fileBytes)};
+}
+
+std::optional<ChangeJournal::FileState> ChangeJournal::stateOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    const qint64 size = file.size();
+    StateHash h(static_cast<quint64>(size));
+    constexpr qsizetype piece = qsizetype(1) << 20; // whole words
+    QByteArray buffer(piece, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        qsizetype filled = 0;
+        while (filled < piece) {
+            const qint64 got = file.read(buffer.data() + filled, piece - filled);
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        total += filled;
+        if (filled < piece) {
+            if (total != size)
+                return std::nullopt; // changed while it was read
+            const qsizetype words = filled / 8;
+            h.addWords(buffer.constData(), words);
+            return FileState{static_cast<quint64>(size),
+                             h.finish(buffer.constData() + words * 8, filled - words * 8)};
+        }
+        h.addWords(buffer.constData(), piece / 8);
     }
-    if (left > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, p, static_cast<size_t>(left));
-        h = (h ^ word) * kMultiplier;
-    }
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
 }
 
 ChangeJournal::ChangeJournal(QString dataFile)
@@ -136,14 +190,12 @@ ChangeJournal::~ChangeJournal() {
 }
 
 void ChangeJournal::beginsOn(QByteArrayView fileBytes) {
-    base_ = FileState{static_cast<quint64>(fileBytes.size()), hash(fileBytes)};
+    base_ = stateOf(fileBytes);
 }
 
 void ChangeJournal::begin() {
-    if (!base_) {
-        QFile file(dataFile_);
-        beginsOn(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
+    if (!base_)
+        base_ = stateOfFile(dataFile_).value_or(stateOf(QByteArrayView()));
     QByteArray header(kMagic, kMagicSize);
     put<quint64>(header, base_->size);
     put<quint64>(header, base_->hash);

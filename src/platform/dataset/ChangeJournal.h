@@ -34,9 +34,22 @@ public:
     ChangeJournal(const ChangeJournal&) = delete;
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
-    // The file's bytes as the dataset read them, so that the journal's first append need not
-    // read the file again; until the next discard().
+    // What a journal's header holds of the file it was begun on.
+    struct FileState {
+        quint64 size = 0;
+        quint64 hash = 0;
+    };
+    static FileState stateOf(QByteArrayView fileBytes);
+    // The state of the file as it is on disk, read piece by piece (never whole into memory);
+    // nothing when it cannot be read whole.
+    static std::optional<FileState> stateOfFile(const QString& path);
+
+    // The file's bytes as the dataset read them (or their state), so that the journal's first
+    // append need not read the file again; until the next discard().
     void beginsOn(QByteArrayView fileBytes);
+    void beginsOn(const FileState& state) { base_ = state; }
+    // The file's state when known without reading it.
+    const std::optional<FileState>& base() const { return base_; }
     // Appends one entry and flushes it to the disk (inside a unit, the unit's commit flushes
     // it); the first append after discard() begins the journal with the file's size and hash.
     // Raises DataPacketError naming the journal; an entry that failed leaves nothing behind.
@@ -63,11 +76,6 @@ private:
     void begin();
     // Takes a failed entry back off the end of the journal.
     void cutBackTo(qint64 size);
-
-    struct FileState {
-        quint64 size = 0;
-        quint64 hash = 0;
-    };
 
     QString dataFile_;
     QString path_;

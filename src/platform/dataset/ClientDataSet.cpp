@@ -13,6 +13,18 @@
 
 namespace pavilo::data {
 
+namespace {
+
+// Whether `keys` holds `key`: the same fields (in any case) and the same kind.
+bool holdsKey(const PacketKeys& keys, const PacketKey& key) {
+    return std::any_of(keys.begin(), keys.end(), [&key](const PacketKey& held) {
+        return held.primary == key.primary &&
+               held.fields.join(u';').compare(key.fields.join(u';'), Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
 QString updateKindName(UpdateKind kind) {
     switch (kind) {
     case UpdateKind::Modify:
@@ -33,6 +45,10 @@ ClientDataSet::~ClientDataSet() {
         close();
     } catch (...) {
     }
+    // A close that could not write gives the table up: the next opening reads the file and
+    // the journal that holds what was not written.
+    if (!residentHome_.isEmpty())
+        ResidentTables::giveUp(std::exchange(residentHome_, QString()), this);
 }
 
 bool ClientDataSet::fileExists() const {
@@ -47,12 +63,16 @@ void ClientDataSet::adopt(DataPacket&& packet) {
     changeSeq_ = 0;
     for (const DataRowPtr& r : packet.rows)
         changeSeq_ = std::max(changeSeq_, r->changeSeq);
+    const bool rowsChanged = changeSeq_ > 0;
     addLoadedRows(std::move(packet.rows));
     deleted_ = std::move(packet.deleted);
     for (DataRowPtr& r : deleted_) {
         r->id = nextRowId();
         changeSeq_ = std::max(changeSeq_, r->changeSeq);
     }
+    // Rows read without a pending change need no look for one later.
+    changed_.clear();
+    changedKnown_ = !rowsChanged;
 }
 
 std::unique_ptr<ClientDataSet::Fetched> ClientDataSet::fetch() {
@@ -103,7 +123,7 @@ void ClientDataSet::openData() {
     if (packetToOpen_) {
         std::unique_ptr<DataPacket> packet = std::move(packetToOpen_);
         adopt(std::move(*packet));
-        dataChanged_ = true; // data from another file: write ours at close
+        dataChange(); // data from another file: write ours at close
         return;
     }
     if (!fileName_.isEmpty() && fileExists()) {
@@ -130,6 +150,18 @@ void ClientDataSet::openData() {
 }
 
 void ClientDataSet::openFile() {
+    // The table lives on between openings: borrowed when the file still stores it.
+    const QString home = ResidentTables::homeOf(fileName_);
+    ResidentTables::Loan loan =
+        sharesResidentTable ? ResidentTables::lend(home, this) : ResidentTables::Loan();
+    if (loan.keeper)
+        residentHome_ = home; // from here on a failed open gives the table up (openFailed)
+    if (loan.table) {
+        adoptResident(std::move(*loan.table));
+        return;
+    }
+    // Stamped before the read: a file changed while it is read is not taken for what was read.
+    const std::optional<FileStamp> stamp = FileStamp::of(fileName_);
     // The file is read once: its rows, and its state that a journal was begun on.
     const QByteArray bytes = readDataPacketBytes(fileName_);
     DataPacket packet = parseDataPacket(bytes, fileName_);
@@ -148,6 +180,32 @@ void ClientDataSet::openFile() {
         // The rows are those checked (a replay's were not).
         keysReadUnrepeated_ = wholeNumberKeys(wholeKeys);
     }
+    residentFile_ = replayed.wrote ? FileStamp::ofWritten(fileName_) : stamp;
+    checkedKeys_ = fileKeys;
+    rowsChangedSinceCheck_ = replayed.wrote;
+}
+
+void ClientDataSet::adoptResident(ResidentTable&& table) {
+    // Keys the rows were not checked for are checked now, as reading the file would.
+    PacketKeys unchecked;
+    for (const PacketKey& key : fileKeys) {
+        if (!holdsKey(table.checkedKeys, key))
+            unchecked << key;
+    }
+    if (!unchecked.isEmpty()) {
+        checkRowKeys(table.columns, table.store.rows, unchecked, fileName_);
+        table.checkedKeys += unchecked;
+    }
+    fieldDefs() = table.columns;
+    setColumns(table.columns);
+    takeOverRows(std::move(table.store));
+    changedKnown_ = true; // a table at home holds no pending change
+    journal_ = std::make_unique<ChangeJournal>(fileName_);
+    if (table.journalBase)
+        journal_->beginsOn(*table.journalBase);
+    residentFile_ = table.file;
+    checkedKeys_ = std::move(table.checkedKeys);
+    rowsChangedSinceCheck_ = false;
 }
 
 QList<QStringList> ClientDataSet::wholeNumberKeys(const QList<QStringList>& keys) const {
@@ -172,9 +230,70 @@ void ClientDataSet::prepareClose() {
         saveToFile(fileName_);
 }
 
+void ClientDataSet::rowsClosing() {
+    if (!residentHome_.isEmpty())
+        returnResidentTable();
+}
+
+void ClientDataSet::openFailed() {
+    journal_.reset();
+    if (!residentHome_.isEmpty())
+        ResidentTables::giveUp(std::exchange(residentHome_, QString()), this);
+}
+
+bool ClientDataSet::rowsAsStored(const QString& home) {
+    // The rows went to the file the table was read from (or were never changed), and hold no
+    // pending change: closed, the file reads back as these rows.
+    if (dataChanged_ || !deleted_.empty() || !rowsHoldStoredValuesOnly())
+        return false;
+    if (!fileName_.isEmpty() && ResidentTables::homeOf(fileName_) != home)
+        return false;
+    return changedRows().empty();
+}
+
+void ClientDataSet::returnResidentTable() {
+    const QString home = std::exchange(residentHome_, QString());
+    try {
+        if (!rowsAsStored(home)) {
+            ResidentTables::giveUp(home, this);
+            return;
+        }
+        ResidentTable table;
+        table.columns = columns();
+        table.store = handOverRows();
+        table.checkedKeys = checkedKeys_;
+        if (rowsChangedSinceCheck_) {
+            // Changed rows are checked as a reading of the file would check them, so that the
+            // next opening refuses what the file would be refused for.
+            for (const PacketKey& key : fileKeys) {
+                if (!holdsKey(table.checkedKeys, key))
+                    table.checkedKeys << key;
+            }
+            QList<QStringList> wholeKeys;
+            checkRowKeys(table.columns, table.store.rows, table.checkedKeys, home, &wholeKeys);
+            table.store.unrepeatedKeys = wholeNumberKeys(wholeKeys);
+        }
+        // A journal's base is the file as it is now: each write of the file resets it.
+        if (!residentFile_) {
+            ResidentTables::giveUp(home, this);
+            return;
+        }
+        table.file = *residentFile_;
+        table.journalBase = journal_ ? journal_->base() : std::nullopt;
+        if (!table.journalBase)
+            table.journalBase = ChangeJournal::stateOfFile(home);
+        ResidentTables::giveBack(home, this, std::move(table));
+    } catch (...) {
+        ResidentTables::giveUp(home, this);
+    }
+}
+
 void ClientDataSet::dataClosed() {
     DataSetRollback::closing(*this);
     journal_.reset();
+    residentFile_.reset();
+    checkedKeys_.clear();
+    rowsChangedSinceCheck_ = false;
     deleted_.clear();
     changed_.clear();
     changedKnown_ = false;
@@ -195,7 +314,7 @@ void ClientDataSet::createDataSet() {
         throw;
     }
     createInMemory_ = false;
-    dataChanged_ = true;
+    dataChange();
 }
 
 namespace {
@@ -231,6 +350,8 @@ void ClientDataSet::saveToFile(const QString& fileName) {
         dataChanged_ = false;
         if (journal_)
             journal_->discard();
+        if (!residentHome_.isEmpty())
+            residentFile_ = FileStamp::ofWritten(path);
     }
 }
 
@@ -257,7 +378,7 @@ void ClientDataSet::checkCanModify() const {
 
 void ClientDataSet::rowInserted(DataRow& row) {
     DataSetRollback::rowAdded(*this, row);
-    dataChanged_ = true;
+    dataChange();
     if (logChanges) {
         row.status = RowStatus::Inserted;
         row.changeSeq = ++changeSeq_;
@@ -267,7 +388,7 @@ void ClientDataSet::rowInserted(DataRow& row) {
 
 void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
     DataSetRollback::rowChanging(*this, row, before);
-    dataChanged_ = true;
+    dataChange();
     if (logChanges && row.status == RowStatus::Unmodified) {
         row.status = RowStatus::Modified;
         before.resize(static_cast<size_t>(columns().count()));
@@ -279,7 +400,7 @@ void ClientDataSet::rowModified(DataRow& row, std::vector<QVariant>&& before) {
 
 void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
     DataSetRollback::rowLeaving(*this, *row, place);
-    dataChanged_ = true;
+    dataChange();
     if (row->status != RowStatus::Unmodified)
         rowChangeGone(*row);
     if (!logChanges || row->status == RowStatus::Inserted)
@@ -585,7 +706,7 @@ void ClientDataSet::emptyDataSet() {
     std::vector<DataRowPtr> all = takeAllRows();
     for (DataRowPtr& row : all)
         rowDeleted(std::move(row), 0); // each from the front in turn
-    dataChanged_ = true;
+    dataChange();
     invalidateView(false);
     notifyDataSetChanged();
 }

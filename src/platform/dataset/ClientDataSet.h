@@ -3,6 +3,7 @@
 #include "platform/dataset/DataPacketKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Provider.h"
+#include "platform/dataset/ResidentTables.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -38,6 +39,10 @@ struct ReconcileError {
 // A dataset opened from its file keeps a journal beside it (ChangeJournal): every merge of
 // the change log is appended and flushed to the disk before mergeChangeLog returns, and goes
 // once the file is written. An open that finds a journal applies it to the file first.
+//
+// The rows of a file live in ResidentTables between openings: an open borrows them (nothing
+// is read) while the file is as they were stored, and a close gives them back once they are
+// what the file stores again; see there how they stay the file's content.
 class ClientDataSet : public DataSet {
 public:
     explicit ClientDataSet(QString name = QString());
@@ -53,6 +58,10 @@ public:
     // The keys every row of the file must hold; a file whose rows do not is refused at
     // open (checkPacketKeys) and left as it is.
     PacketKeys fileKeys;
+
+    // Whether the rows of its file come from, and go back to, ResidentTables; a dataset that is
+    // to see what the file itself holds reads it whatever lives there.
+    bool sharesResidentTable = true;
 
     // Posts and deletes are recorded in the change log while this is on.
     bool logChanges = true;
@@ -95,7 +104,9 @@ public:
 protected:
     void openData() override;
     void prepareClose() override;
+    void rowsClosing() override;
     void dataClosed() override;
+    void openFailed() override;
     void checkCanModify() const override;
     void rowInserted(DataRow& row) override;
     void rowModified(DataRow& row, std::vector<QVariant>&& before) override;
@@ -132,6 +143,16 @@ private:
     void acceptChanges(const std::vector<DataRow*>& rows);
     bool fileExists() const;
     void openFile();
+    // The borrowed table of the file becomes this dataset's data.
+    void adoptResident(ResidentTable&& table);
+    // Whether the rows are now exactly what the file of the table kept under `home` stores.
+    bool rowsAsStored(const QString& home);
+    // Gives the kept table back as it is stored now, or gives it up.
+    void returnResidentTable();
+    void dataChange() {
+        dataChanged_ = true;
+        rowsChangedSinceCheck_ = true;
+    }
     // Of the keys the check at open found every row holding whole and unrepeated (by the
     // values' texts), those of whole-number fields: their texts are alike exactly when the
     // numbers are, as the indexes compare them.
@@ -154,6 +175,11 @@ private:
     std::unique_ptr<Fetched> fetchedToOpen_;
     std::unique_ptr<ChangeJournal> journal_; // while open on its file
     QList<QStringList> keysReadUnrepeated_;  // of the rows the last open read
+    // The table of the file this dataset keeps while open (ResidentTables), when it does.
+    QString residentHome_;
+    std::optional<FileStamp> residentFile_; // as the rows were read or last written
+    PacketKeys checkedKeys_;                // the keys the rows were checked to hold
+    bool rowsChangedSinceCheck_ = false;
 };
 
 } // namespace pavilo::data

@@ -21,13 +21,19 @@ bool blank(const QVariant& value) {
 // Keys are compared as the texts of their values joined by this character.
 constexpr char16_t KeySeparator = 0x1F;
 
-std::vector<size_t> keyColumns(const DataPacket& packet, const QStringList& key,
+// The rows checked, with their fields.
+struct KeyedRows {
+    const FieldDefs& fields;
+    const std::vector<DataRowPtr>& rows;
+};
+
+std::vector<size_t> keyColumns(const KeyedRows& table, const QStringList& key,
                                const QString& sourceName) {
     std::vector<size_t> columns;
     for (const QString& name : key) {
         int found = -1;
-        for (int c = 0; c < packet.fields.count() && found < 0; ++c) {
-            if (packet.fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+        for (int c = 0; c < table.fields.count() && found < 0; ++c) {
+            if (table.fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
         }
         if (found < 0)
@@ -41,21 +47,21 @@ QVariant keyValue(const DataRow& row, size_t column) {
     return column < row.values.size() ? row.values[column] : QVariant();
 }
 
-[[noreturn]] void refuseBlank(const DataPacket& packet, const PacketKey& packetKey, int place,
+[[noreturn]] void refuseBlank(const KeyedRows& table, const PacketKey& packetKey, int place,
                               const DataRow& row, size_t keyField, const QString& sourceName) {
     refuse(sourceName, QStringLiteral("%1 has no value in its key field %2")
-                           .arg(describeRow(place, packet.fields, row.values),
+                           .arg(describeRow(place, table.fields, row.values),
                                 packetKey.fields[static_cast<qsizetype>(keyField)]));
 }
 
 // The check by the keys' texts themselves, which names the first row that breaks the key.
-void checkKeyByText(const DataPacket& packet, const PacketKey& packetKey,
+void checkKeyByText(const KeyedRows& table, const PacketKey& packetKey,
                     const std::vector<size_t>& columns, const QString& sourceName) {
     const QStringList& key = packetKey.fields;
     QHash<QString, int> placeOfKey; // the key's values as one text -> the row holding it
-    placeOfKey.reserve(static_cast<qsizetype>(packet.rows.size()));
+    placeOfKey.reserve(static_cast<qsizetype>(table.rows.size()));
     int place = 0;
-    for (const DataRowPtr& row : packet.rows) {
+    for (const DataRowPtr& row : table.rows) {
         ++place;
         QStringList values;
         bool whole = true;
@@ -63,7 +69,7 @@ void checkKeyByText(const DataPacket& packet, const PacketKey& packetKey,
             const QVariant value = keyValue(*row, columns[i]);
             whole = !blank(value);
             if (!whole && packetKey.primary)
-                refuseBlank(packet, packetKey, place, *row, i, sourceName);
+                refuseBlank(table, packetKey, place, *row, i, sourceName);
             values << value.toString();
         }
         if (!whole)
@@ -71,7 +77,7 @@ void checkKeyByText(const DataPacket& packet, const PacketKey& packetKey,
         const QString text = values.join(QChar(KeySeparator));
         if (const auto earlier = placeOfKey.constFind(text); earlier != placeOfKey.cend())
             refuse(sourceName, QStringLiteral("%1 repeats the key %2 = %3 of row %4")
-                                   .arg(describeRow(place, packet.fields, row->values),
+                                   .arg(describeRow(place, table.fields, row->values),
                                         key.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
                                         QString::number(earlier.value())));
         placeOfKey.insert(text, place);
@@ -116,15 +122,15 @@ private:
 // Whether the rows may break the key by a repeat: two of them hash alike. A row without a
 // value in a primary key field is refused here when no row before it may repeat a key, as
 // the check by text would. `everyRowWhole` tells whether every row holds the whole key.
-bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
+bool mayRepeat(const KeyedRows& table, const PacketKey& packetKey,
                const std::vector<size_t>& columns, const QString& sourceName, bool& everyRowWhole) {
     std::vector<quint64> hashes;
-    hashes.reserve(packet.rows.size());
+    hashes.reserve(table.rows.size());
     int place = 0;
     const DataRow* blankRow = nullptr;
     size_t blankField = 0;
     const QVariant absent;
-    for (const DataRowPtr& row : packet.rows) {
+    for (const DataRowPtr& row : table.rows) {
         ++place;
         KeyTextHash hash;
         bool whole = true;
@@ -145,12 +151,12 @@ bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
         if (whole)
             hashes.push_back(hash.value());
     }
-    everyRowWhole = !blankRow && hashes.size() == packet.rows.size();
+    everyRowWhole = !blankRow && hashes.size() == table.rows.size();
     std::sort(hashes.begin(), hashes.end());
     if (std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end())
         return true;
     if (blankRow)
-        refuseBlank(packet, packetKey, place, *blankRow, blankField, sourceName);
+        refuseBlank(table, packetKey, place, *blankRow, blankField, sourceName);
     return false;
 }
 
@@ -158,13 +164,20 @@ bool mayRepeat(const DataPacket& packet, const PacketKey& packetKey,
 
 void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName,
                      QList<QStringList>* wholeKeys) {
+    checkRowKeys(packet.fields, packet.rows, keys, sourceName, wholeKeys);
+}
+
+void checkRowKeys(const FieldDefs& fields, const std::vector<DataRowPtr>& rows,
+                  const PacketKeys& keys, const QString& sourceName,
+                  QList<QStringList>* wholeKeys) {
+    const KeyedRows table{fields, rows};
     for (const PacketKey& packetKey : keys) {
-        const std::vector<size_t> columns = keyColumns(packet, packetKey.fields, sourceName);
+        const std::vector<size_t> columns = keyColumns(table, packetKey.fields, sourceName);
         // Most files repeat no key: hashing shows it without a text per row. Any two rows
         // that hash alike are checked by their texts, which name the rows.
         bool everyRowWhole = false;
-        if (mayRepeat(packet, packetKey, columns, sourceName, everyRowWhole))
-            checkKeyByText(packet, packetKey, columns, sourceName);
+        if (mayRepeat(table, packetKey, columns, sourceName, everyRowWhole))
+            checkKeyByText(table, packetKey, columns, sourceName);
         if (everyRowWhole && wholeKeys)
             *wholeKeys << packetKey.fields;
     }

@@ -22,5 +22,9 @@ using PacketKeys = QList<PacketKey>;
 // `wholeKeys`, when given, gets the fields of each key that every row holds whole.
 void checkPacketKeys(const DataPacket& packet, const PacketKeys& keys, const QString& sourceName,
                      QList<QStringList>* wholeKeys = nullptr);
+// The same for rows held elsewhere, as wide as `fields` at least.
+void checkRowKeys(const FieldDefs& fields, const std::vector<DataRowPtr>& rows,
+                  const PacketKeys& keys, const QString& sourceName,
+                  QList<QStringList>* wholeKeys = nullptr);
 
 } // namespace pavilo::data

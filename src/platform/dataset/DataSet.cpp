@@ -92,11 +92,18 @@ void DataSet::open() {
         columns_ = FieldDefs();
         keptOrders_.clear();
         uniqueIndexes_.clear();
+        unrepeatedKeys_.clear();
+        rowsTakenOver_ = false;
         openData();
         bindFields();
+        // The active order is made, or taken from the kept ones, when the rows are first shown.
+        activeKey_ = OrderKey();
         activeKeyValid_ = false;
-        invalidateOrder();
-        unrepeatedKeys_ = keysReadUnrepeated();
+        orderValid_ = false;
+        if (rowsTakenOver_)
+            uniqueIndexesRevision_ = indexDefs_.revision(); // their orders are by key
+        else
+            unrepeatedKeys_ = keysReadUnrepeated();
         filterExpr_.reset();
         DataSet* master = masterLink_ ? masterLink_->dataSet() : nullptr;
         masterRangeOn_ = master && master->active() && !splitFieldNames(masterFields_).isEmpty();
@@ -106,8 +113,12 @@ void DataSet::open() {
         rows_.clear();
         order_.clear();
         view_.clear();
+        keptOrders_.clear();
+        uniqueIndexes_.clear();
+        unrepeatedKeys_.clear();
         dropAutoFields();
         state_ = DataSetState::dsInactive;
+        openFailed();
         throw;
     }
     state_ = DataSetState::dsInactive;
@@ -133,6 +144,7 @@ void DataSet::close() {
     }
     prepareClose();
     setState(DataSetState::dsInactive);
+    rowsClosing();
     keptOrders_.clear();
     uniqueIndexes_.clear();
     unrepeatedKeys_.clear();

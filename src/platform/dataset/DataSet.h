@@ -10,6 +10,7 @@
 #include "platform/dataset/IndexDefs.h"
 #include "platform/dataset/KeptOrders.h"
 #include "platform/dataset/OrderKey.h"
+#include "platform/dataset/RowStore.h"
 #include "platform/dataset/UniqueIndexes.h"
 
 #include <QFlags>
@@ -132,6 +133,9 @@ public:
     void setIndexName(const QString& name);
     const QString& indexFieldNames() const { return indexFieldNames_; }
     void setIndexFieldNames(const QString& names);
+    // Takes another dataset's index definitions and its active order (an open dataset puts
+    // its rows in that order now).
+    void useOrdersOf(const DataSet& other);
 
     // Filters: the text ("field = 'value' AND other <> 1") and OnFilterRecord apply while
     // filtered is on.
@@ -188,8 +192,13 @@ protected:
     virtual void openData() = 0;
     // Runs before the rows are dropped at close; a throw keeps the dataset open.
     virtual void prepareClose() {}
+    // Runs at close, after prepareClose, while the rows are still held (handOverRows may take
+    // them); nothing may escape it.
+    virtual void rowsClosing() {}
     // Runs after the rows were dropped.
     virtual void dataClosed() {}
+    // An open failed after openData: its rows are dropped; nothing may escape it.
+    virtual void openFailed() {}
     virtual QString keyViolationMessage() const;
     virtual void checkCanModify() const;
     // Change-log hooks: a row was added, changed (with its values before) or removed; the
@@ -210,6 +219,14 @@ protected:
     DataRow& addLoadedRow(DataRowPtr row);
     // Rows read elsewhere, taken as they are (new ids), after those there are.
     void addLoadedRows(std::vector<DataRowPtr>&& rows);
+    // In openData: rows with what was kept for them, as another dataset handed them over (their
+    // ids and orders stay); nothing is made again for them.
+    void takeOverRows(RowStore&& store);
+    // At close (rowsClosing): the rows with what is kept for them, the active order among the
+    // kept ones; the dataset holds none afterwards. Only rows of stored values alone (no
+    // calculated fields) are handed over.
+    RowStore handOverRows();
+    bool rowsHoldStoredValuesOnly() const { return calcCount_ == 0; }
     const std::vector<DataRowPtr>& rows() const { return rows_; }
     // Takes every row out (no events); the caller decides what becomes of them.
     std::vector<DataRowPtr> takeAllRows();
@@ -234,7 +251,8 @@ protected:
     bool hasDataFields() const;
     // Definitions of the stored fields this dataset already has (for tables made in memory).
     FieldDefs dataFieldDefs() const;
-    quint64 nextRowId() { return ++lastRowId_; }
+    // Ids are unique in the process, so rows handed from one dataset to another keep theirs.
+    static quint64 nextRowId();
     // The row the cursor stands on; null where none is shown.
     DataRow* currentRow() const;
 
@@ -335,7 +353,7 @@ private:
     int cursor_ = -1;
     bool bof_ = true;
     bool eof_ = true;
-    quint64 lastRowId_ = 0;
+    bool rowsTakenOver_ = false; // the rows of this opening were handed over (takeOverRows)
 
     // Text written into a currency field lies within the field's range.
     static void checkTypedRange(const Field& field, const QString& text, const QVariant& value,

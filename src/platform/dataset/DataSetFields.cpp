@@ -106,6 +106,10 @@ void DataSet::bindFields() {
         }
     }
     calcCount_ = calc;
+    // Rows are made as wide as their stored columns; calculated fields widen them (a pass over
+    // every row, which a dataset of stored fields alone never pays at open).
+    if (calcCount_ == 0)
+        return;
     const size_t width = static_cast<size_t>(columns_.count() + calcCount_);
     for (auto& row : rows_)
         row->values.resize(width);

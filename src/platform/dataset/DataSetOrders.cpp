@@ -106,6 +106,20 @@ void DataSet::setIndexName(const QString& name) {
     orderChosen();
 }
 
+void DataSet::useOrdersOf(const DataSet& other) {
+    if (active())
+        checkBrowseMode();
+    // Leaving the active index first: its definition goes.
+    setIndexFieldNames(QString());
+    indexDefs_.clear();
+    for (const IndexDef& def : other.indexDefs_)
+        indexDefs_.add(def.name, def.fields, def.options, def.descFields, def.caseInsFields);
+    if (!other.indexName_.isEmpty())
+        setIndexName(other.indexName_);
+    else
+        setIndexFieldNames(other.indexFieldNames_);
+}
+
 void DataSet::setIndexFieldNames(const QString& names) {
     if (indexFieldNames_ == names && indexName_.isEmpty())
         return;

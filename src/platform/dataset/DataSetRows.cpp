@@ -2,8 +2,14 @@
 #include "platform/dataset/DataSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pavilo::data {
+
+quint64 DataSet::nextRowId() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 void DataSet::setColumns(const FieldDefs& columns) {
     columns_ = columns;
@@ -29,6 +35,31 @@ void DataSet::addLoadedRows(std::vector<DataRowPtr>&& rows) {
         rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
                      std::make_move_iterator(rows.end()));
     invalidateOrder();
+}
+
+void DataSet::takeOverRows(RowStore&& store) {
+    rows_ = std::move(store.rows);
+    keptOrders_ = std::move(store.orders);
+    uniqueIndexes_ = std::move(store.uniqueIndexes);
+    unrepeatedKeys_ = std::move(store.unrepeatedKeys);
+    rowsTakenOver_ = true;
+}
+
+RowStore DataSet::handOverRows() {
+    // The active order goes with the others, so that the next dataset need not sort.
+    if (orderValid_ && orderExact_ && !activeKey_.isEmpty())
+        keptOrders_.keep(activeKey_, std::move(order_));
+    RowStore store{std::move(rows_), std::move(keptOrders_), std::move(uniqueIndexes_),
+                   std::move(unrepeatedKeys_)};
+    rows_.clear();
+    order_.clear();
+    orderValid_ = false;
+    view_.clear();
+    keptOrders_.clear();
+    uniqueIndexes_.clear();
+    unrepeatedKeys_.clear();
+    cursor_ = -1;
+    return store;
 }
 
 std::vector<DataRowPtr> DataSet::takeAllRows() {

@@ -53,6 +53,10 @@ void DataSet::rebuildView() {
         source = &natural;
     }
     if (!masterRangeOn_) {
+        if (!filtered_) {
+            view_.assign(source->begin(), source->end());
+            return;
+        }
         view_.reserve(source->size());
         for (DataRow* row : *source)
             consider(row);
