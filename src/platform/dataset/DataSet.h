@@ -302,6 +302,10 @@ private:
     void ensureView();
     void rebuildView();
     bool passesRange(const DataRow& row) const;
+    // The rows of a text the filter pins in the first or second field of the active order, found
+    // by halving (for the second, once per value of the first), in the order's sequence; false
+    // when the filter pins none, or the first field holds too many values for that to pay.
+    bool rowsOfPinnedText(const OrderKey& key, std::vector<DataRow*>& rows);
     bool passesFilter(DataRow& row);
     int placeInView(DataRow* row, int suggested); // position, or -1 when not shown
     // Makes the rows shown again; the row with the id (when still shown) is current, else

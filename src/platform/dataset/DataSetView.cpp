@@ -57,7 +57,12 @@ void DataSet::rebuildView() {
             view_.assign(source->begin(), source->end());
             return;
         }
-        view_.reserve(source->size());
+        // A filter that pins a text the order sorts by tests only the rows holding it.
+        std::vector<DataRow*> pinned;
+        if (filterExpr_ && !key.isEmpty() && rowsOfPinnedText(key, pinned))
+            source = &pinned;
+        else
+            view_.reserve(source->size());
         for (DataRow* row : *source)
             consider(row);
         return;
@@ -94,6 +99,52 @@ void DataSet::rebuildView() {
     for (auto it = lower; it != order_.end() && compareRows((*it)->values, probe, key, n) == 0;
          ++it)
         consider(*it);
+}
+
+bool DataSet::rowsOfPinnedText(const OrderKey& key, std::vector<DataRow*>& rows) {
+    for (const size_t column : {size_t{0}, size_t{1}}) {
+        // The order compares the column as the filter's equality does: texts, with case.
+        if (column >= key.columnSlots.size() || key.caseInsensitive[column] ||
+            (key.types[column] != FieldType::String && key.types[column] != FieldType::Memo))
+            continue;
+        const std::optional<QString> text = filterExpr_->pinnedText(key.columnSlots[column]);
+        if (!text)
+            continue;
+        std::vector<QVariant> probe(static_cast<size_t>(columns_.count() + calcCount_));
+        probe[static_cast<size_t>(key.columnSlots[column])] = *text;
+        const auto before = [&](size_t prefix) {
+            return [&, prefix](const DataRow* r, const std::vector<QVariant>& p) {
+                return compareRows(r->values, p, key, prefix) < 0;
+            };
+        };
+        const auto after = [&](size_t prefix) {
+            return [&, prefix](const std::vector<QVariant>& p, const DataRow* r) {
+                return compareRows(p, r->values, key, prefix) < 0;
+            };
+        };
+        if (column == 0) {
+            const auto lower = std::lower_bound(order_.begin(), order_.end(), probe, before(1));
+            rows.assign(lower, std::upper_bound(lower, order_.end(), probe, after(1)));
+            return true;
+        }
+        // Once per value of the first column; with many values a plain pass is faster.
+        const size_t mostValues = std::max<size_t>(64, order_.size() / 32);
+        const size_t firstSlot = static_cast<size_t>(key.columnSlots[0]);
+        size_t values = 0;
+        for (auto at = order_.begin(); at != order_.end();) {
+            if (++values > mostValues) {
+                rows.clear();
+                return false;
+            }
+            probe[firstSlot] = (*at)->values[firstSlot];
+            const auto lower = std::lower_bound(at, order_.end(), probe, before(2));
+            const auto upper = std::upper_bound(lower, order_.end(), probe, after(2));
+            rows.insert(rows.end(), lower, upper);
+            at = std::upper_bound(upper, order_.end(), probe, after(1));
+        }
+        return true;
+    }
+    return false;
 }
 
 int DataSet::placeInView(DataRow* row, int suggested) {

@@ -307,4 +307,29 @@ bool FilterExpression::matches(std::span<const QVariant> row) const {
     return !root_ || evaluate(*root_, row);
 }
 
+std::optional<QString> FilterExpression::pinnedText(int slot) const {
+    std::vector<const Node*> conjuncts{root_.get()};
+    while (!conjuncts.empty()) {
+        const Node* n = conjuncts.back();
+        conjuncts.pop_back();
+        if (!n)
+            continue;
+        if (n->kind == Node::Kind::And) {
+            conjuncts.push_back(n->left.get());
+            conjuncts.push_back(n->right.get());
+            continue;
+        }
+        if (n->kind != Node::Kind::Compare || n->op != Node::Op::Eq || n->a.isField == n->b.isField)
+            continue;
+        const Node::Operand& field = n->a.isField ? n->a : n->b;
+        const Node::Operand& literal = n->a.isField ? n->b : n->a;
+        // Compared as texts are, whatever the order of the operands.
+        if (field.field.slot == slot &&
+            (field.field.type == FieldType::String || field.field.type == FieldType::Memo) &&
+            literal.literal.typeId() == QMetaType::QString)
+            return literal.literal.toString();
+    }
+    return std::nullopt;
+}
+
 } // namespace pavilo::data

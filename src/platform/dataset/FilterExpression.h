@@ -29,6 +29,9 @@ public:
     ~FilterExpression();
 
     bool matches(std::span<const QVariant> row) const;
+    // The text a row must hold in a text field for the whole expression to hold (an equality
+    // with a quoted text, joined to the rest by AND alone); none when there is no such text.
+    std::optional<QString> pinnedText(int slot) const;
 
     struct Node;
 

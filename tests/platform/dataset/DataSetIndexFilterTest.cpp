@@ -181,3 +181,71 @@ TEST_F(Orders, OnFilterRecordAndPostedRowsLeavingTheFilter) {
 }
 
 } // namespace
+
+// A filter that pins a text the active order sorts by (first, or second after a field of few
+// values) is answered from the order; it shows the very rows, in the very order, of a plain
+// pass over every row (here the same condition as OnFilterRecord, which nothing answers so).
+TEST(PinnedFilter, ShowsTheRowsAndOrderOfAPlainPass) {
+    struct Case {
+        const char* order;
+        const char* filter;
+        std::function<bool(const QString& vendor, const QString& session, int flag)> condition;
+    };
+    const std::vector<Case> cases{
+        {"session;item", "session = 'S2'",
+         [](const QString&, const QString& s, int) { return s == "S2"; }},
+        {"vendor;session;item", "session = 'S2' AND flag <> '1'",
+         [](const QString&, const QString& s, int f) { return s == "S2" && f != 1; }},
+        {"vendor;session;item", "(flag = 0 AND session = 's2')",
+         [](const QString&, const QString& s, int f) { return s == "s2" && f == 0; }},
+        {"vendor;session;item", "session = 'S2' OR flag = 1",
+         [](const QString&, const QString& s, int f) { return s == "S2" || f == 1; }},
+        {"item;session", "session = 'S2'",
+         [](const QString&, const QString& s, int) { return s == "S2"; }},
+    };
+    for (const bool descending : {false, true}) {
+        for (const bool manyVendors : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.order) + " / " + c.filter +
+                             (descending ? " / descending" : "") +
+                             (manyVendors ? " / many vendors" : ""));
+                std::vector<QStringList> shown;
+                for (const bool byText : {true, false}) {
+                    MemTable items;
+                    items.fieldDefs().add("vendor", FieldType::String, 10);
+                    items.fieldDefs().add("session", FieldType::String, 10);
+                    items.fieldDefs().add("item", FieldType::Integer);
+                    items.fieldDefs().add("flag", FieldType::Integer);
+                    items.createTable();
+                    items.open();
+                    for (int i = 0; i < 600; ++i) {
+                        items.append();
+                        items.fieldByName("vendor").setAsString(
+                            QStringLiteral("V%1").arg(manyVendors ? i % 200 : i % 7));
+                        items.fieldByName("session").setAsString(
+                            i % 11 == 0 ? QStringLiteral("s2") : QStringLiteral("S%1").arg(i % 3));
+                        items.fieldByName("item").setAsInteger((i * 37) % 600);
+                        items.fieldByName("flag").setAsInteger(i % 4 == 0 ? 1 : 0);
+                        items.post();
+                    }
+                    items.indexDefs().add("order", c.order,
+                                          descending ? IndexOption::Descending : IndexOption{});
+                    items.setIndexName("order");
+                    if (byText) {
+                        items.setFilter(QString::fromLatin1(c.filter));
+                    } else {
+                        items.OnFilterRecord = [&c](DataSet& ds, bool& accept) {
+                            accept = c.condition(ds.fieldByName("vendor").asString(),
+                                                 ds.fieldByName("session").asString(),
+                                                 ds.fieldByName("flag").asInteger());
+                        };
+                    }
+                    items.setFiltered(true);
+                    shown.push_back(column(items, "item"));
+                }
+                EXPECT_FALSE(shown[0].isEmpty());
+                EXPECT_EQ(shown[0], shown[1]);
+            }
+        }
+    }
+}
