@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -109,32 +110,35 @@ inline void expectFooterShowsWhole(const pavilo::widgets::DBGrid& grid, const QS
         << "the column is " << grid.horizontalHeader()->sectionSize(column) << " pixels wide";
 }
 
-// What the cell of the current row paints of `shown`, which it holds: the style elides the text
-// to the cell less its focus margin and a pixel on each side.
-inline QString paintedInCell(const pavilo::widgets::DBGrid& grid, const QString& fieldName,
-                             const QString& shown) {
+// The room the cell of the current row, which holds `shown`, gives its text: the cell less
+// the grid line and the style's focus margin and a pixel on each side.
+inline qreal cellTextRoom(const pavilo::widgets::DBGrid& grid, const QString& fieldName,
+                          const QString& shown) {
     QApplication::processEvents();
     const int column = grid.columnOfField(fieldName);
     EXPECT_GE(column, 0);
     const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), column);
     EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown);
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    return grid.fontMetrics().elidedText(shown, grid.textElideMode(),
-                                         grid.horizontalHeader()->sectionSize(column) - 2 * margin);
+    return grid.horizontalHeader()->sectionSize(column) - 2 * margin - (grid.showGrid() ? 1 : 0);
 }
 
-// The cell of the current row shows `shown` whole: nothing of it is cut off.
+// The cell of the current row shows `shown` whole: nothing of it is cut off, its glyphs
+// measured to the fraction of a pixel as they are laid out.
 inline void expectCellShowsWhole(const pavilo::widgets::DBGrid& grid, const QString& fieldName,
                                  const QString& shown) {
     SCOPED_TRACE(grid.objectName().toStdString() + " cell of " + fieldName.toStdString());
-    EXPECT_EQ(paintedInCell(grid, fieldName, shown), shown);
+    const qreal room = cellTextRoom(grid, fieldName, shown);
+    EXPECT_LE(QFontMetricsF(grid.font()).horizontalAdvance(shown), room)
+        << "the text has " << room << " pixels";
 }
 
 // The cell of the current row shows `shown` whole, or its beginning followed by "…".
 inline void expectCellShowsWholeOrItsBeginning(const pavilo::widgets::DBGrid& grid,
                                                const QString& fieldName, const QString& shown) {
     SCOPED_TRACE(grid.objectName().toStdString() + " cell of " + fieldName.toStdString());
-    const QString painted = paintedInCell(grid, fieldName, shown);
+    const QString painted = grid.fontMetrics().elidedText(
+        shown, grid.textElideMode(), static_cast<int>(cellTextRoom(grid, fieldName, shown)));
     if (painted != shown) {
         EXPECT_TRUE(painted.endsWith(QChar(0x2026)) && shown.startsWith(painted.chopped(1)))
             << "the cell shows " << painted.toStdString();

@@ -10,6 +10,7 @@
 #include "platform/widgets/GridFooter.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace pavilo::widgets {
 
@@ -238,9 +240,12 @@ void DBGrid::setColumnWidestTexts(const QString& fieldName, const QStringList& t
 
 int DBGrid::columnWidthFor(const QString& text) const {
     // A cell keeps the style's focus margin and one pixel on each side of its text, the
-    // footer three pixels (GridFooter); one more pixel for the grid line.
+    // footer three pixels (GridFooter); one more pixel for the grid line, and one for glyphs
+    // laid out at fractions of a pixel (the text is measured to the fraction).
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, 3) + 1;
+    const int textWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    return textWidth + 2 * std::max(cellMargin, 3) + 2;
 }
 
 // ---- footer ------------------------------------------------------------------------------
