@@ -128,9 +128,13 @@ QString InputGuard::sentenceCaption() const {
     return text;
 }
 
+QString InputGuard::taken() const {
+    // Only a box of numbers is checked without a mask.
+    return mask_.isEmpty() ? QStringLiteral("a number") : mask_.describe();
+}
+
 QString InputGuard::takesText() const {
-    return QStringLiteral("%1 takes %2")
-        .arg(sentenceCaption(), mask_.isEmpty() ? QStringLiteral("a number") : mask_.describe());
+    return QStringLiteral("%1 takes %2").arg(sentenceCaption(), taken());
 }
 
 QString InputGuard::withInserted(const QString& inserted) const {
@@ -168,14 +172,13 @@ void InputGuard::refuseKey(const QString& key) {
 
 void InputGuard::refusePaste(bool separatorOutOfPlace) {
     refusing_ = false;
-    const QString takes = mask_.isEmpty() ? QStringLiteral("a number") : mask_.describe();
     const QString where = separatorOutOfPlace
                               ? QLatin1Char(' ') + grouping().placeText() + QLatin1Char('.')
                               : QString();
     const QString message =
         QStringLiteral("The text pasted into %1 does not fit: it takes %2.%3 %4 keeps its earlier "
                        "value.")
-            .arg(caption(), takes, where, sentenceCaption());
+            .arg(caption(), taken(), where, sentenceCaption());
     emit refused(message);
     raiseFromEventLoop(std::make_exception_ptr(InputRefused(message)));
 }

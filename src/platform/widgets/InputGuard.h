@@ -64,6 +64,8 @@ private:
     // The caption in the middle of a sentence ("this box" when the box has none), and at its start.
     QString caption() const;
     QString sentenceCaption() const;
+    // What the box takes, in words ("a number of up to 7 digits and 2 decimals, ...").
+    QString taken() const;
     QString takesText() const;
     // The text the edit would hold with `inserted` typed or pasted at the cursor.
     QString withInserted(const QString& inserted) const;
