@@ -23,6 +23,7 @@
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "screens/DesktopLocale.h"
 #include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
@@ -394,19 +395,21 @@ TEST_P(Preferences, APriceNoLineWouldTakeIsRefusedOnceAndNothingChanges) {
         } cases[] = {
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
-            // The group separator is skipped as it is typed.
-            {"12,50abc", "'1250abc' is not a valid currency value for field 'Price'"},
+            // The group separator stands only before a group of three digits.
+            {"12,50abc", "'12,50abc' is not a valid value for Price: \",\" stands only before a "
+                         "group of three digits of the whole part, as in 1,234,567.50. Price "
+                         "keeps its earlier value."},
             // No more decimals than the column shows.
             {"0.0000001",
              "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"0.125",
              "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
-                             "range is 0 to 9999999.99"},
+                             "range is 0 to 9,999,999.99"},
             {"10000000", "'10000000' is not a valid value for field 'Price'. The allowed range "
-                         "is 0 to 9999999.99"},
+                         "is 0 to 9,999,999.99"},
             {"-5", "'-5' is not a valid value for field 'Price'. The allowed range is 0 to "
-                   "9999999.99"},
+                   "9,999,999.99"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -511,21 +514,27 @@ TEST_P(Preferences, TheSalesTaxPercentTakesAPercentAndNothingElse) {
               "6.125");
 }
 
-// The largest prices a package holds, at either end of what the stores keep, show whole in
-// their cell or their beginning followed by "…".
-TEST_P(PreferencesOnFiles, ThePackagePriceShowsWholeOrItsBeginning) {
-    ScreenSession s;
-    auto* packagePage = s.summerRetreatPackages();
-    ASSERT_NE(packagePage, nullptr);
-    pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
-    ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
-    for (const auto& [price, shown] : MoneyEnds) {
-        if (packages.state() == pd::DataSetState::dsBrowse)
-            packages.edit();
-        packages.fieldByName("ssnp_price").setAsCurrency(price);
-        expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price", shown);
+// The largest price a package takes shows whole in its cell on each desktop; at either end of
+// what the stores keep, whole or its beginning followed by "…".
+TEST_P(PreferencesOnFiles, ThePackagePriceShowsWhole) {
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        ScreenSession s;
+        auto* packagePage = s.summerRetreatPackages();
+        ASSERT_NE(packagePage, nullptr);
+        pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+        ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
+        packages.edit();
+        packages.fieldByName("ssnp_price").setAsString("9999999.99");
+        expectCellShowsWhole(*packagePage->wwDBGrid_Framed, "ssnp_price", asShown("9999999.99"));
+        for (const auto& [price, shown] : MoneyEnds) {
+            packages.fieldByName("ssnp_price").setAsCurrency(price);
+            expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price",
+                                               asShown(shown));
+        }
+        packages.cancel();
     }
-    packages.cancel();
 }
 
 // ---- pending edits ------------------------------------------------------------------------------
