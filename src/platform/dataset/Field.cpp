@@ -1,6 +1,7 @@
 #include "platform/dataset/Field.h"
 
 #include "platform/core/DateText.h"
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValues.h"
 
@@ -190,12 +191,12 @@ QString Field::displayText() const {
 QString Field::displayTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QLocale locale;
-    const QChar point = locale.decimalPoint().at(0);
+    const NumberSymbols marks = DesktopNumberSymbols();
+    const QChar point = marks.decimalPoint;
     if (!displayFormat.isEmpty() && isNumericType(type_)) {
         const QString text = values::toText(v, type_, QLatin1Char('.'));
         // A shown amount rounds as money does, so a grid, its footer and a receipt agree.
-        return values::formatFloat(displayFormat, text, point, locale.groupSeparator().at(0),
+        return values::formatFloat(displayFormat, text, point, marks.groupSeparator,
                                    values::Rounding::HalfToEven);
     }
     // A date in the short date format, so that it reads back as the same date; a time is
