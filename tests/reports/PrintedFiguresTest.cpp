@@ -42,8 +42,10 @@ QVariant largestValue(const QString& column) {
         return amount("9999999.9999");
     if (c == u"cstmr_ord_det_count")
         return 999'999'999;
-    if (c == u"vndr_exp_det_item_count" || c == u"vndr_exp_det_item_price" ||
-        c == u"vndr_actn_item_value" || c == u"vndr_actn_item_return_minimum")
+    if (c == u"vndr_exp_det_item_count") // a whole count, as its cell takes it
+        return amount("9999999");
+    if (c == u"vndr_exp_det_item_price" || c == u"vndr_actn_item_value" ||
+        c == u"vndr_actn_item_return_minimum")
         return amount("9999999.99");
     if (c.contains(u"percent") || c.contains(u"prcnt"))
         return amount("999.999");
@@ -65,11 +67,11 @@ const QList<QPair<const char*, QStringList>> LargestPrinted{
     {"Report_VendorAuctionItemList", {"2147483647", "9,999,999.99", "999.999"}},
     {"Report_VendorPercentReturnList",
      {"2147483647", "9,999,999.99", "999.999", "9,999,999.9999", "99,999,900.00"}},
-    {"Report_VendorExpenseList", {"2147483647", "9,999,999.99", "-99,999,999,999.99"}},
+    {"Report_VendorExpenseList", {"2147483647", "9,999,999", "9,999,999.99", "-99,999,999,999.99"}},
     {"Report_CustomerRegistraionReceipt",
      {"9,999,999.9999", "999999999", "-99,999,999,999.99", "99,999,999,999.99",
       "-199,999,999,999.98"}},
-    {"Report_VendorExpenseReceipt", {"9,999,999.99", "-99,999,999,999.99"}},
+    {"Report_VendorExpenseReceipt", {"9,999,999", "9,999,999.99", "-99,999,999,999.99"}},
     {"Report_VendorAuctionItemReceipt", {"2147483647", "9,999,999.99", "999.999"}},
     {"Report_CustomerAuctionBidReceipt",
      {"2147483647", "9,999,999.9999", "-99,999,999,999.99", "99,999,999,999.99"}},
@@ -195,7 +197,11 @@ TEST_P(LargestFigures, PrintWholeInsideTheirColumnsAndApart) {
 
 INSTANTIATE_TEST_SUITE_P(ElevenReports, LargestFigures,
                          ::testing::Combine(::testing::Range(0, int(LargestPrinted.size())),
-                                            ::testing::Values("en_US", "de_DE")));
+                                            ::testing::Values("en_US", "de_DE")),
+                         [](const ::testing::TestParamInfo<LargestFigures::ParamType>& info) {
+                             return std::string(LargestPrinted.at(std::get<0>(info.param)).first) +
+                                    "_" + std::get<1>(info.param);
+                         });
 
 namespace {
 
@@ -224,8 +230,11 @@ TEST_F(ShippedProject, FiguresPrintInTheDesktopsNumberLanguage) {
          amount("1234.5"), "1\u00a0234,50"},
         {"de_DE", "Report_CustomerRegistraionReceipt", "CustomerOrder", "cstmr_ord_total_amt",
          amount("18"), "18,00"},
+        // A count prints as its line's amount counts it: whole, halves to even.
         {"de_DE", "Report_VendorExpenseList", "VendorExpenseDetail", "vndr_exp_det_item_count",
-         amount("2.5"), "2,50"},
+         amount("2.5"), "2"},
+        {"en_US", "Report_VendorExpenseReceipt", "VendorExpenseDetail", "vndr_exp_det_item_count",
+         amount("3.5"), "4"},
         {"sv_SE", "Report_VendorExpenseList", "VendorExpenseDetail", "vndr_exp_det_item_price",
          amount("1234.5"), "1\u00a0234,50"},
         {"de_DE", "Report_VendorExpenseReceipt", "VendorExpense", "vndr_exp_paid_cash_amt",

@@ -6,7 +6,6 @@
 #include "platform/dataset/FieldValues.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace pavilo::data {
 
@@ -90,7 +89,7 @@ QVariant Field::oldValue() const {
 }
 
 QString Field::asString() const {
-    return values::toText(value(), type_, QLocale().decimalPoint().at(0));
+    return values::toText(value(), type_, DesktopNumberSymbols().decimalPoint);
 }
 
 void Field::setAsString(const QString& value) {
@@ -176,7 +175,7 @@ QString Field::editText() const {
 QString Field::editTextOf(const QVariant& v) const {
     if (v.typeId() == QMetaType::QDate)
         return dates::shortDateText(v.toDate());
-    const QString text = values::toText(v, type_, QLocale().decimalPoint().at(0));
+    const QString text = values::toText(v, type_, DesktopNumberSymbols().decimalPoint);
     // The time as it is kept (to the millisecond), after the date as it is shown.
     if (v.typeId() == QMetaType::QDateTime && !text.isEmpty())
         return dates::shortDateText(v.toDateTime().date()) +

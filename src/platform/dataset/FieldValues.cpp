@@ -2,6 +2,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateText.h"
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QByteArray>
@@ -191,7 +192,7 @@ int compareDecimalText(const QString& a, const QString& b) {
 
 QString decimalTextOf(const QString& text) {
     QString t = text.trimmed();
-    const QChar localePoint = QLocale().decimalPoint().at(0);
+    const QChar localePoint = DesktopNumberSymbols().decimalPoint;
     if (localePoint != QLatin1Char('.') && !t.contains(QLatin1Char('.')))
         t.replace(localePoint, QLatin1Char('.'));
     return normalizeDecimal(t);
@@ -255,16 +256,16 @@ QString desktopNumberText(QStringView decimalText) {
     const QString plain = normalizeDecimal(decimalText);
     if (plain.isEmpty())
         return decimalText.toString();
-    const QLocale locale;
+    const NumberSymbols marks = DesktopNumberSymbols();
     const bool negative = plain.startsWith(QLatin1Char('-'));
     const QString digits = negative ? plain.mid(1) : plain;
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? digits : digits.left(point);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, locale.groupSeparator());
+        whole.insert(at, marks.groupSeparator);
     QString text = negative ? QStringLiteral("-") + whole : whole;
     if (point >= 0)
-        text += locale.decimalPoint() + digits.mid(point + 1);
+        text += marks.decimalPoint + digits.mid(point + 1);
     return text;
 }
 

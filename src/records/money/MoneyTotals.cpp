@@ -1,10 +1,9 @@
 #include "records/money/MoneyTotals.h"
 
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValues.h"
-
-#include <QLocale>
 
 namespace Money {
 namespace {
@@ -92,9 +91,10 @@ void RefuseLineBeyondBound(std::optional<Currency> lineAmount, Currency otherLin
 }
 
 QString SumText(Currency sum) {
-    return pavilo::data::values::formatFloat(
-        QStringLiteral("0.00"), sum.toString(), QLocale().decimalPoint().at(0),
-        QLocale().groupSeparator().at(0), pavilo::data::values::Rounding::HalfToEven);
+    const pavilo::NumberSymbols marks = pavilo::DesktopNumberSymbols();
+    return pavilo::data::values::formatFloat(QStringLiteral("0.00"), sum.toString(),
+                                             marks.decimalPoint, marks.groupSeparator,
+                                             pavilo::data::values::Rounding::HalfToEven);
 }
 
 Currency percentOf(Currency percent, Currency amount) {
