@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"
@@ -33,50 +34,6 @@ double number(const QVariant& value) {
         return value.value<Currency>().toDouble();
     return value.toDouble();
 }
-
-// The auction modules as the auction item screen opens them on one vendor of the vendor
-// screen; plain windows stand in for both screens.
-class OpenAuctions {
-public:
-    explicit OpenAuctions(int vendorKey) {
-        EXPECT_TRUE(vendors_.vendors().locate("vndr_key", vendorKey));
-        ActiveScreenCode = ScreenCodeVendorAuctionItem;
-        for (EntityDataModule* module : modules())
-            module->DataSetOpen();
-        Form_VendorAuctionItem = &screen_;
-    }
-    ~OpenAuctions() {
-        for (EntityDataModule* module : modules()) {
-            module->CancelUnpostedEdit();
-            module->DataSetClose();
-        }
-        Form_VendorAuctionItem = nullptr;
-        ActiveScreenCode = ScreenCodeVendor;
-    }
-    pd::ClientDataSet& auctions() { return DataModule_VENDORAUCTION->ClientDataSet_VendorAuction; }
-    pd::MemTable& items() {
-        return DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemProxy;
-    }
-    pd::MemTable& users() {
-        return DataModule_VENDORAUCTIONUSER->kbmMemTable_VendorAuctionUserProxy;
-    }
-    void addItem(const QString& description, QVariant value, QVariant percent, QVariant minimum) {
-        items().append();
-        items().fieldByName("proxy_item_description").setAsString(description);
-        items().fieldByName("proxy_item_value").setValue(value);
-        items().fieldByName("proxy_item_return_percent").setValue(percent);
-        items().fieldByName("proxy_item_return_minimum").setValue(minimum);
-        items().post();
-    }
-
-private:
-    static QList<EntityDataModule*> modules() {
-        return {DataModule_VENDORAUCTION, DataModule_VENDORAUCTIONITEM,
-                DataModule_VENDORAUCTIONUSER, DataModule_SESSION};
-    }
-    OpenVendors vendors_;
-    QWidget screen_;
-};
 
 QString messageOf(const std::function<void()>& step) {
     try {
