@@ -165,8 +165,11 @@ void collectRowParents(EntityDataModule& owner, pd::DataSet& row, PostHolds& hol
 // that name them, which a rename or delete of their field changes (and so refuses the post).
 void collectCopyNames(const QList<EntityDataModule*>& copies, PostHolds& holds) {
     for (EntityDataModule* module : copies) {
+        // The address copies are written the same way, but name no field.
         auto* user = qobject_cast<UserFieldDataModule*>(module);
-        pd::MemTable* copy = user ? user->EditingCopy() : nullptr;
+        if (!user || user->Definition().editingCopyRole != EditingCopyRole::UserFields)
+            continue;
+        pd::MemTable* copy = user->EditingCopy();
         if (!copy || !copy->active())
             continue;
         pd::ClientDataSet& stored = user->ClientDataSet();

@@ -5,7 +5,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace pavilo::sql {
 
@@ -54,10 +53,9 @@ bool isLockConflict(Engine engine, const QSqlError& error) {
 }
 
 // A write that changes nothing: SQLite takes the file's write lock for the transaction.
-void writeNothing(QSqlQuery& q, const QString& table, const QString& field) {
-    const QString column = quotedIdentifier(Engine::Sqlite, field);
-    if (!q.exec(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0")
-                    .arg(quotedIdentifier(Engine::Sqlite, table), column)))
+void writeNothing(QSqlQuery& q, const QString& table) {
+    if (!q.exec(QStringLiteral("DELETE FROM %1 WHERE 1 = 0")
+                    .arg(quotedIdentifier(Engine::Sqlite, table))))
         throw SqlError(errorText(q.lastError()));
     q.finish();
 }
@@ -79,7 +77,7 @@ QList<QVariantList> run(SqlConnection& connection, const QString& text, const Ro
             throw SqlError(errorText(error));
         };
         if (holding && engine == Engine::Sqlite)
-            writeNothing(q, query.table, query.fields.first());
+            writeNothing(q, query.table);
         if (!q.prepare(text))
             fail(q.lastError());
         for (int i = 0; i < query.keyValues.size(); ++i)
@@ -108,14 +106,9 @@ void holdStoreForWriting(SqlConnection& connection, const QString& table) {
         throw SqlError(QStringLiteral("No transaction is active"));
     if (engineOf(connection.database()) != Engine::Sqlite)
         return;
-    // Any column of the table will do; the catalog names them.
     connection.run(SqlConnection::Step::Writes, [&] {
-        const QSqlDatabase db = connection.database();
-        const QSqlRecord columns = db.record(table);
-        if (columns.isEmpty())
-            throw SqlError(QStringLiteral("Table '%1' not found").arg(table));
-        QSqlQuery q(db);
-        writeNothing(q, table, columns.fieldName(0));
+        QSqlQuery q(connection.database());
+        writeNothing(q, table);
     });
 }
 

@@ -40,10 +40,10 @@ enum class RowHold {
 // SqlError (also without a transaction open).
 QList<QVariantList> selectRows(SqlConnection& connection, const RowQuery& query);
 
-// On SQLite, takes the write lock of the whole file for the open transaction (through the
-// table, a write that changes nothing), waiting for another session's write to end: taken
-// before anything is read, it never meets a session that waits for this one. Nothing on the
-// other engines. Raises SqlError (also without a transaction open).
+// On SQLite, takes the write lock of the whole file for the open transaction (a delete from
+// the table that meets no row), waiting for another session's write to end: taken before
+// anything is read, it never meets a session that waits for this one. Nothing on the other
+// engines. Raises SqlError (also without a transaction open).
 void holdStoreForWriting(SqlConnection& connection, const QString& table);
 
 // Reads the rows and holds them until the transaction ends; the values are what the rows hold
