@@ -48,7 +48,7 @@ private:
     pavilo::dialogs::PresenterScope scope_;
 };
 
-class TwoDesktops : public ::testing::TestWithParam<StoreKind> {
+class TwoDesktopReferences : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override { PAVILO_SKIP_UNLESS_STORE(GetParam()); }
     // A fresh store with the show and the session "Winter 2025" that no record names yet.
@@ -63,7 +63,7 @@ protected:
 
 // A new registration of the member for "Winter 2025" with "Dietary Needs" typed, posted after
 // the other desktop's change.
-TEST_P(TwoDesktops, APostWhoseParentWentIsRefusedAndStoresNothing) {
+TEST_P(TwoDesktopReferences, APostWhoseParentWentIsRefusedAndStoresNothing) {
     const QString session = QStringLiteral("there is no session \"Winter 2025\"");
     const QString field = QStringLiteral("there is no field \"Dietary Needs\"");
     const struct {
@@ -128,7 +128,7 @@ TEST_P(TwoDesktops, APostWhoseParentWentIsRefusedAndStoresNothing) {
     }
 }
 
-TEST_P(TwoDesktops, ANewVendorAuctionWhoseSessionWentIsRefused) {
+TEST_P(TwoDesktopReferences, ANewVendorAuctionWhoseSessionWentIsRefused) {
     openStore();
     {
         OpenAuctions open(Vendor);
@@ -146,7 +146,7 @@ TEST_P(TwoDesktops, ANewVendorAuctionWhoseSessionWentIsRefused) {
 
 // This desktop deletes what no record names; while its question is open, the other desktop
 // stores a registration naming it.
-TEST_P(TwoDesktops, ADeleteSeesWhatTheOtherStoredWhileItAsked) {
+TEST_P(TwoDesktopReferences, ADeleteSeesWhatTheOtherStoredWhileItAsked) {
     const QString registration =
         QStringLiteral("INSERT INTO CUSTOMER_ORDER (cstmr_key, cstmr_ord_key, cstmr_ord_session) "
                        "VALUES (%1, 9001, 'Winter 2025')")
@@ -207,7 +207,7 @@ TEST_P(TwoDesktops, ADeleteSeesWhatTheOtherStoredWhileItAsked) {
                     .isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, TwoDesktops,
+INSTANTIATE_TEST_SUITE_P(Servers, TwoDesktopReferences,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Firebird,
                                            StoreKind::MariaDb, StoreKind::FirebirdServer),
                          [](const auto& info) { return storeKindName(info.param); });
