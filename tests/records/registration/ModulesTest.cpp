@@ -9,6 +9,7 @@
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/money/MoneyTotals.h"
@@ -32,27 +33,6 @@ using pavilo::dialogs::Button;
 using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
-
-// The modules' screen-only steps run while Form_CustomerRegistration is set; the
-// registration screen opens the modules under its screen number.
-class RegistrationScreen {
-public:
-    explicit RegistrationScreen(int memberKey) {
-        ActiveScreenCode = ScreenCodeCustomerRegistration;
-        Form_CustomerRegistration = &screen_;
-        DataModule_CUSTOMER->DataSetOpen();
-        DataModule_CUSTOMER->ClientDataSet().locate(QStringLiteral("cstmr_key"), memberKey);
-        OpenRegistrationModules();
-    }
-    ~RegistrationScreen() {
-        CloseRegistrationModules();
-        DataModule_CUSTOMER->DataSetClose();
-        Form_CustomerRegistration = nullptr;
-    }
-
-private:
-    QWidget screen_;
-};
 
 pd::ClientDataSet& registrations() {
     return DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;

@@ -18,6 +18,7 @@
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
@@ -738,6 +739,56 @@ TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
                         row.value("cstmr_ord_user_value_key").toString());
     EXPECT_EQ(fourteen.keys(), (QStringList{"Diet X", "Referred By"}));
     EXPECT_EQ(fourteen.value("Diet X"), "Vegetarian");
+}
+
+// A name typed in other case beside one that is there is refused on its page with the
+// repeated-key box, and the row stays as typed.
+TEST_P(Preferences, ANameInOtherCaseBesideOneThereIsRefusedOnItsPage) {
+    const QStringList sessionsBefore = [&] {
+        QStringList names;
+        for (const QVariantMap& row : store->storedRows("SESSION"))
+            names << row.value("ssn_session").toString();
+        return names;
+    }();
+    {
+        ScreenSession s;
+        s.choose("Control", "Session");
+        auto* sessionPage = s.page<TFrame_ControlSession>();
+        ASSERT_NE(sessionPage, nullptr);
+        s.click(pw::NavigateButton::Insert);
+        {
+            s.typeCell(sessionPage->wwDBGrid_Framed,
+                       sessionPage->wwDBGrid_Framed->currentIndex().row(), "ssn_session",
+                       "summer retreat 2024");
+            EXPECT_EQ(failureOf([&] { s.click(pw::NavigateButton::Post); }),
+                      "A Session of summer retreat 2024 already exists");
+            EXPECT_EQ(DataModule_SESSION->ClientDataSet().state(), pd::DataSetState::dsInsert);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        s.choose("User Defined", "Member Register");
+        auto* fieldPage = s.page<TFrame_UserCustomerRegister>();
+        ASSERT_NE(fieldPage, nullptr);
+        s.click(pw::NavigateButton::Insert);
+        {
+            s.typeCell(fieldPage->wwDBGrid_Framed, fieldPage->wwDBGrid_Framed->currentIndex().row(),
+                       "application_field_key", "DIETARY NEEDS");
+            EXPECT_EQ(failureOf([&] { s.click(pw::NavigateButton::Post); }),
+                      "This record is already present.  Enter a different field.");
+            EXPECT_EQ(DataModule_APPLICATIONFIELDS->ClientDataSet().state(),
+                      pd::DataSetState::dsInsert);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        s.close();
+    }
+    store->restart();
+    QStringList sessions;
+    for (const QVariantMap& row : store->storedRows("SESSION"))
+        sessions << row.value("ssn_session").toString();
+    EXPECT_EQ(sessions, sessionsBefore);
+    EXPECT_TRUE(store
+                    ->storedRows("APPLICATION_FIELDS", "application_field_key",
+                                 QStringLiteral("DIETARY NEEDS"))
+                    .isEmpty());
 }
 
 TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {
