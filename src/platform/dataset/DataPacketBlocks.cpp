@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -29,7 +30,7 @@ public:
                   unsigned threads)
         : layout_(layout), list_(list), rowsPerBlock_(rowsPerBlock),
           blocks_((list.size() + rowsPerBlock - 1) / rowsPerBlock), threadsWanted_(threads),
-          slots_(2 * threads) {}
+          slots_(4 * threads) {}
 
     ~BlockPipeline() {
         {
@@ -60,9 +61,17 @@ public:
         RowsCost cost;
         for (size_t index = 0; index < blocks_; ++index) {
             Block& block = slots_[index % slots_.size()];
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return block.ready; });
+            // While the block is being made, this thread makes another.
+            for (;;) {
+                std::optional<size_t> another;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return block.ready || canTake(); });
+                    if (block.ready)
+                        break;
+                    another = take();
+                }
+                makeAndHandOver(*another);
             }
             // The threads still at work stop with the pipeline.
             if (block.error)
@@ -87,26 +96,38 @@ private:
         bool ready = false;
     };
 
-    // Takes the next block while its slot is free (the block before in that slot written).
+    // Whether a block is left to make whose slot is free (the block before in that slot
+    // written); with the mutex held.
+    bool canTake() const {
+        return !stopped_ && next_ < blocks_ && next_ < written_ + slots_.size();
+    }
+    std::optional<size_t> take() {
+        if (!canTake())
+            return std::nullopt;
+        return next_++;
+    }
+
+    void makeAndHandOver(size_t index) {
+        Block& block = slots_[index % slots_.size()];
+        make(index, block);
+        {
+            const std::lock_guard lock(mutex_);
+            block.ready = true;
+        }
+        changed_.notify_all();
+    }
+
     void work() {
         for (;;) {
-            size_t index = 0;
+            std::optional<size_t> index;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] {
-                    return stopped_ || next_ == blocks_ || next_ < written_ + slots_.size();
-                });
-                if (stopped_ || next_ == blocks_)
-                    return;
-                index = next_++;
+                changed_.wait(lock, [&] { return stopped_ || next_ == blocks_ || canTake(); });
+                index = take();
             }
-            Block& block = slots_[index % slots_.size()];
-            make(index, block);
-            {
-                const std::lock_guard lock(mutex_);
-                block.ready = true;
-            }
-            changed_.notify_all();
+            if (!index)
+                return;
+            makeAndHandOver(*index);
         }
     }
 

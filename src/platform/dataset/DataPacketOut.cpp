@@ -20,18 +20,24 @@ namespace pavilo::data::packet {
 // ---- the buffer -----------------------------------------------------------------------------
 
 ByteOut::ByteOut(qsizetype expected, QByteArray room) : bytes_(std::move(room)) {
-    bytes_.resize(std::max({expected, bytes_.capacity(), qsizetype(4096)}));
+    resize(std::max({expected, bytes_.capacity(), qsizetype(4096)}));
 }
 
 ByteOut::ByteOut(QSaveFile& file, const QString& path) : file_(&file), path_(&path) {
-    bytes_.resize(256 * 1024);
+    resize(256 * 1024);
+}
+
+void ByteOut::resize(qsizetype size) {
+    bytes_.resize(size);
+    data_ = bytes_.data();
+    size_ = bytes_.size();
 }
 
 void ByteOut::makeRoom(qsizetype count) {
     if (file_)
         flush();
-    if (used_ + count > bytes_.size())
-        bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
+    if (used_ + count > size_)
+        resize(std::max(size_ * 2, used_ + count));
 }
 
 QByteArray ByteOut::take() {
@@ -40,7 +46,7 @@ QByteArray ByteOut::take() {
 }
 
 void ByteOut::appendPiece(QByteArrayView piece) {
-    if (!file_ || piece.size() < bytes_.size() / 2) {
+    if (!file_ || piece.size() < size_ / 2) {
         append(piece.data(), piece.size());
         return;
     }
@@ -52,7 +58,7 @@ void ByteOut::appendPiece(QByteArrayView piece) {
 }
 
 void ByteOut::flush() {
-    if (used_ > 0 && file_->write(bytes_.constData(), used_) != used_)
+    if (used_ > 0 && file_->write(data_, used_) != used_)
         failWrite(*path_, file_->errorString());
     flushed_ += used_;
     used_ = 0;
@@ -157,34 +163,34 @@ void appendCurrency(ByteOut& out, pavilo::Currency money) {
 }
 
 // Plain decimals unless the exponent form is shorter, "-0" as "0", exponents of at least two
-// digits.
+// digits. The shortest digits come from the scientific form, taken apart in place.
 void appendDouble(ByteOut& out, double value) {
     char scientific[32];
-    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                    std::chars_format::scientific)
-                          .ptr;
-    const char* p = scientific;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    const char* const end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                          std::chars_format::scientific)
+                                .ptr;
+    const bool negative = scientific[0] == '-';
+    const char* p = scientific + (negative ? 1 : 0);
     char digits[20];
     int count = 0;
-    const char* e = std::find(p, end, 'e');
-    for (; p < e; ++p) {
-        if (*p != '.')
+    digits[count++] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p)
             digits[count++] = *p;
     }
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    const bool negativeExponent = p[1] == '-';
+    int magnitude = 0; // of the exponent
+    for (p += 2; p < end; ++p)
+        magnitude = magnitude * 10 + (*p - '0');
     if (count == 1 && digits[0] == '0') {
         out.append('0');
         return;
     }
+    const int exponent = negativeExponent ? -magnitude : magnitude;
     const int point = exponent + 1; // digits before the decimal point
     const int plainLength = point <= 0 ? 2 - point + count : point >= count ? point : count + 1;
-    const int magnitude = exponent < 0 ? -exponent : exponent;
     const int exponentLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
-    char* at = out.room(plainLength + exponentLength + 2);
+    char* at = out.room(std::min(plainLength, exponentLength) + 1);
     if (negative)
         *at++ = '-';
     if (plainLength <= exponentLength) {
@@ -208,10 +214,10 @@ void appendDouble(ByteOut& out, double value) {
             at = std::copy_n(digits + 1, count - 1, at);
         }
         *at++ = 'e';
-        *at++ = exponent < 0 ? '-' : '+';
-        if (magnitude < 10)
-            *at++ = '0';
-        at = std::to_chars(at, at + 3, magnitude).ptr;
+        *at++ = negativeExponent ? '-' : '+';
+        if (magnitude >= 100)
+            *at++ = static_cast<char>('0' + magnitude / 100);
+        at = putTwoDigits(at, static_cast<unsigned>(magnitude % 100));
     }
     out.done(at);
 }

@@ -30,11 +30,11 @@ public:
 
     // At least `count` free bytes at the returned position; hand back the new end to done().
     char* room(qsizetype count) {
-        if (used_ + count > bytes_.size())
+        if (used_ + count > size_)
             makeRoom(count);
-        return bytes_.data() + used_;
+        return data_ + used_;
     }
-    void done(const char* end) { used_ = end - bytes_.constData(); }
+    void done(const char* end) { used_ = end - data_; }
 
     void append(char c) { *room(1) = c, ++used_; }
     void append(const char* text, qsizetype length) {
@@ -54,9 +54,13 @@ public:
 
 private:
     void makeRoom(qsizetype count);
+    // The buffer of `size` bytes at least.
+    void resize(qsizetype size);
     void startWriteBack();
 
     QByteArray bytes_;
+    char* data_ = nullptr; // the buffer's bytes, looked up once for each size
+    qsizetype size_ = 0;
     qsizetype used_ = 0;
     qsizetype flushed_ = 0;
     qsizetype writingBack_ = 0; // the file's bytes up to here are on their way to the disk

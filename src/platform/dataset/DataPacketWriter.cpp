@@ -248,8 +248,11 @@ void RowWriter::appendText(const FieldDef& def, const QVariant& v) {
 void RowWriter::appendWholeNumber(const FieldDef& def, const QVariant& v) {
     qlonglong n = 0;
     bool ok = true;
-    if (v.metaType() == QMetaType::fromType<int>())
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<int>())
         n = *static_cast<const int*>(v.constData());
+    else if (type == QMetaType::fromType<qlonglong>())
+        n = *static_cast<const qlonglong*>(v.constData());
     else
         n = v.toLongLong(&ok);
     const qlonglong lo = def.dataType == FieldType::SmallInt ? -32768
