@@ -6,7 +6,8 @@
 //   (baseline_ms: their median over the runs);
 // - PostAndClose: one change of a registration posted right after the screen opened, and the
 //   screen closed after that post (its files written), in rounds that visit every show in
-//   turn, so that the shows meet the same load; each round's post and close on the largest
+//   turn, so that the shows meet the same load; on each visit a first post and close go
+//   untimed, as in a program that keeps its show. Each round's post and close on the largest
 //   show are compared with the same round's on the smallest.
 //
 // After the runs each goal is printed on the standard error with the median of its runs and
@@ -261,10 +262,14 @@ void BM_PostAndClose(benchmark::State& state) {
             std::reverse(order.begin(), order.end());
         largestFirst = !largestFirst;
         for (const int n : order) {
-            round[n] = postAndCloseOn(n);
-            if (!round[n].wrong.empty()) {
-                state.SkipWithError(round[n].wrong.c_str());
-                return;
+            // The first post and close after the show was taken up are not timed: they are
+            // what the runs of each show before met too, in a program that kept its show.
+            for (int timed = 0; timed < 2; ++timed) {
+                round[n] = postAndCloseOn(n);
+                if (!round[n].wrong.empty()) {
+                    state.SkipWithError(round[n].wrong.c_str());
+                    return;
+                }
             }
             runs.posts[n].add(round[n].postMs);
             runs.closes[n].add(round[n].closeMs);

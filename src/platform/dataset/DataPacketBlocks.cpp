@@ -16,6 +16,8 @@ namespace {
 // About this many values make a block: small enough to stay in the processor's cache and to
 // keep the threads busy to the end, large enough that handing blocks over costs nothing.
 constexpr size_t ValuesPerBlock = 16384;
+// The threads that make blocks besides the one writing the file, which makes blocks too
+// while it waits for the next.
 constexpr unsigned MostThreads = 4;
 // Fewer blocks than this are made by the caller alone.
 constexpr size_t FewestBlocks = 4;
@@ -50,13 +52,8 @@ public:
             try {
                 threads_.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
-                break; // fewer threads: those there are make every block
+                break; // fewer threads: those there are and this one make every block
             }
-        }
-        if (threads_.empty()) {
-            RowWriter writer(layout_, out);
-            writer.write(list_, 0, list_.size());
-            return writer.cost();
         }
         RowsCost cost;
         for (size_t index = 0; index < blocks_; ++index) {
