@@ -26,11 +26,26 @@ inline std::string noTemporaryFolder(const std::string& why) {
            (named.isEmpty() ? std::string("/tmp") : named.toStdString()) + ": " + why;
 }
 
+// Qt's runtime folder (QStandardPaths::RuntimeLocation), which every QApplication asks for:
+// without XDG_RUNTIME_DIR Qt would make "runtime-<user>" in TMPDIR and leave it there. It is
+// made inside a temporary folder of the program's own instead, which goes when the program ends;
+// the programs it starts are handed the same.
+inline void keepQtsRuntimeFolderInOurs() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    static QTemporaryDir runtime(temporaryFolderBase() + QStringLiteral("/pavilo-bench-XXXXXX"));
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+}
+
 // Whether TMPDIR names a folder, said on the standard error when not. Every program asks before
-// anything else, before Qt looks for folders of its own.
+// anything else, before Qt looks for folders of its own; when it does, Qt's runtime folder is
+// kept in one of the program's (keepQtsRuntimeFolderInOurs).
 inline bool temporaryFolderExists() {
-    if (!temporaryFolderBase().isEmpty())
+    if (!temporaryFolderBase().isEmpty()) {
+        keepQtsRuntimeFolderInOurs();
         return true;
+    }
     std::cerr << noTemporaryFolder("there is no such folder") << '\n';
     return false;
 }

@@ -12,10 +12,12 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace pavilo::data;
 
@@ -232,8 +234,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // The save of the dataset read from the file, each beside a plain write of the file's bytes,
-// in turn, so that both meet the same load: byte_write_ms is the plain write's mean, ratio the
-// save's time over it (at most 2 is the goal).
+// in turn, so that both meet the same load: byte_write_ms is the plain write's median, ratio
+// the median of each save's time over the plain write beside it (at most 2 is the goal), with
+// the least and the most of them.
 void BM_SaveBriefcase(benchmark::State& state) {
     ClientDataSet ds(QStringLiteral("save"));
     ds.setFileName(files().path);
@@ -241,27 +244,32 @@ void BM_SaveBriefcase(benchmark::State& state) {
     const QString target = files().dir.filePath(QStringLiteral("saved.xml"));
     const QString plain = files().dir.filePath(QStringLiteral("plain.xml"));
     QElapsedTimer clock;
-    double saving = 0;
-    double writing = 0;
+    std::vector<double> writes;
+    std::vector<double> ratios;
     for (auto _ : state) {
         clock.start();
         ds.saveToFile(target);
         const double saved = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(saved);
-        saving += saved;
         clock.start();
         if (!writeBytes(plain, files().bytes)) {
             state.SkipWithError("the plain bytes were not written");
             return;
         }
-        writing += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        const double written = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        writes.push_back(written);
+        ratios.push_back(saved / written);
     }
     // The save writes the file it read, byte for byte.
     if (const std::string wrong = differsFromTheFile(target); !wrong.empty())
         state.SkipWithError(wrong.c_str());
     state.SetBytesProcessed(state.iterations() * files().bytes.size());
-    state.counters["byte_write_ms"] = writing * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = writing > 0 ? saving / writing : 0;
+    std::sort(writes.begin(), writes.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["byte_write_ms"] = writes[writes.size() / 2] * 1000;
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio_least"] = ratios.front();
+    state.counters["ratio_most"] = ratios.back();
 }
 PAVILO_BENCHMARK(BM_SaveBriefcase)->UseManualTime()->Unit(benchmark::kMillisecond);
 

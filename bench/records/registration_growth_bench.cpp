@@ -2,16 +2,19 @@
 // of 10,000, 50,000 and 100,000 registrations (four per member, three lines and two user
 // fields each):
 // - ColdOpen: the screen's first opening in a program just started, on the member screen (a
-//   child process per measurement), beside the openings that follow in the same program
-//   (baseline_ms: their mean);
-// - FirstPost: one change of a registration posted right after the screen opened;
-// - CloseAfterPost: the screen closed after that post (its files written).
-// Each of the last two is compared with the same step on the smallest show (baseline_ms).
+//   child process per run), beside the openings that follow in the same program
+//   (baseline_ms: their median over the runs);
+// - PostAndClose: one change of a registration posted right after the screen opened, and the
+//   screen closed after that post (its files written), in rounds that visit every show in
+//   turn, so that the shows meet the same load; on each visit a first post and close go
+//   untimed, as in a program that keeps its show. Each round's post and close on the largest
+//   show are compared with the same round's on the smallest.
 //
-// After the runs the growth is printed on the standard error, and the program ends with 1
-// when a goal is missed: on the largest show, the first opening under a second and within 1.5
-// times the later ones; the post within 1.5 times the one on the smallest show. The close
-// writes each changed file whole, so its growth is printed without a goal.
+// After the runs each goal is printed on the standard error with the median of its runs and
+// their spread, and the program ends with 1 when a goal's median is missed: on the largest
+// show, the first opening under a second and within 1.5 times the later ones; the post within
+// 1.5 times the one on the smallest show. The close writes each changed file whole, so its
+// growth is printed without a goal.
 // The goals hold for the sizes above; with other sizes (--registrations=a,b,c, smallest
 // first, or a check run's) they are printed only.
 #include "../BenchDefinition.h"
@@ -25,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -154,47 +158,45 @@ private:
 };
 ShowInUse showInUse;
 
-enum class Step { ColdOpen, FirstPost, CloseAfterPost };
-
-const char* nameOf(Step step) {
-    switch (step) {
-    case Step::ColdOpen:
-        return "ColdOpen";
-    case Step::FirstPost:
-        return "FirstPost";
-    case Step::CloseAfterPost:
-        return "CloseAfterPost";
+// The figures of one measurement, a run each, in the order they were taken.
+class Runs {
+public:
+    void add(double value) { values_.push_back(value); }
+    bool empty() const { return values_.empty(); }
+    double median() const {
+        std::vector<double> sorted = values_;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
     }
-    return "";
-}
+    double least() const { return *std::min_element(values_.begin(), values_.end()); }
+    double most() const { return *std::max_element(values_.begin(), values_.end()); }
 
-// The mean milliseconds of each step on each show, and the baseline each was compared with.
-struct Measured {
-    double ms = 0;
-    double baselineMs = 0;
+private:
+    std::vector<double> values_;
 };
-std::map<Step, std::map<int, Measured>> measured;
 
-// Notes the mean and sets the counters that every benchmark of this program reports.
-void report(benchmark::State& state, Step step, int registrations, double totalMs,
-            double baselineMs) {
-    const double mean = totalMs / static_cast<double>(state.iterations());
-    measured[step][registrations] = {mean, baselineMs};
-    state.counters["registrations"] = registrations;
-    state.counters["baseline_ms"] = baselineMs;
-    state.counters["ratio"] = baselineMs > 0 ? mean / baselineMs : 0;
-}
+// The first openings on each show, the openings after them in the same program, and the one
+// over the other in each run.
+struct ColdOpenings {
+    Runs first;
+    Runs later;
+    Runs ratio;
+};
+std::map<int, ColdOpenings> coldOpenings;
 
-// The same step's mean on the smallest show (measured first); 0 when it was not.
-double onTheSmallestShow(Step step) {
-    const auto found = measured[step].find(sizes.front());
-    return found == measured[step].end() ? 0 : found->second.ms;
-}
+// Each show's posts and closes, and each round's on the largest show over the smallest's.
+struct PostsAndCloses {
+    std::map<int, Runs> posts;
+    std::map<int, Runs> closes;
+    Runs postGrowth;
+    Runs closeGrowth;
+};
+PostsAndCloses postsAndCloses;
 
 void BM_ColdOpen(benchmark::State& state, int registrations) {
     const QString folder = shows.folderOf(registrations);
-    double coldMs = 0;
-    double warmMs = 0;
+    ColdOpenings& openings = coldOpenings[registrations];
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -211,52 +213,82 @@ void BM_ColdOpen(benchmark::State& state, int registrations) {
             state.SkipWithError(why.c_str());
             return;
         }
-        state.SetIterationTime(figures[0].toDouble() / 1000);
-        coldMs += figures[0].toDouble();
-        warmMs += figures[1].toDouble();
+        const double first = figures[0].toDouble();
+        const double later = figures[1].toDouble();
+        state.SetIterationTime(first / 1000);
+        openings.first.add(first);
+        openings.later.add(later);
+        openings.ratio.add(later > 0 ? first / later : 0);
     }
-    report(state, Step::ColdOpen, registrations, coldMs,
-           warmMs / static_cast<double>(state.iterations()));
+    state.counters["registrations"] = registrations;
+    state.counters["baseline_ms"] = openings.later.median();
+    state.counters["ratio"] = openings.ratio.median();
+    state.counters["ratio_least"] = openings.ratio.least();
+    state.counters["ratio_most"] = openings.ratio.most();
 }
 
-// Times `timed` between the screen's opening and its close, each iteration on a fresh opening
-// after one posted change (CloseAfterPost) or before it (FirstPost).
-void BM_PostAndClose(benchmark::State& state, Step step, int registrations) {
-    if (!showInUse.use(registrations)) {
-        state.SkipWithError("the bench member is not in the show");
-        return;
-    }
+// On `registrations`: the screen opened afresh, one change posted, the screen closed; the post's
+// and the close's milliseconds, or what went wrong.
+struct PostAndClose {
+    double postMs = 0;
+    double closeMs = 0;
+    std::string wrong;
+};
+PostAndClose postAndCloseOn(int registrations) {
     static int change = 0;
-    double totalMs = 0;
+    if (!showInUse.use(registrations))
+        return {0, 0, "the bench member is not in the show"};
+    auto screen = std::make_unique<OpenScreen>();
+    if (std::string wrong = screen->wrongContents(); !wrong.empty())
+        return {0, 0, wrong};
+    QElapsedTimer timer;
+    timer.start();
+    std::string wrong = postOneChange(*screen, ++change);
+    const double postMs = millisecondsOf(timer);
+    timer.start();
+    screen.reset();
+    return {postMs, millisecondsOf(timer), wrong};
+}
+
+// Each iteration a round over every show, smallest first and largest first in turn; the
+// iteration's time is the post on the largest.
+void BM_PostAndClose(benchmark::State& state) {
+    PostsAndCloses& runs = postsAndCloses;
+    bool largestFirst = false;
     for (auto _ : state) {
-        auto screen = std::make_unique<OpenScreen>();
-        if (const std::string wrong = screen->wrongContents(); !wrong.empty()) {
-            state.SkipWithError(wrong.c_str());
-            return;
+        std::map<int, PostAndClose> round;
+        std::vector<int> order = sizes;
+        if (largestFirst)
+            std::reverse(order.begin(), order.end());
+        largestFirst = !largestFirst;
+        for (const int n : order) {
+            // The first post and close after the show was taken up are not timed: they are
+            // what the runs of each show before met too, in a program that kept its show.
+            for (int timed = 0; timed < 2; ++timed) {
+                round[n] = postAndCloseOn(n);
+                if (!round[n].wrong.empty()) {
+                    state.SkipWithError(round[n].wrong.c_str());
+                    return;
+                }
+            }
+            runs.posts[n].add(round[n].postMs);
+            runs.closes[n].add(round[n].closeMs);
         }
-        QElapsedTimer timer;
-        std::string wrong;
-        double took = 0;
-        if (step == Step::FirstPost) {
-            timer.start();
-            wrong = postOneChange(*screen, ++change);
-            took = millisecondsOf(timer);
-            screen.reset();
-        } else {
-            wrong = postOneChange(*screen, ++change);
-            timer.start();
-            screen.reset();
-            took = millisecondsOf(timer);
-        }
-        totalMs += took;
-        state.SetIterationTime(took / 1000);
-        if (!wrong.empty()) {
-            state.SkipWithError(wrong.c_str());
-            return;
-        }
+        const PostAndClose& smallest = round[sizes.front()];
+        const PostAndClose& largest = round[sizes.back()];
+        state.SetIterationTime(largest.postMs / 1000);
+        runs.postGrowth.add(largest.postMs / smallest.postMs);
+        runs.closeGrowth.add(largest.closeMs / smallest.closeMs);
     }
-    report(state, step, registrations, totalMs,
-           registrations == sizes.front() ? 0 : onTheSmallestShow(step));
+    for (const int n : sizes) {
+        const std::string size = std::to_string(n);
+        state.counters["post_ms_" + size] = runs.posts[n].median();
+        state.counters["close_ms_" + size] = runs.closes[n].median();
+    }
+    state.counters["post_growth"] = runs.postGrowth.median();
+    state.counters["post_growth_least"] = runs.postGrowth.least();
+    state.counters["post_growth_most"] = runs.postGrowth.most();
+    state.counters["close_growth"] = runs.closeGrowth.median();
 }
 
 void registerBenchmarks() {
@@ -269,58 +301,60 @@ void registerBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(bench_main::iterations(3));
     }
-    for (const Step step : {Step::FirstPost, Step::CloseAfterPost}) {
-        for (const int n : sizes) {
-            const std::string name = std::string("BM_") + nameOf(step) + "/" + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [step, n](benchmark::State& state) {
-                                             bench_main::runGuarded(state, BM_PostAndClose, step,
-                                                                    n);
-                                         })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(bench_main::iterations(5));
-        }
-    }
+    benchmark::RegisterBenchmark(
+        "BM_PostAndClose",
+        [](benchmark::State& state) { bench_main::runGuarded(state, BM_PostAndClose); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(bench_main::iterations(5));
 }
+
+// One figure, the median of its runs with their spread; checked against `most` when given.
+class GoalPrinter {
+public:
+    void print(const char* what, const Runs& runs, const char* unit, double most = -1) {
+        std::fprintf(stderr, "  %-44s %9.2f%s (runs %.2f to %.2f%s)", what, runs.median(), unit,
+                     runs.least(), runs.most(), unit);
+        if (most < 0) {
+            std::fprintf(stderr, "\n");
+            return;
+        }
+        const bool ok = runs.median() <= most;
+        std::fprintf(stderr, " goal: at most %.2f%s, %s\n", most, unit, ok ? "met" : "MISSED");
+        met_ = met_ && ok;
+    }
+    bool met() const { return met_; }
+
+private:
+    bool met_ = true;
+};
 
 // Prints the growth and tells whether every goal that could be checked was met.
 bool goalsMet() {
     const int largest = sizes.back();
     const int smallest = sizes.front();
-    bool met = true;
-    const auto check = [&met](const char* what, double value, double most, const char* unit) {
-        const bool ok = value <= most;
-        std::fprintf(stderr, "  %-52s %8.2f%s (goal: at most %.2f%s) %s\n", what, value, unit, most,
-                     unit, ok ? "met" : "MISSED");
-        met = met && ok;
-    };
-    std::fprintf(stderr, "Registration screen growth, %d against %d registrations:\n", largest,
-                 smallest);
-    if (const auto cold = measured[Step::ColdOpen].find(largest);
-        cold != measured[Step::ColdOpen].end()) {
-        std::fprintf(stderr, "  first opening %.1f ms, the openings after it %.1f ms\n",
-                     cold->second.ms, cold->second.baselineMs);
-        check("first opening", cold->second.ms, 1000, " ms");
-        check("first opening / the openings after it", cold->second.ms / cold->second.baselineMs,
-              1.5, "x");
+    GoalPrinter goals;
+    std::fprintf(stderr,
+                 "Registration screen growth, %d against %d registrations (median of the runs "
+                 "and their spread):\n",
+                 largest, smallest);
+    if (const auto cold = coldOpenings.find(largest);
+        cold != coldOpenings.end() && !cold->second.first.empty()) {
+        goals.print("first opening", cold->second.first, " ms", 1000);
+        goals.print("the openings after it", cold->second.later, " ms");
+        goals.print("first opening / the openings after it", cold->second.ratio, "x", 1.5);
     }
-    for (const Step step : {Step::FirstPost, Step::CloseAfterPost}) {
-        const auto& bySize = measured[step];
-        const auto small = bySize.find(smallest);
-        const auto large = bySize.find(largest);
-        if (small == bySize.end() || large == bySize.end())
-            continue;
-        for (const auto& [n, m] : bySize)
-            std::fprintf(stderr, "  %s at %d: %.2f ms\n", nameOf(step), n, m.ms);
-        const std::string what = std::string(nameOf(step)) + " on the largest / on the smallest";
-        const double growth = large->second.ms / small->second.ms;
-        if (step == Step::FirstPost)
-            check(what.c_str(), growth, 1.5, "x");
-        else // the close writes each changed file whole: it grows with the show by the format
-            std::fprintf(stderr, "  %-52s %8.2fx\n", what.c_str(), growth);
+    const PostsAndCloses& runs = postsAndCloses;
+    if (!runs.postGrowth.empty()) {
+        for (const auto& [n, posts] : runs.posts)
+            goals.print(("post at " + std::to_string(n)).c_str(), posts, " ms");
+        goals.print("post on the largest / on the smallest", runs.postGrowth, "x", 1.5);
+        for (const auto& [n, closes] : runs.closes)
+            goals.print(("close after the post at " + std::to_string(n)).c_str(), closes, " ms");
+        // The close writes each changed file whole: it grows with the show by the format.
+        goals.print("close on the largest / on the smallest", runs.closeGrowth, "x");
     }
-    return met;
+    return goals.met();
 }
 
 // Takes --registrations=a,b,c off the command line; false when it is not a list of sizes.
@@ -374,8 +408,5 @@ int main(int argc, char** argv) {
         std::cerr << "(goals not checked: they hold for 10000,50000,100000 registrations)\n";
         return result;
     }
-    if (measured[Step::ColdOpen].empty() && measured[Step::FirstPost].empty() &&
-        measured[Step::CloseAfterPost].empty())
-        return result; // a filter ran none of them
     return met ? result : 1;
 }

@@ -75,13 +75,16 @@ struct Finished {
 class BenchmarkProgram : public ::testing::TestWithParam<std::string> {
 protected:
     // Runs the program as a check in the empty working folder, with `environment` added to
-    // the test's own.
+    // the test's own and the variables named in `unset` taken from it.
     Finished run(const QStringList& arguments,
-                 const QProcessEnvironment& environment = QProcessEnvironment()) const {
+                 const QProcessEnvironment& environment = QProcessEnvironment(),
+                 const QStringList& unset = {}) const {
         QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
         all.insert(QStringLiteral("PAVILO_BENCH_QUICK"), QStringLiteral("1"));
         for (const QString& name : environment.keys())
             all.insert(name, environment.value(name));
+        for (const QString& name : unset)
+            all.remove(name);
         QProcess process;
         process.setProcessEnvironment(all);
         process.setWorkingDirectory(working.path());
@@ -168,15 +171,22 @@ void expectCsvRows(const QString& csv, const QStringList& names, CheckError chec
     }
 }
 
+// Run whole, with a temporary folder of its own and no XDG_RUNTIME_DIR (where Qt would make its
+// runtime folder in the temporary folder): nothing is left in either folder.
 TEST_P(BenchmarkProgram, ReportsEveryBenchmarkAsCsvAndJson) {
     if (lacksItsServer())
         GTEST_SKIP() << "no MariaDB test server";
     const QStringList names = benchmarkNames();
     ASSERT_FALSE(names.isEmpty());
     const QString json = elsewhere.filePath(QStringLiteral("run.json"));
+    const QString temporary = elsewhere.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
     const Finished finished = run(
         {QStringLiteral("--benchmark_format=csv"), QStringLiteral("--benchmark_min_time=0.000001"),
-         QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")});
+         QStringLiteral("--benchmark_out=") + json, QStringLiteral("--benchmark_out_format=json")},
+        environment, {QStringLiteral("XDG_RUNTIME_DIR")});
     ASSERT_TRUE(finished.exitedNormally) << finished.err.toStdString();
     EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     expectCsvRows(finished.out, names, [](const QString& name, const QString& error) {
@@ -193,6 +203,10 @@ TEST_P(BenchmarkProgram, ReportsEveryBenchmarkAsCsvAndJson) {
     }
     EXPECT_EQ(reported, names);
     expectNothingInTheWorkingFolder();
+    const QStringList left = QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << "left in TMPDIR: "
+                                << left.join(QStringLiteral(", ")).toStdString();
 }
 
 // A TMPDIR that names no folder (which Qt would take for the filesystem's root) stops the

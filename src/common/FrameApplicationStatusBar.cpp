@@ -1,5 +1,7 @@
 #include "common/FrameApplicationStatusBar.h"
 
+#include "platform/core/DateText.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -73,8 +75,11 @@ void TFrame_ApplicationStatusBar::SetOverwrite(bool overwrite) {
 }
 
 void TFrame_ApplicationStatusBar::showDateTime() {
-    Panel_Status_DateTime->setText(
-        QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    // The date as every other date shows, four-digit year and all; the time as the desktop
+    // writes it.
+    const QDateTime now = QDateTime::currentDateTime();
+    Panel_Status_DateTime->setText(pavilo::dates::shortDateText(now.date()) + QLatin1Char(' ') +
+                                   QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 
 bool TFrame_ApplicationStatusBar::eventFilter(QObject* watched, QEvent* event) {

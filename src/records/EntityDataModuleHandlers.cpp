@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ScreenCodes.h"
 #include "records/EntityDataModule.h"
+#include "records/StoreReferences.h"
 #include "records/TableDependants.h"
 #include "records/money/MoneyTotals.h"
 #include "trace/TraceCalls.h"
@@ -261,6 +262,18 @@ void EntityDataModule::BeforeDeleteHandler(pd::DataSet& dataSet) {
         pd::abortOperation();
     const QList<EntityDataModule*> cascade = Details(definition_.cascadeDetails);
     BeginDeleteWithCascade(cascade, [&] {
+        // Posts that name the row are waited for; what they stored refuses the delete.
+        if (!definition_.deleteBlockingDetails.isEmpty())
+            HoldParentForChange(
+                definition_.tableName, {keyField}, {key},
+                [&] {
+                    for (const QString& table : definition_.deleteBlockingDetails) {
+                        if (StoreHoldsRow(table, {keyField}, {key}))
+                            throw StoreTransactionFailed(definition_.deleteBlockedText.arg(
+                                definition_.entityWord, QString::number(key)));
+                    }
+                },
+                OwnsStoreTransaction());
         for (EntityDataModule* detail : cascade)
             RequireDataModuleDatabase().NonInterbaseVersionCascadeDelete(detail->ClientDataSet());
     });

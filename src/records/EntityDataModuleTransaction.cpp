@@ -16,6 +16,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sql/SqlConnection.h"
 #include "records/EntityDataModule.h"
+#include "records/StoreReferences.h"
 #include "records/TableDependants.h"
 #include "records/WrittenRow.h"
 #include "trace/TraceCalls.h"
@@ -432,6 +433,7 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
         }
     };
     if (openTransaction) {
+        HoldPostedReferences(*this, dataSet, copies, false);
         steps();
         return refused;
     }
@@ -446,6 +448,8 @@ int EntityDataModule::ApplyWithWriteBack(pd::DataSet& dataSet,
             return refused;
         }
         try {
+            // The records the post names are held first, before anything of it is written.
+            HoldPostedReferences(*this, dataSet, copies, true);
             steps();
         } catch (...) {
             FailStoreTransaction(std::current_exception());

@@ -3,12 +3,15 @@
 #include "common/CommonPopupDisplay.h"
 #include "common/FrameApplicationAddress.h"
 #include "common/FrameApplicationStatusBar.h"
+#include "platform/core/DateText.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -158,4 +161,21 @@ TEST(Frames, StatusFrameHasItsFourPanels) {
         EXPECT_NE(frame->findChild<QLabel*>(name), nullptr) << name;
     EXPECT_FALSE(frame->Panel_Status_DateTime->text().isEmpty());
     EXPECT_EQ(frame->Panel_Status_kbdOverWrite->text(), "Ins");
+}
+
+// The clock shows the date as every other date shows, in the short date format with its
+// four-digit year (the desktop's own short form would give "12/18/26"), then the time.
+TEST(Frames, TheStatusClockShowsTheFourDigitShortDate) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        QWidget screen;
+        const auto* frame = new TFrame_ApplicationStatusBar(&screen);
+        const QDate today = QDate::currentDate();
+        const QString shown = frame->Panel_Status_DateTime->text();
+        EXPECT_TRUE(shown.startsWith(pavilo::dates::shortDateText(today) + QLatin1Char(' ')))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::number(today.year()))) << shown.toStdString();
+    }
+    QLocale::setDefault(saved);
 }

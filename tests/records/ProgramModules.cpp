@@ -5,6 +5,7 @@
 #include "datastore/DataModuleDatabase.h"
 #include "datastore/DataModuleSysUse.h"
 #include "program/DataModuleApplicationStartup.h"
+#include "program/NumberFormats.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleCustomerAuctionDetail.h"
@@ -36,9 +37,10 @@
 namespace pavilo::test {
 
 void CreateProgramModules(const ProgramModuleChoice& choice) {
-    // The start-up module's number masks, so that the screens' boxes and cells take what a
-    // run's take.
-    BuildNumberMasks(QLocale().decimalPoint());
+    // The start-up module's decimal character and number masks, so that the screens' boxes
+    // and cells take what a run's take.
+    DecimalCharacter = QLocale().decimalPoint();
+    BuildNumberMasks(DecimalCharacter);
     DataModule_Database = new TDataModule_Database();
     if (choice.afterDatabaseModule)
         choice.afterDatabaseModule();

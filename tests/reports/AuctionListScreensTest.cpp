@@ -300,13 +300,15 @@ TEST_P(AuctionListScreens, ThePercentReturnListHoldsOnlyItemsWithAReturnAndTheir
               QStringLiteral("Auction Percent Return List Report"), ScreenCodeReportVendorAuction);
     EXPECT_TRUE(text.contains(u"Vendor Percent Return List")) << text.toStdString();
     EXPECT_EQ(leadingNumbers(text), (QList<int>{7, 12, 15})) << text.toStdString();
+    // A description longer than its column goes on below its figures.
     EXPECT_EQ(lineWith(text, QStringLiteral("Spinning wheel")),
-              QStringLiteral("12 Spinning wheel, Saxony style 480.00 60.0 200.00 0.00 0.00"));
+              QStringLiteral("12 Spinning wheel, 480.00 60.0 200.00 0.00 0.00"));
+    EXPECT_EQ(lineWith(text, QStringLiteral("Saxony")), QStringLiteral("Saxony style"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Felted wool throw")),
               QStringLiteral("15 Felted wool throw 150.00 33.333 25.00 129.00 43.00"));
     for (const char* absent :
          {"Niddy noddy", "Hand-dyed yarn basket", "Alpaca fleece", "Drop spindle set",
-          "Natural dye starter kit", "Refurbished sewing machine"})
+          "Natural dye starter kit", "Refurbished sewing"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
     EXPECT_TRUE(store->traceLines().contains(QStringLiteral(
         "BEG    TForm_ReportSelectVendorAuctionItemList.wwDBLookupCombo_SessionCloseUp")));
@@ -314,8 +316,8 @@ TEST_P(AuctionListScreens, ThePercentReturnListHoldsOnlyItemsWithAReturnAndTheir
     const QString summer =
         print({"Action_ReportAuctionPercentReturnList", Summer},
               QStringLiteral("Auction Percent Return List Report"), ScreenCodeReportVendorAuction);
-    EXPECT_EQ(lineWith(summer, QStringLiteral("Refurbished sewing machine")),
-              QStringLiteral("7 Refurbished sewing machine 350.00 50.0 100.00 325.00 162.50"));
+    EXPECT_EQ(lineWith(summer, QStringLiteral("Refurbished sewing")),
+              QStringLiteral("7 Refurbished sewing 350.00 50.0 100.00 325.00 162.50"));
     EXPECT_FALSE(summer.contains(u"Walking foot"));
 }
 

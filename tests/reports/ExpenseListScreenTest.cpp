@@ -209,13 +209,14 @@ TEST_P(ExpenseList, PrintsTheSessionsExpensesUnderTheirVendorsWithEveryLineAndTh
         const QString description = line.value("vndr_exp_det_item_description").toString();
         if (line.value("vndr_exp_session").toString() != Spring)
             continue;
-        // The amount counts whole units.
+        // The show's counts are whole, printed as the amount counts them.
         const qint64 count = cents(line.value("vndr_exp_det_item_count"));
+        ASSERT_EQ(count % 100, 0) << description.toStdString();
         const qint64 amount = count / 100 * cents(line.value("vndr_exp_det_item_price"));
         total += amount;
         const QString expected =
             QStringLiteral("%1 %2 %3 %4 %5")
-                .arg(description, amountText(count),
+                .arg(description, QString::number(count / 100),
                      line.value("vndr_exp_det_item_unit").toString(),
                      amountText(cents(line.value("vndr_exp_det_item_price"))), amountText(amount));
         EXPECT_EQ(linesWith(text, description).join(" | ").toStdString(), expected.toStdString())
@@ -284,7 +285,7 @@ TEST_P(ExpenseList, AReferenceIdUsedAgainInAnotherSessionKeepsEachExpensesOwnLin
     ASSERT_TRUE(printThroughTheAction(Summer, summer));
     const QString summerText = pdfText(summer);
     EXPECT_EQ(linesWith(summerText, QStringLiteral("Retreat cots")).join(" | ").toStdString(),
-              "Retreat cots 9.00 each 10.00 90.00");
+              "Retreat cots 9 each 10.00 90.00");
     EXPECT_FALSE(summerText.contains(u"Folding chairs")) << summerText.toStdString();
     expectNothingLeft();
 }

@@ -24,6 +24,8 @@
 #include "reports/modules/ReportModuleBusiness.h"
 #include "reports/modules/ReportModuleCustomer.h"
 #include "reports/modules/ReportModuleCustomerOrder.h"
+#include "screens/DesktopLocale.h"
+#include "screens/FiguresShownWhole.h"
 #include "screens/ScreenDriving.h"
 #include "support/TestSandbox.h"
 #include "trace/DataModuleDebug.h"
@@ -378,6 +380,23 @@ TEST_P(ListScreens, CountScreenFitsAndShowsItsControlsWhole) {
     const QString folder = qEnvironmentVariable("PAVILO_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         EXPECT_TRUE(count->grab().save(folder + QStringLiteral("/registration-count-screen.png")));
+}
+
+// The largest factor the count screen's selection takes shows whole in its cell on each
+// desktop.
+TEST_P(ListScreens, TheLargestFactorShowsWhole) {
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        open(Form_ReportSelectCustomerRegistrationCountList);
+        chooseInLookup(countScreen().wwDBLookupCombo_Session, Session);
+        addDescription(Admission);
+        selection().edit();
+        selection().fieldByName("cdsResolve").setAsString("999999999");
+        expectCellShowsWhole(*countScreen().wwDBGrid_CountSelection, "cdsResolve", "999999999");
+        selection().cancel();
+        closeScreen();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ListScreens,

@@ -3,8 +3,8 @@
 // Figures as a person reads them on a screen: a box shows the whole formatted value, in the
 // screen's own font, inside the room its frame leaves for text (a line edit scrolls a wider
 // text, and what it then shows of a number is another, smaller number); a grid's footer shows
-// its whole text inside its column; a grid cell shows its whole text, or its beginning ending
-// in "…", never its end.
+// its whole text inside its column; a grid cell shows its whole text at every value a person
+// may type into it, and any other value whole or its beginning ending in "…", never its end.
 #include "platform/core/Currency.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEdit.h"
@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <gtest/gtest.h>
@@ -28,6 +30,15 @@ namespace pavilo::test {
 // The largest amount any money field keeps, and its negative.
 inline const pavilo::Currency LargestMoney = pavilo::Currency::fromRaw(999'999'999'999'900);
 inline const pavilo::Currency LowestMoney = pavilo::Currency::fromRaw(-999'999'999'999'900);
+
+// The desktops each figure is shown whole on (with the C locale of the test main).
+inline const char* const FigureDesktops[] = {"C", "en_US", "en_GB", "de_DE", "sv_SE", "ja_JP"};
+
+// A figure written with "." ("-99999999999.99") as the desktop shows it: with its decimal
+// point.
+inline QString asShown(const char* figure) {
+    return QString::fromLatin1(figure).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
 
 // The width a line edit lays its text out in: its contents inside the frame the style draws,
 // less its text margins and the two pixels Qt keeps on each side.
@@ -64,7 +75,7 @@ inline void expectAmountsShowWhole(pavilo::data::DataSet& dataSet,
     for (pavilo::widgets::DBEdit* box : boxes)
         for (const auto& [amount, shown] : MoneyEnds) {
             dataSet.fieldByName(box->dataField()).setAsCurrency(amount);
-            expectBoxShowsWhole(*box, QString::fromLatin1(shown));
+            expectBoxShowsWhole(*box, asShown(shown));
         }
 }
 
@@ -78,8 +89,8 @@ inline void expectPaymentsShowWhole(pavilo::data::DataSet& dataSet,
     for (pavilo::widgets::DBEdit* box : payments) {
         for (const auto& [amount, shown] : MoneyEnds) {
             dataSet.fieldByName(box->dataField()).setAsCurrency(amount);
-            expectBoxShowsWhole(*box, QString::fromLatin1(shown));
-            expectBoxShowsWhole(paidTotal, QString::fromLatin1(shown));
+            expectBoxShowsWhole(*box, asShown(shown));
+            expectBoxShowsWhole(paidTotal, asShown(shown));
         }
         dataSet.fieldByName(box->dataField()).setAsCurrency(pavilo::Currency());
     }
@@ -99,19 +110,35 @@ inline void expectFooterShowsWhole(const pavilo::widgets::DBGrid& grid, const QS
         << "the column is " << grid.horizontalHeader()->sectionSize(column) << " pixels wide";
 }
 
+// The room the cell of the current row, which holds `shown`, gives its text: the cell less
+// the grid line and the style's focus margin and a pixel on each side.
+inline qreal cellTextRoom(const pavilo::widgets::DBGrid& grid, const QString& fieldName,
+                          const QString& shown) {
+    QApplication::processEvents();
+    const int column = grid.columnOfField(fieldName);
+    EXPECT_GE(column, 0);
+    const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), column);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown);
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.horizontalHeader()->sectionSize(column) - 2 * margin - (grid.showGrid() ? 1 : 0);
+}
+
+// The cell of the current row shows `shown` whole: nothing of it is cut off, its glyphs
+// measured to the fraction of a pixel as they are laid out.
+inline void expectCellShowsWhole(const pavilo::widgets::DBGrid& grid, const QString& fieldName,
+                                 const QString& shown) {
+    SCOPED_TRACE(grid.objectName().toStdString() + " cell of " + fieldName.toStdString());
+    const qreal room = cellTextRoom(grid, fieldName, shown);
+    EXPECT_LE(QFontMetricsF(grid.font()).horizontalAdvance(shown), room)
+        << "the text has " << room << " pixels";
+}
+
 // The cell of the current row shows `shown` whole, or its beginning followed by "…".
 inline void expectCellShowsWholeOrItsBeginning(const pavilo::widgets::DBGrid& grid,
                                                const QString& fieldName, const QString& shown) {
     SCOPED_TRACE(grid.objectName().toStdString() + " cell of " + fieldName.toStdString());
-    QApplication::processEvents();
-    const int column = grid.columnOfField(fieldName);
-    ASSERT_GE(column, 0);
-    const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), column);
-    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), shown);
-    // The style elides the text to the cell less its focus margin and a pixel on each side.
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     const QString painted = grid.fontMetrics().elidedText(
-        shown, grid.textElideMode(), grid.horizontalHeader()->sectionSize(column) - 2 * margin);
+        shown, grid.textElideMode(), static_cast<int>(cellTextRoom(grid, fieldName, shown)));
     if (painted != shown) {
         EXPECT_TRUE(painted.endsWith(QChar(0x2026)) && shown.startsWith(painted.chopped(1)))
             << "the cell shows " << painted.toStdString();
@@ -125,7 +152,7 @@ inline void expectOrderPercentsShowWhole(TOrderScreen& screen,
     for (const auto& [box, percent] : {std::pair{screen.wwDBEdit_DiscountPrcnt, "999.99"},
                                        std::pair{screen.wwDBEdit_SalesTaxPrcnt, "999.999"}}) {
         transactions.fieldByName(box->dataField()).setAsString(QString::fromLatin1(percent));
-        expectBoxShowsWhole(*box, QString::fromLatin1(percent));
+        expectBoxShowsWhole(*box, asShown(percent));
         transactions.fieldByName(box->dataField()).clear();
     }
 }

@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStringList>
 #include <QVariant>
 #include <array>
@@ -42,32 +41,33 @@ inline constexpr std::array<MoneyEntry, 9> MoneyEntries{{
     {"1234567890123456789012345678901234567890", true},
 }};
 
-// The kinds of money boxes: their picture mask and the decimals their field keeps. Each
-// skips the group separator ("," in the C locale) as it is typed.
+// The kinds of money boxes: their picture mask and the decimals their field keeps. Each takes
+// the group separator ("," in the C locale) only before a group of three digits of the whole
+// part: "5,5" is refused, by the key where the mask leaves no room for the digits it waits
+// for, else by the box when it is left.
 enum class MoneyBox {
-    Mask7x2,      // up to 7 digits and 2 decimals
-    Mask7x4,      // up to 7 digits and 4 decimals, all kept
-    Percent,      // up to 3 digits and 2 or 3 decimals
-    Unmasked,     // no mask: as many decimals as the box shows (2), within the bound
-    UnmaskedSmall // no mask, yet nothing negative and no more than the masked boxes take
+    Mask7x2,       // up to 7 digits and 2 decimals
+    Mask7x4,       // up to 7 digits and 4 decimals, all kept
+    Mask7x3,       // up to 7 digits and 3 decimals, all kept
+    Percent,       // up to 3 digits and 2 or 3 decimals
+    Unmasked,      // no mask: as many decimals as the box shows (2), within the bound
+    UnmaskedSmall, // no mask, yet nothing negative and no more than the masked boxes take
+    WholeCount7    // a whole number of up to 7 digits
 };
 
 // What a box of the kind holds after each entry, as exact decimal text; "" where it keeps the
 // value it had.
 inline const char* keptOf(MoneyBox kind, size_t entry) {
     static const char* const kept[][MoneyEntries.size()] = {
-        {"9999999", "1234567", "1000000", "12345.67", "", "", "1", "55", ""},
-        {"9999999", "1234567", "1000000", "12345.678", "", "", "1", "55", ""},
-        {"999", "123", "100", "123", "", "", "1", "55", ""},
-        {"999999999.99", "12345678901.23", "", "", "0.5", "-0.01", "", "55", ""},
-        {"", "", "", "", "0.5", "", "", "55", ""},
+        {"9999999", "1234567", "1000000", "12345.67", "", "", "1", "", ""},
+        {"9999999", "1234567", "1000000", "12345.678", "", "", "1", "", ""},
+        {"9999999", "1234567", "1000000", "12345.678", "", "", "1", "", ""},
+        {"999", "123", "100", "123", "", "", "1", "5", ""},
+        {"999999999.99", "12345678901.23", "", "", "0.5", "-0.01", "", "", ""},
+        {"", "", "", "", "0.5", "", "", "", ""},
+        {"9999999", "1234567", "1000000", "12345", "", "", "1", "", ""},
     };
     return kept[static_cast<size_t>(kind)][entry];
-}
-
-// The entry as a box of numbers takes it: the group separators skipped.
-inline QString enteredNumber(size_t entry) {
-    return QString::fromLatin1(MoneyEntries[entry].text).remove(QLocale().groupSeparator());
 }
 
 // The decimal a box's text stands for ("" for an empty box).
@@ -161,7 +161,8 @@ inline void expectEntered(MoneyBox kind, size_t entry, const QString& before,
     const QString expected = kept.isEmpty() ? decimalOf(before) : kept;
     EXPECT_EQ(decimalOf(entered.shown), expected) << "shown: " << entered.shown.toStdString();
     const bool asTyped = !MoneyEntries[entry].pasted &&
-                         expected == pavilo::data::values::decimalTextOf(enteredNumber(entry));
+                         expected == pavilo::data::values::decimalTextOf(
+                                         QString::fromLatin1(MoneyEntries[entry].text));
     if (asTyped)
         EXPECT_TRUE(entered.said.isEmpty()) << entered.said.join('|').toStdString();
     else

@@ -1,5 +1,6 @@
 #include "platform/dataset/DataPacketLimits.h"
 
+#include "platform/dataset/DataPacketReading.h"
 #include "platform/dataset/DataRow.h"
 #include "platform/dataset/RowArena.h"
 
@@ -154,17 +155,27 @@ qsizetype possibleEntityReferences(QByteArrayView utf8) {
 
 } // namespace
 
+qsizetype fileMemory(qsizetype fileSize) {
+    return saturatingProduct(fileSize, 7);
+}
+
 qsizetype rowMemory(int fields) {
     // The row in one piece with its values, in a block of rows; its place in the list of rows,
-    // which may hold as much room again while it grows.
+    // which holds its old and its new room at once while it grows.
     return qsizetype(RowArena::rowBytes(static_cast<size_t>(fields))) +
-           2 * qsizetype(sizeof(DataRowPtr));
+           3 * qsizetype(sizeof(DataRowPtr));
+}
+
+qsizetype originalValuesMemory(int fields) {
+    return qsizetype(fields) * qsizetype(sizeof(QVariant)) + AllocationOverhead;
 }
 
 qsizetype fieldMemory(qsizetype nameLength) {
-    // The definition (twice, as its list grows), its name and the name as it is looked up by.
+    // The definition (twice, as its list grows), its name and the name as it is looked up by,
+    // and the row scanner's look-up of it.
     return 2 * qsizetype(sizeof(FieldDef)) + 2 * heldTextMemory(nameLength) +
-           qsizetype(sizeof(QString) + sizeof(int)) + AllocationOverhead;
+           qsizetype(sizeof(QString) + sizeof(int)) + AllocationOverhead +
+           scanningMemoryPerField(nameLength);
 }
 
 qsizetype readerWorkingMemory() {
@@ -181,14 +192,8 @@ qsizetype allowedExpansion(qsizetype fileSize) {
 }
 
 MemoryBudget::MemoryBudget(qsizetype fileSize)
-    : fileSize_(fileSize), allowed_(allowedExpansion(fileSize)), taken_(readerWorkingMemory()) {}
-
-void MemoryBudget::chargeFields(const FieldDefs& fields) {
-    rowMemory_ = rowMemory(fields.count());
-    for (const FieldDef& def : fields)
-        taken_ += fieldMemory(def.name.size());
-    check();
-}
+    : fileSize_(fileSize), allowed_(allowedExpansion(fileSize)),
+      taken_(readerWorkingMemory() + fileMemory(fileSize)) {}
 
 void MemoryBudget::refuse() const {
     if (allowed_ == mostForAnyFile())
@@ -207,7 +212,16 @@ qsizetype possibleEntityExpansion(QByteArrayView utf8) {
                              2 * QXmlStreamReader().entityExpansionLimit());
 }
 
+std::optional<QString> tooLargeToRead(qsizetype fileSize) {
+    if (readerWorkingMemory() + fileMemory(fileSize) <= allowedExpansion(fileSize))
+        return std::nullopt;
+    return QStringLiteral("at %1 MB it is too large to read in this computer's memory")
+        .arg(QString::number(fileSize / MB));
+}
+
 std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize) {
+    if (std::optional<QString> tooLarge = tooLargeToRead(fileSize))
+        return tooLarge;
     Cursor in{utf8.begin(), utf8.end()};
     // The namespace declarations of each open element: the XML reader looks a prefix up
     // through all that are in force.

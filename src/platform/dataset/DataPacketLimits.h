@@ -23,9 +23,11 @@ constexpr int MostFields = MostAttributesInAnElement - 1;
 
 // The memory reading one file may take: at most ExpansionPerFileByte bytes for each byte of
 // the file plus ExpansionFloor bytes, and never more than half of the machine's memory. One
-// budget holds everything the reading keeps or may build: the fields, every row with all its
-// values (a row of nulls too), what entity references may expand to, and the XML reader's
-// working memory for one element's attributes and the elements open around it.
+// budget holds everything the reading holds or may build: the file's bytes and the XML
+// reader's text of them, the fields, every row with all its values (a row of nulls too), what
+// entity references may expand to, and the XML reader's working memory for one element's
+// attributes and the elements open around it. Each is charged before it is made, so that a
+// file refused for its cost has taken no more than it may.
 constexpr qsizetype ExpansionPerFileByte = 32;
 constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
 
@@ -33,8 +35,9 @@ constexpr qsizetype ExpansionFloor = qsizetype(16) * 1024 * 1024;
 // keeps every open element until it is closed.
 constexpr int MostDepth = 256;
 
-// The bookkeeping of one allocation beside its bytes.
-constexpr qsizetype AllocationOverhead = 32;
+// The bookkeeping of one allocation beside its bytes: the header of a text or byte array,
+// the allocator's own and its rounding.
+constexpr qsizetype AllocationOverhead = 48;
 
 // The memory a value holds beside its place in the row (a text's characters, a blob's bytes).
 inline qsizetype heldTextMemory(qsizetype characters) {
@@ -58,8 +61,20 @@ inline qsizetype heldMemory(FieldType type, const QVariant& value) {
         return 0;
     }
 }
+// The most memory making one value takes at once from a text of `length` bytes or characters
+// in the file, what it holds and what passes: the text decoded, its entities resolved, a
+// number's or a decimal's digits, a blob's bytes.
+inline qsizetype valueMakingMemory(qsizetype length) {
+    return 8 * length + 4 * AllocationOverhead;
+}
+// What the reading holds for a file of `fileSize` bytes, whichever way it reads it: the bytes,
+// the XML reader's text of them (a character at most for each byte, two bytes each), and its
+// text of the largest element, which may hold twice that room while it grows.
+qsizetype fileMemory(qsizetype fileSize);
 // The memory a row of `fields` fields takes with every value null, as the reader makes it.
 qsizetype rowMemory(int fields);
+// The memory the original values of a modified row take, apart from its row.
+qsizetype originalValuesMemory(int fields);
 // The memory the definition of a field named with `nameLength` characters takes.
 qsizetype fieldMemory(qsizetype nameLength);
 // What the reading works with besides what it keeps: the XML reader's attributes of one
@@ -73,21 +88,28 @@ struct BudgetSpent {
     QString what;
 };
 
-// The memory reading one file takes, counted as it is read. What it takes only grows, so a
-// check after each row refuses every file a check after each value would.
+// The memory reading one file takes, counted as it is read, each part before it is made.
 class MemoryBudget {
 public:
-    // Charged at once with the XML reader's working memory.
+    // Charged at once with the XML reader's working memory and the file's own (fileMemory);
+    // the reading refuses a file they exceed before it begins (costBeyondLimits).
     explicit MemoryBudget(qsizetype fileSize);
-    // The packet's fields, once all are read; raises BudgetSpent as charge does.
-    void chargeFields(const FieldDefs& fields);
+    // One more field, before it is defined; raises BudgetSpent as charge does.
+    void chargeField(qsizetype nameLength) { charge(fieldMemory(nameLength)); }
+    // The fields are all known: the rows' width.
+    void fieldsRead(int fields) { rowMemory_ = rowMemory(fields); }
     // Memory taken other than by fields, rows and values (what entities may expand to);
     // raises BudgetSpent when all taken is more than the file may take.
     void charge(qsizetype bytes) {
         taken_ += bytes;
         check();
     }
-    // A value holding `held` bytes (heldMemory).
+    // Raises BudgetSpent when `bytes` more would take more than the file may; charges nothing.
+    void checkRoomFor(qsizetype bytes) const {
+        if (taken_ + bytes > allowed_)
+            refuse();
+    }
+    // A value holding `held` bytes (heldMemory), once made within the room checked for it.
     void chargeValue(qsizetype held) { taken_ += held; }
     // Raises BudgetSpent when the rows so far and one more take more than the file may.
     void chargeRow() {
@@ -113,10 +135,15 @@ private:
 // document type.
 qsizetype possibleEntityExpansion(QByteArrayView utf8);
 
-// Why the XML reader must not be given these UTF-8 bytes, or nothing: an element with more
-// than MostAttributesInAnElement attributes, elements nested deeper than MostDepth, more
-// namespace declarations in force than MostAttributesInAnElement, or entity references that
-// could expand beyond what the file may take. Counted on the bytes alone, in one pass.
+// Why a file of `fileSize` bytes cannot be read whatever it holds, or nothing: its bytes and
+// the XML reader's text of them (fileMemory) would take more than it may.
+std::optional<QString> tooLargeToRead(qsizetype fileSize);
+
+// Why the XML reader must not be given these UTF-8 bytes, or nothing: a file too large for
+// the memory it may take (fileMemory), an element with more than MostAttributesInAnElement
+// attributes, elements nested deeper than MostDepth, more namespace declarations in force
+// than MostAttributesInAnElement, or entity references that could expand beyond what the file
+// may take. Counted on the bytes alone, in one pass; `fileSize` is the file's size.
 std::optional<QString> costBeyondLimits(QByteArrayView utf8, qsizetype fileSize);
 
 // Why a document type the XML reader has read makes reading the rest cost too much, or

@@ -81,11 +81,10 @@ QByteArray readDataPacketBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DataPacketError(
             QStringLiteral("Cannot open data file \"%1\": %2").arg(path, file.errorString()));
-    if (file.size() > packet::allowedExpansion(file.size()) / 2)
+    // Refused before its bytes are read.
+    if (const std::optional<QString> tooLarge = packet::tooLargeToRead(file.size()))
         throw DataPacketError(
-            QStringLiteral("Cannot read data file \"%1\": at %2 MB it is too large to read in "
-                           "this computer's memory")
-                .arg(path, QString::number(file.size() / (1024 * 1024))));
+            QStringLiteral("Cannot read data file \"%1\": %2").arg(path, *tooLarge));
     QByteArray bytes;
     try {
         bytes = readWhole(file);

@@ -14,5 +14,7 @@ namespace pavilo::data::packet {
 DataPacket readThroughXml(const QByteArray& bytes, const QString& source);
 // Nothing for a file not in the plain form, and for every file the XML reader refuses.
 std::optional<DataPacket> readByScanning(const QByteArray& bytes, const QString& source);
+// What the row scanner keeps to find and read a field named with `nameLength` characters.
+qsizetype scanningMemoryPerField(qsizetype nameLength);
 
 } // namespace pavilo::data::packet

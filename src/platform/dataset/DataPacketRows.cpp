@@ -62,7 +62,7 @@ QTime parsePacketTime(QStringView s) {
 } // namespace
 
 void PacketRows::fieldsRead() {
-    budget_.chargeFields(packet_.fields);
+    budget_.fieldsRead(packet_.fields.count());
     types_.clear();
     for (const FieldDef& def : packet_.fields)
         types_.push_back(def.dataType);
@@ -187,6 +187,8 @@ void PacketRows::addRow(DataRowPtr row, int rowState) {
         row->changeSeq = ++seq_;
         break;
     case 1:
+        // Its values move into a list of their own once the new values follow.
+        budget_.charge(originalValuesMemory(packet_.fields.count()));
         pendingOriginal_ = std::move(row);
         return;
     case 8:

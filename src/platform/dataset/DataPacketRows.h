@@ -23,8 +23,10 @@ public:
 
     FieldDefs& fields() { return packet_.fields; }
     const FieldDefs& fields() const { return packet_.fields; }
-    // The fields are all known: rows may follow. Raises BudgetSpent when they take more
-    // memory than the file may.
+    // A field named with `nameLength` characters is about to be defined. Raises BudgetSpent
+    // when it would take more memory than the file may.
+    void fieldComing(qsizetype nameLength) { budget_.chargeField(nameLength); }
+    // The fields are all known: rows may follow.
     void fieldsRead();
     // Memory the reading takes beside the fields and rows (what entities may expand to).
     void charge(qsizetype bytes) { budget_.charge(bytes); }
@@ -36,6 +38,9 @@ public:
         return arena_->newRow();
     }
     int rowNumber() const { return rowNumber_; }
+    // A value is about to be made from `length` bytes or characters of the file's text.
+    // Raises BudgetSpent when making it could take more memory than the file may.
+    void valueComing(qsizetype length) const { budget_.checkRoomFor(valueMakingMemory(length)); }
     // A field's value from its text as the file spells it.
     QVariant valueOf(const FieldDef& def, QStringView text) const;
     // The memory a value read for a column holds.
@@ -43,7 +48,7 @@ public:
         return heldMemory(types_[static_cast<size_t>(column)], value);
     }
     // Puts a value into its column of a row; the memory it holds (`held`, as heldBy gives
-    // it) is counted.
+    // it) is counted. The value was made after valueComing().
     void store(DataRow& row, int column, QVariant&& value, qsizetype held) {
         budget_.chargeValue(held);
         row.values[static_cast<size_t>(column)] = std::move(value);
@@ -57,7 +62,7 @@ private:
     [[noreturn]] void badValue(const FieldDef& def, QStringView text) const;
 
     DataPacket packet_;
-    std::vector<FieldType> types_; // by column
+    std::vector<FieldType> types_;  // by column
     std::optional<RowArena> arena_; // rows of the fields' width, once they are known
     MemoryBudget budget_;
     int rowNumber_ = 0;

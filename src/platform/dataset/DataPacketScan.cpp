@@ -146,6 +146,7 @@ QString unescaped(QStringView raw) {
         i = end + 1;
     }
     out.truncate(at - begin);
+    out.squeeze(); // holds no more than its characters, as the memory budget counts it
     return out;
 }
 
@@ -156,9 +157,15 @@ struct PlainValue {
     bool ascii = true;
 };
 
-// A value's text, entities resolved.
+// A value's text, entities resolved, holding no more room than its characters (decoding
+// makes room for a character a byte).
 QString decodedText(const PlainValue& raw) {
-    return raw.escaped ? unescaped(textOf(raw.bytes)) : textOf(raw.bytes);
+    if (raw.escaped)
+        return unescaped(textOf(raw.bytes));
+    QString text = textOf(raw.bytes);
+    if (!raw.ascii)
+        text.squeeze();
+    return text;
 }
 
 // A cursor over the rows' bytes; whatever is not in the plain form raises NotPlain.
@@ -282,6 +289,7 @@ public:
                     continue;
                 }
                 guess = static_cast<int>(column) + 1;
+                rows_.valueComing(raw.bytes.size());
                 const RecentValue& value = recentValueOf(column, raw);
                 rows_.store(*row, static_cast<int>(column), QVariant(value.value), value.held);
             }
@@ -352,7 +360,13 @@ private:
         const FieldDef& def = rows_.fields()[static_cast<int>(column)];
         if (def.dataType == FieldType::String || def.dataType == FieldType::Memo)
             return decodedText(raw);
-        return rows_.valueOf(def, asText(raw));
+        QVariant value = rows_.valueOf(def, asText(raw));
+        // The room a long text needed goes with it: the budget counted it for this value.
+        if (textBuffer_.capacity() > LongText) {
+            textBuffer_.clear();
+            textBuffer_.squeeze();
+        }
+        return value;
     }
 
     struct RecentValue {
@@ -384,7 +398,18 @@ private:
         size_t next = 0;
     };
 
+public:
+    // What the scanner keeps for each field: its name in UTF-8 (at most three bytes a
+    // character), its entry in the look-up by name, its last values and a flag.
+    static qsizetype memoryPerField(qsizetype nameLength) {
+        return qsizetype(sizeof(QByteArray)) + heldBytesMemory(3 * nameLength) +
+               2 * qsizetype(sizeof(QByteArray) + sizeof(int)) + AllocationOverhead +
+               qsizetype(sizeof(RecentValues)) + 1;
+    }
+
+private:
     static constexpr int FewFields = 32;
+    static constexpr qsizetype LongText = 4096;
 
     PacketRows& rows_;
     QByteArrayView bytes_;
@@ -398,6 +423,10 @@ private:
 
 } // namespace
 
+qsizetype scanningMemoryPerField(qsizetype nameLength) {
+    return RowScanner::memoryPerField(nameLength);
+}
+
 std::optional<DataPacket> readByScanning(const QByteArray& bytes, const QString& source) {
     const QByteArrayView file(bytes);
     const qsizetype rowsAt = rowsStart(file);
@@ -408,7 +437,9 @@ std::optional<DataPacket> readByScanning(const QByteArray& bytes, const QString&
         return std::nullopt;
     try {
         PacketRows rows(file.size());
-        XmlPacketReader(head.toByteArray(), source, rows).readUpToRows();
+        // Over the file's own bytes: no copy of them.
+        XmlPacketReader(QByteArray::fromRawData(head.data(), head.size()), source, rows)
+            .readUpToRows();
         RowScanner(rows, file.sliced(rowsAt)).scan();
         return rows.finish();
     } catch (const NotPlain&) {

@@ -1,21 +1,16 @@
-#include "platform/core/Currency.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataPacketFormat.h"
 #include "platform/dataset/DataPacketLimits.h"
+#include "platform/dataset/DataPacketRowWriter.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
 
-#include <QDate>
 #include <QDateTime>
-#include <QSaveFile>
-#include <QTime>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-namespace pavilo::data {
+namespace pavilo::data::packet {
 namespace {
 
 bool isXmlNameStart(QChar c) {
@@ -36,174 +31,6 @@ bool isXmlName(const QString& name) {
             return false;
     }
     return true;
-}
-
-[[noreturn]] void failWrite(const QString& path, const QString& reason) {
-    throw DataPacketError(QStringLiteral("Cannot write data file \"%1\": %2").arg(path, reason));
-}
-
-// The packet's bytes, written as UTF-8 straight into one buffer: no text of the whole file
-// in UTF-16 and no conversion pass over it afterwards. Given a file, the buffer is a small
-// window that goes to the file whenever it fills, so the bytes stay in the cache.
-class ByteOut {
-public:
-    explicit ByteOut(qsizetype expected) { bytes_.resize(std::max<qsizetype>(expected, 4096)); }
-    ByteOut(QSaveFile& file, const QString& path) : file_(&file), path_(&path) {
-        bytes_.resize(256 * 1024);
-    }
-
-    // At least `count` free bytes at the returned position; hand back the new end to done().
-    char* room(qsizetype count) {
-        if (used_ + count > bytes_.size()) {
-            if (file_)
-                flush();
-            if (used_ + count > bytes_.size())
-                bytes_.resize(std::max(bytes_.size() * 2, used_ + count));
-        }
-        return bytes_.data() + used_;
-    }
-    void done(const char* end) { used_ = end - bytes_.constData(); }
-
-    void append(char c) { *room(1) = c, ++used_; }
-    void append(const char* text, qsizetype length) {
-        std::memcpy(room(length), text, static_cast<size_t>(length));
-        used_ += length;
-    }
-    template <size_t N> void append(const char (&literal)[N]) { append(literal, N - 1); }
-    void append(const QByteArray& text) { append(text.constData(), text.size()); }
-
-    QByteArray take() {
-        bytes_.truncate(used_);
-        return std::move(bytes_);
-    }
-    void flush() {
-        if (used_ > 0 && file_->write(bytes_.constData(), used_) != used_)
-            failWrite(*path_, file_->errorString());
-        flushed_ += used_;
-        used_ = 0;
-    }
-    // The bytes written so far.
-    qsizetype written() const { return flushed_ + used_; }
-
-private:
-    QByteArray bytes_;
-    qsizetype used_ = 0;
-    qsizetype flushed_ = 0;
-    QSaveFile* file_ = nullptr;
-    const QString* path_ = nullptr;
-};
-
-template <typename Integer> void appendInteger(ByteOut& out, Integer value) {
-    char* at = out.room(24);
-    out.done(std::to_chars(at, at + 24, value).ptr);
-}
-
-void appendDigits(ByteOut& out, int value, int width) {
-    char* at = out.room(width);
-    for (int i = width - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.done(at + width);
-}
-
-// "yyyymmdd" of a year 1 to 9999.
-void appendDate(ByteOut& out, int year, int month, int day) {
-    appendDigits(out, year, 4);
-    appendDigits(out, month, 2);
-    appendDigits(out, day, 2);
-}
-
-void appendTime(ByteOut& out, const QTime& t) {
-    appendDigits(out, t.hour(), 2);
-    out.append(':');
-    appendDigits(out, t.minute(), 2);
-    out.append(':');
-    appendDigits(out, t.second(), 2);
-    appendDigits(out, t.msec(), 3);
-}
-
-// The shortest exact decimal text of money: "-12.34", "7".
-void appendCurrency(ByteOut& out, pavilo::Currency c) {
-    const qint64 raw = c.raw();
-    const quint64 magnitude = raw < 0 ? 0 - static_cast<quint64>(raw) : static_cast<quint64>(raw);
-    if (raw < 0)
-        out.append('-');
-    appendInteger(out, magnitude / 10000);
-    quint64 fraction = magnitude % 10000;
-    if (fraction == 0)
-        return;
-    char digits[4];
-    for (int i = 3; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    int length = 4;
-    while (digits[length - 1] == '0')
-        --length;
-    out.append('.');
-    out.append(digits, length);
-}
-
-// A finite double in its shortest exact digits, laid out as Qt's 'g' format with the
-// shortest precision lays it out (the form the files have always had): plain decimals
-// unless the exponent form is shorter, "-0" as "0", exponents of at least two digits.
-void appendDouble(ByteOut& out, double value) {
-    char scientific[32];
-    const char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                    std::chars_format::scientific)
-                          .ptr;
-    const char* p = scientific;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    char digits[20];
-    int count = 0;
-    const char* e = std::find(p, end, 'e');
-    for (; p < e; ++p) {
-        if (*p != '.')
-            digits[count++] = *p;
-    }
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    if (count == 1 && digits[0] == '0') {
-        out.append('0');
-        return;
-    }
-    const int point = exponent + 1; // digits before the decimal point
-    const int plainLength = point <= 0 ? 2 - point + count : point >= count ? point : count + 1;
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    const int exponentLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
-    char* at = out.room(plainLength + exponentLength + 2);
-    if (negative)
-        *at++ = '-';
-    if (plainLength <= exponentLength) {
-        if (point <= 0) {
-            *at++ = '0';
-            *at++ = '.';
-            at = std::fill_n(at, -point, '0');
-            at = std::copy_n(digits, count, at);
-        } else if (point >= count) {
-            at = std::copy_n(digits, count, at);
-            at = std::fill_n(at, point - count, '0');
-        } else {
-            at = std::copy_n(digits, point, at);
-            *at++ = '.';
-            at = std::copy_n(digits + point, count - point, at);
-        }
-    } else {
-        *at++ = digits[0];
-        if (count > 1) {
-            *at++ = '.';
-            at = std::copy_n(digits + 1, count - 1, at);
-        }
-        *at++ = 'e';
-        *at++ = exponent < 0 ? '-' : '+';
-        if (magnitude < 10)
-            *at++ = '0';
-        at = std::to_chars(at, at + 3, magnitude).ptr;
-    }
-    out.done(at);
 }
 
 // Whether a decimal text is already in the form the file keeps ("-12.34", "0", "7.5"), so
@@ -227,380 +54,317 @@ bool isPlainDecimal(QStringView text) {
     return true;
 }
 
-// Writes a packet in one pass, each value converted once as it is written. A value the reader
-// would refuse, a row of more values than an element may hold, or rows that would take more
-// memory once read than a file of their size may, are refused before the packet is complete:
-// the file in the making is then dropped (no save leaves a file that cannot be read back), and
-// the message names the field and the row.
-class Writer {
-public:
-    Writer(const FieldDefs& fields, ByteOut& out, const RowPlace& placeOf = {})
-        : fields_(fields), out_(out), placeOf_(placeOf) {}
+// A text value's length, read in place when the value holds a text.
+qsizetype textLength(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QString>())
+        return static_cast<const QString*>(v.constData())->size();
+    return v.toString().size();
+}
 
-    void encode(const std::vector<const DataRow*>& rows,
-                const std::vector<const DataRow*>& deleted) {
-        out_.append(header().toUtf8());
-        expansion_ = packet::readerWorkingMemory();
-        for (const FieldDef& def : fields_) {
-            attributeStarts_.push_back(' ' + def.name.toUtf8() + "=\"");
-            expansion_ += packet::fieldMemory(def.name.size());
-        }
-        rowMemory_ = packet::rowMemory(fields_.count());
-        out_.append("</FIELDS><PARAMS/></METADATA>\n<ROWDATA>");
-        for (const DataRow* row : rows) {
-            startRow(row);
-            switch (row->status) {
-            case RowStatus::Modified:
-                writeRow(row->original, 1);
-                writeRow(row->values, 8);
-                break;
-            case RowStatus::Inserted:
-                writeRow(row->values, 4);
-                break;
-            default:
-                writeRow(row->values, 0);
-                break;
-            }
-        }
-        for (const DataRow* row : deleted) {
-            startRow(row);
-            writeRow(row->values, 2);
-        }
-        out_.append("</ROWDATA></DATAPACKET>\n");
-        // The reader allows a file what its size allows: the bytes just written.
-        if (expansion_ > packet::allowedExpansion(out_.written()))
+// The FIELD elements: each field's name, type and size.
+QString fieldsElements(const FieldDefs& fields) {
+    QString out;
+    for (const FieldDef& def : fields) {
+        if (!isXmlName(def.name))
             throw DataPacketError(
-                QStringLiteral("Cannot write %1 rows of %2 fields: holding so few values, they "
-                               "would take more memory once read than a file of their size may")
-                    .arg(rows.size() + deleted.size())
-                    .arg(fields_.count()));
-    }
-
-private:
-    // A text value's length, read in place when the value holds a text.
-    static qsizetype textLength(const QVariant& v) {
-        if (v.metaType() == QMetaType::fromType<QString>())
-            return static_cast<const QString*>(v.constData())->size();
-        return v.toString().size();
-    }
-
-    [[noreturn]] void refuseValue(const FieldDef& def, const QVariant& v) const {
-        throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: \"%3\" is not a "
-                                             "value the file can hold for its type")
-                                  .arg(def.name, currentRow(), v.toString().left(40)));
-    }
-
-    QString header() const {
-        QString out = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
-                                     "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-        for (const FieldDef& def : fields_) {
-            if (!isXmlName(def.name))
-                throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1': the name cannot be used in the data "
-                                   "file")
-                        .arg(def.name));
-            const packet::TypeSpelling spelling = packet::spell(def);
-            if (spelling.fieldType.isEmpty())
-                throw DataPacketError(
-                    QStringLiteral("Cannot write field '%1': its type cannot be stored")
-                        .arg(def.name));
-            out += QLatin1String("<FIELD attrname=\"");
-            out += def.name;
-            out += QLatin1String("\" fieldtype=\"");
-            out += spelling.fieldType;
+                QStringLiteral("Cannot write field '%1': the name cannot be used in the data file")
+                    .arg(def.name));
+        const TypeSpelling spelling = spell(def);
+        if (spelling.fieldType.isEmpty())
+            throw DataPacketError(
+                QStringLiteral("Cannot write field '%1': its type cannot be stored").arg(def.name));
+        out += QLatin1String("<FIELD attrname=\"");
+        out += def.name;
+        out += QLatin1String("\" fieldtype=\"");
+        out += spelling.fieldType;
+        out += QLatin1Char('"');
+        if (def.dataType == FieldType::Bcd || def.dataType == FieldType::FmtBcd) {
+            out += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"").arg(def.size).arg(def.precision);
+        } else if (def.dataType == FieldType::String) {
+            out += QStringLiteral(" WIDTH=\"%1\"").arg(def.size);
+        }
+        if (def.required)
+            out += QLatin1String(" required=\"true\"");
+        if (!spelling.subType.isEmpty()) {
+            out += QLatin1String(" SUBTYPE=\"");
+            out += spelling.subType;
             out += QLatin1Char('"');
-            if (def.dataType == FieldType::Bcd || def.dataType == FieldType::FmtBcd) {
-                out += QStringLiteral(" DECIMALS=\"%1\" WIDTH=\"%2\"")
-                           .arg(def.size)
-                           .arg(def.precision);
-            } else if (def.dataType == FieldType::String) {
-                out += QStringLiteral(" WIDTH=\"%1\"").arg(def.size);
-            }
-            if (def.required)
-                out += QLatin1String(" required=\"true\"");
-            if (!spelling.subType.isEmpty()) {
-                out += QLatin1String(" SUBTYPE=\"");
-                out += spelling.subType;
-                out += QLatin1Char('"');
-            }
-            out += QLatin1String("/>");
         }
-        return out;
+        out += QLatin1String("/>");
     }
+    return out;
+}
 
-    // The original and the new values of a modified row are one row of the dataset.
-    void startRow(const DataRow* row) {
-        ++rowsWritten_;
-        row_ = row;
+constexpr char PacketEnd[] = "</ROWDATA></DATAPACKET>\n";
+
+// Rows that would take more memory once read than a file of their size may are refused once
+// the file's size is known: the reader allows a file what its size allows.
+void checkCost(const PacketLayout& layout, const RowsCost& rows, qsizetype fileSize,
+               size_t rowCount) {
+    if (const std::optional<QString> tooLarge = tooLargeToRead(fileSize))
+        throw DataPacketError(*tooLarge);
+    const qsizetype before = readerWorkingMemory() + fileMemory(fileSize) + layout.fieldsMemory;
+    if (before + std::max(rows.held, rows.peak) > allowedExpansion(fileSize))
+        throw DataPacketError(
+            QStringLiteral("Cannot write %1 rows of %2 fields: holding so few values, they "
+                           "would take more memory once read than a file of their size may")
+                .arg(rowCount)
+                .arg(layout.fields.count()));
+}
+
+} // namespace
+
+AttributeStart::AttributeStart(const QString& name)
+    : text(' ' + name.toUtf8() + "=\""), length(text.size()) {
+    if (length < Short)
+        text.append(Short - length, ' ');
+}
+
+PacketLayout::PacketLayout(const FieldDefs& defs) : fields(defs) {
+    head = QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                          "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>%1"
+                          "</FIELDS><PARAMS/></METADATA>\n<ROWDATA>")
+               .arg(fieldsElements(fields))
+               .toUtf8();
+    for (const FieldDef& def : fields) {
+        attributeStarts.emplace_back(def.name);
+        fieldsMemory += fieldMemory(def.name.size());
     }
+    rowMemory = packet::rowMemory(fields.count());
+}
 
-    QString currentRow() const {
-        const int place = placeOf_ ? placeOf_(*row_) : rowsWritten_;
-        return describeRow(place, fields_, row_->values);
+// ---- rows -----------------------------------------------------------------------------------
+
+void RowWriter::write(const PacketRowList& list, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        if (i < list.rows.size())
+            writeRow(*list.rows[i], false);
+        else
+            writeRow(*list.deleted[i - list.rows.size()], true);
     }
+}
 
-    // One ROW element; `rowState` 0 writes none.
-    void writeRow(std::span<const QVariant> values, int rowState) {
-        out_.append("\n<ROW");
-        int attributes = 0;
-        if (rowState != 0) {
-            out_.append(" RowState=\"");
-            appendInteger(out_, rowState);
-            out_.append('"');
-            ++attributes;
-        }
-        expansion_ += rowMemory_;
-        const int n = std::min(fields_.count(), static_cast<int>(values.size()));
-        for (int i = 0; i < n; ++i) {
-            const QVariant& v = values[static_cast<size_t>(i)];
-            if (v.isNull()) // also an invalid (null) value
-                continue;
-            ++attributes;
-            out_.append(attributeStarts_[static_cast<size_t>(i)]);
-            appendValue(fields_[i], v);
-            out_.append('"');
-        }
-        if (attributes > packet::MostAttributesInAnElement)
-            throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
-                                                 "of a data file can hold at most %3")
-                                      .arg(currentRow())
-                                      .arg(attributes - (rowState != 0 ? 1 : 0))
-                                      .arg(packet::MostFields));
-        out_.append("/>");
+// The original and the new values of a modified row are one row of the dataset.
+void RowWriter::writeRow(const DataRow& row, bool deleted) {
+    ++rowsWritten_;
+    row_ = &row;
+    if (deleted) {
+        writeElement(row.values, 2);
+        return;
     }
-
-    void appendEscaped(const FieldDef& def, QStringView text) {
-        // An escape takes at most six bytes, a UTF-16 unit at most three of UTF-8 (a pair four).
-        char* at = out_.room(text.size() * 6);
-        const char16_t* chars = text.utf16();
-        const qsizetype length = text.size();
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = chars[i];
-            if (c >= 0x80) {
-                if (c >= 0xFFFE)
-                    refuseCharacter(def, c);
-                at = appendUtf8(at, chars, i, length);
-                if (!at)
-                    refuseHalfCharacter(def, c);
-                continue;
-            }
-            switch (c) {
-            case u'&':
-                at = std::copy_n("&amp;", 5, at);
-                break;
-            case u'<':
-                at = std::copy_n("&lt;", 4, at);
-                break;
-            case u'>':
-                at = std::copy_n("&gt;", 4, at);
-                break;
-            case u'"':
-                at = std::copy_n("&quot;", 6, at);
-                break;
-            case u'\n':
-                at = std::copy_n("&#10;", 5, at);
-                break;
-            case u'\r':
-                at = std::copy_n("&#13;", 5, at);
-                break;
-            case u'\t':
-                at = std::copy_n("&#9;", 4, at);
-                break;
-            default:
-                if (c < 0x20)
-                    refuseCharacter(def, c);
-                *at++ = static_cast<char>(c);
-            }
-        }
-        out_.done(at);
+    switch (row.status) {
+    case RowStatus::Modified:
+        writeElement(row.original, 1);
+        cost_.held += originalValuesMemory(layout_.fields.count());
+        writeElement(row.values, 8);
+        break;
+    case RowStatus::Inserted:
+        writeElement(row.values, 4);
+        break;
+    default:
+        writeElement(row.values, 0);
+        break;
     }
+}
 
-    // One character beyond ASCII at chars[i] (two units for a surrogate pair, then i moves
-    // on to the second); nothing (nullptr) for half of a pair alone.
-    static char* appendUtf8(char* at, const char16_t* chars, qsizetype& i, qsizetype length) {
-        const char32_t c = chars[i];
-        if (c < 0x800) {
-            *at++ = static_cast<char>(0xC0 | (c >> 6));
-            *at++ = static_cast<char>(0x80 | (c & 0x3F));
-            return at;
-        }
-        if (c < 0xD800 || c > 0xDFFF) {
-            *at++ = static_cast<char>(0xE0 | (c >> 12));
-            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *at++ = static_cast<char>(0x80 | (c & 0x3F));
-            return at;
-        }
-        if (c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-            const char32_t point = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-            *at++ = static_cast<char>(0xF0 | (point >> 18));
-            *at++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-            *at++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-            *at++ = static_cast<char>(0x80 | (point & 0x3F));
-            return at;
-        }
-        return nullptr;
+QString RowWriter::currentRow() const {
+    const int place = placeOf_ ? placeOf_(*row_) : rowsWritten_;
+    return describeRow(place, layout_.fields, row_->values);
+}
+
+// One ROW element; `rowState` 0 writes none. Each value is counted as the reader counts it:
+// the room to make it from its text, then what it holds.
+void RowWriter::writeElement(std::span<const QVariant> values, int rowState) {
+    out_.append("\n<ROW");
+    int attributes = 0;
+    if (rowState != 0) {
+        out_.append(" RowState=\"");
+        appendInteger(out_, rowState);
+        out_.append('"');
+        ++attributes;
     }
+    cost_.held += layout_.rowMemory;
+    const int n = std::min(layout_.fields.count(), static_cast<int>(values.size()));
+    for (int i = 0; i < n; ++i) {
+        const QVariant& v = values[static_cast<size_t>(i)];
+        if (v.isNull()) // also an invalid (null) value
+            continue;
+        ++attributes;
+        layout_.attributeStarts[static_cast<size_t>(i)].appendTo(out_);
+        const qsizetype heldBefore = cost_.held;
+        const qsizetype start = out_.written();
+        appendValue(layout_.fields[i], v);
+        cost_.peak = std::max(cost_.peak, heldBefore + valueMakingMemory(out_.written() - start));
+        out_.append('"');
+    }
+    if (attributes > MostAttributesInAnElement)
+        throw DataPacketError(QStringLiteral("Cannot write %1: it holds %2 values, and a row "
+                                             "of a data file can hold at most %3")
+                                  .arg(currentRow())
+                                  .arg(attributes - (rowState != 0 ? 1 : 0))
+                                  .arg(MostFields));
+    out_.append("/>");
+}
 
-    [[noreturn]] void refuseHalfCharacter(const FieldDef& def, char16_t c) const {
+void RowWriter::refuseValue(const FieldDef& def, const QVariant& v) const {
+    throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: \"%3\" is not a "
+                                         "value the file can hold for its type")
+                              .arg(def.name, currentRow(), v.toString().left(40)));
+}
+
+void RowWriter::refuseCharacter(const FieldDef& def, const Unwritable& unwritable) const {
+    const char16_t c = unwritable.character;
+    if (unwritable.kind == Unwritable::HalfPair)
         throw DataPacketError(
             QStringLiteral("Cannot write field '%1' of %2: it holds half of a character (the "
                            "surrogate %3) without its other half, which an XML file cannot store")
                 .arg(def.name, currentRow(),
                      QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()));
-    }
+    throw DataPacketError(QStringLiteral("Cannot write field '%1' of %2: it holds the control "
+                                         "character %3, which an XML file cannot store")
+                              .arg(def.name, currentRow(), QString::number(static_cast<int>(c))));
+}
 
-    [[noreturn]] void refuseCharacter(const FieldDef& def, char16_t c) const {
-        throw DataPacketError(
-            QStringLiteral("Cannot write field '%1' of %2: it holds the control "
-                           "character %3, which an XML file cannot store")
-                .arg(def.name, currentRow(), QString::number(static_cast<int>(c))));
-    }
+void RowWriter::appendEscaped(const FieldDef& def, QStringView text) {
+    const Unwritable unwritable = packet::appendEscaped(out_, text);
+    if (unwritable.kind != Unwritable::None)
+        refuseCharacter(def, unwritable);
+}
 
-    // A text, with the memory it holds once read.
-    void appendHeldText(const FieldDef& def, QStringView text) {
-        expansion_ += packet::heldTextMemory(text.size());
+// A text, with the memory it holds once read; read in place when the value holds a text.
+void RowWriter::appendText(const FieldDef& def, const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QString>()) {
+        const auto& text = *static_cast<const QString*>(v.constData());
+        cost_.held += heldTextMemory(text.size());
         appendEscaped(def, text);
+        return;
     }
-    void appendText(const FieldDef& def, const QVariant& v) {
-        if (v.metaType() == QMetaType::fromType<QString>())
-            appendHeldText(def, *static_cast<const QString*>(v.constData()));
-        else
-            appendHeldText(def, v.toString());
-    }
+    const QString text = v.toString();
+    cost_.held += heldTextMemory(text.size());
+    appendEscaped(def, text);
+}
 
-    // An integer of the field's range, read in place when the value holds one.
-    void appendWholeNumber(const FieldDef& def, const QVariant& v) {
-        qlonglong n = 0;
-        bool ok = true;
-        if (v.metaType() == QMetaType::fromType<int>())
-            n = *static_cast<const int*>(v.constData());
-        else
-            n = v.toLongLong(&ok);
-        const qlonglong lo = def.dataType == FieldType::SmallInt ? -32768
-                             : def.dataType == FieldType::Integer
-                                 ? std::numeric_limits<int>::min()
-                                 : std::numeric_limits<qlonglong>::min();
-        const qlonglong hi = def.dataType == FieldType::SmallInt ? 32767
-                             : def.dataType == FieldType::Integer
-                                 ? std::numeric_limits<int>::max()
-                                 : std::numeric_limits<qlonglong>::max();
-        if (!ok || n < lo || n > hi)
-            refuseValue(def, v);
-        appendInteger(out_, n);
-    }
+// An integer of the field's range, read in place when the value holds one.
+void RowWriter::appendWholeNumber(const FieldDef& def, const QVariant& v) {
+    qlonglong n = 0;
+    bool ok = true;
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<int>())
+        n = *static_cast<const int*>(v.constData());
+    else if (type == QMetaType::fromType<qlonglong>())
+        n = *static_cast<const qlonglong*>(v.constData());
+    else
+        n = v.toLongLong(&ok);
+    const qlonglong lo = def.dataType == FieldType::SmallInt ? -32768
+                         : def.dataType == FieldType::Integer
+                             ? std::numeric_limits<int>::min()
+                             : std::numeric_limits<qlonglong>::min();
+    const qlonglong hi = def.dataType == FieldType::SmallInt ? 32767
+                         : def.dataType == FieldType::Integer
+                             ? std::numeric_limits<int>::max()
+                             : std::numeric_limits<qlonglong>::max();
+    if (!ok || n < lo || n > hi)
+        refuseValue(def, v);
+    appendInteger(out_, n);
+}
 
-    // A date of the years a file can hold (an invalid one has none).
-    void appendDateOf(const FieldDef& def, const QVariant& v, const QDate& d) {
-        int year = 0;
-        int month = 0;
-        int day = 0;
-        d.getDate(&year, &month, &day);
-        if (year < 1 || year > 9999)
-            refuseValue(def, v);
-        appendDate(out_, year, month, day);
+void RowWriter::appendDecimal(const FieldDef& def, const QVariant& v) {
+    // Read back as a text of at least this length.
+    cost_.held += heldTextMemory(std::max<qsizetype>(textLength(v), 64));
+    if (v.metaType() == QMetaType::fromType<QString>() &&
+        isPlainDecimal(*static_cast<const QString*>(v.constData()))) {
+        appendEscaped(def, *static_cast<const QString*>(v.constData()));
+        return;
     }
+    QVariant decimal;
+    try {
+        decimal = values::convert(v, def.dataType, def.name);
+    } catch (const DataSetError&) {
+        refuseValue(def, v);
+    }
+    appendEscaped(def, decimal.toString());
+}
 
-    void appendValue(const FieldDef& def, const QVariant& v) {
-        switch (def.dataType) {
-        case FieldType::String:
-        case FieldType::Memo:
-            appendText(def, v);
-            return;
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-            appendWholeNumber(def, v);
-            return;
-        case FieldType::Boolean:
-            if (v.toBool())
-                out_.append("TRUE");
-            else
-                out_.append("FALSE");
-            return;
-        case FieldType::Float: {
-            const double d = v.metaType() == QMetaType::fromType<double>()
-                                 ? *static_cast<const double*>(v.constData())
-                                 : v.toDouble();
-            if (!std::isfinite(d))
-                refuseValue(def, v);
-            appendDouble(out_, d);
-            return;
-        }
-        case FieldType::Currency:
-            if (v.metaType() == QMetaType::fromType<pavilo::Currency>()) {
-                appendCurrency(out_, *static_cast<const pavilo::Currency*>(v.constData()));
-                return;
-            }
-            try {
-                appendCurrency(
-                    out_,
-                    values::convert(v, FieldType::Currency, def.name).value<pavilo::Currency>());
-            } catch (const DataSetError&) {
-                refuseValue(def, v);
-            }
-            return;
-        case FieldType::Bcd:
-        case FieldType::FmtBcd: {
-            // Read back as a text of at least this length.
-            expansion_ += packet::heldTextMemory(std::max<qsizetype>(textLength(v), 64));
-            if (v.metaType() == QMetaType::fromType<QString>() &&
-                isPlainDecimal(*static_cast<const QString*>(v.constData()))) {
-                appendEscaped(def, *static_cast<const QString*>(v.constData()));
-                return;
-            }
-            QVariant decimal;
-            try {
-                decimal = values::convert(v, def.dataType, def.name);
-            } catch (const DataSetError&) {
-                refuseValue(def, v);
-            }
-            appendEscaped(def, decimal.toString());
-            return;
-        }
-        case FieldType::Date:
-            appendDateOf(def, v, v.toDate());
-            return;
-        case FieldType::Time: {
-            const QTime t = v.toTime();
-            if (!t.isValid())
-                refuseValue(def, v);
-            appendTime(out_, t);
-            return;
-        }
-        case FieldType::DateTime:
-        case FieldType::TimeStamp: {
-            const QDateTime dt = v.metaType() == QMetaType::fromType<QDateTime>()
-                                     ? *static_cast<const QDateTime*>(v.constData())
-                                     : v.toDateTime();
-            appendDateOf(def, v, dt.date());
-            out_.append('T');
-            appendTime(out_, dt.time());
-            return;
-        }
-        case FieldType::Blob: {
-            const QByteArray bytes = v.toByteArray();
-            expansion_ += packet::heldBytesMemory(bytes.size());
-            out_.append(bytes.toBase64());
-            return;
-        }
-        case FieldType::Unknown:
-            break;
-        }
+void RowWriter::appendValue(const FieldDef& def, const QVariant& v) {
+    switch (def.dataType) {
+    case FieldType::String:
+    case FieldType::Memo:
         appendText(def, v);
+        return;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        appendWholeNumber(def, v);
+        return;
+    case FieldType::Boolean:
+        if (v.toBool())
+            out_.append("TRUE");
+        else
+            out_.append("FALSE");
+        return;
+    case FieldType::Float: {
+        const double d = v.metaType() == QMetaType::fromType<double>()
+                             ? *static_cast<const double*>(v.constData())
+                             : v.toDouble();
+        if (!std::isfinite(d))
+            refuseValue(def, v);
+        appendDouble(out_, d);
+        return;
     }
+    case FieldType::Currency:
+        if (v.metaType() == QMetaType::fromType<pavilo::Currency>()) {
+            appendCurrency(out_, *static_cast<const pavilo::Currency*>(v.constData()));
+            return;
+        }
+        try {
+            appendCurrency(
+                out_, values::convert(v, FieldType::Currency, def.name).value<pavilo::Currency>());
+        } catch (const DataSetError&) {
+            refuseValue(def, v);
+        }
+        return;
+    case FieldType::Bcd:
+    case FieldType::FmtBcd:
+        appendDecimal(def, v);
+        return;
+    case FieldType::Date:
+        // A date of the years a file can hold (an invalid one has none).
+        if (!appendDate(out_, v.toDate()))
+            refuseValue(def, v);
+        return;
+    case FieldType::Time: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            refuseValue(def, v);
+        appendTime(out_, t);
+        return;
+    }
+    case FieldType::DateTime:
+    case FieldType::TimeStamp: {
+        const QDateTime dt = v.metaType() == QMetaType::fromType<QDateTime>()
+                                 ? *static_cast<const QDateTime*>(v.constData())
+                                 : v.toDateTime();
+        if (!appendDate(out_, dt.date()))
+            refuseValue(def, v);
+        out_.append('T');
+        appendTime(out_, dt.time());
+        return;
+    }
+    case FieldType::Blob: {
+        const QByteArray bytes = v.toByteArray();
+        cost_.held += heldBytesMemory(bytes.size());
+        out_.append(bytes.toBase64());
+        return;
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    appendText(def, v);
+}
 
-    const FieldDefs& fields_;
-    ByteOut& out_;
-    const RowPlace& placeOf_;
-    std::vector<QByteArray> attributeStarts_;
-    int rowsWritten_ = 0;
-    const DataRow* row_ = nullptr;
-    // What reading the packet back will take, counted as it is written.
-    qsizetype expansion_ = 0;
-    qsizetype rowMemory_ = 0;
-};
+} // namespace pavilo::data::packet
 
-} // namespace
+namespace pavilo::data {
 
 QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant> values) {
     QString text = QStringLiteral("row %1").arg(place);
@@ -620,30 +384,41 @@ QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant
 
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,
                             const std::vector<const DataRow*>& deleted, const RowPlace& placeOf) {
-    ByteOut out(static_cast<qsizetype>(512 + (rows.size() + deleted.size()) * 24 *
-                                                 static_cast<size_t>(std::max(1, fields.count()))));
-    Writer(fields, out, placeOf).encode(rows, deleted);
+    const packet::PacketLayout layout(fields);
+    const packet::PacketRowList list{rows, deleted};
+    packet::ByteOut out(static_cast<qsizetype>(
+        512 + list.size() * 24 * static_cast<size_t>(std::max(1, fields.count()))));
+    out.append(layout.head);
+    packet::RowWriter writer(layout, out, 0, placeOf);
+    writer.write(list, 0, list.size());
+    out.append(packet::PacketEnd);
+    packet::checkCost(layout, writer.cost(), out.written(), list.size());
     return out.take();
 }
 
 void writeDataPacketFile(const QString& path, const FieldDefs& fields,
                          const std::vector<const DataRow*>& rows,
                          const std::vector<const DataRow*>& deleted) {
+    const packet::PacketLayout layout(fields);
+    const packet::PacketRowList list{rows, deleted};
     QSaveFile file(path);
     // Unbuffered: the writer hands over large pieces itself, and every failed write is seen
     // (a failure in the device's own buffer, met only at commit, would let a cut file in).
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        failWrite(path, file.errorString());
+        packet::failWrite(path, file.errorString());
     try {
-        ByteOut out(file, path);
-        Writer(fields, out).encode(rows, deleted);
+        packet::ByteOut out(file, path);
+        out.append(layout.head);
+        const packet::RowsCost cost = packet::writeRows(layout, out, list);
+        out.append(packet::PacketEnd);
+        packet::checkCost(layout, cost, out.written(), list.size());
         out.flush();
     } catch (...) {
         file.cancelWriting();
         throw;
     }
     if (!file.commit())
-        failWrite(path, file.errorString());
+        packet::failWrite(path, file.errorString());
 }
 
 } // namespace pavilo::data

@@ -73,15 +73,26 @@ DataPacket readThroughXml(const QByteArray& bytes, const QString& source) {
     // refused as invalid UTF-8 is (the XML reader would read it as U+FFFD or '?'), and its
     // costs are counted on the text the XML reader reads.
     if (const std::optional<QByteArray> encoding = decodingOf(bytes, source)) {
-        QStringDecoder decoder(encoding->constData());
-        const QString text = decoder.decode(bytes);
-        if (decoder.hasError() || holdsHalfAPair(text))
-            refuse(source, QStringLiteral("the file is not valid %1 text")
-                               .arg(QString::fromLatin1(*encoding)));
-        const QByteArray utf8 = text.toUtf8();
-        if (const auto problem = costBeyondLimits(utf8, bytes.size()))
+        if (const auto problem = tooLargeToRead(bytes.size()))
             refuse(source, *problem);
-        return XmlPacketReader(text, source, rows).read(utf8);
+        try {
+            // Its text (a character at most for each byte), then the text in UTF-8 twice: for
+            // the counts below and as the XML reader keeps it (room for three bytes a
+            // character each).
+            rows.charge(heldTextMemory(bytes.size()));
+            QStringDecoder decoder(encoding->constData());
+            const QString text = decoder.decode(bytes);
+            if (decoder.hasError() || holdsHalfAPair(text))
+                refuse(source, QStringLiteral("the file is not valid %1 text")
+                                   .arg(QString::fromLatin1(*encoding)));
+            rows.charge(2 * heldBytesMemory(3 * text.size()));
+            const QByteArray utf8 = text.toUtf8();
+            if (const auto problem = costBeyondLimits(utf8, bytes.size()))
+                refuse(source, *problem);
+            return XmlPacketReader(text, source, rows).read(utf8);
+        } catch (const BudgetSpent& spent) {
+            refuse(source, spent.what);
+        }
     }
     if (const auto problem = costBeyondLimits(bytes, bytes.size()))
         refuse(source, *problem);
@@ -259,6 +270,7 @@ void XmlPacketReader::readFields() {
             fail(QStringLiteral("field '%1' has the unsupported fieldtype \"%2\"").arg(name, type));
         if (fields.indexOf(name) >= 0)
             fail(QStringLiteral("field '%1' is defined twice").arg(name));
+        rows_.fieldComing(name.size());
         FieldDef& def = fields.add(name, kind);
         if (kind == FieldType::String) {
             def.size = intAttribute(attrs, QLatin1String("WIDTH"), 0);
@@ -303,6 +315,7 @@ void XmlPacketReader::readRows() {
                 fail(QStringLiteral("row %1: attribute '%2' names no field of the packet")
                          .arg(QString::number(rows_.rowNumber()), a.name()));
             guess = column + 1;
+            rows_.valueComing(a.value().size());
             QVariant value = rows_.valueOf(rows_.fields()[column], a.value());
             const qsizetype held = rows_.heldBy(column, value);
             rows_.store(*row, column, std::move(value), held);

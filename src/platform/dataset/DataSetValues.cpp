@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSetParts.h"
 #include "platform/dataset/FieldValues.h"
 
+#include <utility>
+
 namespace pavilo::data {
 
 using detail::isEditState;
@@ -56,8 +58,8 @@ void DataSet::checkTypedRange(const Field& field, const QString& text, const QVa
         throw DataSetError(
             QStringLiteral(
                 "'%1' is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(text.trimmed(), caption, values::normalizeDecimal(low.toString()),
-                     values::normalizeDecimal(high.toString())));
+                .arg(text.trimmed(), caption, values::desktopNumberText(low.toString()),
+                     values::desktopNumberText(high.toString())));
 }
 
 void DataSet::writeValue(Field& field, const QVariant& value, const QString& caption) {
@@ -98,6 +100,15 @@ void DataSet::writeValue(Field& field, const QVariant& value, const QString& cap
         throw DataSetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name_));
     if (field.readOnly)
         throw DataSetError(QStringLiteral("Field '%1' cannot be modified").arg(name));
+    if (field.OnValidate) {
+        QVariant previous = std::exchange(editBuffer_[slot], converted);
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            editBuffer_[slot] = std::move(previous);
+            throw;
+        }
+    }
     editBuffer_[slot] = std::move(converted);
     modified_ = true;
     if (autoCalcFields)

@@ -1,11 +1,11 @@
 #include "platform/dataset/Field.h"
 
 #include "platform/core/DateText.h"
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 namespace pavilo::data {
 
@@ -89,7 +89,7 @@ QVariant Field::oldValue() const {
 }
 
 QString Field::asString() const {
-    return values::toText(value(), type_, QLocale().decimalPoint().at(0));
+    return values::toText(value(), type_, DesktopNumberSymbols().decimalPoint);
 }
 
 void Field::setAsString(const QString& value) {
@@ -175,7 +175,7 @@ QString Field::editText() const {
 QString Field::editTextOf(const QVariant& v) const {
     if (v.typeId() == QMetaType::QDate)
         return dates::shortDateText(v.toDate());
-    const QString text = values::toText(v, type_, QLocale().decimalPoint().at(0));
+    const QString text = values::toText(v, type_, DesktopNumberSymbols().decimalPoint);
     // The time as it is kept (to the millisecond), after the date as it is shown.
     if (v.typeId() == QMetaType::QDateTime && !text.isEmpty())
         return dates::shortDateText(v.toDateTime().date()) +
@@ -190,12 +190,12 @@ QString Field::displayText() const {
 QString Field::displayTextOf(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return QString();
-    const QLocale locale;
-    const QChar point = locale.decimalPoint().at(0);
+    const NumberSymbols marks = DesktopNumberSymbols();
+    const QChar point = marks.decimalPoint;
     if (!displayFormat.isEmpty() && isNumericType(type_)) {
         const QString text = values::toText(v, type_, QLatin1Char('.'));
         // A shown amount rounds as money does, so a grid, its footer and a receipt agree.
-        return values::formatFloat(displayFormat, text, point, locale.groupSeparator().at(0),
+        return values::formatFloat(displayFormat, text, point, marks.groupSeparator,
                                    values::Rounding::HalfToEven);
     }
     // A date in the short date format, so that it reads back as the same date; a time is

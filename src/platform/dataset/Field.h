@@ -82,6 +82,10 @@ public:
     int displayWidth() const;
     void setDisplayWidth(int width);
 
+    // Runs before a new value is stored in the field of the row in edit, with the field
+    // already reading the new value; an exception refuses the value and the field keeps the
+    // one it had.
+    std::function<void(Field&)> OnValidate;
     // Runs after a new value was stored in the field.
     std::function<void(Field&)> OnChange;
 

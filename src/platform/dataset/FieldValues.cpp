@@ -2,6 +2,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateText.h"
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSetError.h"
 
 #include <QByteArray>
@@ -97,10 +98,11 @@ QVariant toInteger(const QVariant& v, FieldType type, const QString& fieldName) 
     const qlonglong lo = type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
     const qlonglong hi = type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
     if (n < lo || n > hi)
-        throw DataSetError(
-            QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
-                           "range is %3 to %4")
-                .arg(QString::number(n), fieldName, QString::number(lo), QString::number(hi)));
+        throw DataSetError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed "
+                                          "range is %3 to %4")
+                               .arg(QString::number(n), fieldName,
+                                    desktopNumberText(QString::number(lo)),
+                                    desktopNumberText(QString::number(hi))));
     return QVariant(static_cast<int>(n));
 }
 
@@ -190,7 +192,7 @@ int compareDecimalText(const QString& a, const QString& b) {
 
 QString decimalTextOf(const QString& text) {
     QString t = text.trimmed();
-    const QChar localePoint = QLocale().decimalPoint().at(0);
+    const QChar localePoint = DesktopNumberSymbols().decimalPoint;
     if (localePoint != QLatin1Char('.') && !t.contains(QLatin1Char('.')))
         t.replace(localePoint, QLatin1Char('.'));
     return normalizeDecimal(t);
@@ -248,6 +250,23 @@ QString normalizeDecimal(QStringView text) {
     if (negative && result != QLatin1String("0"))
         result.prepend(QLatin1Char('-'));
     return result;
+}
+
+QString desktopNumberText(QStringView decimalText) {
+    const QString plain = normalizeDecimal(decimalText);
+    if (plain.isEmpty())
+        return decimalText.toString();
+    const NumberSymbols marks = DesktopNumberSymbols();
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, marks.groupSeparator);
+    QString text = negative ? QStringLiteral("-") + whole : whole;
+    if (point >= 0)
+        text += marks.decimalPoint + digits.mid(point + 1);
+    return text;
 }
 
 QVariant exactDecimal(const QString& text, int decimals, const QString& fieldName) {

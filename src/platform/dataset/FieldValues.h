@@ -39,6 +39,12 @@ QString decimalTextOf(const QString& text);
 // trailing zeros removed ("-0012.3400" -> "-12.34"). Empty when `text` is no decimal number.
 QString normalizeDecimal(QStringView text);
 
+// A number as the desktop writes it for a person to read in a message: the default locale's
+// group separator before each group of three digits of the whole part and its decimal point
+// ("-99,999,999,999.99"; under de_DE "-99.999.999.999,99"), the decimals of the exact decimal
+// text given (see normalizeDecimal). Text that is no decimal number comes back as it is.
+QString desktopNumberText(QStringView decimalText);
+
 // How a number shown with fewer decimals than it has is rounded at a tie.
 enum class Rounding {
     HalfAwayFromZero, // the class library's FormatFloat

@@ -1,5 +1,7 @@
 #include "platform/report/PagePainter.h"
 
+#include "platform/report/TextMeasure.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -35,10 +37,20 @@ struct OpPainter {
     QPainter& painter;
     double fontDpi; // the resolution Qt turns the device's font points into pixels with
 
+    // Drawn magnified on a painter scaled down as much, at the size it was measured at: at its
+    // own size Qt would round the font to whole pixels, and a figure fitted to its box would
+    // come out wider and lose its first digit at the box's edge.
     void operator()(const TextOp& text) const {
-        painter.setFont(text.font.toQFont(fontDpi));
+        painter.save();
+        painter.scale(1.0 / TextMagnification, 1.0 / TextMagnification);
+        FontSpec magnified = text.font;
+        magnified.size *= TextMagnification;
+        painter.setFont(magnified.toQFont(fontDpi));
         painter.setPen(text.color);
-        painter.drawText(text.rect, textFlags(text), text.text);
+        painter.drawText(
+            QRectF(text.rect.topLeft() * TextMagnification, text.rect.size() * TextMagnification),
+            textFlags(text), text.text);
+        painter.restore();
     }
     void operator()(const LineOp& line) const {
         painter.setPen(toPen(line.pen));

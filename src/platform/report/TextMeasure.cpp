@@ -7,9 +7,9 @@ namespace pavilo::report {
 
 namespace {
 
-// Metrics are taken at ten times the size on a 72 dpi device, where one pixel is one point,
-// so rounding inside the font engine does not show.
-constexpr double Magnify = 10.0;
+// Metrics are taken at the magnified size on a 72 dpi device, where one pixel is one point,
+// the size the painter sets (PagePainter), so a text is drawn as wide as it was measured.
+constexpr double Magnify = TextMagnification;
 
 const QImage& measuringDevice() {
     static const QImage device = [] {

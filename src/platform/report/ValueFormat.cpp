@@ -2,6 +2,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/core/DateText.h"
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/FieldValues.h"
 
 #include <QDate>
@@ -14,96 +15,6 @@ namespace pavilo::report {
 
 namespace {
 
-struct NumberPattern {
-    QString prefix;
-    QString suffix;
-    int decimals = 0;         // digits after the point at the most
-    int requiredDecimals = 0; // of which shown even when 0 ("0.0##": 1 of 3)
-    int minIntegerDigits = 1;
-    bool grouping = false;
-};
-
-bool isPatternChar(QChar c) {
-    return c == u'0' || c == u'#' || c == u',' || c == u'.';
-}
-
-NumberPattern parsePattern(const QString& section) {
-    NumberPattern pattern;
-    int start = 0;
-    while (start < section.size() && !isPatternChar(section[start]))
-        ++start;
-    int end = start;
-    while (end < section.size() && isPatternChar(section[end]))
-        ++end;
-    pattern.prefix = section.left(start);
-    pattern.suffix = section.mid(end);
-    const QString body = section.mid(start, end - start);
-    const int point = body.indexOf(u'.');
-    const QString integerPart = point >= 0 ? body.left(point) : body;
-    pattern.decimals = point >= 0 ? static_cast<int>(body.size() - point - 1) : 0;
-    pattern.requiredDecimals = point >= 0 ? static_cast<int>(body.mid(point + 1).count(u'0')) : 0;
-    pattern.grouping = integerPart.contains(u',');
-    pattern.minIntegerDigits = static_cast<int>(integerPart.count(u'0'));
-    return pattern;
-}
-
-// Rounds a plain decimal text ("-12.345") to `decimals` places, an exact half to the even
-// neighbour (the money rule, so that a receipt shows what the screen showed), and returns
-// sign, integer digits and decimal digits.
-struct Digits {
-    bool negative = false;
-    QString integer;
-    QString fraction;
-};
-
-Digits roundDecimal(const QString& text, int decimals) {
-    Digits d;
-    QString t = text.trimmed();
-    if (t.startsWith(u'-')) {
-        d.negative = true;
-        t.remove(0, 1);
-    } else if (t.startsWith(u'+')) {
-        t.remove(0, 1);
-    }
-    const int point = t.indexOf(u'.');
-    QString integer = point >= 0 ? t.left(point) : t;
-    QString fraction = point >= 0 ? t.mid(point + 1) : QString();
-    if (integer.isEmpty())
-        integer = QStringLiteral("0");
-    data::values::roundDecimalDigits(integer, fraction, decimals,
-                                     data::values::Rounding::HalfToEven);
-    d.integer = integer;
-    d.fraction = fraction.leftJustified(decimals, u'0');
-    while (d.integer.size() > 1 && d.integer.startsWith(u'0'))
-        d.integer.remove(0, 1);
-    // A minus sign only before an amount that is not 0 once rounded.
-    const auto nonZeroDigit = [](QChar c) { return c >= u'1' && c <= u'9'; };
-    if (std::none_of(d.integer.cbegin(), d.integer.cend(), nonZeroDigit) &&
-        std::none_of(d.fraction.cbegin(), d.fraction.cend(), nonZeroDigit))
-        d.negative = false;
-    return d;
-}
-
-QString applyPattern(const Digits& digits, const NumberPattern& pattern, bool showSign) {
-    QString integer = digits.integer;
-    if (integer == u"0" && pattern.minIntegerDigits == 0)
-        integer.clear();
-    while (integer.size() < pattern.minIntegerDigits)
-        integer.prepend(u'0');
-    if (pattern.grouping) {
-        for (int i = static_cast<int>(integer.size()) - 3; i > 0; i -= 3)
-            integer.insert(i, u',');
-    }
-    QString number = integer;
-    QString fraction = digits.fraction;
-    while (fraction.size() > pattern.requiredDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        number += u'.' + fraction;
-    return pattern.prefix + (showSign && digits.negative ? QStringLiteral("-") : QString()) +
-           number + pattern.suffix;
-}
-
 QString plainNumberText(double value) {
     QString text = QString::number(value, 'f', 6);
     if (text.contains(u'.')) {
@@ -112,7 +23,9 @@ QString plainNumberText(double value) {
         if (text.endsWith(u'.'))
             text.chop(1);
     }
-    return text == u"-0" ? QStringLiteral("0") : text;
+    if (text == u"-0")
+        return QStringLiteral("0");
+    return text.replace(u'.', DesktopNumberSymbols().decimalPoint);
 }
 
 QString decimalTextOf(const QVariant& value) {
@@ -154,15 +67,22 @@ bool isNumberValue(const QVariant& value) {
 }
 
 QString formatDecimalText(const QString& value, const QString& format) {
-    const int semicolon = format.indexOf(u';');
-    const QString positive = semicolon >= 0 ? format.left(semicolon) : format;
-    const NumberPattern pattern = parsePattern(positive);
-    const Digits digits = roundDecimal(value, pattern.decimals);
-    if (digits.negative && semicolon >= 0) {
-        const NumberPattern negative = parsePattern(format.mid(semicolon + 1));
-        return applyPattern(roundDecimal(value, negative.decimals), negative, false);
+    using namespace data::values;
+    QString number = normalizeDecimal(value);
+    if (number.startsWith(u'-')) {
+        // An amount that rounds to 0 is no negative amount: no sign, no negative section.
+        QString whole = number.mid(1).section(u'.', 0, 0);
+        QString fraction = number.section(u'.', 1);
+        roundDecimalDigits(whole, fraction, pictureDecimals(format), Rounding::HalfToEven);
+        const QString digits = whole + fraction;
+        if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; }))
+            number.remove(0, 1);
     }
-    return applyPattern(digits, pattern, true);
+    // The screens' own formatting with the desktop's marks, and ties to the even neighbour as
+    // money rounds, so a figure prints as its cell shows it.
+    const NumberSymbols marks = DesktopNumberSymbols();
+    return formatFloat(format, number.isEmpty() ? value : number, marks.decimalPoint,
+                       marks.groupSeparator, Rounding::HalfToEven);
 }
 
 QString formatValue(const QVariant& value, const QString& format) {

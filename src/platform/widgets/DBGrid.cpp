@@ -1,13 +1,16 @@
 #include "platform/widgets/DBGrid.h"
 
 #include "platform/dataset/DataSetError.h"
+#include "platform/dataset/FieldValues.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/ErrorDelivery.h"
+#include "platform/widgets/FigureFit.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridFooter.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <QSet>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace pavilo::widgets {
 
@@ -25,6 +29,36 @@ constexpr int IndicatorWidth = 14;
 
 bool isEditState(DataSetState state) {
     return state == DataSetState::dsEdit || state == DataSetState::dsInsert;
+}
+
+// What a number column's cells show at the ends of what may stand in them: the largest figure
+// its mask lets a person type, or, without a mask, the ends of the range its field keeps typed
+// values to.
+QStringList figureEnds(const data::Field& field, const QString& mask) {
+    QStringList texts;
+    if (!data::isNumericType(field.dataType()))
+        return texts;
+    const auto shown = [&](const QVariant& value) {
+        try {
+            texts << field.displayTextOf(
+                data::values::convert(value, field.dataType(), field.fieldName()));
+        } catch (const data::DataSetError&) {
+            // Beyond what the field's kind holds: never shown.
+        }
+    };
+    if (!mask.isEmpty()) {
+        QString widest = widestMaskText(mask);
+        for (QChar& c : widest)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                c = QLatin1Char('.'); // the mask's decimal point
+        shown(widest);
+        return texts;
+    }
+    if (field.minValue)
+        shown(QVariant::fromValue(*field.minValue));
+    if (field.maxValue)
+        shown(QVariant::fromValue(*field.maxValue));
+    return texts;
 }
 } // namespace
 
@@ -164,6 +198,7 @@ QString DBGrid::fieldNameOfColumn(int column) const {
 
 void DBGrid::setColumnPictureMask(const QString& fieldName, const QString& mask) {
     masks_.insert(fieldName.toUpper(), mask);
+    applyColumnWidths();
 }
 
 QString DBGrid::columnPictureMask(const QString& fieldName) const {
@@ -190,7 +225,9 @@ void DBGrid::applyColumnWidths() {
         if (!horizontalHeader()->isHidden())
             width =
                 std::max(width, metrics.horizontalAdvance(field->displayLabel()) + 8 + imageSpace);
-        for (const QString& text : widestTexts_.value(field->fieldName().toUpper()))
+        const QString name = field->fieldName().toUpper();
+        for (const QString& text :
+             widestTexts_.value(name) + figureEnds(*field, masks_.value(name)))
             width = std::max(width, columnWidthFor(text));
         setColumnWidth(column, width);
     }
@@ -203,9 +240,12 @@ void DBGrid::setColumnWidestTexts(const QString& fieldName, const QStringList& t
 
 int DBGrid::columnWidthFor(const QString& text) const {
     // A cell keeps the style's focus margin and one pixel on each side of its text, the
-    // footer three pixels (GridFooter); one more pixel for the grid line.
+    // footer three pixels (GridFooter); one more pixel for the grid line, and one for glyphs
+    // laid out at fractions of a pixel (the text is measured to the fraction).
     const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * std::max(cellMargin, 3) + 1;
+    const int textWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+    return textWidth + 2 * std::max(cellMargin, 3) + 2;
 }
 
 // ---- footer ------------------------------------------------------------------------------

@@ -70,7 +70,9 @@ public:
     void setColumnEditor(const QString& fieldName, DBLookupCombo* combo);
     DBLookupCombo* columnEditor(const QString& fieldName) const;
     // Sets every column's width from its field's display width (or title, when wider, or the
-    // widest figure the column is to show whole).
+    // widest figure the column is to show whole). A number column shows whole, in its cells
+    // and footer, the largest figure its mask takes, or without a mask the ends of the range
+    // its field keeps typed values to.
     void applyColumnWidths();
     // The column stays wide enough to show each of these texts whole, in its cells and in its
     // footer (a figure cut at the column's edge would read as another number).

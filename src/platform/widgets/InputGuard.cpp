@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -42,9 +41,9 @@ bool isModifierKey(int key) {
     }
 }
 
-// True when `after` holds characters that `before` did not have at that place, so the change
-// was more than one deletion.
-bool inserts(const QString& before, const QString& after) {
+// The characters `after` holds that `before` did not have at that place; empty when the change
+// was a deletion only.
+QString insertedPart(const QString& before, const QString& after) {
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
         ++prefix;
@@ -52,7 +51,7 @@ bool inserts(const QString& before, const QString& after) {
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
-    return after.size() - prefix - suffix > 0;
+    return after.mid(prefix, after.size() - prefix - suffix);
 }
 
 QString controlCharacterText(const QString& caption, QChar character) {
@@ -84,34 +83,31 @@ void InputGuard::setNumberEntry(bool numbers) {
     numberEntry_ = numbers;
 }
 
-QString InputGuard::skippedSeparator() const {
+NumberGrouping InputGuard::grouping() const {
     if (!numberEntry_)
-        return QString();
-    const QLocale locale;
-    const QString separator = locale.groupSeparator();
-    if (separator.size() != 1 || separator == locale.decimalPoint() ||
-        mask_.takesLiteral(separator.at(0)))
-        return QString();
-    return separator;
+        return NumberGrouping();
+    const NumberGrouping desktop = NumberGrouping::desktop();
+    if (desktop.takesSeparators() && mask_.takesLiteral(desktop.separator()))
+        return NumberGrouping();
+    return desktop;
 }
 
-QString InputGuard::withoutSkippedSeparators(const QString& text) const {
-    const QString separator = skippedSeparator();
-    return separator.isEmpty() ? text : QString(text).remove(separator);
+bool InputGuard::fitsTyping(const QString& text) const {
+    const NumberGrouping numbers = grouping();
+    const int wanted = numbers.digitsWanted(text);
+    if (wanted < 0)
+        return false;
+    // The digits a separator still waits for come at the end of the whole part, which is the
+    // end of the text: the mask must leave room for them.
+    return mask_.isEmpty() ||
+           mask_.match(numbers.withoutSeparators(text) + QString(wanted, QLatin1Char('9'))) !=
+               PictureMask::Match::Invalid;
 }
 
-void InputGuard::dropSkippedSeparators() {
-    const QString separator = skippedSeparator();
-    const QString text = edit_.text();
-    if (separator.isEmpty() || !text.contains(separator))
-        return;
-    const int cursor = edit_.cursorPosition();
-    const int before = static_cast<int>(text.left(cursor).count(separator));
-    const bool modified = edit_.isModified();
-    const QSignalBlocker quiet(&edit_);
-    edit_.setText(withoutSkippedSeparators(text));
-    edit_.setModified(modified);
-    edit_.setCursorPosition(cursor - before);
+bool InputGuard::fitsPaste(const QString& text, bool bringsSeparator) const {
+    if (bringsSeparator && !grouping().separatorsInPlace(text))
+        return false;
+    return fitsTyping(text);
 }
 
 void InputGuard::accept() {
@@ -132,8 +128,13 @@ QString InputGuard::sentenceCaption() const {
     return text;
 }
 
+QString InputGuard::taken() const {
+    // Only a box of numbers is checked without a mask.
+    return mask_.isEmpty() ? QStringLiteral("a number") : mask_.describe();
+}
+
 QString InputGuard::takesText() const {
-    return QStringLiteral("%1 takes %2").arg(sentenceCaption(), mask_.describe());
+    return QStringLiteral("%1 takes %2").arg(sentenceCaption(), taken());
 }
 
 QString InputGuard::withInserted(const QString& inserted) const {
@@ -157,6 +158,9 @@ void InputGuard::refuseKey(const QString& key) {
         message = QStringLiteral("%1: that change was not taken.").arg(takesText());
     else
         message = QStringLiteral("%1: \"%2\" was not taken.").arg(takesText(), key);
+    const NumberGrouping numbers = grouping();
+    if (key.size() == 1 && numbers.isSeparator(key.at(0)))
+        message += QLatin1Char(' ') + numbers.placeText() + QLatin1Char('.');
     refusing_ = true;
     QApplication::beep();
     QToolTip::showText(edit_.mapToGlobal(QPoint(0, edit_.height())), message, &edit_);
@@ -166,12 +170,15 @@ void InputGuard::refuseKey(const QString& key) {
     emit refused(message);
 }
 
-void InputGuard::refusePaste() {
+void InputGuard::refusePaste(bool separatorOutOfPlace) {
     refusing_ = false;
+    const QString where = separatorOutOfPlace
+                              ? QLatin1Char(' ') + grouping().placeText() + QLatin1Char('.')
+                              : QString();
     const QString message =
-        QStringLiteral("The text pasted into %1 does not fit: it takes %2. %3 keeps its earlier "
+        QStringLiteral("The text pasted into %1 does not fit: it takes %2.%3 %4 keeps its earlier "
                        "value.")
-            .arg(caption(), mask_.describe(), sentenceCaption());
+            .arg(caption(), taken(), where, sentenceCaption());
     emit refused(message);
     raiseFromEventLoop(std::make_exception_ptr(InputRefused(message)));
 }
@@ -190,13 +197,16 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
         if (edit_.isReadOnly())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        const NumberGrouping numbers = grouping();
+        const bool checked = !mask_.isEmpty() || numbers.takesSeparators();
         if (key->matches(QKeySequence::Paste)) {
             refusing_ = false;
-            if (!mask_.isEmpty()) {
-                const QString pasted =
-                    withInserted(withoutSkippedSeparators(QGuiApplication::clipboard()->text()));
-                if (mask_.match(pasted) == PictureMask::Match::Invalid) {
-                    refusePaste();
+            if (checked) {
+                const QString clip = QGuiApplication::clipboard()->text();
+                const QString pasted = withInserted(clip);
+                const bool bringsSeparator = numbers.holdsSeparator(clip);
+                if (!fitsPaste(pasted, bringsSeparator)) {
+                    refusePaste(bringsSeparator && !numbers.separatorsInPlace(pasted));
                     return true;
                 }
                 matched_ = pasted;
@@ -211,12 +221,9 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
                 refusing_ = false;
             return false;
         }
-        if (const QString separator = skippedSeparator();
-            !separator.isEmpty() && key->text() == separator)
-            return true;
-        if (!mask_.isEmpty()) {
+        if (checked) {
             const QString typed = withInserted(key->text());
-            if (refusing_ || mask_.match(typed) == PictureMask::Match::Invalid) {
+            if (refusing_ || !fitsTyping(typed)) {
                 refuseKey(key->text());
                 return true;
             }
@@ -235,7 +242,6 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool InputGuard::check() {
-    dropSkippedSeparators(); // a paste or a drop brought them
     const QString typed = edit_.text();
     // A stored value that already holds one may still be edited; only new ones are refused.
     if (refusedControlCharacters(typed) > refusedControlCharacters(accepted_)) {
@@ -246,16 +252,23 @@ bool InputGuard::check() {
         raiseFromEventLoop(std::make_exception_ptr(InputRefused(text)));
         return false;
     }
-    // What the keys could not bring: a deletion, the context menu's paste, a drop.
-    if (!mask_.isEmpty() && typed != matched_ &&
-        mask_.match(typed) == PictureMask::Match::Invalid) {
-        const bool pasted = inserts(accepted_, typed);
-        putBack();
-        if (pasted)
-            refusePaste();
-        else
-            refuseKey(QString());
-        return false;
+    // What the keys could not bring: a deletion, the context menu's paste, a drop. A deletion
+    // may leave a separator waiting for its digits; the field refuses it if it stays so.
+    const NumberGrouping numbers = grouping();
+    if ((!mask_.isEmpty() || numbers.takesSeparators()) && typed != matched_) {
+        const QString brought = insertedPart(accepted_, typed);
+        const bool bringsSeparator = numbers.holdsSeparator(brought);
+        const bool fits = !brought.isEmpty() ? fitsPaste(typed, bringsSeparator)
+                                             : mask_.match(numbers.withoutSeparators(typed)) !=
+                                                   PictureMask::Match::Invalid;
+        if (!fits) {
+            putBack();
+            if (!brought.isEmpty())
+                refusePaste(bringsSeparator && !numbers.separatorsInPlace(typed));
+            else
+                refuseKey(QString());
+            return false;
+        }
     }
     accept();
     return true;

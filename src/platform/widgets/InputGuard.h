@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Exception.h"
+#include "platform/widgets/NumberGrouping.h"
 #include "platform/widgets/PictureMask.h"
 
 #include <QObject>
@@ -25,7 +26,10 @@ PAVILO_DECLARE_EXCEPTION(InputRefused, pavilo::Exception)
 //   digit is ever dropped from the middle of what was typed;
 // - a paste that does not fit the mask, or that brings in a control character, is refused
 //   whole through the application's error handler, naming the box's caption; the box keeps
-//   its earlier text.
+//   its earlier text;
+// - in a box of numbers the desktop's group separator is taken where the desktop writes it
+//   (NumberGrouping): a separator key anywhere else is refused as a key the mask cannot take,
+//   a paste that brings one out of its place as a paste that does not fit.
 // Text the program shows is never refused, so a stored value still shows as it is.
 class InputGuard : public QObject {
     Q_OBJECT
@@ -35,8 +39,9 @@ public:
 
     // An empty mask takes any text.
     void setPictureMask(const QString& mask);
-    // A box of numbers skips the locale's group separator, typed or pasted, as the locale
-    // writes amounts ("1,234.50" is 1234.50), unless the box takes that character itself.
+    // A box of numbers takes the desktop's group separator, typed or pasted, where the
+    // desktop writes it ("1,234.50" is 1234.50; the field skips it), unless the box takes that
+    // character itself.
     void setNumberEntry(bool numbers);
 
     // The text now shown is the one to return to (and typing starts afresh).
@@ -59,16 +64,20 @@ private:
     // The caption in the middle of a sentence ("this box" when the box has none), and at its start.
     QString caption() const;
     QString sentenceCaption() const;
+    // What the box takes, in words ("a number of up to 7 digits and 2 decimals, ...").
+    QString taken() const;
     QString takesText() const;
     // The text the edit would hold with `inserted` typed or pasted at the cursor.
     QString withInserted(const QString& inserted) const;
-    // The group separator this box skips; empty when it skips none.
-    QString skippedSeparator() const;
-    QString withoutSkippedSeparators(const QString& text) const;
-    // Takes skipped separators out of the text shown, keeping the cursor where it was.
-    void dropSkippedSeparators();
+    // The group separators this box takes; none when it is no box of numbers.
+    NumberGrouping grouping() const;
+    // Whether the text may still become one the box takes by typing on: its separators in
+    // place, or put in place by digits typed at its end, and the mask not out of reach.
+    bool fitsTyping(const QString& text) const;
+    // Whether pasted text fits: as typed, and a separator it brings stands in its place.
+    bool fitsPaste(const QString& text, bool bringsSeparator) const;
     void refuseKey(const QString& key);
-    void refusePaste();
+    void refusePaste(bool separatorOutOfPlace = false);
     void putBack();
 
     QLineEdit& edit_;

@@ -1,7 +1,9 @@
 #include "platform/widgets/TypedText.h"
 
+#include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValues.h"
+#include "platform/widgets/NumberGrouping.h"
 
 #include <algorithm>
 
@@ -37,7 +39,19 @@ int decimalsShown(const data::Field& field) {
     return field.displayFormat.isEmpty() ? -1 : data::values::pictureDecimals(field.displayFormat);
 }
 
-void writeTypedText(data::Field& field, const QString& text, const QString& caption) {
+void writeTypedText(data::Field& field, const QString& typed, const QString& caption) {
+    QString text = typed;
+    if (data::isNumericType(field.dataType())) {
+        // The desktop's group separators are skipped where they stand in place; one out of
+        // place would make another number of the text.
+        const NumberGrouping grouping = NumberGrouping::desktop();
+        if (!grouping.separatorsInPlace(text))
+            throw data::DataSetError(
+                QStringLiteral("'%1' is not a valid value for %2: %3. %4 keeps its "
+                               "earlier value.")
+                    .arg(text.trimmed(), caption, grouping.placeText(), caption));
+        text = grouping.withoutSeparators(text);
+    }
     if (isAmount(field)) {
         // No more decimals than the field shows or keeps, whichever is fewer.
         const int shown = decimalsShown(field);

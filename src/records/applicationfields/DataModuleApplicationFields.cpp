@@ -4,6 +4,8 @@
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "records/StoreReferences.h"
+#include "records/TableDependants.h"
 #include "records/applicationfields/UserFieldValues.h"
 #include "trace/TraceCalls.h"
 
@@ -270,8 +272,47 @@ void TDataModule_APPLICATIONFIELDS::CheckRequiredFields(pd::DataSet& dataSet) {
                                                                    : QStringLiteral("Field");
         RequireDataModuleDatabase().BeforePostBlankError(Screen(), KeyField, dataSet, label);
     }
+    if (ScreenOpen() && NameOfAnotherField(dataSet)) {
+        FocusFieldControl(KeyField);
+        throw pd::KeyViolation(RepeatedNameText());
+    }
     if (dataSet.state() == pd::DataSetState::dsEdit && ScreenOpen())
         PrepareRename(dataSet);
+}
+
+QString TDataModule_APPLICATIONFIELDS::RepeatedNameText() const {
+    const QString word =
+        contains(currentSection_, "CONTROL") ? QStringLiteral("value") : QStringLiteral("field");
+    return QStringLiteral("This record is already present.  Enter a different %1.").arg(word);
+}
+
+bool TDataModule_APPLICATIONFIELDS::NameOfAnotherField(pd::DataSet& dataSet) {
+    const bool editing = dataSet.state() == pd::DataSetState::dsEdit;
+    const QString section = dataSet.fieldByName(SectionField).asString();
+    const QString name = dataSet.fieldByName(KeyField).asString();
+    // The section's rows in memory (the row in edit aside) may not have reached the briefcase
+    // file yet; a server's may have been added by another desktop since they were read.
+    const pd::Field& key = dataSet.fieldByName(KeyField);
+    for (int row = 0; row < dataSet.recordCount(); ++row) {
+        if (editing && dataSet.bookmarkAt(row).rowId == dataSet.bookmark().rowId)
+            continue;
+        if (SameName(dataSet.valueAt(row, key).toString(), name))
+            return true;
+    }
+    if (!RequireDataModuleDatabase().ApplicationConnected())
+        return false;
+    const QString stored = editing ? key.oldValue().toString() : QString();
+    bool found = false;
+    WithStoredTable(TableName, [&](pd::DataSet& rows) {
+        const pd::Field& rowSection = rows.fieldByName(SectionField);
+        const pd::Field& rowName = rows.fieldByName(KeyField);
+        for (int row = 0; row < rows.recordCount() && !found; ++row) {
+            const QString other = rows.valueAt(row, rowName).toString();
+            found = rows.valueAt(row, rowSection).toString() == section && SameName(other, name) &&
+                    !(editing && other == stored);
+        }
+    });
+    return found;
 }
 
 // ---- the values that follow a field ---------------------------------------------------------
@@ -305,26 +346,43 @@ void TDataModule_APPLICATIONFIELDS::PrepareRename(pd::DataSet& dataSet) {
     std::unique_ptr<UserFieldValues> values = ValuesOf(dataSet, stored);
     if (!values)
         return;
-    if (name.compare(stored, Qt::CaseInsensitive) != 0) {
-        if (const int owners = values->OwnersAlsoHolding(name)) {
-            FocusFieldControl(KeyField);
-            pavilo::dialogs::warning(
-                QStringLiteral("%1 \"%2\" cannot be renamed to \"%3\" because %4 already %5 "
-                               "a value under that name.")
-                    .arg(FieldLabel(), stored, name,
-                         owners == 1 ? QStringLiteral("1 record")
-                                     : QStringLiteral("%1 records").arg(owners),
-                         owners == 1 ? QStringLiteral("holds") : QStringLiteral("hold")));
-            pd::abortOperation();
-        }
+    if (const QString refusal = RenameRefusal(*values, stored, name); !refusal.isEmpty()) {
+        FocusFieldControl(KeyField);
+        pavilo::dialogs::warning(refusal);
+        pd::abortOperation();
     }
     followingValues_ = std::move(values);
-    pendingRename_ = Rename{name, nameSection ? std::optional(sequence.asInteger()) : std::nullopt};
+    pendingRename_ =
+        Rename{stored, name, nameSection ? std::optional(sequence.asInteger()) : std::nullopt};
+}
+
+QString TDataModule_APPLICATIONFIELDS::RenameRefusal(const UserFieldValues& values,
+                                                     const QString& stored,
+                                                     const QString& name) const {
+    if (SameName(name, stored))
+        return QString();
+    const int owners = values.OwnersAlsoHolding(name);
+    if (owners == 0)
+        return QString();
+    return QStringLiteral("%1 \"%2\" cannot be renamed to \"%3\" because %4 already %5 a value "
+                          "under that name.")
+        .arg(FieldLabel(), stored, name,
+             owners == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(owners),
+             owners == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
 }
 
 void TDataModule_APPLICATIONFIELDS::WriteWithPost() {
     if (!followingValues_ || !pendingRename_)
         return;
+    // On a server the field's row is held now (the post's first step): its values are read
+    // again, with those that posts of other desktops stored since the question.
+    if (StoreTransactionOpen() && RequireDataModuleDatabase().ApplicationConnected()) {
+        followingValues_ = ValuesOf(ClientDataSet(), pendingRename_->stored);
+        if (const QString refusal =
+                RenameRefusal(*followingValues_, pendingRename_->stored, pendingRename_->name);
+            !refusal.isEmpty())
+            throw pd::DataSetError(refusal);
+    }
     followingValues_->RenameRows(pendingRename_->name, pendingRename_->sequence);
     ApplyToStore(followingValues_->Rows());
 }
@@ -351,6 +409,12 @@ void TDataModule_APPLICATIONFIELDS::BeforeDeleteHandler(pd::DataSet& dataSet) {
     // one write.
     const bool began = BeginStoreTransaction({this}, KeepCopies::No);
     try {
+        // On a server the field's row is held first, and its values read again: posts of
+        // other desktops may have stored some since the question.
+        const QString section = dataSet.fieldByName(SectionField).asString();
+        HoldParentForChange(
+            TableName, {SectionField, KeyField}, {section, field},
+            [&] { followingValues_ = ValuesOf(dataSet, field); }, began);
         followingValues_->DeleteRows();
         ApplyToStore(followingValues_->Rows());
     } catch (...) {
@@ -373,10 +437,7 @@ void TDataModule_APPLICATIONFIELDS::PostErrorHandler(const pavilo::Exception& er
     ReleaseValues();
     if (error.message().contains(QStringLiteral("Key violation"), Qt::CaseInsensitive)) {
         FocusFieldControl(KeyField);
-        const QString word = contains(currentSection_, "CONTROL") ? QStringLiteral("value")
-                                                                  : QStringLiteral("field");
-        throw pd::KeyViolation(
-            QStringLiteral("This record is already present.  Enter a different %1.").arg(word));
+        throw pd::KeyViolation(RepeatedNameText());
     }
     Trace::Leave();
 }

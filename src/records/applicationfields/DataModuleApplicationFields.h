@@ -88,7 +88,15 @@ private:
     // The values that follow the row being posted or deleted, from its before-step until its
     // write is done.
     std::unique_ptr<UserFieldValues> followingValues_;
+    // Whether another definition of the row's section bears its name, also in other case.
+    bool NameOfAnotherField(pavilo::data::DataSet& dataSet);
+    QString RepeatedNameText() const;
+    // Why the values of the field `stored` cannot follow it to `name` (empty when they can).
+    QString RenameRefusal(const UserFieldValues& values, const QString& stored,
+                          const QString& name) const;
+
     struct Rename {
+        QString stored;
         QString name;
         std::optional<int> sequence;
     };

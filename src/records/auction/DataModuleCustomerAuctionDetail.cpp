@@ -3,10 +3,8 @@
 #include "common/LibStrng.h"
 #include "datastore/DataModuleDatabase.h"
 #include "platform/dataset/DataSetError.h"
-#include "platform/dataset/FieldValues.h"
 #include "platform/widgets/DBGrid.h"
 #include "program/FieldSizes.h"
-#include "program/NumberFormats.h"
 #include "program/ScreenCodes.h"
 #include "records/auction/DataModuleCustomerAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
@@ -309,10 +307,8 @@ void TDataModule_CUSTOMERAUCTIONDETAIL::ClearWorkingAmountSum() {
 }
 
 QString TDataModule_CUSTOMERAUCTIONDETAIL::GetWorkingAmountSumAsStr() const {
-    const QChar point = DecimalCharacter.isEmpty() ? QLatin1Char('.') : DecimalCharacter.at(0);
     // The money rule: a sum of bids of 0.125 shows 0.12, as the total is worked on it.
-    return pd::values::formatFloat(QStringLiteral("0.00"), FSums.Working().toString(), point,
-                                   QLatin1Char(','), pd::values::Rounding::HalfToEven);
+    return Money::SumText(FSums.Working());
 }
 
 void TDataModule_CUSTOMERAUCTIONDETAIL::UpdateGridFooter() {

@@ -123,13 +123,18 @@ void TDataModule_VENDORAUCTION::ComputeValues(pd::DataSet& dataSet) {
     auto* items = qobject_cast<TDataModule_VENDORAUCTIONITEM*>(Detail(ItemTable));
     if (!items || dataSet.state() != pd::DataSetState::dsEdit)
         return;
+    const QString session = dataSet.fieldByName(SessionField).asString();
+    // A held item whose number changed is the same item under another number: the bid line
+    // would name a number no item has, or another item.
+    const QList<int> renumbered = items->RenumberedItemNumbers();
+    RefuseRenumberingHeldItems(session, renumbered);
     const QList<int> kept = items->CopyItemNumbers();
     QList<int> dropped;
     for (int itemNo : items->StoredItemNumbers()) {
-        if (!kept.contains(itemNo))
+        if (!kept.contains(itemNo) && !renumbered.contains(itemNo))
             dropped << itemNo;
     }
-    RefuseRemovingHeldItems(dataSet.fieldByName(SessionField).asString(), dropped);
+    RefuseRemovingHeldItems(session, dropped);
 }
 
 QString TDataModule_VENDORAUCTION::DeleteQuestionText(pd::DataSet& dataSet) const {

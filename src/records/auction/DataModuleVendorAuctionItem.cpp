@@ -262,7 +262,11 @@ void TDataModule_VENDORAUCTIONITEM::UpdatePhysicalFromProxy() {
         cds.fieldByName(MinimumField)
             .setAsFloat(RoundThroughFormat(QStringLiteral("0.00"),
                                            copy.fieldByName(ProxyMinimum).asFloat()));
-        const QVariant flag = storedFlags.value(itemNo);
+        // A renumbered item keeps the flag stored under its number as it was filled.
+        const auto filledFrom = storedNumberOfCopyRow_.constFind(copy.bookmark().rowId);
+        const QVariant flag = filledFrom == storedNumberOfCopyRow_.cend()
+                                  ? QVariant()
+                                  : storedFlags.value(filledFrom.value());
         if (flag.isValid() && !flag.isNull())
             cds.fieldByName(BidUponField).setValue(flag);
     });
@@ -340,6 +344,28 @@ QList<int> TDataModule_VENDORAUCTIONITEM::StoredItemNumbers() {
     for (int row = 0; row < cds.recordCount(); ++row)
         numbers << cds.valueAt(row, cds.fieldByName(ItemNoField)).toInt();
     return numbers;
+}
+
+void TDataModule_VENDORAUCTIONITEM::ProxyRefilled() {
+    storedNumberOfCopyRow_.clear();
+    pd::MemTable& copy = *EditingCopy();
+    for (int row = 0; row < copy.recordCount(); ++row)
+        storedNumberOfCopyRow_.insert(copy.bookmarkAt(row).rowId,
+                                      copy.valueAt(row, copy.fieldByName(ProxyItemNo)).toInt());
+}
+
+QList<int> TDataModule_VENDORAUCTIONITEM::RenumberedItemNumbers() {
+    QList<int> renumbered;
+    pd::MemTable& copy = *EditingCopy();
+    if (!copy.active())
+        return renumbered;
+    for (int row = 0; row < copy.recordCount(); ++row) {
+        const auto filledFrom = storedNumberOfCopyRow_.constFind(copy.bookmarkAt(row).rowId);
+        if (filledFrom != storedNumberOfCopyRow_.cend() &&
+            copy.valueAt(row, copy.fieldByName(ProxyItemNo)).toInt() != filledFrom.value())
+            renumbered << filledFrom.value();
+    }
+    return renumbered;
 }
 
 QList<int> TDataModule_VENDORAUCTIONITEM::CopyItemNumbers() {

@@ -2,6 +2,7 @@
 
 #include "records/auction/LineCopyDataModule.h"
 
+#include <QHash>
 #include <QString>
 
 // The auction items: table VENDOR_AUCTION_ITEM, one row per thing a vendor gives to a
@@ -49,9 +50,13 @@ public:
     // editing copy's posted rows.
     QList<int> StoredItemNumbers();
     QList<int> CopyItemNumbers();
+    // The stored item numbers whose copy rows carry another number now.
+    QList<int> RenumberedItemNumbers();
 
 protected:
     void InsertProxyRow() override { InsertVAIProxy(); }
+    // Notes which stored item each copy row was filled from.
+    void ProxyRefilled() override;
 
 private:
     static EntityDefinition ItemDefinition();
@@ -59,6 +64,10 @@ private:
     // Finds the item's row on the session-and-number index, with the filter off; calls the
     // step with the row current, the filter state restored afterwards.
     bool WithItemRow(const QString& session, int itemNo, const std::function<void()>& step);
+
+    // The stored item number each copy row was filled from, by the row's id: a row whose
+    // number is changed stays the same item, and keeps what only the table holds of it.
+    QHash<quint64, int> storedNumberOfCopyRow_;
 };
 
 // Created by the program body after the vendor auction module; empty before and after.

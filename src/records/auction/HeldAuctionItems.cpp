@@ -57,19 +57,36 @@ std::optional<HeldAuctionItem> FindHeldAuctionItem(const QString& session,
     return held;
 }
 
+namespace {
+
+QString holder(const HeldAuctionItem& held) {
+    return QStringLiteral("bid transaction %1 of member %2").arg(held.bidKey).arg(held.memberKey);
+}
+
+[[noreturn]] void refuse(const QString& text) {
+    pavilo::dialogs::warning(text);
+    pd::abortOperation();
+}
+
+} // namespace
+
 void RefuseRemovingHeldItems(const QString& session, const QList<int>& itemNos,
                              const QString& transaction) {
     const std::optional<HeldAuctionItem> held = FindHeldAuctionItem(session, itemNos);
     if (!held)
         return;
-    const QString bid =
-        QStringLiteral("bid transaction %1 of member %2").arg(held->bidKey).arg(held->memberKey);
-    pavilo::dialogs::warning(
-        transaction.isEmpty()
-            ? QStringLiteral("Item %1 cannot be deleted because %2 holds it.")
-                  .arg(held->itemNo)
-                  .arg(bid)
-            : QStringLiteral("Transaction %1 cannot be deleted because its item %2 is held by %3.")
-                  .arg(transaction, QString::number(held->itemNo), bid));
-    pd::abortOperation();
+    refuse(transaction.isEmpty()
+               ? QStringLiteral("Item %1 cannot be deleted because %2 holds it.")
+                     .arg(held->itemNo)
+                     .arg(holder(*held))
+               : QStringLiteral("Transaction %1 cannot be deleted because its item %2 is held by "
+                                "%3.")
+                     .arg(transaction, QString::number(held->itemNo), holder(*held)));
+}
+
+void RefuseRenumberingHeldItems(const QString& session, const QList<int>& itemNos) {
+    if (const std::optional<HeldAuctionItem> held = FindHeldAuctionItem(session, itemNos))
+        refuse(QStringLiteral("Item %1 cannot be changed because %2 holds it.")
+                   .arg(held->itemNo)
+                   .arg(holder(*held)));
 }

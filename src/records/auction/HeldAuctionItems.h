@@ -22,3 +22,8 @@ std::optional<HeldAuctionItem> FindHeldAuctionItem(const QString& session,
 // deleted with its items.
 void RefuseRemovingHeldItems(const QString& session, const QList<int>& itemNos,
                              const QString& transaction = QString());
+
+// Refuses changing the numbers of the items when a stored bid line holds one of them: the bid
+// line names its item by number. Shows the text naming the item and the bid, then ends with a
+// silent Abort.
+void RefuseRenumberingHeldItems(const QString& session, const QList<int>& itemNos);

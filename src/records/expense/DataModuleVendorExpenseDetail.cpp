@@ -11,7 +11,6 @@
 #include "records/money/MoneyTotals.h"
 #include "trace/TraceCalls.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace pd = pavilo::data;
@@ -155,15 +154,26 @@ void TDataModule_VENDOREXPENSEDETAIL::BindCopySteps() {
     copy.AfterOpen = [this, layout](pd::DataSet& ds) {
         layout(ds);
         TDataModule_Database& db = RequireDataModuleDatabase();
-        for (const QString& field : {Count, Price, Amount})
+        for (const QString& field : {Price, Amount})
             db.FieldDisplayDecimalPlaces(ds, field, 2, 2);
-        for (const QString& field : {Count, Price})
-            Money::BoundTypedAmount(ds.fieldByName(field), 2);
+        Money::BoundTypedAmount(ds.fieldByName(Price), 2);
+        // The amount counts the count as a whole number (2.5 counts 2): the count is typed
+        // whole and shown as the amount counts it, so the line reads count x price = amount.
+        db.FieldDisplayDecimalPlaces(ds, Count, 0, 0);
+        Money::BoundTypedAmount(ds.fieldByName(Count), 0);
         int position = 0;
         for (const QString& field : {Description, Count, Unit, Price, Amount})
             ds.moveField(ds.fieldByName(field), position++);
-        for (const QString& field : {Count, Price})
-            ds.fieldByName(field).OnChange = [this](pd::Field&) { AmountChanged(); };
+        for (const QString& field : {Count, Price}) {
+            pd::Field& typed = ds.fieldByName(field);
+            // A count or price that would carry the line, or the lines' sum, beyond the bound
+            // is refused as it reaches the line, before the footer counts it.
+            typed.OnValidate = [this](pd::Field&) {
+                if (!populating_)
+                    RefuseLineOutOfRange();
+            };
+            typed.OnChange = [this](pd::Field&) { AmountChanged(); };
+        }
         Trace::Write(QStringLiteral(" prxyip DisplayFormat = ") +
                      ds.fieldByName(Price).displayFormat.get());
     };
@@ -244,15 +254,17 @@ void TDataModule_VENDOREXPENSEDETAIL::CalculateAmount(pd::DataSet& copy) {
     Trace::Write(copy.fieldByName(Price).asString());
 }
 
-// A line whose amount the stores could not keep exactly is not taken.
+// A line whose amount, or the lines' sum with it, the stores could not keep exactly is not
+// taken: the same bound and words as a registration's lines.
 void TDataModule_VENDOREXPENSEDETAIL::RefuseLineOutOfRange() const {
     const pd::MemTable& copy = kbmMemTable_VendorExpenseDetailProxy;
     if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
         return;
-    const std::optional<Currency> amount =
-        LineAmount(copy.fieldByName(Count).asFloat(), copy.fieldByName(Price).asFloat());
-    Money::RefuseBeyondBound(amount.value_or(Currency::fromRaw(INT64_MAX)),
-                             QStringLiteral("Amount"));
+    const Currency others = copy.state() == pd::DataSetState::dsEdit
+                                ? sums_.Posted() - sums_.BeforeEdit()
+                                : sums_.Posted();
+    Money::RefuseLineBeyondBound(
+        LineAmount(copy.fieldByName(Count).asFloat(), copy.fieldByName(Price).asFloat()), others);
 }
 
 // A count or price typed: the working sum and the footer follow the line at once.
@@ -344,9 +356,7 @@ void TDataModule_VENDOREXPENSEDETAIL::SetWorkingAmountSum() {
 }
 
 QString TDataModule_VENDOREXPENSEDETAIL::GetWorkingAmountSumAsStr() const {
-    QString text = QString::number(
-        static_cast<double>(sums_.Working().raw()) / static_cast<double>(Currency::Scale), 'f', 2);
-    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    const QString text = Money::SumText(sums_.Working());
     Trace::Write(QStringLiteral("       Result=>") + text + QStringLiteral("<"));
     return text;
 }

@@ -40,7 +40,7 @@ public:
     void EvaluateMasterState() { EvaluateState(); }
     pavilo::Currency GetAmountSum() const { return sums_.Posted(); }
     pavilo::Currency GetWorkingAmountSum() const { return sums_.Working(); }
-    // The working sum as "0.00" text with the locale's decimal separator.
+    // The working sum as the footer shows it (Money::SumText).
     QString GetWorkingAmountSumAsStr() const;
     void ClearWorkingAmountSum() { sums_.Clear(); }
     // Counts the lines' total afresh (the working sum follows it).
@@ -53,7 +53,8 @@ public:
     void UpdateItemGrid();
     // Refuses a line whose field is blank with "<label> cannot be blank.".
     void EmptyFieldTest(const QString& fieldName, const QString& label);
-    // Refuses a line being typed whose amount the stores could not keep.
+    // Refuses a line being typed whose amount, or the lines' sum with it, the stores could not
+    // keep.
     void RefuseLineOutOfRange() const;
 
     // The lines the table shows, ordered by the index fields when given.

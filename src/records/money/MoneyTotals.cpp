@@ -1,5 +1,6 @@
 #include "records/money/MoneyTotals.h"
 
+#include "platform/core/NumberSymbols.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValues.h"
@@ -27,6 +28,15 @@ __int128 divideToEven(__int128 numerator, __int128 denominator) {
 
 bool rawWithinBound(__int128 raw) {
     return raw <= LargestAmount.raw() && raw >= -LargestAmount.raw();
+}
+
+} // namespace
+
+namespace {
+
+// "-99,999,999,999.99" as the desktop writes it.
+QString desktopText(Currency amount) {
+    return pavilo::data::values::desktopNumberText(amount.toString());
 }
 
 } // namespace
@@ -63,22 +73,6 @@ void BoundTypedRange(pavilo::data::Field& field, Currency low, Currency high, in
     field.typedDecimals = decimals;
 }
 
-namespace {
-
-// "-99,999,999,999.99": the amount's own decimals, its whole digits in groups of three.
-QString groupedText(Currency amount) {
-    QString text = pavilo::data::values::normalizeDecimal(amount.toString());
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    qsizetype end = text.indexOf(QLatin1Char('.'));
-    if (end < 0)
-        end = text.size();
-    for (qsizetype at = end - 3; at > (negative ? 1 : 0); at -= 3)
-        text.insert(at, QLatin1Char(','));
-    return text;
-}
-
-} // namespace
-
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {
     RefuseOutsideRange(amount, -LargestAmount, LargestAmount, fieldCaption);
 }
@@ -86,7 +80,21 @@ void RefuseBeyondBound(Currency amount, const QString& fieldCaption) {
 void RefuseOutsideRange(Currency amount, Currency low, Currency high, const QString& fieldCaption) {
     if (amount < low || amount > high)
         throw AmountBeyondBound(QStringLiteral("%1 must lie between %2 and %3.")
-                                    .arg(fieldCaption, groupedText(low), groupedText(high)));
+                                    .arg(fieldCaption, desktopText(low), desktopText(high)));
+}
+
+void RefuseLineBeyondBound(std::optional<Currency> lineAmount, Currency otherLines) {
+    if (!lineAmount || !sumWithinBound(otherLines, *lineAmount))
+        throw AmountBeyondBound(
+            QStringLiteral("Amount must lie between %1 and %2, also summed over the lines.")
+                .arg(desktopText(-LargestAmount), desktopText(LargestAmount)));
+}
+
+QString SumText(Currency sum) {
+    const pavilo::NumberSymbols marks = pavilo::DesktopNumberSymbols();
+    return pavilo::data::values::formatFloat(QStringLiteral("0.00"), sum.toString(),
+                                             marks.decimalPoint, marks.groupSeparator,
+                                             pavilo::data::values::Rounding::HalfToEven);
 }
 
 Currency percentOf(Currency percent, Currency amount) {

@@ -47,6 +47,13 @@ void BoundTypedRange(pavilo::data::Field& field, Currency low, Currency high, in
 void RefuseBeyondBound(Currency amount, const QString& fieldCaption);
 // Throws AmountBeyondBound naming the field when the amount lies outside [low, high].
 void RefuseOutsideRange(Currency amount, Currency low, Currency high, const QString& fieldCaption);
+// Throws AmountBeyondBound when a line's amount (none: beyond computing) or the lines' sum
+// with it (the other lines' sum given) lies beyond the bound: a registration's or expense's
+// total is built on that sum, and a line left out of it would make a total that is no sum.
+void RefuseLineBeyondBound(std::optional<Currency> lineAmount, Currency otherLines);
+// The lines' sum as a footer shows it: to cents, halves to the even neighbour, with the
+// desktop's decimal point and no grouping, as the cells above it show their amounts.
+QString SumText(Currency sum);
 
 struct Charges {
     Currency linesSum;

@@ -231,7 +231,7 @@ void TDataModule_CUSTOMERORDERDETAIL::ClearWorkingAmountSum() {
 }
 
 QString TDataModule_CUSTOMERORDERDETAIL::GetWorkingAmountSumAsStr() const {
-    return FSums.Working().roundedToCents().toString().chopped(2);
+    return Money::SumText(FSums.Working());
 }
 
 // ---- screen helpers -----------------------------------------------------------------------

@@ -51,6 +51,9 @@ public:
     // Refuses a line being typed whose price a line's price cell would not take, or whose
     // amount, or the lines' sum with it, the stores could not keep.
     void RefuseLineOutOfRange() const;
+    // Refuses a line being typed whose amount, or the lines' sum with it, the stores could not
+    // keep; run as its count or price changes, so no total ever leaves it out.
+    void RefuseLineBeyondBound() const;
     bool ProxyPopulating() const { return FProxyPopulating; }
 
     // ---- sums --------------------------------------------------------------------------

@@ -111,6 +111,13 @@ void TDataModule_CUSTOMERORDERDETAIL::LayoutCopy(pd::DataSet& copy) {
     db.FieldDisplayDecimalPlaces(copy, CopyAmount, 2, 2);
     Money::BoundTypedAmounts(copy);
     Money::BoundTypedRange(copy.fieldByName(CopyPrice), Currency(), Money::LargestLinePrice);
+    // A count or price that would carry the line beyond the bound is refused as it reaches
+    // the line, before the footer and the total count it.
+    for (const QString& field : {CopyPrice, CopyCount})
+        copy.fieldByName(field).OnValidate = [this](pd::Field&) {
+            if (!FProxyPopulating)
+                RefuseLineBeyondBound();
+        };
     copy.moveField(copy.fieldByName(CopyDescription), 0);
     copy.moveField(copy.fieldByName(CopyPrice), 1);
     copy.moveField(copy.fieldByName(CopyCount), 2);
@@ -165,14 +172,18 @@ void TDataModule_CUSTOMERORDERDETAIL::RefuseLineOutOfRange() const {
     // A price that came with a package keeps to what the price cell takes, as a typed one.
     const Currency price = copy.fieldByName(CopyPrice).asCurrency();
     Money::RefuseOutsideRange(price, Currency(), Money::LargestLinePrice, QStringLiteral("Price"));
+    RefuseLineBeyondBound();
+}
+
+void TDataModule_CUSTOMERORDERDETAIL::RefuseLineBeyondBound() const {
+    const pd::MemTable& copy = kbmMemTable_CustomerOrderDetailProxy;
+    if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
+        return;
     // The line, and the lines' sum with it, stay within what every store keeps exactly.
-    const std::optional<Currency> amount =
-        Money::lineAmount(price, copy.fieldByName(CopyCount).asInteger());
     const Currency others = copy.state() == pd::DataSetState::dsEdit
                                 ? FSums.Posted() - FSums.BeforeEdit()
                                 : FSums.Posted();
-    if (!amount || !Money::sumWithinBound(others, *amount))
-        throw AmountBeyondBound(
-            QStringLiteral("Amount must lie between -%1 and %1, also summed over the lines.")
-                .arg(QStringLiteral("99,999,999,999.99")));
+    Money::RefuseLineBeyondBound(Money::lineAmount(copy.fieldByName(CopyPrice).asCurrency(),
+                                                   copy.fieldByName(CopyCount).asInteger()),
+                                 others);
 }

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ScreenCodes.h"
+#include "records/StoreReferences.h"
 #include "records/TableDependants.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/applicationfields/PreferencesScreenState.h"
@@ -22,19 +23,6 @@ const QString StartField = QStringLiteral("ssn_date_start");
 const QString FinishField = QStringLiteral("ssn_date_finish");
 const QString SessionPage = QStringLiteral("Frame_ControlSession");
 const QString PackagePage = QStringLiteral("Frame_ControlSessionPackage");
-
-// The records that name a session (they keep its name, not its key).
-struct SessionUse {
-    const char* table;
-    const char* field;
-    const char* kind;
-};
-constexpr SessionUse SessionUsers[] = {
-    {"CUSTOMER_ORDER", "cstmr_ord_session", "Registration"},
-    {"CUSTOMER_AUCTION", "cstmr_actn_session", "Auction Bid"},
-    {"VENDOR_AUCTION", "vndr_actn_session", "Auction Item"},
-    {"VENDOR_EXPENSE", "vndr_exp_session", "Expense"},
-};
 
 // "A", "A" and "B", "A", "B" and "C": each quoted.
 QString quotedList(const QStringList& words) {
@@ -132,49 +120,99 @@ void TDataModule_SESSION::SetCommonSettings(pd::DataSet* dataSet) {
 void TDataModule_SESSION::BeforeDeleteHandler(pd::DataSet& dataSet) {
     Trace::Enter(HandlerLabel(QStringLiteral("ClientDataSet"), QStringLiteral("BeforeDelete")));
     const int key = dataSet.fieldByName(KeyField).asInteger();
+    const QString packagesBased =
+        QStringLiteral("Session cannot be deleted because there is a Session Package record "
+                       "based on it.");
     TDataModule_SESSIONPACKAGE* packages = DataModule_SESSIONPACKAGE;
     if (packages && packages->CheckForDependants(key)) {
-        pavilo::dialogs::information(QStringLiteral(
-            "Session cannot be deleted because there is a Session Package record based on it."));
+        pavilo::dialogs::information(packagesBased);
         FocusFieldControl(NameField);
         pd::abortOperation();
     }
     const QString name = dataSet.fieldByName(NameField).asString();
-    const QStringList uses = SessionUses(name);
-    if (!uses.isEmpty()) {
-        pavilo::dialogs::information(
-            QStringLiteral("%1 %2 cannot be deleted because %3 records are based on it.")
-                .arg(QStringLiteral("Session"), name, quotedList(uses)));
+    const auto recordsBased = [&name](const QStringList& uses) {
+        return QStringLiteral("%1 %2 cannot be deleted because %3 records are based on it.")
+            .arg(QStringLiteral("Session"), name, quotedList(uses));
+    };
+    if (const QStringList uses = SessionUses(name, key); !uses.isEmpty()) {
+        pavilo::dialogs::information(recordsBased(uses));
         FocusFieldControl(NameField);
         pd::abortOperation();
     }
     if (!pavilo::dialogs::askOkCancel(QStringLiteral("Delete Session %1?").arg(name)))
         pd::abortOperation();
-    // The packages' deletes and the session's own are one write on a server.
+    // The packages' deletes and the session's own are one write on a server. Posts naming the
+    // session are waited for first; what they stored meanwhile refuses the delete.
+    const bool fresh = !StoreTransactionOpen() &&
+                       !RequireDataModuleDatabase().SQLConnection_Application.inTransaction();
     if (packages)
-        BeginDeleteWithCascade({packages}, [&] { packages->CascadeDelete(key); });
+        BeginDeleteWithCascade({packages}, [&] {
+            HoldParentForChange(
+                QStringLiteral("SESSION"), {KeyField}, {key},
+                [&] {
+                    if (StoreHoldsRow(QStringLiteral("SESSION_PACKAGE"), {KeyField}, {key}))
+                        throw StoreTransactionFailed(packagesBased);
+                    if (const QStringList uses = StoredSessionUses(key, name); !uses.isEmpty())
+                        throw StoreTransactionFailed(recordsBased(uses));
+                },
+                fresh);
+            packages->CascadeDelete(key);
+        });
     Trace::Leave();
 }
 
-QStringList TDataModule_SESSION::SessionUses(const QString& sessionName) const {
+QStringList TDataModule_SESSION::SessionUses(const QString& sessionName, int sessionKey) {
     Trace::Enter(Label(QStringLiteral("SessionUses")));
     QStringList uses;
-    for (const SessionUse& use : SessionUsers) {
-        if (TableHoldsRow(QLatin1String(use.table), QLatin1String(use.field), sessionName,
-                          pd::LocateOption::CaseInsensitive))
-            uses << QLatin1String(use.kind);
+    if (!NameOfAnotherSession(sessionKey, sessionName)) {
+        for (const SessionNamingTable& naming : SessionNamingTables()) {
+            if (TableHoldsRow(QLatin1String(naming.table), QLatin1String(naming.field), sessionName,
+                              pd::LocateOption::CaseInsensitive))
+                uses << QLatin1String(naming.kind);
+        }
     }
     Trace::Leave();
     return uses;
 }
 
+bool TDataModule_SESSION::NameOfAnotherSession(int sessionKey, const QString& name) {
+    const auto another = [&](pd::DataSet& sessions) {
+        const pd::Field& key = sessions.fieldByName(KeyField);
+        const pd::Field& sessionName = sessions.fieldByName(NameField);
+        for (int row = 0; row < sessions.recordCount(); ++row) {
+            const QVariant rowKey = sessions.valueAt(row, key);
+            if ((rowKey.isNull() || rowKey.toInt() != sessionKey) &&
+                SameName(sessions.valueAt(row, sessionName).toString(), name))
+                return true;
+        }
+        return false;
+    };
+    // The rows in memory may not have reached the briefcase file yet; a server's may have
+    // been added by another desktop since they were read.
+    pd::ClientDataSet& sessions = ClientDataSet();
+    if (sessions.active() && another(sessions))
+        return true;
+    bool stored = false;
+    if (RequireDataModuleDatabase().ApplicationConnected())
+        WithStoredTable(QStringLiteral("SESSION"),
+                        [&](pd::DataSet& rows) { stored = another(rows); });
+    return stored;
+}
+
 void TDataModule_SESSION::CheckRequiredFields(pd::DataSet& dataSet) {
     EntityDataModule::CheckRequiredFields(dataSet);
-    if (dataSet.state() != pd::DataSetState::dsEdit)
-        return;
     const pd::Field& name = dataSet.fieldByName(NameField);
+    const bool editing = dataSet.state() == pd::DataSetState::dsEdit;
+    const int key = editing ? dataSet.fieldByName(KeyField).oldValue().toInt() : -1;
+    if (NameOfAnotherSession(key, name.asString())) {
+        FocusFieldControl(NameField);
+        throw pd::KeyViolation(QStringLiteral("A %1 of %2 already exists")
+                                   .arg(QStringLiteral("Session"), name.asString()));
+    }
+    if (!editing)
+        return;
     const QString stored = name.oldValue().toString();
-    if (name.asString() == stored || SessionUses(stored).isEmpty())
+    if (name.asString() == stored || SessionUses(stored, key).isEmpty())
         return;
     FocusFieldControl(NameField);
     pavilo::dialogs::warning(WrittenKeyChangeText(QStringLiteral("Session")));

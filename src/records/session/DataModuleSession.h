@@ -22,9 +22,10 @@ public:
     // Navigator and status text of the preferences screen, while it shows the session page.
     void SetCommonSettings(pavilo::data::DataSet* dataSet) override;
     // The kinds of record ("Registration", "Auction Bid", "Auction Item", "Expense") that
-    // name the session, in that order; the name is compared without regard to case, as the
-    // servers compare it.
-    QStringList SessionUses(const QString& sessionName) const;
+    // name the session of this key and name, in that order; the name is compared without
+    // regard to case, as session names are kept unique. None while another session bears the
+    // name too (a store kept from before they were): the records may name that one.
+    QStringList SessionUses(const QString& sessionName, int sessionKey);
 
     // Moves to the first session (newest start first) named exactly so; with none, the walk
     // ends on the last row. A table closed meanwhile (by messages the trace window let run)
@@ -35,14 +36,18 @@ public:
 
 protected:
     bool LayoutApplies() const override;
-    // A session that records name keeps its name: a rename would leave them naming a session
-    // that no longer exists.
+    // A name that another session bears, also in other case, is refused; a session that
+    // records name keeps its name: a rename would leave them naming a session that no longer
+    // exists.
     void CheckRequiredFields(pavilo::data::DataSet& dataSet) override;
     void LayoutFields(pavilo::data::DataSet& dataSet) override;
 
 private:
     static EntityDefinition SessionDefinition();
     void BeforeDeleteHandler(pavilo::data::DataSet& dataSet);
+    // Whether a session other than the one in edit bears the name, also in other case: the
+    // sessions in memory, and on a server those stored.
+    bool NameOfAnotherSession(int sessionKey, const QString& name);
     void PostErrorHandler(pavilo::data::DataSet& dataSet, const pavilo::Exception& error);
 };
 

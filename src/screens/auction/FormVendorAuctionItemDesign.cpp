@@ -3,6 +3,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBRichEdit.h"
+#include "program/DataModuleApplicationStartup.h"
 #include "program/NumberFormats.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
@@ -42,12 +43,17 @@ void TForm_VendorAuctionItem::DataSourceAssignment() {
 
     TDataModule_VENDORAUCTIONITEM& items = *DataModule_VENDORAUCTIONITEM;
     wwDBGrid_OrderItems->setDataSource(&items.DataSource_VendorAuctionItemProxy);
+    // The value and the minimum keep cents, the return percent three decimals: each cell takes
+    // as many as its field keeps.
+    const std::pair<const char*, QString> masks[] = {
+        {"PROXY_ITEM_VALUE", MaskDecimal7x2},
+        {"PROXY_ITEM_RETURN_PERCENT", BuildMaskDecimal(7, 3, DecimalCharacter)},
+        {"PROXY_ITEM_RETURN_MINIMUM", MaskDecimal7x2}};
     for (const pd::Field* field : items.kbmMemTable_VendorAuctionItemProxy.fields()) {
         const QString name = field->fieldName().toUpper();
-        for (const char* money :
-             {"PROXY_ITEM_VALUE", "PROXY_ITEM_RETURN_PERCENT", "PROXY_ITEM_RETURN_MINIMUM"}) {
-            if (name.contains(QLatin1String(money)))
-                wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x2);
+        for (const auto& [column, mask] : masks) {
+            if (name.contains(QLatin1String(column)))
+                wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), mask);
         }
     }
     wwDBGrid_OrderUserFields->setDataSource(

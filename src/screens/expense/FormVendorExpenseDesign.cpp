@@ -93,11 +93,14 @@ void TForm_VendorExpense::DataSourceAssignment() {
 
     TDataModule_VENDOREXPENSEDETAIL& lines = *DataModule_VENDOREXPENSEDETAIL;
     wwDBGrid_OrderItems->setDataSource(&lines.DataSource_VendorExpenseDetailProxy);
-    // The count and the price are kept to cents, so their cells take no more decimals.
+    // The price is kept to cents, so its cell takes no more decimals; the amount counts the
+    // count whole, so its cell takes a whole number of as many digits.
+    const QString wholeCount = QStringLiteral("#[#][#][#][#][#][#]");
     for (const pd::Field* field : lines.kbmMemTable_VendorExpenseDetailProxy.fields()) {
         const QString name = field->fieldName().toUpper();
-        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")) ||
-            name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
+        if (name.contains(QStringLiteral("PROXY_ITEM_COUNT")))
+            wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), wholeCount);
+        else if (name.contains(QStringLiteral("PROXY_ITEM_PRICE")))
             wwDBGrid_OrderItems->setColumnPictureMask(field->fieldName(), MaskDecimal7x2);
     }
     // The amount column's footer shows the lines' sum: the column is as wide as the widest sum

@@ -205,6 +205,56 @@ TEST(DataPacketCost, TheWriterWritesNoFileTheReaderWouldRefuseForItsCost) {
     EXPECT_EQ(full.rows.at(1)->values.at(1022).toInt(), 1022);
 }
 
+// The writer counts a file's cost as the reader does, to the byte: the most rows of few values
+// it writes reads back, by either way of reading, and one row more it refuses.
+TEST(DataPacketCost, TheLargestFileTheWriterWritesReadsBack) {
+    const struct {
+        const char* name;
+        FieldType type;
+        QVariant value; // of the first field of each row, the others null
+    } cases[] = {
+        {"numbers", FieldType::Integer, 7},
+        {"texts to escape", FieldType::String, QStringLiteral("&\u00e9<")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldDefs fields;
+        for (int i = 0; i < 64; ++i)
+            fields.add(QStringLiteral("f%1").arg(i), c.type, 400);
+        std::vector<DataRow> rows(20000);
+        for (DataRow& row : rows) {
+            row.values.resize(64);
+            row.values[0] = c.value;
+        }
+        const auto firstRows = [&](size_t count) {
+            std::vector<const DataRow*> pointers;
+            for (size_t i = 0; i < count; ++i)
+                pointers.push_back(&rows[i]);
+            return pointers;
+        };
+        const auto written = [&](size_t count) {
+            try {
+                encodeDataPacket(fields, firstRows(count), {});
+                return true;
+            } catch (const DataPacketError&) {
+                return false;
+            }
+        };
+        size_t most = 1;
+        size_t refused = rows.size();
+        ASSERT_TRUE(written(most));
+        ASSERT_FALSE(written(refused));
+        while (refused - most > 1) {
+            const size_t middle = (most + refused) / 2;
+            (written(middle) ? most : refused) = middle;
+        }
+        const QByteArray file = encodeDataPacket(fields, firstRows(most), {});
+        const QByteArray byXml = QByteArray(file).replace("<ROWDATA>", "<ROWDATA><!-- -->");
+        for (const QByteArray& bytes : {file, byXml})
+            EXPECT_EQ(parseDataPacket(bytes, QStringLiteral("most")).rows.size(), most);
+    }
+}
+
 enum Outcome { RefusedAsExpected = 0, Read = 1, OtherRefusal = 2, OtherError = 3 };
 
 // Reads the file in a child with the address space `limitFor` gives: whether it was refused
@@ -238,11 +288,14 @@ TEST(DataPacketCost, ManyFieldsAndEmptyRowsAreRefusedWithinHalfAGigabyte) {
               RefusedAsExpected);
 }
 
-// 4 MB of rows holding no value in a table of 64 fields, a row of nulls taking 2 KB; and 10 MB
-// of elements never closed, each kept by the XML reader while it is open. Each is refused
-// within what a file of its size may take, besides the file's bytes and the XML reader's
-// copy of them, by either way of reading.
-TEST(DataPacketCost, EmptyRowsAndDeepElementsCostNoMoreThanTheFileMay) {
+// Files that ask for far more memory than their size allows, of about 2 MB: rows holding no
+// value or one in tables of 16 to 1,023 fields (a row of nulls taking up to 32 KB), the
+// original and new values of modified rows, half the file one value and then empty rows,
+// elements never closed, each kept by the XML reader while it is open. Each is refused, by
+// either way of reading, having taken no more than the file may: the file's bytes, the XML
+// reader's text and everything the reading made included.
+TEST(DataPacketCost, ARefusedFileTakesNoMoreMemoryThanItsSizeAllows) {
+    const qsizetype MB = 1024 * 1024;
     const auto repeated = [](const QByteArray& piece, qsizetype size) {
         QByteArray bytes;
         bytes.reserve(size + piece.size());
@@ -250,30 +303,58 @@ TEST(DataPacketCost, EmptyRowsAndDeepElementsCostNoMoreThanTheFileMay) {
             bytes += piece;
         return bytes;
     };
-    const qsizetype MB = 1024 * 1024;
-    const QByteArray emptyRows = repeated("<ROW/>\n", 4 * MB);
+    const QByteArray rowsOfNulls = repeated("\n<ROW/>", 2 * MB);
+    const QByteArray rowsOfOne = repeated("\n<ROW f0=\"1\"/>", 2 * MB);
+    const QByteArray modifiedRows =
+        repeated("\n<ROW RowState=\"1\"/>\n<ROW RowState=\"8\"/>", 2 * MB);
+    const QByteArray oneLongValue = "\n<ROW f0=\"" + QByteArray(2 * MB, 'v') + "\"/>";
     const struct {
         const char* name;
         QByteArray file;
         const char* because;
     } cases[] = {
-        {"empty rows, scanned", packetOf(fieldsOf(64), emptyRows), "MB of memory once read"},
-        {"empty rows, read by the XML reader", packetOf(fieldsOf(64), "<!-- -->" + emptyRows),
+        {"empty rows of 16 fields, scanned", packetOf(fieldsOf(16), rowsOfNulls),
+         "MB of memory once read"},
+        {"empty rows of 1,023 fields, scanned", packetOf(fieldsOf(1023), rowsOfNulls),
+         "MB of memory once read"},
+        {"empty rows of 1,023 fields, read by the XML reader",
+         packetOf(fieldsOf(1023), "<!-- -->" + rowsOfNulls), "MB of memory once read"},
+        {"rows of one value, scanned", packetOf(fieldsOf(64), rowsOfOne), "MB of memory once read"},
+        {"rows of one value, read by the XML reader",
+         packetOf(fieldsOf(64), "<!-- -->" + rowsOfOne), "MB of memory once read"},
+        {"modified rows", packetOf(fieldsOf(1023), modifiedRows), "MB of memory once read"},
+        {"a long value, then empty rows, read by the XML reader",
+         packetOf(fieldsOf(64), "<!-- -->" + oneLongValue + rowsOfNulls), "MB of memory once read"},
+        {"empty rows in Latin-1",
+         packetOf(fieldsOf(64), rowsOfNulls, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
          "MB of memory once read"},
         {"elements never closed",
          "<DATAPACKET><METADATA><FIELDS>" + fieldsOf(1) + "</FIELDS><PARAMS>" +
-             repeated("<a>", 10 * MB),
+             repeated("<a>", 4 * MB),
          "nested more than 256 deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = writeFile("cdsCUSTOMER.xml", c.file);
         ASSERT_FALSE(path.isEmpty());
-        const auto fileSize = rlim_t(c.file.size());
-        const auto whatTheFileMay = [fileSize](rlim_t now) {
-            return now + 4 * fileSize + 32 * fileSize + 16 * 1024 * 1024;
-        };
-        EXPECT_EQ(readingWithMemoryLimit(path, whatTheFileMay, c.because), RefusedAsExpected);
+        const pavilo::test::PeakMemory peak = pavilo::test::inAChildMeasuringMemory([&] {
+            try {
+                readDataPacketFile(path);
+                return int(Read);
+            } catch (const DataPacketError& e) {
+                const bool expected = e.message().contains(path) && e.message().contains(c.because);
+                if (!expected)
+                    std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+                return int(expected ? RefusedAsExpected : OtherRefusal);
+            } catch (...) {
+                return int(OtherError);
+            }
+        });
+        EXPECT_EQ(peak.status, RefusedAsExpected);
+        const long mayTake = 32 * long(c.file.size()) + 16 * long(MB);
+        EXPECT_GT(peak.growth, 0);
+        EXPECT_LE(peak.growth, mayTake)
+            << "took " << peak.growth / MB << " MB, may take " << mayTake / MB << " MB";
     }
 }
 

@@ -205,6 +205,49 @@ TEST(DataPacketOneMeaning, EveryTextTheWriterTakesReadsBackCharacterForCharacter
               packet::describePacket(packet::readThroughXml(file, "edges")));
 }
 
+// A long text is written many characters at a time as long as nothing in it needs escaping:
+// every awkward character reads back wherever it stands, and every one the file cannot hold is
+// refused wherever it stands.
+TEST(DataPacketOneMeaning, AnAwkwardCharacterReadsBackOrIsRefusedWhereverItStands) {
+    const QString plain = QStringLiteral("Quilters' Guild 2024");
+    const QString awkward[] = {
+        QStringLiteral("&"),      QStringLiteral("<"),
+        QStringLiteral(">"),      QStringLiteral("\""),
+        QStringLiteral("\n"),     QStringLiteral("\t"),
+        QStringLiteral("\x7F"),   QStringLiteral("\u00e9"),
+        QStringLiteral("\u20ac"), QString::fromUcs4(U"\U0001F600"),
+    };
+    const QString refused[] = {QStringLiteral("\x01"), QString(QChar(0xD83D)),
+                               QStringLiteral("\uFFFF")};
+    FieldDefs fields;
+    fields.add("s", FieldType::String, 80);
+    std::vector<DataRow> rows(std::size(awkward) * static_cast<size_t>(plain.size() + 1));
+    std::vector<const DataRow*> written;
+    for (const QString& character : awkward) {
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            DataRow& row = rows[written.size()];
+            row.values = {QString(plain).insert(at, character)};
+            written.push_back(&row);
+        }
+    }
+    const QByteArray file = encodeDataPacket(fields, written, {});
+    const QByteArray byXml = QByteArray(file).replace("<ROWDATA>", "<ROWDATA><!-- -->");
+    for (const QByteArray& bytes : {file, byXml}) {
+        const DataPacket back = parseDataPacket(bytes, QStringLiteral("awkward"));
+        ASSERT_EQ(back.rows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(back.rows[i]->values.at(0), rows[i].values[0]) << i;
+    }
+    for (const QString& character : refused) {
+        for (qsizetype at = 0; at <= plain.size(); ++at) {
+            DataRow row;
+            row.values = {QString(plain).insert(at, character)};
+            EXPECT_THROW(encodeDataPacket(fields, {&row}, {}), DataPacketError)
+                << int(character.front().unicode()) << " at " << at;
+        }
+    }
+}
+
 // What the writer cannot write so that it reads back is refused before a byte is written,
 // naming the field and the row.
 TEST(DataPacketOneMeaning, TheWriterRefusesTextAndNamesThatWouldNotReadBack) {

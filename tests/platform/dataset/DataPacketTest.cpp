@@ -562,6 +562,56 @@ TEST(DataPacket, ARefusedValueNamesItsRowInTheFileAndTheFile) {
 
 namespace {
 
+// A large table is written by several threads at once, block by block: the file is the same
+// as written row by row, and a refused value is the first in the file's order, the file left
+// as it was.
+TEST(DataPacket, ALargeTableWrittenInBlocksIsTheTableWrittenRowByRow) {
+    FieldDefs fields;
+    defineEveryKind(fields);
+    std::vector<DataRow> rows(12000);
+    std::vector<const DataRow*> rowList;
+    for (size_t n = 0; n < rows.size(); ++n) {
+        const QVariantList sample = sampleRow(int(n % 50));
+        rows[n].values = std::vector<QVariant>(sample.begin(), sample.end());
+        rows[n].values[2] = int(n); // the row's number, in field i
+        rowList.push_back(&rows[n]);
+    }
+    std::vector<const DataRow*> deleted(rowList.end() - 100, rowList.end());
+    rowList.resize(rowList.size() - 100);
+    const QString path = QDir::current().filePath("cdsBLOCKS.xml");
+    writeDataPacketFile(path, fields, rowList, deleted);
+    const QByteArray written = readAll(path);
+    EXPECT_EQ(written, encodeDataPacket(fields, rowList, deleted));
+
+    const struct {
+        const char* name;
+        std::vector<size_t> refusedRows; // counted from 0
+        const char* named;
+    } cases[] = {
+        {"in the last block", {11990}, "of row 11991 ("},
+        {"in a late block and an early one", {9000, 5}, "of row 6 ("},
+        {"in two late blocks", {11000, 7000}, "of row 7001 ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const size_t n : c.refusedRows)
+            rows[n].values[0] = QStringLiteral("bell \x07");
+        QString message;
+        try {
+            writeDataPacketFile(path, fields, rowList, deleted);
+        } catch (const DataPacketError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
+        EXPECT_TRUE(message.contains("control character")) << message.toStdString();
+        EXPECT_EQ(readAll(path), written);
+        for (const size_t n : c.refusedRows)
+            rows[n].values[0] = QStringLiteral("fine");
+    }
+    const QStringList leftovers = QDir::current().entryList({"cdsBLOCKS.xml.*"}, QDir::Files);
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+}
+
 // Every kind at both ends of what it holds goes through the writer and comes back from the
 // reader unchanged.
 TEST(DataPacket, EveryKindAtItsBoundsReadsBackAsWritten) {

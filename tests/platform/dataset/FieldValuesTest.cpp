@@ -212,7 +212,7 @@ TEST(FieldValues, MoneyTextIsExactOrRefusedByCaptionAndTheValueKept) {
         {"0.0000001", "'0.0000001' is not a valid currency value for field 'Price'"},
         {"12,50abc", "'12,50abc' is not a valid currency value for field 'Price'"},
         {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
-                         "range is -99999999999.99 to 99999999999.99"},
+                         "range is -99,999,999,999.99 to 99,999,999,999.99"},
     };
     for (const auto& c : refused) {
         try {
@@ -223,6 +223,17 @@ TEST(FieldValues, MoneyTextIsExactOrRefusedByCaptionAndTheValueKept) {
         }
         EXPECT_EQ(price.asCurrency(), pavilo::Currency::fromRaw(125000)) << c.text;
     }
+    // The bounds are written as the desktop writes numbers.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    try {
+        price.setAsString("100000000000");
+        ADD_FAILURE() << "100000000000 was taken";
+    } catch (const DataSetError& error) {
+        EXPECT_EQ(error.message(), "'100000000000' is not a valid value for field 'Price'. The "
+                                   "allowed range is -99.999.999.999,99 to 99.999.999.999,99");
+    }
+    QLocale::setDefault(saved);
     price.setAsString("99999999999.99");
     EXPECT_EQ(price.asCurrency().raw(), 999'999'999'999'900);
     price.setAsString("");

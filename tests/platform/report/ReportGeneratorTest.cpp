@@ -1,5 +1,7 @@
+#include "PdfPages.h"
 #include "ReportTestSupport.h"
 #include "platform/core/Currency.h"
+#include "platform/report/PdfRenderer.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMeasure.h"
 #include "platform/report/Units.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -346,16 +349,17 @@ TEST(ReportGenerator, PictureFedByAFieldAndPrintingConditions) {
 }
 
 // A figure wider than its box would lose its leading digits to the box's edge and read as
-// another number: it prints whole, in a font just small enough. A figure that fits keeps its
-// font, and so does a text (its end is cut, as a column of names cuts a long name).
+// another number: it prints whole, in a font just small enough, also in the PDF file (where a
+// font at a fraction of a point must not come out at the next whole one). A figure that fits
+// keeps its font, and so does a text (its end is cut, as a column of names cuts a long name).
 TEST(ReportFigures, AFigureWiderThanItsBoxPrintsWholeInAFontJustSmallEnough) {
     const QByteArray project = R"X(<?xml version="1.0"?>
         <reportProject version="1"><report name="R">
         <data name="Rows" connection="Rows"><detail height="0.3">
           <field x="0" y="0" width="1" height="0.2" source="amount" format="#,##0.00" align="right"/>
           <field x="1" y="0" width="1" height="0.2" source="count" align="right" style="bold"/>
-          <expression x="2" y="0" width="1" height="0.2" expr="amount * 2" format="#,##0.00"/>
-          <field x="3" y="0" width="1" height="0.2" source="name"/>
+          <expression x="2.1" y="0" width="1" height="0.2" expr="amount * 2" format="#,##0.00"/>
+          <field x="3.2" y="0" width="1" height="0.2" source="name"/>
         </detail></data>
         </report></reportProject>)X";
     struct Case {
@@ -405,5 +409,21 @@ TEST(ReportFigures, AFigureWiderThanItsBoxPrintsWholeInAFontJustSmallEnough) {
         }
         EXPECT_EQ(texts[3]->font.size, 10.0) << "a text keeps its font";
         EXPECT_TRUE(texts[1]->font.bold);
+
+        if (!test::haveTool(QStringLiteral("pdftotext")))
+            continue;
+        const QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("figures.pdf"));
+        PdfRenderer().write(document, pdf);
+        const std::vector<test::PdfWord> words = test::pdfWords(pdf);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(texts[i]->text.toStdString());
+            const auto drawn = std::find_if(words.begin(), words.end(), [&](const auto& word) {
+                return word.text == texts[i]->text;
+            });
+            ASSERT_NE(drawn, words.end());
+            EXPECT_GE(drawn->box.left(), texts[i]->rect.left() - 0.1);
+            EXPECT_LE(drawn->box.right(), texts[i]->rect.right() + 0.1);
+        }
     }
 }

@@ -17,6 +17,7 @@
 
 using pavilo::widgets::InputGuard;
 using pavilo::widgets::InputRefused;
+using pavilo::widgets::NumberGrouping;
 
 namespace {
 
@@ -166,12 +167,60 @@ TEST_F(InputGuardTest, AControlCharacterPastedIsRefusedNamingTheBox) {
                         "which cannot be stored. The field keeps its earlier text.");
 }
 
-// A box of numbers takes an amount as the locale writes it: its group separator, typed or
-// pasted, is skipped without a word, unless the box takes that character itself (a mask
-// built with another decimal character). A box of text keeps refusing it.
-TEST_F(InputGuardTest, ABoxOfNumbersSkipsTheGroupSeparatorAsTheLocaleWritesAmounts) {
+// The desktop's group separator stands before a group of three digits of the whole part; a
+// text that ends in its whole part may still be waiting for the digits that put it in place.
+TEST(NumberGrouping, ASeparatorStandsInPlaceOnlyBeforeAGroupOfThreeDigitsOfTheWholePart) {
+    using pavilo::widgets::NumberGrouping;
+    const NumberGrouping comma(QLatin1Char(','), QLatin1Char('.'));
+    const NumberGrouping point(QLatin1Char('.'), QLatin1Char(','));
+    const NumberGrouping noBreakSpace(QChar(0x00A0), QLatin1Char(','));
+    const struct {
+        const NumberGrouping& grouping;
+        const char* text;
+        int wanted;
+    } cases[] = {
+        {comma, "1234.50", 0},
+        {comma, "1,234.50", 0},
+        {comma, "1,234,567.50", 0},
+        {comma, "1234,567", 0},
+        {comma, "-1,234", 0},
+        {comma, "1,", 3},
+        {comma, "12,5", 2},
+        {comma, "12,50", 1},
+        {comma, "1,2345", 2},
+        {comma, "12,50.", -1},
+        {comma, "1,23.5", -1},
+        {comma, "1.5,0", -1},
+        {comma, ",123", -1},
+        {comma, "1,,234", -1},
+        {comma, "1,23,4", -1},
+        {point, "1.234,50", 0},
+        {point, "7.5", 2},
+        {point, "62.50,", -1},
+        {noBreakSpace, "1 234,50", 0},
+        {noBreakSpace, "12 5", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.grouping.digitsWanted(QString::fromUtf8(c.text)), c.wanted);
+    }
+    EXPECT_EQ(comma.withoutSeparators(u"1,234,567.50"), "1234567.50");
+    EXPECT_EQ(noBreakSpace.withoutSeparators(u"1 234,50"), "1234,50");
+}
+
+// A box of numbers takes the desktop's group separator where the desktop writes it, typed or
+// pasted; a separator key anywhere else is refused as a key the mask cannot take (a text still
+// waiting for its digits is the field's to refuse when the box is left), a paste bringing one
+// out of its place as a paste that does not fit. A box of text, or one that takes the
+// character as its own decimal point, is not a box of grouped numbers.
+TEST_F(InputGuardTest, ABoxOfNumbersTakesTheGroupSeparatorOnlyWhereTheDesktopWritesIt) {
     const QLocale saved;
     const QString commaMask = QStringLiteral("#[#][#][#][#][#][#][;,[#][#]]");
+    const QString percent = QStringLiteral("#[#][#][;.[#][#]]");
+    const QString commaPercent = QStringLiteral("#[#][#][;,[#][#][#]]");
+    // Key: a key was refused, Where: the first refused was a separator key, and it said where
+    // the desktop writes one; Paste, PasteWhere: the paste was refused (saying where).
+    enum Refused { None, Key, Where, Paste, PasteWhere };
     const struct {
         const char* locale;
         QString mask;
@@ -179,18 +228,26 @@ TEST_F(InputGuardTest, ABoxOfNumbersSkipsTheGroupSeparatorAsTheLocaleWritesAmoun
         bool pasted;
         const char* entered;
         const char* shown;
+        Refused refused;
     } cases[] = {
-        {"C", Decimal7x2, true, false, "1,234.50", "1234.50"},
-        {"en_US", Decimal7x2, true, false, "1,234.50", "1234.50"},
-        {"en_GB", Decimal7x2, true, false, "1,234.50", "1234.50"},
-        {"de_DE", commaMask, true, false, "1.234,50", "1234,50"},
-        {"en_US", QString(), true, false, "1,234.50", "1234.50"},
-        {"de_DE", QString(), true, false, "1.234,50", "1234,50"},
-        {"en_US", Decimal7x2, true, true, "1,234.50", "1234.50"},
-        {"de_DE", QString(), true, true, "1.234,50", "1234,50"},
-        // The box's own decimal point is never skipped.
-        {"de_DE", Decimal7x2, true, false, "12.5", "12.5"},
-        {"en_US", Decimal7x2, false, false, "5,5", "5"},
+        {"en_US", Decimal7x2, true, false, "1,234.50", "1,234.50", None},
+        {"en_GB", Decimal7x2, true, false, "1,234,567.5", "1,234,567.5", None},
+        {"de_DE", commaMask, true, false, "1.234,50", "1.234,50", None},
+        {"sv_SE", commaMask, true, false, "1 234,50", "1 234,50", None},
+        {"en_US", QString(), true, false, "1,234.50", "1,234.50", None},
+        {"en_US", Decimal7x2, true, false, "12,50", "12,50", None},
+        {"en_US", Decimal7x2, true, false, "12,50.5", "12,50", Key},
+        {"en_US", Decimal7x2, true, false, "1.5,0", "1.5", Where},
+        {"en_US", Decimal7x2, true, false, "1234567,890", "1234567", Where},
+        {"en_US", percent, true, false, "1,5", "1", Where},
+        {"de_DE", commaPercent, true, false, "7.5", "7", Where},
+        {"de_DE", commaMask, true, false, "62.50,5", "62.50", Key},
+        {"en_US", Decimal7x2, true, true, "1,234.50", "1,234.50", None},
+        {"de_DE", QString(), true, true, "1.234,50", "1.234,50", None},
+        {"en_US", Decimal7x2, true, true, "12,50", "", PasteWhere},
+        {"de_DE", commaMask, true, true, "62.50", "", PasteWhere},
+        {"de_DE", Decimal7x2, true, false, "12.5", "12.5", None},
+        {"en_US", Decimal7x2, false, false, "5,5", "5", Key},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.entered + (c.pasted ? " pasted" : ""));
@@ -204,11 +261,17 @@ TEST_F(InputGuardTest, ABoxOfNumbersSkipsTheGroupSeparatorAsTheLocaleWritesAmoun
             QGuiApplication::clipboard()->setText(QString::fromLatin1(c.entered));
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(edit, QString::fromLatin1(c.entered));
+            QTest::keyClicks(edit, QString::fromUtf8(c.entered));
         }
-        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
-        EXPECT_EQ(raised(), QString());
-        EXPECT_EQ(refusals.count() > 0, !c.numbers);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        const bool pasteRefused = c.refused == Paste || c.refused == PasteWhere;
+        const QString pasteRefusal = raised();
+        EXPECT_EQ(pasteRefusal.isEmpty(), !pasteRefused) << pasteRefusal.toStdString();
+        ASSERT_EQ(refusals.count() > 0, c.refused != None);
+        const QString first = c.refused == None ? QString() : refusals.first().first().toString();
+        EXPECT_EQ(first.contains("stands only before a group of three digits"),
+                  c.refused == Where || c.refused == PasteWhere)
+            << first.toStdString();
     }
     QLocale::setDefault(saved);
 }

@@ -3,6 +3,7 @@
 // new name (in the member name section with the new sequence too), a rename onto a name that
 // records hold already is refused, and a delete that the store does not take whole keeps the
 // field and every value.
+#include "datastore/BriefcaseTableModules.h"
 #include "datastore/DataModuleDatabase.h"
 #include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/dataset/JournalDisk.h"
@@ -252,9 +253,32 @@ TEST_P(FieldValues, ARenameOntoANameRecordsHoldIsRefusedAndChangesNothing) {
     const int holders =
         rowsNamed(*store, "CUSTOMER_ORDER_USER", "cstmr_ord_user_id_key", "Referred By").size();
     ASSERT_GT(holders, 1);
+    // Another case of a defined name is that field: the name is taken.
+    for (const QString& name : {QStringLiteral("Referred By"), QStringLiteral("referred BY")}) {
+        SCOPED_TRACE(name.toStdString());
+        pd::ClientDataSet& rows = definition("UserCustomerRegister", "Dietary Needs");
+        rows.edit();
+        rows.fieldByName("application_field_key").setAsString(name);
+        EXPECT_EQ(failureOf([&] { rows.post(); }),
+                  "This record is already present.  Enter a different field.");
+        rows.cancel();
+    }
+    // Its definition gone by itself (as a store from before kept its values), the name is
+    // still the records' own.
+    DataModule_APPLICATIONFIELDS->DataSetClose();
+    {
+        const std::unique_ptr<BriefcaseTableModule> definitions =
+            TableWiseModuleFor("APPLICATION_FIELDS");
+        definitions->DataSetOpen();
+        pd::ClientDataSet& rows = definitions->ClientDataSet();
+        ASSERT_TRUE(rows.locate("application_section_key;application_field_key",
+                                QVariantList{"UserCustomerRegister", "Referred By"}));
+        rows.deleteRecord();
+        DataModule_Database->ApplyUpdateToDataset(rows);
+        definitions->DataSetClose();
+    }
     const auto before = storedTables();
     pd::ClientDataSet& rows = definition("UserCustomerRegister", "Dietary Needs");
-    // Another case of a defined name is the same field to every record.
     for (const QString& name : {QStringLiteral("Referred By"), QStringLiteral("referred BY")}) {
         SCOPED_TRACE(name.toStdString());
         rows.edit();

@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/auction/DataModuleVendorAuction.h"
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/auction/DataModuleVendorAuctionUser.h"
@@ -26,56 +27,13 @@ namespace {
 const QString Spring = QStringLiteral("Spring Quilt Show 2024");
 const QString Autumn = QStringLiteral("Autumn Fiber Festival 2024");
 const QString Winter = QStringLiteral("Winter Market 2025");
+const QString OBrien = QStringLiteral("O'Brien's Fall Fair");
 
 double number(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>().toDouble();
     return value.toDouble();
 }
-
-// The auction modules as the auction item screen opens them on one vendor of the vendor
-// screen; plain windows stand in for both screens.
-class OpenAuctions {
-public:
-    explicit OpenAuctions(int vendorKey) {
-        EXPECT_TRUE(vendors_.vendors().locate("vndr_key", vendorKey));
-        ActiveScreenCode = ScreenCodeVendorAuctionItem;
-        for (EntityDataModule* module : modules())
-            module->DataSetOpen();
-        Form_VendorAuctionItem = &screen_;
-    }
-    ~OpenAuctions() {
-        for (EntityDataModule* module : modules()) {
-            module->CancelUnpostedEdit();
-            module->DataSetClose();
-        }
-        Form_VendorAuctionItem = nullptr;
-        ActiveScreenCode = ScreenCodeVendor;
-    }
-    pd::ClientDataSet& auctions() { return DataModule_VENDORAUCTION->ClientDataSet_VendorAuction; }
-    pd::MemTable& items() {
-        return DataModule_VENDORAUCTIONITEM->kbmMemTable_VendorAuctionItemProxy;
-    }
-    pd::MemTable& users() {
-        return DataModule_VENDORAUCTIONUSER->kbmMemTable_VendorAuctionUserProxy;
-    }
-    void addItem(const QString& description, QVariant value, QVariant percent, QVariant minimum) {
-        items().append();
-        items().fieldByName("proxy_item_description").setAsString(description);
-        items().fieldByName("proxy_item_value").setValue(value);
-        items().fieldByName("proxy_item_return_percent").setValue(percent);
-        items().fieldByName("proxy_item_return_minimum").setValue(minimum);
-        items().post();
-    }
-
-private:
-    static QList<EntityDataModule*> modules() {
-        return {DataModule_VENDORAUCTION, DataModule_VENDORAUCTIONITEM,
-                DataModule_VENDORAUCTIONUSER, DataModule_SESSION};
-    }
-    OpenVendors vendors_;
-    QWidget screen_;
-};
 
 QString messageOf(const std::function<void()>& step) {
     try {
@@ -91,6 +49,17 @@ protected:
     void SetUp() override {
         PAVILO_SKIP_UNLESS_STORE(GetParam());
         store = std::make_unique<MemberStore>(GetParam(), MemberStoreContent::Demonstration);
+        // The sessions the new transactions name (a server refuses a post naming none).
+        pd::ClientDataSet& sessions = DataModule_SESSION->ClientDataSet_Session;
+        DataModule_SESSION->DataSetOpen();
+        int key = 100;
+        for (const QString& name : {Winter, OBrien}) {
+            sessions.append();
+            sessions.fieldByName("ssn_key").setAsInteger(++key);
+            sessions.fieldByName("ssn_session").setAsString(name);
+            sessions.post();
+        }
+        DataModule_SESSION->DataSetClose();
     }
     void TearDown() override { store.reset(); }
 
@@ -237,7 +206,8 @@ TEST_P(VendorAuctions, ItemsThatAStoredBidLineHoldsAreNeverRemoved) {
     ASSERT_TRUE(open.items().locate("proxy_item_no", 5));
     open.items().deleteRecord();
     EXPECT_EQ(open.auctions().state(), pd::DataSetState::dsEdit);
-    // A held item whose number was changed in the copy would leave with the rewrite: refused.
+    // A held item whose number was changed in the copy would leave its bid line naming a
+    // number no item has: refused as a change.
     answers.clear();
     ASSERT_TRUE(open.items().locate("proxy_item_no", 6));
     open.items().edit();
@@ -246,7 +216,7 @@ TEST_P(VendorAuctions, ItemsThatAStoredBidLineHoldsAreNeverRemoved) {
     EXPECT_THROW(open.auctions().post(), pd::Abort);
     EXPECT_EQ(
         answers.texts(),
-        QStringList{"Item 6 cannot be deleted because bid transaction 3 of member 25 holds it."});
+        QStringList{"Item 6 cannot be changed because bid transaction 3 of member 25 holds it."});
     EXPECT_EQ(open.auctions().state(), pd::DataSetState::dsEdit);
     EXPECT_EQ(storedSessionRows(Spring), before);
     answers.answer(Button::Ok);
@@ -259,8 +229,11 @@ TEST_P(VendorAuctions, TheRewriteKeepsEachStoredFlagAndWritesNewItemsOpen) {
     {
         OpenAuctions open(3);
         ASSERT_TRUE(open.auctions().locate("vndr_actn_session", Spring));
+        // An open item renumbered is the same item: its stored flag 0 stays 0.
         ASSERT_TRUE(open.items().locate("proxy_item_no", 5));
-        open.items().deleteRecord();
+        open.items().edit();
+        open.items().fieldByName("proxy_item_no").setAsInteger(50);
+        open.items().post();
         ASSERT_TRUE(open.items().locate("proxy_item_no", 2));
         open.items().edit();
         open.items().fieldByName("proxy_item_description").setAsString("Fat quarters, 24");
@@ -271,14 +244,16 @@ TEST_P(VendorAuctions, TheRewriteKeepsEachStoredFlagAndWritesNewItemsOpen) {
     QMap<int, int> flags;
     for (const auto& [number, row] : storedItems(Spring).asKeyValueRange())
         flags.insert(number, row.value("vndr_actn_item_bid_upon").toInt());
-    EXPECT_EQ(flags, (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {18, 0}}));
+    EXPECT_EQ(flags, (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 1}, {18, 0}, {50, 0}}));
+    const QVariant renumbered = storedItems(Spring).value(50).value("vndr_actn_item_bid_upon");
+    EXPECT_TRUE(renumbered.isValid() && !renumbered.isNull());
     EXPECT_EQ(storedItems(Spring).value(2).value("vndr_actn_item_description").toString(),
               "Fat quarters, 24");
 }
 
 TEST_P(VendorAuctions, TheBidSideSeesASessionsOpenItemsAndSetsTheirFlags) {
     // A session whose name holds a quote, with two open items.
-    const QString obrien = QStringLiteral("O'Brien's Fall Fair");
+    const QString obrien = OBrien;
     {
         OpenAuctions open(5);
         open.auctions().insert();

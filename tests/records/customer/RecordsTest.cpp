@@ -6,6 +6,7 @@
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberRecordHelpers.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/customer/DataModuleCustomerAddress.h"
@@ -21,36 +22,6 @@ using pavilo::dialogs::Button;
 using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
-
-// The modules as the member screen has them open; a plain window stands in for the screen.
-class OpenMembers {
-public:
-    OpenMembers() {
-        ActiveScreenCode = ScreenCodeCustomer;
-        DataModule_CUSTOMER->DataSetOpen();
-        DataModule_CUSTOMERUSER->DataSetOpen();
-        DataModule_CUSTOMERUSERNAME->DataSetOpen();
-        DataModule_CUSTOMERADDRESS->DataSetOpen();
-        Form_Customer = &screen_;
-    }
-    ~OpenMembers() {
-        DataModule_CUSTOMERADDRESS->DataSetClose();
-        DataModule_CUSTOMERUSER->DataSetClose();
-        DataModule_CUSTOMERUSERNAME->DataSetClose();
-        DataModule_CUSTOMER->DataSetClose();
-        Form_Customer = nullptr;
-        ActiveScreenCode = 0;
-    }
-    pd::ClientDataSet& members() { return DataModule_CUSTOMER->ClientDataSet_Customer; }
-    pd::MemTable& users() { return DataModule_CUSTOMERUSER->kbmMemTable_CustomerUserProxy; }
-    pd::MemTable& names() { return DataModule_CUSTOMERUSERNAME->kbmMemTable_CustomerUserNameProxy; }
-    pd::MemTable& addresses() {
-        return DataModule_CUSTOMERADDRESS->kbmMemTable_CustomerAddressProxy;
-    }
-
-private:
-    QWidget screen_;
-};
 
 class MemberRecords : public ::testing::TestWithParam<StoreKind> {
 protected:

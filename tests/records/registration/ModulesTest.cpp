@@ -9,6 +9,7 @@
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/StepFailure.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/money/MoneyTotals.h"
@@ -443,15 +444,20 @@ TEST_P(Registrations, AmountsBeyondTheLargestTheStoresKeepAreRefusedNamingTheFie
     lineCopy().append();
     setText(lineCopy(), "proxy_description", QStringLiteral("Everything"));
     setText(lineCopy(), "proxy_price", QStringLiteral("9999999.99"));
-    lineCopy().fieldByName("proxy_count").setAsInteger(999999999);
-    EXPECT_TRUE(failureOf([] { lineCopy().post(); }).startsWith("Amount must lie between"));
+    // A count that carries the line beyond the bound is refused as it reaches the line, which
+    // keeps the count it had: no total ever counts a line it cannot keep.
+    EXPECT_TRUE(failureOf([] {
+                    lineCopy().fieldByName("proxy_count").setAsInteger(999999999);
+                }).startsWith("Amount must lie between"));
+    EXPECT_TRUE(lineCopy().fieldByName("proxy_count").isNull());
     lineCopy().fieldByName("proxy_count").setAsInteger(10000); // 99,999,999,900.00
     lineCopy().post();
     lineCopy().append();
     setText(lineCopy(), "proxy_description", QStringLiteral("More"));
     setText(lineCopy(), "proxy_price", QStringLiteral("100.00"));
-    lineCopy().fieldByName("proxy_count").setAsInteger(1);
-    EXPECT_TRUE(failureOf([] { lineCopy().post(); }).startsWith("Amount must lie between"))
+    EXPECT_TRUE(failureOf([] {
+                    lineCopy().fieldByName("proxy_count").setAsInteger(1);
+                }).startsWith("Amount must lie between"))
         << "the lines' sum stays within the bound too";
     lineCopy().cancel();
 

@@ -11,6 +11,7 @@
 #include "program/ScreenCodes.h"
 #include "records/DialogsOutsideTransactions.h"
 #include "records/MemberTestStore.h"
+#include "records/OpenScreens.h"
 #include "records/StepFailure.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
@@ -31,22 +32,6 @@ using pavilo::dialogs::Button;
 using pavilo::dialogs::ScriptedAnswers;
 
 namespace {
-
-// The modules' screen-only steps run while Form_Preferences is set.
-class PreferencesOpen {
-public:
-    PreferencesOpen() {
-        ActiveScreenCode = ScreenCodePreferences;
-        Form_Preferences = &screen_;
-    }
-    ~PreferencesOpen() {
-        Form_Preferences = nullptr;
-        ActiveScreenCode = 0;
-    }
-
-private:
-    QWidget screen_;
-};
 
 pd::ClientDataSet& sessions() {
     return DataModule_SESSION->ClientDataSet_Session;
@@ -387,6 +372,78 @@ TEST_P(Records, EachKindOfRecordAloneKeepsItsSession) {
     DataModule_SESSION->DataSetClose();
 }
 
+// Session names and the field names of a section are one name whatever the case of their
+// letters: a name another bears, also in other case, is refused with the repeated-key text,
+// and nothing is stored; a twin left by a store from before is not held by the records that
+// name the other, so it can go.
+TEST_P(Records, NamesThatDifferOnlyInCaseAreRefused) {
+    open(MemberStoreContent::Demonstration);
+    PreferencesOpen screen;
+    DataModule_SESSION->DataSetOpen();
+    addSession("Open Day", QDate(2025, 3, 3));
+    // Closed and opened again, so that the briefcase file holds it too.
+    DataModule_SESSION->DataSetClose();
+    DataModule_SESSION->DataSetOpen();
+    TDataModule_APPLICATIONFIELDS& fields = *DataModule_APPLICATIONFIELDS;
+    const auto typeSession = [](const QString& name, bool rename) {
+        if (rename) {
+            ASSERT_TRUE(sessions().locate("ssn_session", "Open Day"));
+            sessions().edit();
+        } else {
+            sessions().append();
+            sessions().fieldByName("ssn_date_start").setAsDate(QDate(2025, 1, 1));
+        }
+        sessions().fieldByName("ssn_session").setAsString(name);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        pd::DataSet* dataSet;
+        QString refusal;
+    } cases[] = {
+        {"a new session in other case", [&] { typeSession("spring quilt show 2024", false); },
+         &sessions(), "A Session of spring quilt show 2024 already exists"},
+        {"a new exact twin", [&] { typeSession("Spring Quilt Show 2024", false); }, &sessions(),
+         "A Session of Spring Quilt Show 2024 already exists"},
+        {"an unused session renamed", [&] { typeSession("SUMMER RETREAT 2024", true); },
+         &sessions(), "A Session of SUMMER RETREAT 2024 already exists"},
+        {"a field in other case",
+         [&] {
+             ASSERT_TRUE(fields.DataSetOpen("UserCustomerRegister"));
+             fields.ClientDataSet().append();
+             fields.ClientDataSet()
+                 .fieldByName("application_field_key")
+                 .setAsString("dietary needs");
+         },
+         &fields.ClientDataSet(), "This record is already present.  Enter a different field."},
+    };
+    const auto storedSessions = store->storedRows("SESSION");
+    const auto storedFields = store->storedRows("APPLICATION_FIELDS");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        const pd::DataSetState typed = c.dataSet->state();
+        EXPECT_EQ(failureOf([&] { c.dataSet->post(); }), c.refusal);
+        EXPECT_EQ(c.dataSet->state(), typed);
+        c.dataSet->cancel();
+    }
+    fields.DataSetClose();
+    DataModule_SESSION->DataSetClose();
+    EXPECT_EQ(store->storedRows("SESSION"), storedSessions);
+    EXPECT_EQ(store->storedRows("APPLICATION_FIELDS"), storedFields);
+
+    // A twin from before, in other case, beside the session that records name.
+    writeRow("SESSION", {{"ssn_key", 99}, {"ssn_session", "spring quilt show 2024"}});
+    DataModule_SESSION->DataSetOpen();
+    ASSERT_TRUE(sessions().locate("ssn_key", 99));
+    ScriptedAnswers answers;
+    answers.answer(Button::Ok);
+    EXPECT_EQ(failureOf([] { sessions().deleteRecord(); }), "(done)");
+    EXPECT_EQ(answers.texts(), QStringList{"Delete Session spring quilt show 2024?"});
+    DataModule_SESSION->DataSetClose();
+    EXPECT_EQ(store->storedRows("SESSION"), storedSessions);
+}
+
 TEST_P(Records, TheSessionChooserStopsOnTheNewestMatchOrEndsOnTheLastRow) {
     open(MemberStoreContent::Empty);
     {
@@ -395,10 +452,19 @@ TEST_P(Records, TheSessionChooserStopsOnTheNewestMatchOrEndsOnTheLastRow) {
         DataModule_SESSION->DataSetOpen();
         addSession("Fair", QDate(2025, 1, 1));
         addPackage("Old fair pass", "5");
-        addSession("Fair", QDate(2025, 9, 1));
-        addPackage("New fair pass", "7");
         addSession("Other", QDate(2025, 5, 1));
     }
+    // A second "Fair", as a store from before session names were kept unique may hold.
+    sessions().append();
+    sessions().fieldByName("ssn_key").setAsInteger(10);
+    sessions().fieldByName("ssn_session").setAsString("Fair");
+    sessions().fieldByName("ssn_date_start").setAsDate(QDate(2025, 9, 1));
+    sessions().post();
+    packages().append();
+    packages().fieldByName("ssnp_key").setAsInteger(10);
+    packages().fieldByName("ssnp_description").setAsString("New fair pass");
+    packages().fieldByName("ssnp_price").setAsString("7");
+    packages().post();
     struct Case {
         QString name;
         QString startReached;

@@ -17,6 +17,7 @@
 #include "records/customer/DataModuleCustomerAddress.h"
 #include "records/customer/DataModuleCustomerUser.h"
 #include "reports/ReportModuleApplication.h"
+#include "screens/DesktopLocale.h"
 #include "screens/FiguresShownWhole.h"
 #include "screens/OrderScreenMoney.h"
 #include "screens/PopupTools.h"
@@ -686,22 +687,27 @@ INSTANTIATE_TEST_SUITE_P(Stores, BidScreenTest,
 // The figures do not depend on the store: the briefcase files only.
 class BidScreenFigures : public BidScreenTest {};
 
-// The largest figure each box, footer and cell can hold is shown whole: the percents as their
-// masks take them, every amount at either end of what the stores keep (the payments take any
-// amount, the charges and totals are worked out up to there), a bid and the bids' sum.
+// The largest figure each box, footer and cell can hold is shown whole on each desktop: the
+// percents as their masks take them, every amount at either end of what the stores keep (the
+// payments take any amount, the charges and totals are worked out up to there), a bid and the
+// bids' sum.
 TEST_P(BidScreenFigures, TheLargestFiguresShowWhole) {
-    onBidScreen([&](TForm_CustomerAuctionItem& screen) {
-        newBid(screen, Spring);
-        expectOrderPercentsShowWhole(screen, bids());
-        for (const auto& [item, bid, shownSum] :
-             {std::tuple{12, "-99999999999.99", "-99999999999.99"},
-              std::tuple{13, "9999999.9999", "-99989999999.99"}}) {
-            addLine(screen, item, bid);
-            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_bid", bid);
-            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_bid", shownSum);
-        }
-        expectOrderAmountsShowWhole(screen, bids());
-    });
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        onBidScreen([&](TForm_CustomerAuctionItem& screen) {
+            newBid(screen, Spring);
+            expectOrderPercentsShowWhole(screen, bids());
+            for (const auto& [item, bid, shownSum] :
+                 {std::tuple{12, "-99999999999.99", "-99999999999.99"},
+                  std::tuple{13, "9999999.9999", "-99989999999.99"}}) {
+                addLine(screen, item, bid);
+                expectCellShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_bid", asShown(bid));
+                expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_bid", asShown(shownSum));
+            }
+            expectOrderAmountsShowWhole(screen, bids());
+        });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BidScreenFigures, ::testing::Values(StoreKind::Briefcase),

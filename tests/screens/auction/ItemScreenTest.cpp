@@ -15,6 +15,7 @@
 #include "records/auction/DataModuleVendorAuctionUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/vendor/DataModuleVendor.h"
+#include "screens/DesktopLocale.h"
 #include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
@@ -205,11 +206,14 @@ TEST_P(AuctionItemScreen, WhatEachMoneyCellShowsIsWhatIsStoredAndEveryRefusalIsS
         const QString item = items().fieldByName("proxy_item_no").asString();
         pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
         QList<MoneyTarget> targets;
-        for (const auto& [cell, field] :
-             {std::pair{"proxy_item_value", "vndr_actn_item_value"},
-              std::pair{"proxy_item_return_percent", "vndr_actn_item_return_percent"},
-              std::pair{"proxy_item_return_minimum", "vndr_actn_item_return_minimum"}})
-            targets.append({MoneyBox::Mask7x2,
+        // The return percent keeps three decimals, the others cents.
+        for (const auto& [cell, field, kind] :
+             {std::tuple{"proxy_item_value", "vndr_actn_item_value", MoneyBox::Mask7x2},
+              std::tuple{"proxy_item_return_percent", "vndr_actn_item_return_percent",
+                         MoneyBox::Mask7x3},
+              std::tuple{"proxy_item_return_minimum", "vndr_actn_item_return_minimum",
+                         MoneyBox::Mask7x2}})
+            targets.append({kind,
                             QString::fromLatin1(field),
                             nullptr,
                             {},
@@ -388,21 +392,31 @@ TEST_F(AuctionItemScreenLayout, ColumnsBoxesAndTheHeightTheyShare) {
     });
 }
 
-// The largest figures an item holds, as the masks take them and at either end of what the
-// stores keep, show whole in their cells or their beginning followed by "…".
-TEST_F(AuctionItemScreenLayout, TheLargestFiguresShowWholeOrTheirBeginning) {
-    onTheAuctionItemScreen(3, [](TForm_VendorAuctionItem& screen) {
-        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
-        items().fieldByName("proxy_item_description").setAsString("Longarm frame");
-        for (const char* field :
-             {"proxy_item_value", "proxy_item_return_percent", "proxy_item_return_minimum"}) {
-            for (const char* value : {"9999999.99", "-99999999999.99", "99999999999.99"}) {
-                items().fieldByName(field).setAsString(value);
-                expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, field, value);
+// The largest figures an item holds show whole on each desktop as the masks take them (the
+// return percent with its three decimals), and at either end of what the stores keep whole or
+// their beginning followed by "…".
+TEST_F(AuctionItemScreenLayout, TheLargestFiguresShowWhole) {
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        onTheAuctionItemScreen(3, [](TForm_VendorAuctionItem& screen) {
+            QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+            items().fieldByName("proxy_item_description").setAsString("Longarm frame");
+            pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
+            for (const auto& [field, largest] :
+                 {std::pair{"proxy_item_value", "9999999.99"},
+                  std::pair{"proxy_item_return_percent", "9999999.999"},
+                  std::pair{"proxy_item_return_minimum", "9999999.99"}}) {
+                items().fieldByName(field).setAsString(largest);
+                expectCellShowsWhole(grid, field, asShown(largest));
+                for (const char* end : {"-99999999999.99", "99999999999.99"}) {
+                    items().fieldByName(field).setAsString(end);
+                    expectCellShowsWholeOrItsBeginning(grid, field, asShown(end));
+                }
             }
-        }
-        QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
-    });
+            QTest::mouseClick(screen.BitBtn_Delete, Qt::LeftButton);
+        });
+    }
 }
 
 } // namespace

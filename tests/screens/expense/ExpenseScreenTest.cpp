@@ -208,46 +208,105 @@ TEST_F(ExpenseScreen, TheFooterComesBackWithTheExpenseWhenANewOneIsCancelled) {
     });
 }
 
-// The largest figure each box, footer and cell can hold is shown whole: a payment and the
-// paid total at either end of what the stores keep, a line's count and price as the masks take
-// them and at the stores' ends, its amount and the lines' sum.
+// The largest figure each box, footer and cell can hold is shown whole on each desktop: a
+// payment and the paid total at either end of what the stores keep, a line's count and price
+// as the masks take them, its amount and the lines' sum.
 TEST_F(ExpenseScreen, TheLargestFiguresShowWhole) {
-    onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
-        clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
-        expenses().fieldByName("vndr_exp_key").setAsString("CK-1205");
-        expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
-        pd::MemTable& lines = DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
-        pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
-        struct Line {
-            const char* description;
-            const char* count;
-            const char* price;
-            const char* shownCount;
-            const char* shownPrice;
-            const char* shownAmount;
-            const char* shownSum;
-        };
-        for (const Line& line : {Line{"Tent", "1", "-99999999999.99", "1.00", "-99999999999.99",
-                                      "-99999999999.99", "-99999999999.99"},
-                                 Line{"Chairs", "9999999.99", "9999.99", "9999999.99", "9999.99",
-                                      "99999900000.00", "-99999.99"},
-                                 Line{"Linens", "-99999999999.99", "0.01", "-99999999999.99",
-                                      "0.01", "-1000000000.00", "-1000099999.99"}}) {
-            SCOPED_TRACE(line.description);
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+            clickNavigator(screen.DBNavigator1, pw::NavigateButton::Insert);
+            expenses().fieldByName("vndr_exp_key").setAsString("CK-1205");
+            expenses().fieldByName("vndr_exp_session").setAsString("Autumn Fiber Festival 2024");
+            pd::MemTable& lines =
+                DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+            pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
+            struct Line {
+                const char* description;
+                const char* count;
+                const char* price;
+                const char* shownPrice;
+                const char* shownAmount;
+                const char* shownSum;
+            };
+            for (const Line& line :
+                 {Line{"Tent", "1", "9999999.99", "9999999.99", "9999999.99", "9999999.99"},
+                  Line{"Chairs", "9999999", "9000", "9000.00", "89999991000.00",
+                       "90009990999.99"}}) {
+                SCOPED_TRACE(line.description);
+                QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+                lines.fieldByName("proxy_item_description").setAsString(line.description);
+                lines.fieldByName("proxy_item_count").setAsString(line.count);
+                lines.fieldByName("proxy_item_price").setAsString(line.price);
+                expectCellShowsWhole(grid, "proxy_item_count", QString::fromLatin1(line.count));
+                expectCellShowsWhole(grid, "proxy_item_price", asShown(line.shownPrice));
+                expectCellShowsWhole(grid, "proxy_calc_extended", asShown(line.shownAmount));
+                expectFooterShowsWhole(grid, "proxy_calc_extended", asShown(line.shownSum));
+            }
+            expectPaymentsShowWhole(
+                expenses(),
+                {screen.wwDBEdit_PayCash, screen.wwDBEdit_PayCredit, screen.wwDBEdit_PayOther},
+                *screen.wwDBEdit_PayTotalAmt);
+        });
+    }
+}
+
+// Bounds before sums: an expense's lines keep the registration's bound. A count and price whose
+// line, or whose line with the others (472.50 here), lies beyond what the stores keep is
+// refused with the range message as the price leaves its cell, or as Post settles the cell
+// still being typed, before the pay question; the footer never counts it and nothing is
+// stored. A line just within the bound is taken.
+TEST_F(ExpenseScreen, ALineBeyondTheBoundIsRefusedBeforeTheFooterOrThePayQuestionCountIt) {
+    const QString beyond = QStringLiteral("Amount must lie between -99,999,999,999.99 and "
+                                          "99,999,999,999.99, also summed over the lines.");
+    const struct {
+        const char* count;
+        const char* price;
+        bool posted; // the price cell not left: Post settles it
+        bool refused;
+        const char* footer;
+    } cases[] = {
+        {"10000", "9999999.99", false, true, "472.50"},
+        {"10000", "9999999.99", true, true, "472.50"},
+        {"9999999", "9999999.99", false, true, "472.50"},
+        {"10000", "9999999.94", false, false, "99999999872.50"},
+    };
+    const auto before = store.storedRows("VENDOR_EXPENSE_DETAIL");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " x " + c.price + (c.posted ? " posted" : ""));
+        onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
+            pd::MemTable& lines =
+                DataModule_VENDOREXPENSEDETAIL->kbmMemTable_VendorExpenseDetailProxy;
+            pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+            QLabel* statusLine = screen.fcStatusBar1->Panel_Status_MainText;
             QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
-            lines.fieldByName("proxy_item_description").setAsString(line.description);
-            lines.fieldByName("proxy_item_count").setAsString(line.count);
-            lines.fieldByName("proxy_item_price").setAsString(line.price);
-            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_count", line.shownCount);
-            expectCellShowsWholeOrItsBeginning(grid, "proxy_item_price", line.shownPrice);
-            expectCellShowsWholeOrItsBeginning(grid, "proxy_calc_extended", line.shownAmount);
-            expectFooterShowsWhole(grid, "proxy_calc_extended", line.shownSum);
-        }
-        expectPaymentsShowWhole(
-            expenses(),
-            {screen.wwDBEdit_PayCash, screen.wwDBEdit_PayCredit, screen.wwDBEdit_PayOther},
-            *screen.wwDBEdit_PayTotalAmt);
-    });
+            lines.fieldByName("proxy_item_description").setAsString("Tents");
+            const int row = grid->currentIndex().row();
+            EXPECT_EQ(
+                enterIntoCell(grid, row, "proxy_item_count", statusLine, {c.count, false}).said,
+                QStringList());
+            ScriptedAnswers answers;
+            answers.answer(Button::Cancel);
+            QStringList said;
+            if (c.posted) {
+                typeCellAndStay(grid, row, grid->columnOfField("proxy_item_price"), c.price);
+                said << failureOf([&] {
+                    clickWithoutTakingTheFocus(
+                        screen.DBNavigator1->button(pw::NavigateButton::Post));
+                    QApplication::processEvents();
+                });
+                said.removeAll(QStringLiteral("(done)"));
+                EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+            } else {
+                said =
+                    enterIntoCell(grid, row, "proxy_item_price", statusLine, {c.price, false}).said;
+            }
+            EXPECT_EQ(said, c.refused ? QStringList{beyond} : QStringList());
+            EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), c.footer);
+        });
+    }
+    EXPECT_EQ(store.storedRows("VENDOR_EXPENSE_DETAIL"), before);
 }
 
 TEST_F(ExpenseScreen, AReceiptOfAVendorWithoutExpensesPrintsNothingAndLeavesNothingFilled) {
@@ -308,9 +367,10 @@ protected:
 
 // Each amount typed or pasted into the payments and into a line's count and price, left with
 // Tab: what the box shows is what the store holds after the post, and each box said why,
-// naming itself, whenever it did not take what was typed. The count and the price take cents
-// as they keep them: a third decimal is refused as it is typed, never by a box after the
-// cell is left. Count and price go into two lines, so no line's amount passes the bound.
+// naming itself, whenever it did not take what was typed. The price takes cents as it keeps
+// them, the count a whole number as the amount counts it: a decimal more is refused as it is
+// typed, never by a box after the cell is left. Count and price go into two lines, so no
+// line's amount passes the bound.
 TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsSaid) {
     onTheExpenseScreen(6, [&](TForm_VendorExpense& screen) {
         ASSERT_EQ(expenses().fieldByName("vndr_exp_key").asString(), "CK-0720");
@@ -326,7 +386,7 @@ TEST_P(ExpenseScreenStores, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIs
             {MoneyBox::Mask7x2, "vndr_exp_paid_cash_amt", screen.wwDBEdit_PayCash, cents},
             {MoneyBox::Mask7x2, "vndr_exp_paid_credit_amt", screen.wwDBEdit_PayCredit, cents},
             {MoneyBox::Mask7x2, "vndr_exp_paid_other_amt", screen.wwDBEdit_PayOther, cents},
-            {MoneyBox::Mask7x2,
+            {MoneyBox::WholeCount7,
              "vndr_exp_det_item_count",
              nullptr,
              {},

@@ -18,11 +18,13 @@
 #include "program/ProgramFolders.h"
 #include "program/ScreenCodes.h"
 #include "records/MemberTestStore.h"
+#include "records/StepFailure.h"
 #include "records/applicationfields/DataModuleApplicationFields.h"
 #include "records/business/DataModuleBusiness.h"
 #include "records/business/DataModuleBusinessUser.h"
 #include "records/session/DataModuleSession.h"
 #include "records/session/DataModuleSessionPackage.h"
+#include "screens/DesktopLocale.h"
 #include "screens/FiguresShownWhole.h"
 #include "screens/MoneyEntry.h"
 #include "screens/PopupTools.h"
@@ -394,19 +396,21 @@ TEST_P(Preferences, APriceNoLineWouldTakeIsRefusedOnceAndNothingChanges) {
         } cases[] = {
             {"999999999999999999",
              "'999999999999999999' is not a valid currency value for field 'Price'"},
-            // The group separator is skipped as it is typed.
-            {"12,50abc", "'1250abc' is not a valid currency value for field 'Price'"},
+            // The group separator stands only before a group of three digits.
+            {"12,50abc", "'12,50abc' is not a valid value for Price: \",\" stands only before a "
+                         "group of three digits of the whole part, as in 1,234,567.50. Price "
+                         "keeps its earlier value."},
             // No more decimals than the column shows.
             {"0.0000001",
              "'0.0000001' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"0.125",
              "'0.125' is not a valid value for field 'Price'. At most 2 decimals are allowed"},
             {"100000000000", "'100000000000' is not a valid value for field 'Price'. The allowed "
-                             "range is 0 to 9999999.99"},
+                             "range is 0 to 9,999,999.99"},
             {"10000000", "'10000000' is not a valid value for field 'Price'. The allowed range "
-                         "is 0 to 9999999.99"},
+                         "is 0 to 9,999,999.99"},
             {"-5", "'-5' is not a valid value for field 'Price'. The allowed range is 0 to "
-                   "9999999.99"},
+                   "9,999,999.99"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -511,21 +515,27 @@ TEST_P(Preferences, TheSalesTaxPercentTakesAPercentAndNothingElse) {
               "6.125");
 }
 
-// The largest prices a package holds, at either end of what the stores keep, show whole in
-// their cell or their beginning followed by "…".
-TEST_P(PreferencesOnFiles, ThePackagePriceShowsWholeOrItsBeginning) {
-    ScreenSession s;
-    auto* packagePage = s.summerRetreatPackages();
-    ASSERT_NE(packagePage, nullptr);
-    pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
-    ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
-    for (const auto& [price, shown] : MoneyEnds) {
-        if (packages.state() == pd::DataSetState::dsBrowse)
-            packages.edit();
-        packages.fieldByName("ssnp_price").setAsCurrency(price);
-        expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price", shown);
+// The largest price a package takes shows whole in its cell on each desktop; at either end of
+// what the stores keep, whole or its beginning followed by "…".
+TEST_P(PreferencesOnFiles, ThePackagePriceShowsWhole) {
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        ScreenSession s;
+        auto* packagePage = s.summerRetreatPackages();
+        ASSERT_NE(packagePage, nullptr);
+        pd::ClientDataSet& packages = DataModule_SESSIONPACKAGE->ClientDataSet();
+        ASSERT_TRUE(packages.locate("ssnp_description", "Lodge Room Upgrade"));
+        packages.edit();
+        packages.fieldByName("ssnp_price").setAsString("9999999.99");
+        expectCellShowsWhole(*packagePage->wwDBGrid_Framed, "ssnp_price", asShown("9999999.99"));
+        for (const auto& [price, shown] : MoneyEnds) {
+            packages.fieldByName("ssnp_price").setAsCurrency(price);
+            expectCellShowsWholeOrItsBeginning(*packagePage->wwDBGrid_Framed, "ssnp_price",
+                                               asShown(shown));
+        }
+        packages.cancel();
     }
-    packages.cancel();
 }
 
 // ---- pending edits ------------------------------------------------------------------------------
@@ -729,6 +739,56 @@ TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
                         row.value("cstmr_ord_user_value_key").toString());
     EXPECT_EQ(fourteen.keys(), (QStringList{"Diet X", "Referred By"}));
     EXPECT_EQ(fourteen.value("Diet X"), "Vegetarian");
+}
+
+// A name typed in other case beside one that is there is refused on its page with the
+// repeated-key box, and the row stays as typed.
+TEST_P(Preferences, ANameInOtherCaseBesideOneThereIsRefusedOnItsPage) {
+    const QStringList sessionsBefore = [&] {
+        QStringList names;
+        for (const QVariantMap& row : store->storedRows("SESSION"))
+            names << row.value("ssn_session").toString();
+        return names;
+    }();
+    {
+        ScreenSession s;
+        s.choose("Control", "Session");
+        auto* sessionPage = s.page<TFrame_ControlSession>();
+        ASSERT_NE(sessionPage, nullptr);
+        s.click(pw::NavigateButton::Insert);
+        {
+            s.typeCell(sessionPage->wwDBGrid_Framed,
+                       sessionPage->wwDBGrid_Framed->currentIndex().row(), "ssn_session",
+                       "summer retreat 2024");
+            EXPECT_EQ(failureOf([&] { s.click(pw::NavigateButton::Post); }),
+                      "A Session of summer retreat 2024 already exists");
+            EXPECT_EQ(DataModule_SESSION->ClientDataSet().state(), pd::DataSetState::dsInsert);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        s.choose("User Defined", "Member Register");
+        auto* fieldPage = s.page<TFrame_UserCustomerRegister>();
+        ASSERT_NE(fieldPage, nullptr);
+        s.click(pw::NavigateButton::Insert);
+        {
+            s.typeCell(fieldPage->wwDBGrid_Framed, fieldPage->wwDBGrid_Framed->currentIndex().row(),
+                       "application_field_key", "DIETARY NEEDS");
+            EXPECT_EQ(failureOf([&] { s.click(pw::NavigateButton::Post); }),
+                      "This record is already present.  Enter a different field.");
+            EXPECT_EQ(DataModule_APPLICATIONFIELDS->ClientDataSet().state(),
+                      pd::DataSetState::dsInsert);
+            s.click(pw::NavigateButton::Cancel);
+        }
+        s.close();
+    }
+    store->restart();
+    QStringList sessions;
+    for (const QVariantMap& row : store->storedRows("SESSION"))
+        sessions << row.value("ssn_session").toString();
+    EXPECT_EQ(sessions, sessionsBefore);
+    EXPECT_TRUE(store
+                    ->storedRows("APPLICATION_FIELDS", "application_field_key",
+                                 QStringLiteral("DIETARY NEEDS"))
+                    .isEmpty());
 }
 
 TEST_P(PreferencesOnFiles, WithoutSessionsThePackagePageIsReadOnly) {

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace pavilo::test;
@@ -496,41 +497,124 @@ TEST_P(RegistrationScreen, WhatEachMoneyBoxShowsIsWhatIsStoredAndEveryRefusalIsS
     });
 }
 
-// An amount typed into Pay Cash as the desktop's locale writes it, group separator and all, is
-// the amount stored: the separator is skipped as it is typed, never taken for the end of the
-// amount.
-TEST_P(RegistrationScreen, AnAmountTypedAsTheLocaleWritesItIsStoredWhole) {
-    const QLocale desktops[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
-                                QLocale(QLocale::English, QLocale::UnitedKingdom),
-                                QLocale(QLocale::German, QLocale::Germany)};
-    for (const QLocale& locale : desktops) {
-        SCOPED_TRACE(locale.name().toStdString());
-        {
-            const DesktopLocale desktop(locale);
-            const QString typed = QStringLiteral("1") + locale.groupSeparator() +
-                                  QStringLiteral("234") + locale.decimalPoint() +
-                                  QStringLiteral("50");
-            onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
-                ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
-                pw::DBEdit* cash = screen.wwDBEdit_PayCash;
-                cash->setFocus();
-                cash->selectAll();
-                QTest::keyClicks(cash, typed);
-                QTest::keyClick(cash, Qt::Key_Tab);
-                EXPECT_EQ(failureOf([] { QApplication::processEvents(); }), "(done)");
-                EXPECT_EQ(cash->text(),
-                          QStringLiteral("1234") + locale.decimalPoint() + QStringLiteral("50"))
-                    << typed.toStdString();
+// A separator only where it belongs: the desktop's group separator, typed or pasted into a
+// money box or a line's price, is taken before a group of three digits of the whole part and
+// skipped; anywhere else the key is refused where it is typed (said in the status line), or,
+// where the text might still have become one the box takes, the box refuses it when it is left
+// and keeps its value. What each shows after Tab is what the post stores. The footer writes
+// the desktop's decimal point, as the cells above it do.
+TEST_P(RegistrationScreen, TheGroupSeparatorIsTakenOnlyWhereTheDesktopWritesIt) {
+    struct Case {
+        const char* widget;
+        const char* entered;
+        bool pasted;
+        const char* kept; // "" where the widget keeps its value
+        bool said;
+    };
+    const struct {
+        QLocale locale;
+        const char* footer; // before the cases; nullptr: not looked at
+        std::vector<Case> cases;
+    } desktops[] = {
+        {QLocale(QLocale::German, QLocale::Germany),
+         "67,00",
+         {{"Pay Cash", "1.234,50", false, "1234.5", false},
+          {"Pay Cash", "62.50", false, "", true},
+          {"Pay Cash", "62.50", true, "", true},
+          {"Sales Tax", "7.5", false, "7", true},
+          {"Price", "62.50", false, "", true},
+          {"Price", "1.234,5", false, "1234.5", false}}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         nullptr,
+         {{"Pay Cash", "12,50", false, "", true},
+          {"Pay Cash", "1,234.50", true, "1234.5", false},
+          {"Discount", "1,5", false, "1", true},
+          {"Price", "12,345.6789", false, "12345.6789", false}}},
+    };
+    for (const auto& desktop : desktops) {
+        SCOPED_TRACE(desktop.locale.name().toStdString());
+        const DesktopLocale onDesktop(desktop.locale);
+        onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+            ASSERT_EQ(orders().fieldByName("cstmr_ord_key").asInteger(), 1);
+            pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+            if (desktop.footer)
+                EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), desktop.footer);
+            const QString line = QStringLiteral("Show Admission - 3 Day");
+            const std::map<std::string, std::pair<pw::DBEdit*, const char*>> boxes = {
+                {"Pay Cash", {screen.wwDBEdit_PayCash, "cstmr_ord_paid_cash_amt"}},
+                {"Discount", {screen.wwDBEdit_DiscountPrcnt, "cstmr_ord_discnt_prcnt"}},
+                {"Sales Tax", {screen.wwDBEdit_SalesTaxPrcnt, "cstmr_ord_sale_tax_prcnt"}}};
+            QLabel* statusLine = screen.fcStatusBar1->Panel_Status_MainText;
+            for (const Case& c : desktop.cases) {
+                SCOPED_TRACE(std::string(c.widget) + " " + c.entered);
+                const auto box = boxes.find(c.widget);
+                const int row = rowOf(grid, "proxy_description", line);
+                const QString before = box != boxes.end()
+                                           ? box->second.first->text()
+                                           : grid->model()
+                                                 ->index(row, grid->columnOfField("proxy_price"))
+                                                 .data()
+                                                 .toString();
+                const Entered entered =
+                    box != boxes.end()
+                        ? enterIntoBox(box->second.first, statusLine, {c.entered, c.pasted})
+                        : enterIntoCell(grid, row, "proxy_price", statusLine,
+                                        {c.entered, c.pasted});
+                const QString kept = *c.kept ? QString::fromLatin1(c.kept) : decimalOf(before);
+                EXPECT_EQ(decimalOf(entered.shown), kept) << entered.shown.toStdString();
+                EXPECT_EQ(!entered.said.isEmpty(), c.said) << entered.said.join('|').toStdString();
+                if (c.said)
+                    EXPECT_TRUE(entered.said.join('|').contains(entered.caption))
+                        << entered.said.join('|').toStdString();
                 ScriptedAnswers payQuestion;
                 payQuestion.answer(Button::Ok);
-                clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
-                EXPECT_EQ(orders().state(), pd::DataSetState::dsBrowse);
-            });
-        }
-        const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
-        ASSERT_EQ(stored.size(), 1);
-        EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+                // A refused paste changed nothing: there is nothing to post.
+                if (orders().state() != pd::DataSetState::dsBrowse)
+                    clickNavigator(screen.DBNavigator1, pw::NavigateButton::Post);
+                ASSERT_EQ(orders().state(), pd::DataSetState::dsBrowse);
+                if (box != boxes.end()) {
+                    EXPECT_EQ(storedDecimal(orders().fieldByName(box->second.second).value()),
+                              kept);
+                } else {
+                    ASSERT_TRUE(lines().locate("proxy_description", line));
+                    EXPECT_EQ(storedDecimal(lines().fieldByName("proxy_price").value()), kept);
+                }
+            }
+        });
     }
+    const auto stored = store->storedRows("CUSTOMER_ORDER", "cstmr_ord_key", 1);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(storedDecimal(stored.first().value("cstmr_ord_paid_cash_amt")), "1234.5");
+    bool priced = false;
+    for (const QVariantMap& row : store->storedRows("CUSTOMER_ORDER_DETAIL", "cstmr_ord_key", 1))
+        if (row.value("cstmr_ord_det_description").toString() == "Show Admission - 3 Day")
+            priced = storedDecimal(row.value("cstmr_ord_det_price")) == "12345.6789";
+    EXPECT_TRUE(priced);
+}
+
+// Bounds before sums: a line's count and price whose amount lies beyond what the stores keep
+// (999,999,999 x 9,999,999.9999) is refused as the price leaves its cell, with the range
+// message written as the desktop writes numbers. The line keeps no such price, so the footer
+// and the total never leave it out.
+TEST_P(RegistrationScreen, ALineBeyondTheBoundIsRefusedAsItsCellIsLeft) {
+    const DesktopLocale desktop(QLocale(QLocale::German, QLocale::Germany));
+    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+        pw::DBGrid* grid = screen.wwDBGrid_OrderItems;
+        const QString footer = grid->columnFooter("PROXY_CALC_EXTENDED");
+        QTest::mouseClick(screen.BitBtn_Add, Qt::LeftButton);
+        lines().fieldByName("proxy_description").setAsString("Tour");
+        const int row = grid->currentIndex().row();
+        QLabel* statusLine = screen.fcStatusBar1->Panel_Status_MainText;
+        EXPECT_EQ(enterIntoCell(grid, row, "proxy_count", statusLine, {"999999999", false}).said,
+                  QStringList());
+        const Entered price =
+            enterIntoCell(grid, row, "proxy_price", statusLine, {"9999999,9999", false});
+        EXPECT_EQ(price.said, QStringList{"Amount must lie between -99.999.999.999,99 and "
+                                          "99.999.999.999,99, also summed over the lines."});
+        EXPECT_TRUE(lines().fieldByName("proxy_price").isNull());
+        EXPECT_EQ(lines().fieldByName("proxy_calc_extended").asCurrency(), pavilo::Currency());
+        EXPECT_EQ(grid->columnFooter("PROXY_CALC_EXTENDED"), footer);
+    });
 }
 
 // A package price no line's price cell takes (-5.00, held by the store from before) comes with
@@ -656,44 +740,44 @@ INSTANTIATE_TEST_SUITE_P(Stores, RegistrationScreen,
 // The figures do not depend on the store: the briefcase files only.
 class RegistrationScreenFigures : public RegistrationScreen {};
 
-// The largest figure each box, footer and cell can hold is shown whole: the percents as their
-// masks take them, every amount at either end of what the stores keep (a discount or tax
-// worked out from a percent, a total and a pay total reach that far), a line's largest price,
-// count and amount, and the lines' sum in the footer.
+// The largest figure each box, footer and cell can hold is shown whole on each desktop: the
+// percents as their masks take them, every amount at either end of what the stores keep (a
+// discount or tax worked out from a percent, a total and a pay total reach that far), a line's
+// largest price, count and amount, and the lines' sum in the footer.
 TEST_P(RegistrationScreenFigures, TheLargestFiguresShowWhole) {
-    onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
-        QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert), Qt::LeftButton);
-        orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
-        expectOrderPercentsShowWhole(screen, orders());
+    for (const char* name : FigureDesktops) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        onRegistrationScreen(6, [&](TForm_CustomerRegistration& screen) {
+            QTest::mouseClick(screen.DBNavigator1->button(pw::NavigateButton::Insert),
+                              Qt::LeftButton);
+            orders().fieldByName("cstmr_ord_session").setAsString("Spring Quilt Show 2024");
+            expectOrderPercentsShowWhole(screen, orders());
 
-        struct Line {
-            const char* description;
-            const char* price;
-            int count;
-            const char* shownPrice;
-            const char* shownAmount;
-            const char* shownSum;
-        };
-        for (const Line& line :
-             {Line{"Banquet", "9999999.9999", 9999, "9999999.9999", "99989999999.00",
-                   "99989999999.00"},
-              Line{"Workshop", "0.0001", 999999999, "0.0001", "100000.00", "99990099999.00"},
-              Line{"Tour", "1234.5678", 7, "1234.5678", "8641.97", "99990108640.97"}}) {
-            SCOPED_TRACE(line.description);
-            addLine(line.description, line.price, line.count);
-            ASSERT_TRUE(lines().locate("proxy_description", line.description));
-            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_price",
-                                               line.shownPrice);
-            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_count",
-                                               QString::number(line.count));
-            expectCellShowsWholeOrItsBeginning(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
-                                               line.shownAmount);
-            expectFooterShowsWhole(*screen.wwDBGrid_OrderItems, "proxy_calc_extended",
-                                   line.shownSum);
-        }
+            struct Line {
+                const char* description;
+                const char* price;
+                int count;
+                const char* shownAmount;
+                const char* shownSum;
+            };
+            for (const Line& line :
+                 {Line{"Banquet", "9999999.9999", 9999, "99989999999.00", "99989999999.00"},
+                  Line{"Workshop", "0.0001", 999999999, "100000.00", "99990099999.00"},
+                  Line{"Tour", "1234.5678", 7, "8641.97", "99990108640.97"}}) {
+                SCOPED_TRACE(line.description);
+                addLine(line.description, line.price, line.count);
+                ASSERT_TRUE(lines().locate("proxy_description", line.description));
+                pw::DBGrid& grid = *screen.wwDBGrid_OrderItems;
+                expectCellShowsWhole(grid, "proxy_price", asShown(line.price));
+                expectCellShowsWhole(grid, "proxy_count", QString::number(line.count));
+                expectCellShowsWhole(grid, "proxy_calc_extended", asShown(line.shownAmount));
+                expectFooterShowsWhole(grid, "proxy_calc_extended", asShown(line.shownSum));
+            }
 
-        expectOrderAmountsShowWhole(screen, orders());
-    });
+            expectOrderAmountsShowWhole(screen, orders());
+        });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistrationScreenFigures, ::testing::Values(StoreKind::Briefcase),
