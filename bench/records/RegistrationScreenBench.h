@@ -147,6 +147,23 @@ private:
     std::vector<std::function<void()>> releases_;
 };
 
+// Empty when the registration screen shows the bench member's registrations, the newest first,
+// and the lines of the first; otherwise what it shows instead.
+inline std::string wrongRegistrationsShown() {
+    pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
+    if (registrations.recordCount() != RegistrationsPerMember)
+        return "the screen shows " + std::to_string(registrations.recordCount()) +
+               " registrations of the member";
+    const int newest = BenchMember * RegistrationsPerMember;
+    if (registrations.fieldByName("cstmr_ord_key").asInteger() != newest)
+        return "the screen does not stand on the member's newest registration";
+    const int lines =
+        DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy.recordCount();
+    if (lines != grown_show::LinesPerRegistration)
+        return "the screen shows " + std::to_string(lines) + " lines of the registration";
+    return {};
+}
+
 // The registration screen as the member screen shows it: created, then stored in its global.
 class OpenScreen {
 public:
@@ -167,28 +184,18 @@ public:
         Form_CustomerRegistration = nullptr;
         screen_.reset();
     }
-    // Empty when the screen shows the bench member's registrations, the newest first, and the
-    // lines of the first; otherwise what it shows instead.
-    std::string wrongContents() const {
-        pd::ClientDataSet& registrations = DataModule_CUSTOMERORDER->ClientDataSet_CustomerOrder;
-        if (registrations.recordCount() != RegistrationsPerMember)
-            return "the screen shows " + std::to_string(registrations.recordCount()) +
-                   " registrations of the member";
-        const int newest = BenchMember * RegistrationsPerMember;
-        if (registrations.fieldByName("cstmr_ord_key").asInteger() != newest)
-            return "the screen does not stand on the member's newest registration";
-        const int lines =
-            DataModule_CUSTOMERORDERDETAIL->kbmMemTable_CustomerOrderDetailProxy.recordCount();
-        if (lines != grown_show::LinesPerRegistration)
-            return "the screen shows " + std::to_string(lines) + " lines of the registration";
-        return {};
-    }
+    // Empty when the screen shows the bench member's registrations as it should.
+    std::string wrongContents() const;
     TForm_CustomerRegistration& operator*() const { return *screen_; }
     TForm_CustomerRegistration* operator->() const { return screen_.get(); }
 
 private:
     std::unique_ptr<TForm_CustomerRegistration> screen_;
 };
+
+inline std::string OpenScreen::wrongContents() const {
+    return wrongRegistrationsShown();
+}
 
 // One edit of the current registration posted through the navigator; empty when the
 // registration then holds it, else what is wrong.

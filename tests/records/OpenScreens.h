@@ -76,6 +76,8 @@ public:
         DataModule_CUSTOMER->DataSetClose();
         Form_CustomerRegistration = nullptr;
     }
+    RegistrationScreen(const RegistrationScreen&) = delete;
+    RegistrationScreen& operator=(const RegistrationScreen&) = delete;
 
 private:
     QWidget screen_;

@@ -17,7 +17,6 @@
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/registration/RegistrationModules.h"
-#include "records/registration/RegistrationScreenModules.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,7 +21,7 @@
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/registration/DataModuleCustomerOrderUser.h"
 #include "records/registration/RegistrationModules.h"
-#include "records/registration/RegistrationScreenModules.h"
+#include "records/OpenScreens.h"
 #include "records/session/DataModuleSession.h"
 
 #include <QFile>
