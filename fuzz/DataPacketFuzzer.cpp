@@ -39,8 +39,9 @@ bool sameRows(const std::vector<DataRowPtr>& one, const std::vector<DataRowPtr>&
     if (one.size() != other.size())
         return false;
     for (size_t i = 0; i < one.size(); ++i) {
-        if (one[i]->status != other[i]->status || !sameValues(one[i]->values, other[i]->values) ||
-            !sameValues(one[i]->original, other[i]->original))
+        if (one[i]->status != other[i]->status ||
+            !sameValues(one[i]->values.toVector(), other[i]->values.toVector()) ||
+            !sameValues(one[i]->original.values(), other[i]->original.values()))
             return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // The bid screen over 20,000 auction items in 40 sessions (the demonstration show's briefcase
 // files with the items and sessions added): opening the screen, choosing a session for a new
 // transaction, and posting a bid line (its item's flag set and the item leaving the list). The
-// opening is also timed on 100,000 items (the argument: the items), to show how it grows.
+// opening is also timed on 100,000 items (the argument: the items), to show how it grows. The
+// program's start (its check of the files) runs before.
 #include "../BenchDefinition.h"
 #include "../BenchFolder.h"
 #include "../BenchMain.h"
@@ -32,8 +33,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <stdexcept>
 
 namespace pd = pavilo::data;
 
@@ -107,6 +110,9 @@ public:
         add(DataModule_VENDORAUCTIONITEM, new TDataModule_VENDORAUCTIONITEM());
         add(DataModule_SESSION, new TDataModule_SESSION());
         add(DataModule_SESSIONPACKAGE, new TDataModule_SESSIONPACKAGE());
+        // The start's check of the files, as the program's.
+        if (!DataModule_BRIEFCASECONTAINER->LocalDataSetsAccessible())
+            throw std::runtime_error("the start refused the show's files");
         DataModule_Database->GetPhysicalSizesForTableCreation();
         DataModule_CUSTOMER->DataSetOpen();
         DataModule_CUSTOMER->ClientDataSet_Customer.locate("cstmr_key", 9);
@@ -157,11 +163,19 @@ public:
     std::unique_ptr<TForm_CustomerAuctionItem> screen;
 };
 
+// Each iteration one opening and close of the screen; the first opening after the start (which
+// checked the files, as the program's does) is also given on its own (first_ms).
 void BM_OpenTheBidScreen(benchmark::State& state) {
     Program program(static_cast<int>(state.range(0)) / Sessions);
+    double firstMs = -1;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         auto bids = std::make_unique<BidScreen>();
-        state.PauseTiming();
+        const double took = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(took);
+        if (firstMs < 0)
+            firstMs = took * 1000;
         // The items as the program holds them: all read, none pending from the set-up.
         const pd::ClientDataSet& items =
             DataModule_VENDORAUCTIONITEM->ClientDataSet_VendorAuctionItem;
@@ -170,12 +184,13 @@ void BM_OpenTheBidScreen(benchmark::State& state) {
             break;
         }
         bids.reset();
-        state.ResumeTiming();
     }
+    state.counters["first_ms"] = firstMs;
 }
 PAVILO_BENCHMARK(BM_OpenTheBidScreen)
     ->Arg(Items)
     ->Arg(bench_main::size(100000, Sessions * 4))
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_ChooseASessionForANewBid(benchmark::State& state) {

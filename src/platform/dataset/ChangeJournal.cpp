@@ -50,11 +50,13 @@ struct Descriptor {
     }
 };
 
-bool sameValues(std::span<const QVariant> a, std::span<const QVariant> b, const FieldDefs& fields) {
+// A stored row's values against an entry's (a stored row's, or values as a list).
+template <typename Values>
+bool sameValues(const RowValues& a, const Values& b, const FieldDefs& fields) {
     for (int c = 0; c < fields.count(); ++c) {
         const auto slot = static_cast<size_t>(c);
-        const QVariant& x = slot < a.size() ? a[slot] : QVariant();
-        const QVariant& y = slot < b.size() ? b[slot] : QVariant();
+        const QVariant x = slot < a.size() ? a[slot].toVariant() : QVariant();
+        const QVariant y = slot < b.size() ? QVariant(b[slot]) : QVariant();
         if (x.isNull() != y.isNull())
             return false;
         if (!x.isNull() && !values::equal(x, y, fields[c].dataType))
@@ -74,7 +76,7 @@ void applyEntry(const QByteArray& payload, int number, const QString& journal, D
     }
     if (!fits)
         fail(journal, QStringLiteral("entry %1 does not have the fields of the file").arg(number));
-    const auto find = [&](std::span<const QVariant> values) {
+    const auto find = [&](const auto& values) {
         const auto it =
             std::find_if(rows.rows.begin(), rows.rows.end(), [&](const DataRowPtr& row) {
                 return sameValues(row->values, values, rows.fields);
@@ -92,7 +94,7 @@ void applyEntry(const QByteArray& payload, int number, const QString& journal, D
             rows.rows.push_back(std::move(change));
             break;
         case RowStatus::Modified:
-            (*find(change->original))->values = change->values.take();
+            (*find(change->original.values()))->values = change->values.take();
             break;
         default:
             fail(journal, QStringLiteral("entry %1 holds a row without a change").arg(number));

@@ -406,7 +406,7 @@ void ClientDataSet::rowDeleted(DataRowPtr row, std::size_t place) {
     if (!logChanges || row->status == RowStatus::Inserted)
         return;
     if (row->status == RowStatus::Modified)
-        row->values = std::move(row->original);
+        row->values = row->original.take();
     row->values.resize(static_cast<size_t>(columns().count()));
     row->original.clear();
     row->status = RowStatus::Deleted;
@@ -549,7 +549,7 @@ void ClientDataSet::revert(DataRow* row) {
         removeRow(*row);
         break;
     case RowStatus::Modified: {
-        std::vector<QVariant> original = std::move(row->original);
+        std::vector<QVariant> original = row->original.take();
         original.resize(row->values.size());
         row->values = std::move(original);
         row->original.clear();

@@ -35,6 +35,7 @@ DataPacket parseDataPacket(const QByteArray& bytes, const QString& sourceName);
 // them (rows, then deleted rows, counted from 1) and its first field's value, so that the
 // person can find it ("row 42 (cstmr_key 42)").
 QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant> values);
+QString describeRow(int place, const FieldDefs& fields, const RowValues& values);
 
 // A row's place in its dataset, when the packet holds only some of its rows.
 using RowPlace = std::function<int(const DataRow& row)>;

@@ -17,6 +17,9 @@ bool blank(const QVariant& value) {
     return value.isNull() ||
            (value.metaType() == QMetaType::fromType<QString>() && value.toString().isEmpty());
 }
+bool blank(const Cell& value) {
+    return value.isNull() || (value.kind() == Cell::Kind::String && value.text().isEmpty());
+}
 
 // Keys are compared as the texts of their values joined by this character.
 constexpr char16_t KeySeparator = 0x1F;
@@ -44,7 +47,7 @@ std::vector<size_t> keyColumns(const KeyedRows& table, const QStringList& key,
 }
 
 QVariant keyValue(const DataRow& row, size_t column) {
-    return column < row.values.size() ? row.values[column] : QVariant();
+    return column < row.values.size() ? row.values[column].toVariant() : QVariant();
 }
 
 [[noreturn]] void refuseBlank(const KeyedRows& table, const PacketKey& packetKey, int place,
@@ -106,6 +109,15 @@ public:
             add(QStringView(value.toString()));
         }
     }
+    // The same for a stored value, read in place where its kind allows.
+    void addTextOf(const Cell& value) {
+        if (value.kind() == Cell::Kind::String)
+            add(value.text());
+        else if (value.kind() == Cell::Kind::Int || value.kind() == Cell::Kind::LongLong)
+            addDigitsOf(value.integer());
+        else
+            addTextOf(value.toVariant());
+    }
     quint64 value() const { return hash_; }
 
 private:
@@ -129,14 +141,13 @@ bool mayRepeat(const KeyedRows& table, const PacketKey& packetKey,
     int place = 0;
     const DataRow* blankRow = nullptr;
     size_t blankField = 0;
-    const QVariant absent;
+    const Cell absent;
     for (const DataRowPtr& row : table.rows) {
         ++place;
         KeyTextHash hash;
         bool whole = true;
         for (size_t i = 0; i < columns.size() && whole; ++i) {
-            const QVariant& value =
-                columns[i] < row->values.size() ? row->values[columns[i]] : absent;
+            const Cell& value = columns[i] < row->values.size() ? row->values[columns[i]] : absent;
             whole = !blank(value);
             if (i > 0)
                 hash.add(KeySeparator);

@@ -77,7 +77,10 @@ public:
 
 private:
     void writeRow(const DataRow& row, bool deleted);
-    void writeElement(std::span<const QVariant> values, int rowState);
+    // `values` a stored row's (RowValues) or a list's.
+    template <typename Values> void writeElement(const Values& values, int rowState);
+    void appendStored(const FieldDef& def, const Cell& v);
+    void appendStored(const FieldDef& def, const QVariant& v) { appendValue(def, v); }
     void appendValue(const FieldDef& def, const QVariant& v);
     void appendText(const FieldDef& def, const QVariant& v);
     void appendEscaped(const FieldDef& def, QStringView text);

@@ -61,6 +61,20 @@ QTime parsePacketTime(QStringView s) {
 
 } // namespace
 
+void TextPool::share(QVariant& value) {
+    constexpr qsizetype LongestShared = 64;
+    constexpr qsizetype MostTexts = 4096;
+    if (value.typeId() != QMetaType::QString)
+        return;
+    QString& text = *static_cast<QString*>(value.data());
+    if (text.isEmpty() || text.size() > LongestShared)
+        return;
+    if (const auto found = seen_.constFind(text); found != seen_.constEnd())
+        text = *found;
+    else if (seen_.size() < MostTexts)
+        seen_.insert(text);
+}
+
 void PacketRows::fieldsRead() {
     budget_.fieldsRead(packet_.fields.count());
     types_.clear();

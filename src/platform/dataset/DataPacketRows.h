@@ -6,6 +6,7 @@
 #include "platform/dataset/DataPacketLimits.h"
 #include "platform/dataset/RowArena.h"
 
+#include <QSet>
 #include <QStringView>
 #include <optional>
 
@@ -15,6 +16,17 @@ namespace pavilo::data::packet {
 // reader that meets it adds where it was.
 struct ContentProblem {
     QString what;
+};
+
+// Texts a table repeats (sessions, packages, field names), kept once: a text read again is
+// given the memory of the one read first. Only short texts, and not too many of them, are
+// looked for, so that a column of texts each different costs no more than a look-up.
+class TextPool {
+public:
+    void share(QVariant& value);
+
+private:
+    QSet<QString> seen_;
 };
 
 class PacketRows {
@@ -51,6 +63,7 @@ public:
     // it) is counted. The value was made after valueComing().
     void store(DataRow& row, int column, QVariant&& value, qsizetype held) {
         budget_.chargeValue(held);
+        texts_.share(value);
         row.values[static_cast<size_t>(column)] = std::move(value);
     }
     int rowStateOf(QStringView text) const;
@@ -68,6 +81,7 @@ private:
     int rowNumber_ = 0;
     quint64 seq_ = 0;
     DataRowPtr pendingOriginal_;
+    TextPool texts_;
 };
 
 } // namespace pavilo::data::packet

@@ -172,9 +172,25 @@ QString RowWriter::currentRow() const {
     return describeRow(place, layout_.fields, row_->values);
 }
 
+// A stored value: texts and whole numbers read in place, as a QVariant holding them would be.
+void RowWriter::appendStored(const FieldDef& def, const Cell& v) {
+    const bool text = def.dataType == FieldType::String || def.dataType == FieldType::Memo;
+    if (text && v.kind() == Cell::Kind::String) {
+        const QStringView held = v.text();
+        cost_.held += heldTextMemory(held.size());
+        appendEscaped(def, held);
+    } else if (def.dataType == FieldType::Integer && v.kind() == Cell::Kind::Int) {
+        appendInteger(out_, v.integer());
+    } else if (def.dataType == FieldType::Currency && v.kind() == Cell::Kind::Currency) {
+        appendCurrency(out_, pavilo::Currency::fromRaw(v.integer()));
+    } else {
+        appendValue(def, v.toVariant());
+    }
+}
+
 // One ROW element; `rowState` 0 writes none. Each value is counted as the reader counts it:
 // the room to make it from its text, then what it holds.
-void RowWriter::writeElement(std::span<const QVariant> values, int rowState) {
+template <typename Values> void RowWriter::writeElement(const Values& values, int rowState) {
     out_.append("\n<ROW");
     int attributes = 0;
     if (rowState != 0) {
@@ -186,14 +202,14 @@ void RowWriter::writeElement(std::span<const QVariant> values, int rowState) {
     cost_.held += layout_.rowMemory;
     const int n = std::min(layout_.fields.count(), static_cast<int>(values.size()));
     for (int i = 0; i < n; ++i) {
-        const QVariant& v = values[static_cast<size_t>(i)];
+        const auto& v = values[static_cast<size_t>(i)];
         if (v.isNull()) // also an invalid (null) value
             continue;
         ++attributes;
         layout_.attributeStarts[static_cast<size_t>(i)].appendTo(out_);
         const qsizetype heldBefore = cost_.held;
         const qsizetype start = out_.written();
-        appendValue(layout_.fields[i], v);
+        appendStored(layout_.fields[i], v);
         cost_.peak = std::max(cost_.peak, heldBefore + valueMakingMemory(out_.written() - start));
         out_.append('"');
     }
@@ -380,6 +396,11 @@ QString describeRow(int place, const FieldDefs& fields, std::span<const QVariant
             c = QLatin1Char('?');
     }
     return text + QStringLiteral(" (%1 %2)").arg(fields[0].name, first);
+}
+
+QString describeRow(int place, const FieldDefs& fields, const RowValues& values) {
+    const std::vector<QVariant> first{values.empty() ? QVariant() : values.front().toVariant()};
+    return describeRow(place, fields, first);
 }
 
 QByteArray encodeDataPacket(const FieldDefs& fields, const std::vector<const DataRow*>& rows,

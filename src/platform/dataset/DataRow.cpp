@@ -90,7 +90,7 @@ void RowBlock::free() {
 
 // ---- values -----------------------------------------------------------------------------
 
-const QVariant& RowValues::at(std::size_t i) const {
+const Cell& RowValues::at(std::size_t i) const {
     if (i >= size_)
         throw std::out_of_range("row value out of range");
     return data_[i];
@@ -99,24 +99,24 @@ const QVariant& RowValues::at(std::size_t i) const {
 void RowValues::grow(std::size_t capacity) {
     if (capacity <= capacity_)
         return;
-    auto* room = static_cast<QVariant*>(::operator new(capacity * sizeof(QVariant)));
+    auto* room = static_cast<Cell*>(::operator new(capacity * sizeof(Cell)));
     for (std::uint32_t i = 0; i < size_; ++i) {
-        new (room + i) QVariant(std::move(data_[i]));
-        data_[i].~QVariant();
+        new (room + i) Cell(std::move(data_[i]));
+        data_[i].~Cell();
     }
     if (ownRoom_)
         ::operator delete(data_);
     data_ = room;
     capacity_ = static_cast<std::uint32_t>(capacity);
-    ownRoom_ = true;
+    ownRoom_ = 1;
 }
 
 void RowValues::resize(std::size_t size) {
     while (size_ > size)
-        data_[--size_].~QVariant();
+        data_[--size_].~Cell();
     grow(size);
     for (; size_ < size; ++size_)
-        new (data_ + size_) QVariant();
+        new (data_ + size_) Cell();
 }
 
 void RowValues::release() {
@@ -125,15 +125,11 @@ void RowValues::release() {
         ::operator delete(data_);
     data_ = nullptr;
     capacity_ = 0;
-    ownRoom_ = false;
+    ownRoom_ = 0;
 }
 
 RowValues& RowValues::operator=(std::vector<QVariant>&& values) {
-    resize(0);
-    grow(values.size());
-    for (QVariant& value : values)
-        new (data_ + size_++) QVariant(std::move(value));
-    return *this;
+    return *this = std::span<const QVariant>(values);
 }
 
 RowValues& RowValues::operator=(const std::vector<QVariant>& values) {
@@ -144,12 +140,44 @@ RowValues& RowValues::operator=(std::span<const QVariant> values) {
     resize(0);
     grow(values.size());
     for (const QVariant& value : values)
-        new (data_ + size_++) QVariant(value);
+        new (data_ + size_++) Cell(value);
     return *this;
 }
 
 std::vector<QVariant> RowValues::take() {
-    return {std::make_move_iterator(begin()), std::make_move_iterator(end())};
+    std::vector<QVariant> taken = toVector();
+    for (Cell& cell : *this)
+        cell.clear();
+    return taken;
+}
+
+std::vector<QVariant> RowValues::toVector() const {
+    std::vector<QVariant> values;
+    values.reserve(size_);
+    for (const Cell& cell : *this)
+        values.push_back(cell.toVariant());
+    return values;
+}
+
+OriginalValues& OriginalValues::operator=(std::vector<QVariant>&& values) {
+    if (values_)
+        *values_ = std::move(values);
+    else
+        values_ = std::make_unique<std::vector<QVariant>>(std::move(values));
+    return *this;
+}
+
+std::vector<QVariant> OriginalValues::take() {
+    if (!values_)
+        return {};
+    std::vector<QVariant> taken = std::move(*values_);
+    values_.reset();
+    return taken;
+}
+
+const std::vector<QVariant>& OriginalValues::values() const {
+    static const std::vector<QVariant> none;
+    return values_ ? *values_ : none;
 }
 
 // ---- rows -------------------------------------------------------------------------------
@@ -165,7 +193,7 @@ void DataRow::operator delete(DataRow* row, std::destroying_delete_t) {
 
 DataRow* DataRow::makeIn(void* memory, std::size_t width) {
     auto* row = new (memory) DataRow();
-    auto* room = reinterpret_cast<QVariant*>(static_cast<char*>(memory) + roomOffset());
+    auto* room = reinterpret_cast<Cell*>(static_cast<char*>(memory) + roomOffset());
     row->values.useRoom(room, width);
     return row;
 }
@@ -194,7 +222,7 @@ constexpr std::size_t FirstBlockRows = 8;
 } // namespace
 
 std::size_t RowArena::rowBytes(std::size_t width) {
-    const std::size_t bytes = DataRow::roomOffset() + width * sizeof(QVariant);
+    const std::size_t bytes = DataRow::roomOffset() + width * sizeof(Cell);
     return (bytes + alignof(DataRow) - 1) / alignof(DataRow) * alignof(DataRow);
 }
 

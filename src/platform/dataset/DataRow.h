@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset/Cell.h"
+
 #include <QVariant>
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +13,13 @@
 namespace pavilo::data {
 
 // Where a row stands in the change log of a client dataset.
-enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
+enum class RowStatus : std::uint8_t { Unmodified, Modified, Inserted, Deleted };
 
 class RowBlock;
 
-// The values of one row: the stored columns followed by those of the calculated fields. They
-// lie in the room made with their row (newDataRow, RowArena), so that a row is one piece of
-// memory; only a row grown beyond that room (or made without any) keeps them apart.
+// The values of one row: the stored columns followed by those of the calculated fields, each in
+// a Cell. They lie in the room made with their row (newDataRow, RowArena), so that a row is one
+// piece of memory; only a row grown beyond that room (or made without any) keeps them apart.
 class RowValues {
 public:
     RowValues() = default;
@@ -32,30 +34,30 @@ public:
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    QVariant* data() { return data_; }
-    const QVariant* data() const { return data_; }
-    QVariant* begin() { return data_; }
-    QVariant* end() { return data_ + size_; }
-    const QVariant* begin() const { return data_; }
-    const QVariant* end() const { return data_ + size_; }
-    QVariant& operator[](std::size_t i) { return data_[i]; }
-    const QVariant& operator[](std::size_t i) const { return data_[i]; }
+    Cell* data() { return data_; }
+    const Cell* data() const { return data_; }
+    Cell* begin() { return data_; }
+    Cell* end() { return data_ + size_; }
+    const Cell* begin() const { return data_; }
+    const Cell* end() const { return data_ + size_; }
+    Cell& operator[](std::size_t i) { return data_[i]; }
+    const Cell& operator[](std::size_t i) const { return data_[i]; }
     // Raises std::out_of_range beyond the last value.
-    const QVariant& at(std::size_t i) const;
-    const QVariant& front() const { return data_[0]; }
+    const Cell& at(std::size_t i) const;
+    const Cell& front() const { return data_[0]; }
 
     // Nulls added at the end, or the last values dropped.
     void resize(std::size_t size);
     // The values moved out into a list; the row keeps as many nulls.
     std::vector<QVariant> take();
     // A copy of the values as a list.
-    std::vector<QVariant> toVector() const { return std::vector<QVariant>(begin(), end()); }
+    std::vector<QVariant> toVector() const;
 
 private:
     friend struct DataRow;
 
     // The room made with the row, empty.
-    void useRoom(QVariant* room, std::size_t capacity) {
+    void useRoom(Cell* room, std::size_t capacity) {
         data_ = room;
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
@@ -63,10 +65,28 @@ private:
     void grow(std::size_t capacity);
     void release();
 
-    QVariant* data_ = nullptr;
+    Cell* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
-    bool ownRoom_ = false; // data_ was made for the values alone
+    std::uint32_t capacity_ : 31 = 0;
+    std::uint32_t ownRoom_ : 1 = 0; // data_ was made for the values alone
+};
+
+// The values of a modified row as they were read; a row without such values holds a pointer's
+// worth of nothing.
+class OriginalValues {
+public:
+    bool empty() const { return !values_ || values_->empty(); }
+    std::size_t size() const { return values_ ? values_->size() : 0; }
+    const QVariant& operator[](std::size_t i) const { return (*values_)[i]; }
+    OriginalValues& operator=(std::vector<QVariant>&& values);
+    void clear() { values_.reset(); }
+    // The values moved out; none are left.
+    std::vector<QVariant> take();
+    const std::vector<QVariant>& values() const;
+    operator std::span<const QVariant>() const { return values(); }
+
+private:
+    std::unique_ptr<std::vector<QVariant>> values_;
 };
 
 // One stored row. Rows are owned by their dataset and keep their address while they live.
@@ -76,17 +96,17 @@ struct DataRow {
     DataRow& operator=(const DataRow&) = delete;
 
     RowValues values;
-    quint64 id = 0; // unique within the dataset; what a bookmark holds
+    quint64 id = 0;          // unique within the process; what a bookmark holds
+    quint64 changeSeq = 0;   // order of the first pending change
+    OriginalValues original; // the values as read, for a modified row
     RowStatus status = RowStatus::Unmodified;
-    std::vector<QVariant> original; // the values as read, for a modified or deleted row
-    quint64 changeSeq = 0;          // order of the first pending change
 
     // A row goes with the memory it was made in: its own, or its share of a block.
     void operator delete(DataRow* row, std::destroying_delete_t);
 
     // Where the values' room begins in memory made for a row with them.
     static constexpr std::size_t roomOffset() {
-        return (sizeof(DataRow) + alignof(QVariant) - 1) / alignof(QVariant) * alignof(QVariant);
+        return (sizeof(DataRow) + alignof(Cell) - 1) / alignof(Cell) * alignof(Cell);
     }
 
 private:

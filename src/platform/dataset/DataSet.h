@@ -265,7 +265,7 @@ private:
     using OrderKey = data::OrderKey;
 
     // Field access for Field.
-    const QVariant& readValue(const Field& field) const;
+    QVariant readValue(const Field& field) const;
     QVariant readOldValue(const Field& field) const;
     // `caption` names the field in a refusal of typed text (the field's display label when
     // empty).
@@ -281,6 +281,8 @@ private:
     void beginNewRow(bool appending);
     void discardEditBuffer();
     void calculate(std::span<QVariant> values);
+    // The calculated fields of a stored row, computed on a copy of its values.
+    void calculateRow(DataRow& row);
     void calculateCurrent();
     void arriveAt(int position);
     void checkRequired() const;
@@ -297,8 +299,11 @@ private:
     // After the index or the index fields changed: the rows are put in the new order.
     void orderChosen();
     bool hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const;
-    int compareRows(std::span<const QVariant> a, std::span<const QVariant> b, const OrderKey& key,
-                    size_t prefix = SIZE_MAX) const;
+    // Two rows' values (stored, or as a list) by the key.
+    template <typename A, typename B>
+    int compareRows(const A& a, const B& b, const OrderKey& key, size_t prefix = SIZE_MAX) const {
+        return compareByKey(a, b, key, prefix);
+    }
     void ensureView();
     void rebuildView();
     bool passesRange(const DataRow& row) const;

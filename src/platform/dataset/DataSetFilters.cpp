@@ -14,8 +14,9 @@ bool DataSet::passesFilter(DataRow& row) {
         return true;
     const detail::RestoreOnExit keepState(state_);
     const detail::RestoreOnExit keepValues(tempValues_);
+    std::vector<QVariant> values = row.values.toVector();
     state_ = DataSetState::dsFilter;
-    tempValues_ = row.values;
+    tempValues_ = values;
     bool accept = true;
     OnFilterRecord(*this, accept);
     return accept;

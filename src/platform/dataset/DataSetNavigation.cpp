@@ -122,8 +122,8 @@ QVariantList DataSet::keyList(const QVariant& values, int count) const {
 
 namespace {
 
-const QVariant& valueOf(const DataRow* row, size_t slot) {
-    return row->values[slot];
+QVariant valueOf(const DataRow* row, size_t slot) {
+    return row->values[slot].toVariant();
 }
 const QVariant& valueOf(const QVariant& value, size_t) {
     return value;
@@ -153,9 +153,9 @@ DataSet::RowSearch DataSet::rowSearch(const QStringList& names, const QVariantLi
 bool DataSet::rowMatches(const DataRow& row, const RowSearch& search) {
     for (size_t i = 0; i < search.fields.size(); ++i) {
         const Field& f = *search.fields[i];
-        const QVariant& have = row.values[static_cast<size_t>(f.slot_)];
+        const Cell& have = row.values[static_cast<size_t>(f.slot_)];
         const QVariant& want = search.wanted[i];
-        const bool haveNull = !have.isValid() || have.isNull();
+        const bool haveNull = have.isNull();
         const bool wantNull = !want.isValid() || want.isNull();
         bool match = false;
         if (haveNull || wantNull) {
@@ -164,11 +164,14 @@ bool DataSet::rowMatches(const DataRow& row, const RowSearch& search) {
                    (f.dataType() == FieldType::String || f.dataType() == FieldType::Memo)) {
             const Qt::CaseSensitivity cs =
                 search.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            const QString text = have.toString();
-            match = search.partial ? text.startsWith(want.toString(), cs)
-                                   : text.compare(want.toString(), cs) == 0;
+            // A stored text is read in place.
+            const QString other =
+                have.kind() == Cell::Kind::String ? QString() : have.toVariant().toString();
+            const QStringView text = have.kind() == Cell::Kind::String ? have.text() : other;
+            const QString& wanted = *static_cast<const QString*>(want.constData());
+            match = search.partial ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
         } else {
-            match = values::equal(have, want, f.dataType());
+            match = values::equal(have.toVariant(), want, f.dataType());
         }
         if (!match)
             return false;
@@ -247,7 +250,9 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues,
     const QStringList results = splitFieldNames(resultFields);
     QVariantList out;
     for (const QString& r : results)
-        out << view_[static_cast<size_t>(found)]->values[static_cast<size_t>(fieldByName(r).slot_)];
+        out << view_[static_cast<size_t>(found)]
+                   ->values[static_cast<size_t>(fieldByName(r).slot_)]
+                   .toVariant();
     return results.size() == 1 ? out.front() : QVariant(out);
 }
 
@@ -312,9 +317,9 @@ QVariant DataSet::valueAt(int row, const Field& field) {
     DataRow& r = *view_[static_cast<size_t>(row)];
     // The current row's calculated values are kept up to date on arrival.
     if (field.isCalculated() && r.id != (currentRow() ? currentRow()->id : 0))
-        calculate(r.values);
+        calculateRow(r);
     const size_t slot = static_cast<size_t>(field.slot_);
-    return slot < r.values.size() ? r.values[slot] : QVariant();
+    return slot < r.values.size() ? r.values[slot].toVariant() : QVariant();
 }
 
 int DataSet::insertIndex() const {

@@ -71,11 +71,6 @@ bool DataSet::hasEqualNeighbour(ptrdiff_t at, const OrderKey& key) const {
     return equal(at - 1) || equal(at + 1);
 }
 
-int DataSet::compareRows(std::span<const QVariant> a, std::span<const QVariant> b,
-                         const OrderKey& key, size_t prefix) const {
-    return compareByKey(a, b, key, prefix);
-}
-
 // A new order sorts again, as does the same key whose order a post among equal keys made
 // inexact; a key sorted before comes back from keptOrders_.
 void DataSet::sortAgainUnlessExact() {

@@ -129,7 +129,9 @@ void DataSetRollback::rowLeaving(ClientDataSet& dataSet, const DataRow& row, std
 }
 
 void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row) {
-    rowChanging(dataSet, row, row.values);
+    if (!openNotes())
+        return;
+    rowChanging(dataSet, row, row.values.toVector());
 }
 
 void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row,
@@ -142,7 +144,7 @@ void DataSetRollback::rowChanging(ClientDataSet& dataSet, const DataRow& row,
     if (!images.contains(row.id))
         images.emplace(row.id,
                        RowImage{std::vector<QVariant>(valuesBefore.begin(), valuesBefore.end()),
-                                row.status, row.original, row.changeSeq});
+                                row.status, row.original.values(), row.changeSeq});
 }
 
 void DataSetRollback::rowsChanging(ClientDataSet& dataSet, const std::vector<DataRow*>& rows) {

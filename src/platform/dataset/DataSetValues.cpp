@@ -10,27 +10,18 @@ namespace pavilo::data {
 using detail::isEditState;
 using detail::isTempState;
 
-namespace {
-
-const QVariant& nullValue() {
-    static const QVariant null;
-    return null;
-}
-
-} // namespace
-
-const QVariant& DataSet::readValue(const Field& field) const {
+QVariant DataSet::readValue(const Field& field) const {
     const size_t slot = static_cast<size_t>(field.slot_);
     if (field.slot_ < 0)
-        return nullValue();
+        return QVariant();
     if (isTempState(state_))
-        return slot < tempValues_.size() ? tempValues_[slot] : nullValue();
+        return slot < tempValues_.size() ? tempValues_[slot] : QVariant();
     if (isEditState(state_))
-        return slot < editBuffer_.size() ? editBuffer_[slot] : nullValue();
+        return slot < editBuffer_.size() ? editBuffer_[slot] : QVariant();
     if (state_ == DataSetState::dsInactive)
-        return nullValue();
+        return QVariant();
     const DataRow* row = currentRow();
-    return row && slot < row->values.size() ? row->values[slot] : nullValue();
+    return row && slot < row->values.size() ? row->values[slot].toVariant() : QVariant();
 }
 
 QVariant DataSet::readOldValue(const Field& field) const {
@@ -43,7 +34,7 @@ QVariant DataSet::readOldValue(const Field& field) const {
     const size_t slot = static_cast<size_t>(field.slot_);
     if (!row->original.empty())
         return row->original[slot];
-    return row->values[slot];
+    return row->values[slot].toVariant();
 }
 
 void DataSet::checkTypedRange(const Field& field, const QString& text, const QVariant& value,
@@ -136,11 +127,20 @@ DataSetState DataSet::rowState() const {
     return state_;
 }
 
+void DataSet::calculateRow(DataRow& row) {
+    if (calcCount_ == 0 || !OnCalcFields || isTempState(state_))
+        return;
+    std::vector<QVariant> values = row.values.toVector();
+    calculate(values);
+    for (size_t slot = static_cast<size_t>(columns_.count()); slot < values.size(); ++slot)
+        row.values[slot] = values[slot];
+}
+
 void DataSet::calculateCurrent() {
     if (isEditState(state_)) {
         calculate(editBuffer_);
     } else if (DataRow* row = currentRow()) {
-        calculate(row->values);
+        calculateRow(*row);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dataset/FilterExpression.h"
 
+#include "platform/dataset/DataRow.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/FieldValues.h"
 
@@ -232,15 +233,19 @@ private:
     Token token_;
 };
 
+// An operand's value in a row: its values as a list, or a stored row's.
 const QVariant& valueOf(const Node::Operand& o, std::span<const QVariant> row) {
     return o.isField ? row[static_cast<size_t>(o.field.slot)] : o.literal;
+}
+QVariant valueOf(const Node::Operand& o, const RowValues& row) {
+    return o.isField ? row[static_cast<size_t>(o.field.slot)].toVariant() : o.literal;
 }
 
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-bool evaluate(const Node& n, std::span<const QVariant> row) {
+template <typename Row> bool evaluate(const Node& n, const Row& row) {
     switch (n.kind) {
     case Node::Kind::And:
         return evaluate(*n.left, row) && evaluate(*n.right, row);
@@ -253,8 +258,8 @@ bool evaluate(const Node& n, std::span<const QVariant> row) {
     case Node::Kind::Compare:
         break;
     }
-    const QVariant& a = valueOf(n.a, row);
-    const QVariant& b = valueOf(n.b, row);
+    const auto& a = valueOf(n.a, row);
+    const auto& b = valueOf(n.b, row);
     if (isNull(a) || isNull(b)) {
         const bool bothNull = isNull(a) && isNull(b);
         if (n.op == Node::Op::Eq)
@@ -304,6 +309,10 @@ std::unique_ptr<FilterExpression> FilterExpression::compile(const QString& text,
 }
 
 bool FilterExpression::matches(std::span<const QVariant> row) const {
+    return !root_ || evaluate(*root_, row);
+}
+
+bool FilterExpression::matches(const RowValues& row) const {
     return !root_ || evaluate(*root_, row);
 }
 

@@ -12,6 +12,8 @@
 
 namespace pavilo::data {
 
+class RowValues;
+
 // A filter text such as "vndr_actn_session = 'Spring' AND vndr_actn_item_bid_upon <> '1'",
 // compiled once against a dataset's fields and then tested against each row.
 // Supports comparisons (=, <>, <, >, <=, >=) between fields and quoted texts or numbers,
@@ -29,6 +31,7 @@ public:
     ~FilterExpression();
 
     bool matches(std::span<const QVariant> row) const;
+    bool matches(const RowValues& row) const;
     // The text a row must hold in a text field for the whole expression to hold (an equality
     // with a quoted text, joined to the rest by AND alone); none when there is no such text.
     std::optional<QString> pinnedText(int slot) const;

@@ -23,8 +23,22 @@ struct OrderKey {
     }
 };
 
-// Compares two rows' values by the key's first `prefix` columns (all by default).
+class Cell;
+class RowValues;
+
+// Compares two rows' values by the key's first `prefix` columns (all by default): the values of
+// stored rows, or values as a list (a row being edited, a probe).
 int compareByKey(std::span<const QVariant> a, std::span<const QVariant> b, const OrderKey& key,
                  size_t prefix = SIZE_MAX);
+int compareByKey(const RowValues& a, const RowValues& b, const OrderKey& key,
+                 size_t prefix = SIZE_MAX);
+int compareByKey(const RowValues& a, std::span<const QVariant> b, const OrderKey& key,
+                 size_t prefix = SIZE_MAX);
+int compareByKey(std::span<const QVariant> a, const RowValues& b, const OrderKey& key,
+                 size_t prefix = SIZE_MAX);
+
+// Two stored values compared as values::compare compares them as QVariants, the values most
+// orders hold (whole numbers, texts, amounts, dates) read in place.
+int compareCells(const Cell& a, const Cell& b, FieldType type, bool caseInsensitive);
 
 } // namespace pavilo::data

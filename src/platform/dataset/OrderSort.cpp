@@ -33,6 +33,34 @@ public:
         }
         return made;
     }
+    // The same for a stored value, read in place where its kind allows.
+    bool append(const Cell& value, FieldType type, bool descending, bool caseInsensitive) {
+        const size_t start = bytes_.size();
+        bool made = true;
+        if (value.isNull()) {
+            bytes_.push_back('\0');
+        } else if (value.kind() == Cell::Kind::String &&
+                   (type == FieldType::String || type == FieldType::Memo ||
+                    type == FieldType::Unknown)) {
+            bytes_.push_back('\1');
+            appendText(value.text(), caseInsensitive);
+        } else if ((value.kind() == Cell::Kind::Int || value.kind() == Cell::Kind::LongLong) &&
+                   (type == FieldType::SmallInt || type == FieldType::Integer ||
+                    type == FieldType::LargeInt)) {
+            bytes_.push_back('\1');
+            appendSigned(value.integer());
+        } else if (value.kind() == Cell::Kind::Currency && type == FieldType::Currency) {
+            bytes_.push_back('\1');
+            appendSigned(value.integer());
+        } else {
+            return append(value.toVariant(), type, descending, caseInsensitive);
+        }
+        if (made && descending) {
+            for (size_t i = start; i < bytes_.size(); ++i)
+                bytes_[i] = static_cast<char>(~static_cast<unsigned char>(bytes_[i]));
+        }
+        return made;
+    }
     size_t size() const { return bytes_.size(); }
     const unsigned char* data() const {
         return reinterpret_cast<const unsigned char*>(bytes_.data());
@@ -147,7 +175,7 @@ private:
     // Text compares unit by unit, a shorter text before a longer one that begins with it.
     // Ignoring case, each unit is folded as QString's case-blind comparison folds it: a low
     // surrogate after a high one stands for the folded character the two make.
-    void appendText(const QString& text, bool caseInsensitive) {
+    void appendText(QStringView text, bool caseInsensitive) {
         if (!caseInsensitive) {
             for (const QChar c : text)
                 appendUnit(char32_t{c.unicode()} + 1);
@@ -189,7 +217,7 @@ std::optional<std::vector<KeyedRow>> keyRows(const std::vector<DataRow*>& rows, 
     for (DataRow* row : rows) {
         const size_t offset = bytes.size();
         for (size_t i = 0; i < key.columnSlots.size(); ++i) {
-            const QVariant& value = row->values[static_cast<size_t>(key.columnSlots[i])];
+            const Cell& value = row->values[static_cast<size_t>(key.columnSlots[i])];
             if (!bytes.append(value, key.types[i], key.descending[i], key.caseInsensitive[i]))
                 return std::nullopt;
         }

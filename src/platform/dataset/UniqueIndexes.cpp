@@ -8,14 +8,15 @@ namespace pavilo::data {
 
 namespace {
 
-// The rows of `order` whose key equals `values`.
-auto alike(std::vector<DataRow*>& order, const OrderKey& key, std::span<const QVariant> values) {
-    return std::equal_range(order.begin(), order.end(), values,
+// The rows of `order` whose key equals `values` (a row's, or values as a list).
+template <typename Values>
+auto alike(std::vector<DataRow*>& order, const OrderKey& key, const Values& values) {
+    return std::equal_range(order.begin(), order.end(), &values,
                             [&key](const auto& a, const auto& b) {
                                 if constexpr (std::is_same_v<std::decay_t<decltype(a)>, DataRow*>)
-                                    return compareByKey(a->values, b, key) < 0;
+                                    return compareByKey(a->values, *b, key) < 0;
                                 else
-                                    return compareByKey(a, b->values, key) < 0;
+                                    return compareByKey(*a, b->values, key) < 0;
                             });
 }
 
@@ -47,7 +48,8 @@ void UniqueIndexes::place(Order& order, DataRow& row) {
     order.rows.insert(at, &row);
 }
 
-void UniqueIndexes::take(Order& order, const DataRow& row, std::span<const QVariant> values) {
+template <typename Values>
+void UniqueIndexes::take(Order& order, const DataRow& row, const Values& values) {
     const auto [first, last] = alike(order.rows, order.key, values);
     auto it = std::find(first, last, &row);
     // Not among its alikes (its values compare with others in no one order): wherever it is.

@@ -31,7 +31,9 @@ private:
         OrderKey key;
         std::vector<DataRow*> rows; // by the key; rows alike in it in no particular order
     };
-    static void take(Order& order, const DataRow& row, std::span<const QVariant> values);
+    // `values`: the row's own, or those it held before a change.
+    template <typename Values>
+    static void take(Order& order, const DataRow& row, const Values& values);
     static void place(Order& order, DataRow& row);
 
     std::vector<Order> orders_;

@@ -58,7 +58,7 @@ QString describeValues(std::span<const QVariant> values) {
 
 QString describeRow(const DataRow& row) {
     QString text = QStringLiteral("status %1 change %2: ").arg(int(row.status)).arg(row.changeSeq) +
-                   describeValues(row.values);
+                   describeValues(row.values.toVector());
     if (!row.original.empty())
         text += QStringLiteral(" was ") + describeValues(row.original);
     return text;

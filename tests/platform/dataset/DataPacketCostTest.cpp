@@ -191,7 +191,7 @@ TEST(DataPacketCost, TheWriterWritesNoFileTheReaderWouldRefuseForItsCost) {
         return QString();
     };
     EXPECT_TRUE(refusal(fieldsNamed(1100), rowsOf(1, 1100)).contains("can hold at most 1023"));
-    EXPECT_TRUE(refusal(fieldsNamed(2000), rowsOf(400, 0)).contains("holding so few values"));
+    EXPECT_TRUE(refusal(fieldsNamed(2000), rowsOf(800, 0)).contains("holding so few values"));
     EXPECT_TRUE(refusal(fieldsNamed(64), rowsOf(100000, 0)).contains("holding so few values"));
     EXPECT_TRUE(refusal(fieldsNamed(64), rowsOf(20000, 64)).isEmpty());
     const FieldDefs wide = fieldsNamed(2000);
@@ -221,7 +221,7 @@ TEST(DataPacketCost, TheLargestFileTheWriterWritesReadsBack) {
         FieldDefs fields;
         for (int i = 0; i < 64; ++i)
             fields.add(QStringLiteral("f%1").arg(i), c.type, 400);
-        std::vector<DataRow> rows(20000);
+        std::vector<DataRow> rows(40000);
         for (DataRow& row : rows) {
             row.values.resize(64);
             row.values[0] = c.value;
@@ -395,7 +395,7 @@ TEST(DataPacketCost, ElementsNestedTooDeepAreRefused) {
 // program goes on.
 TEST(DataPacketCost, RunningOutOfMemoryWhileReadingIsARefusalOfTheFile) {
     QByteArray rows;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 400000; ++i)
         rows += "<ROW f0=\"member " + QByteArray::number(i) + "\" f1=\"" + QByteArray::number(i) +
                 "\" f2=\"note " + QByteArray::number(i * 7) + "\"/>\n";
     // A comment among the rows leaves them to the XML reader.

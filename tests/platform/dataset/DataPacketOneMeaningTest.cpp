@@ -236,7 +236,7 @@ TEST(DataPacketOneMeaning, AnAwkwardCharacterReadsBackOrIsRefusedWhereverItStand
         const DataPacket back = parseDataPacket(bytes, QStringLiteral("awkward"));
         ASSERT_EQ(back.rows.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(back.rows[i]->values.at(0), rows[i].values[0]) << i;
+            EXPECT_EQ(back.rows[i]->values.at(0).toVariant(), rows[i].values[0].toVariant()) << i;
     }
     for (const QString& character : refused) {
         for (qsizetype at = 0; at <= plain.size(); ++at) {
