@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLocale>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -75,11 +74,7 @@ void TFrame_ApplicationStatusBar::SetOverwrite(bool overwrite) {
 }
 
 void TFrame_ApplicationStatusBar::showDateTime() {
-    // The date as every other date shows, four-digit year and all; the time as the desktop
-    // writes it.
-    const QDateTime now = QDateTime::currentDateTime();
-    Panel_Status_DateTime->setText(pavilo::dates::shortDateText(now.date()) + QLatin1Char(' ') +
-                                   QLocale().toString(now.time(), QLocale::ShortFormat));
+    Panel_Status_DateTime->setText(pavilo::dates::clockText(QDateTime::currentDateTime()));
 }
 
 bool TFrame_ApplicationStatusBar::eventFilter(QObject* watched, QEvent* event) {

@@ -1,10 +1,10 @@
 #include "reports/ScreenStatusBar.h"
 
+#include "platform/core/DateText.h"
 #include "platform/widgets/NamedWidget.h"
 
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QStatusBar>
 
 ScreenStatusBar MakeScreenStatusBar(QWidget* screen) {
@@ -19,7 +19,7 @@ ScreenStatusBar MakeScreenStatusBar(QWidget* screen) {
     bar.Panel_Status_kbdOverWrite =
         named(new QLabel(QStringLiteral("INS")), "Panel_Status_kbdOverWrite");
     bar.Panel_Status_DateTime =
-        named(new QLabel(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)),
+        named(new QLabel(pavilo::dates::clockText(QDateTime::currentDateTime())),
               "Panel_Status_DateTime");
     bar.fcStatusBar1->addWidget(bar.Panel_Status_MainText, 3);
     bar.fcStatusBar1->addWidget(bar.Panel_Status_SecondaryText, 1);

@@ -2,7 +2,9 @@
 // and SQLite: printed to PDF and read back with pdftotext against the stored lines, the count
 // screen's description list and its messages, and the clean-up after every run.
 #include "ListTestText.h"
+#include "common/FrameApplicationStatusBar.h"
 #include "platform/core/Currency.h"
+#include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/report/OutputSystem.h"
@@ -18,6 +20,7 @@
 #include "records/registration/DataModuleCustomerOrderDetail.h"
 #include "records/session/DataModuleSessionPackage.h"
 #include "reports/ReportModuleApplication.h"
+#include "reports/ScreenStatusBar.h"
 #include "reports/lists/DataModuleReportRegistrationCount.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationCountList.h"
 #include "reports/lists/FormReportSelectCustomerRegistrationList.h"
@@ -404,5 +407,25 @@ INSTANTIATE_TEST_SUITE_P(Stores, ListScreens,
                          [](const ::testing::TestParamInfo<StoreKind>& info) {
                              return std::string(storeKindName(info.param));
                          });
+
+// Every status bar's clock, the report screens' and the record screens', shows the date as every
+// other date shows, four-digit year and all, in each desktop locale.
+TEST(StatusClock, EveryStatusBarShowsTheFourDigitShortDate) {
+    for (const char* name : {"en_US", "en_GB", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(name))};
+        QWidget screen;
+        const ScreenStatusBar reportBar = MakeScreenStatusBar(&screen);
+        const auto* frame = new TFrame_ApplicationStatusBar(&screen);
+        const QDate today = QDate::currentDate();
+        for (const QLabel* clock :
+             {reportBar.Panel_Status_DateTime, frame->Panel_Status_DateTime}) {
+            const QString shown = clock->text();
+            EXPECT_TRUE(shown.startsWith(pavilo::dates::shortDateText(today) + QLatin1Char(' ')))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QString::number(today.year()))) << shown.toStdString();
+        }
+    }
+}
 
 } // namespace

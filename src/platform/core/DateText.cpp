@@ -2,6 +2,7 @@
 
 #include "platform/core/FormatSettings.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -82,6 +83,11 @@ QDate dateOfParts(const QStringList& parts, const std::array<Part, 3>& order, co
 }
 
 } // namespace
+
+QString clockText(const QDateTime& moment) {
+    return shortDateText(moment.date()) + QLatin1Char(' ') +
+           QLocale().toString(moment.time(), QLocale::ShortFormat);
+}
 
 QString shortDateText(const QDate& date) {
     if (!date.isValid())

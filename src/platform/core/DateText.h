@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // Dates as a person reads and types them: in the short date format of the format settings.
@@ -8,6 +9,10 @@ namespace pavilo::dates {
 
 // The date in the short date format: "12/03/2024" for "mm/dd/yyyy"; empty for no date.
 QString shortDateText(const QDate& date);
+
+// A status bar's clock: the date as every other date shows, four-digit year and all (the
+// desktop's own short form would give "12/18/26"), then the time as the desktop writes it.
+QString clockText(const QDateTime& moment);
 
 // The form a date is typed in, in the format's own words: "mm/dd/yyyy".
 QString shortDateForm();
