@@ -23,8 +23,8 @@ namespace {
 // in turn, as compareByKey does.
 class KeyBytes {
 public:
-    // Appends one value's bytes; false when the value has none that compare as it does.
-    bool append(const QVariant& value, FieldType type, bool descending, bool caseInsensitive) {
+    // Appends one stored value's bytes; false when the value has none that compare as it does.
+    bool append(const Cell& value, FieldType type, bool descending, bool caseInsensitive) {
         const size_t start = bytes_.size();
         const bool made = appendValue(value, type, caseInsensitive);
         if (made && descending) {
@@ -33,10 +33,16 @@ public:
         }
         return made;
     }
-    // The same for a stored value, read in place where its kind allows.
-    bool append(const Cell& value, FieldType type, bool descending, bool caseInsensitive) {
-        const size_t start = bytes_.size();
-        bool made = true;
+    size_t size() const { return bytes_.size(); }
+    const unsigned char* data() const {
+        return reinterpret_cast<const unsigned char*>(bytes_.data());
+    }
+    void reserve(size_t bytes) { bytes_.reserve(bytes); }
+
+private:
+    // A stored value as the QVariant it reads as would append, the kinds keys hold most read in
+    // place.
+    bool appendValue(const Cell& value, FieldType type, bool caseInsensitive) {
         if (value.isNull()) {
             bytes_.push_back('\0');
         } else if (value.kind() == Cell::Kind::String &&
@@ -53,21 +59,11 @@ public:
             bytes_.push_back('\1');
             appendSigned(value.integer());
         } else {
-            return append(value.toVariant(), type, descending, caseInsensitive);
+            return appendValue(value.toVariant(), type, caseInsensitive);
         }
-        if (made && descending) {
-            for (size_t i = start; i < bytes_.size(); ++i)
-                bytes_[i] = static_cast<char>(~static_cast<unsigned char>(bytes_[i]));
-        }
-        return made;
+        return true;
     }
-    size_t size() const { return bytes_.size(); }
-    const unsigned char* data() const {
-        return reinterpret_cast<const unsigned char*>(bytes_.data());
-    }
-    void reserve(size_t bytes) { bytes_.reserve(bytes); }
 
-private:
     bool appendValue(const QVariant& value, FieldType type, bool caseInsensitive) {
         // A null sorts before everything.
         if (!value.isValid() || value.isNull()) {
