@@ -83,6 +83,7 @@ private:
     void appendStored(const FieldDef& def, const QVariant& v) { appendValue(def, v); }
     void appendValue(const FieldDef& def, const QVariant& v);
     void appendText(const FieldDef& def, const QVariant& v);
+    void appendHeldText(const FieldDef& def, QStringView text);
     void appendEscaped(const FieldDef& def, QStringView text);
     void appendWholeNumber(const FieldDef& def, const QVariant& v);
     void appendDecimal(const FieldDef& def, const QVariant& v);

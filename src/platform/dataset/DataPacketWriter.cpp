@@ -176,9 +176,7 @@ QString RowWriter::currentRow() const {
 void RowWriter::appendStored(const FieldDef& def, const Cell& v) {
     const bool text = def.dataType == FieldType::String || def.dataType == FieldType::Memo;
     if (text && v.kind() == Cell::Kind::String) {
-        const QStringView held = v.text();
-        cost_.held += heldTextMemory(held.size());
-        appendEscaped(def, held);
+        appendHeldText(def, v.text());
     } else if (def.dataType == FieldType::Integer && v.kind() == Cell::Kind::Int) {
         appendInteger(out_, v.integer());
     } else if (def.dataType == FieldType::Currency && v.kind() == Cell::Kind::Currency) {
@@ -247,17 +245,18 @@ void RowWriter::appendEscaped(const FieldDef& def, QStringView text) {
         refuseCharacter(def, unwritable);
 }
 
-// A text, with the memory it holds once read; read in place when the value holds a text.
-void RowWriter::appendText(const FieldDef& def, const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<QString>()) {
-        const auto& text = *static_cast<const QString*>(v.constData());
-        cost_.held += heldTextMemory(text.size());
-        appendEscaped(def, text);
-        return;
-    }
-    const QString text = v.toString();
+// A text, with the memory it holds once read.
+void RowWriter::appendHeldText(const FieldDef& def, QStringView text) {
     cost_.held += heldTextMemory(text.size());
     appendEscaped(def, text);
+}
+
+// A text value; read in place when the value holds a text.
+void RowWriter::appendText(const FieldDef& def, const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QString>())
+        appendHeldText(def, *static_cast<const QString*>(v.constData()));
+    else
+        appendHeldText(def, v.toString());
 }
 
 // An integer of the field's range, read in place when the value holds one.
