@@ -23,6 +23,16 @@ bool holdsKey(const PacketKeys& keys, const PacketKey& key) {
     });
 }
 
+// The keys of `wanted` that `held` lacks.
+PacketKeys keysNotHeld(const PacketKeys& held, const PacketKeys& wanted) {
+    PacketKeys missing;
+    for (const PacketKey& key : wanted) {
+        if (!holdsKey(held, key))
+            missing << key;
+    }
+    return missing;
+}
+
 } // namespace
 
 QString updateKindName(UpdateKind kind) {
@@ -187,11 +197,7 @@ void ClientDataSet::openFile() {
 
 void ClientDataSet::adoptResident(ResidentTable&& table) {
     // Keys the rows were not checked for are checked now, as reading the file would.
-    PacketKeys unchecked;
-    for (const PacketKey& key : fileKeys) {
-        if (!holdsKey(table.checkedKeys, key))
-            unchecked << key;
-    }
+    const PacketKeys unchecked = keysNotHeld(table.checkedKeys, fileKeys);
     if (!unchecked.isEmpty()) {
         checkRowKeys(table.columns, table.store.rows, unchecked, fileName_);
         table.checkedKeys += unchecked;
@@ -265,10 +271,7 @@ void ClientDataSet::returnResidentTable() {
         if (rowsChangedSinceCheck_) {
             // Changed rows are checked as a reading of the file would check them, so that the
             // next opening refuses what the file would be refused for.
-            for (const PacketKey& key : fileKeys) {
-                if (!holdsKey(table.checkedKeys, key))
-                    table.checkedKeys << key;
-            }
+            table.checkedKeys += keysNotHeld(table.checkedKeys, fileKeys);
             QList<QStringList> wholeKeys;
             checkRowKeys(table.columns, table.store.rows, table.checkedKeys, home, &wholeKeys);
             table.store.unrepeatedKeys = wholeNumberKeys(wholeKeys);
