@@ -128,10 +128,6 @@ void RowValues::release() {
     ownRoom_ = 0;
 }
 
-RowValues& RowValues::operator=(std::vector<QVariant>&& values) {
-    return *this = std::span<const QVariant>(values);
-}
-
 RowValues& RowValues::operator=(const std::vector<QVariant>& values) {
     return *this = std::span<const QVariant>(values);
 }

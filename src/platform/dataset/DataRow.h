@@ -27,8 +27,7 @@ public:
     RowValues(const RowValues&) = delete;
     RowValues& operator=(const RowValues&) = delete;
 
-    // Takes the values of a list, which keeps as many nulls.
-    RowValues& operator=(std::vector<QVariant>&& values);
+    // The values of a list, each made a Cell (a text shares the list's memory).
     RowValues& operator=(const std::vector<QVariant>& values);
     RowValues& operator=(std::span<const QVariant> values);
 
