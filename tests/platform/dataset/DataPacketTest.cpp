@@ -1,5 +1,6 @@
 #include "platform/dataset/DataPacket.h"
 
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValues.h"
 #include "support/TestSandbox.h"
@@ -10,12 +11,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
-#include <sys/resource.h>
 
 using namespace pavilo::data;
 
@@ -430,25 +429,6 @@ TEST(DataPacket, MissingFileNamesTheFileAndIsNotCreated) {
     EXPECT_THROW(ds.loadFromFile(path), DataPacketError);
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
     const QString path = QDir::current().filePath("cdsKEEP.xml");
     ClientDataSet ds(QStringLiteral("keep"));
@@ -464,7 +444,7 @@ TEST(DataPacket, FailedWriteLeavesTheFileUntouched) {
     ds.fieldByName("text").setAsString(QString(100000, QLatin1Char('x')));
     ds.post();
     {
-        const FileSizeLimit limit(4096); // the disk "fills up" halfway through
+        const ScopedFileSizeLimit limit(4096); // the disk "fills up" halfway through
         EXPECT_THROW(ds.saveToFile(path), DataPacketError);
     }
     EXPECT_EQ(readAll(path), before);

@@ -6,6 +6,7 @@
 // refused from memory too.
 #include "platform/dataset/ResidentTables.h"
 
+#include "maintenance/ScopedFileSizeLimit.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -16,34 +17,10 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 using namespace pavilo::data;
 
 namespace {
-
-// While it lives, a file this process writes past `bytes` fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    sighandler_t handler_ = SIG_DFL;
-};
 
 const PacketKeys kKeys{PacketKey{{"k"}, true}};
 
@@ -218,7 +195,7 @@ TEST_F(ResidentTable, AFailedWriteAtCloseLeavesTheNextOpeningWithWhatIsStored) {
         open(*ds);
         rename(*ds, 4, "full disk");
         {
-            const FileSizeLimit full(static_cast<rlim_t>(fileSize / 2));
+            const ScopedFileSizeLimit full(fileSize / 2);
             EXPECT_THROW(ds->close(), DataPacketError);
             EXPECT_TRUE(ds->active());
             EXPECT_TRUE(ResidentTables::homesHeld().isEmpty());
