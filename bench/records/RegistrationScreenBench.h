@@ -185,17 +185,13 @@ public:
         screen_.reset();
     }
     // Empty when the screen shows the bench member's registrations as it should.
-    std::string wrongContents() const;
+    std::string wrongContents() const { return wrongRegistrationsShown(); }
     TForm_CustomerRegistration& operator*() const { return *screen_; }
     TForm_CustomerRegistration* operator->() const { return screen_.get(); }
 
 private:
     std::unique_ptr<TForm_CustomerRegistration> screen_;
 };
-
-inline std::string OpenScreen::wrongContents() const {
-    return wrongRegistrationsShown();
-}
 
 // One edit of the current registration posted through the navigator; empty when the
 // registration then holds it, else what is wrong.

@@ -285,17 +285,23 @@ StartedProgram startProgramOn(int registrations) {
     return {figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble() * 1024, {}};
 }
 
+// The shows in a round's order: smallest first and largest first in turn, so that the shows
+// meet the same load.
+std::vector<int> nextRoundOrder(bool& largestFirst) {
+    std::vector<int> order = sizes;
+    if (largestFirst)
+        std::reverse(order.begin(), order.end());
+    largestFirst = !largestFirst;
+    return order;
+}
+
 // Each iteration a round that starts a program on every show, smallest first and largest first
 // in turn; the iteration's time is the first opening on the largest.
 void BM_Openings(benchmark::State& state) {
     bool largestFirst = false;
     for (auto _ : state) {
         std::map<int, StartedProgram> round;
-        std::vector<int> order = sizes;
-        if (largestFirst)
-            std::reverse(order.begin(), order.end());
-        largestFirst = !largestFirst;
-        for (const int n : order) {
+        for (const int n : nextRoundOrder(largestFirst)) {
             round[n] = startProgramOn(n);
             if (!round[n].wrong.empty()) {
                 state.SkipWithError(round[n].wrong.c_str());
@@ -351,11 +357,7 @@ void BM_PostAndClose(benchmark::State& state) {
     bool largestFirst = false;
     for (auto _ : state) {
         std::map<int, PostAndClose> round;
-        std::vector<int> order = sizes;
-        if (largestFirst)
-            std::reverse(order.begin(), order.end());
-        largestFirst = !largestFirst;
-        for (const int n : order) {
+        for (const int n : nextRoundOrder(largestFirst)) {
             // The first post and close after the show was taken up are not timed: they are
             // what the runs of each show before met too, in a program that kept its show.
             for (int timed = 0; timed < 2; ++timed) {
