@@ -604,7 +604,7 @@ void EntityDataModule::ResumeRefusedPost(const PostedRow& refused) {
         return;
     Trace::Write(QStringLiteral("       Refused post resumed in edit for ") +
                  definition_.tableName);
-    const QStringList keyFields = RowKeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList keyFields = pd::splitFieldNames(RowKeyFields());
     PostedRow posted = refused;
     keepingCopies = true;
     try {

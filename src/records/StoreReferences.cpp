@@ -32,9 +32,10 @@ const QString CopySortField = QStringLiteral("fieldsort");
 // beginnings; the post is then not saved, and the next Post tries again.
 constexpr int MaxBeginnings = 5;
 
-enum class Parent { SessionName, SessionKey, Member, Vendor };
+enum class Parent { SessionKey, Member, Vendor };
 
-// The parents each table's rows name, by field.
+// The parents each table's rows name by key, by field; the session a row names by its name is
+// in SessionNamingTables().
 struct NamedParent {
     const char* table;
     const char* field;
@@ -43,13 +44,9 @@ struct NamedParent {
 // clang-format off
 constexpr NamedParent NamedParents[] = {
     {"CUSTOMER_ORDER", "cstmr_key", Parent::Member},
-    {"CUSTOMER_ORDER", "cstmr_ord_session", Parent::SessionName},
     {"CUSTOMER_AUCTION", "cstmr_key", Parent::Member},
-    {"CUSTOMER_AUCTION", "cstmr_actn_session", Parent::SessionName},
     {"VENDOR_EXPENSE", "vndr_key", Parent::Vendor},
-    {"VENDOR_EXPENSE", "vndr_exp_session", Parent::SessionName},
     {"VENDOR_AUCTION", "vndr_key", Parent::Vendor},
-    {"VENDOR_AUCTION", "vndr_actn_session", Parent::SessionName},
     {"SESSION_PACKAGE", "ssn_key", Parent::SessionKey},
 };
 // clang-format on
@@ -59,6 +56,7 @@ struct KeyedParent {
     const char* keyField;
     const char* word;
 };
+constexpr KeyedParent SessionParent{"SESSION", "ssn_key", "session"};
 constexpr KeyedParent MemberParent{"CUSTOMER", "cstmr_key", "member"};
 constexpr KeyedParent VendorParent{"VENDOR", "vndr_key", "vendor"};
 
@@ -123,16 +121,23 @@ bool namedAnew(const pd::Field& field, bool inserted) {
 void collectRowParents(EntityDataModule& owner, pd::DataSet& row, PostHolds& holds) {
     const QString table = owner.Definition().tableName;
     const bool inserted = owner.ClientDataSet().updateStatus() == pd::RowStatus::Inserted;
+    const auto namedAnewBy = [&](const char* fieldName) -> const pd::Field* {
+        const pd::Field* field = row.findField(QLatin1String(fieldName));
+        return field && namedAnew(*field, inserted) && !field->isNull() ? field : nullptr;
+    };
+    for (const SessionNamingTable& naming : SessionNamingTables()) {
+        if (table != QLatin1String(naming.table))
+            continue;
+        if (const pd::Field* field = namedAnewBy(naming.field))
+            holds.sessionNames << field->asString();
+    }
     for (const NamedParent& named : NamedParents) {
         if (table != QLatin1String(named.table))
             continue;
-        const pd::Field* field = row.findField(QLatin1String(named.field));
-        if (!field || !namedAnew(*field, inserted) || field->isNull())
+        const pd::Field* field = namedAnewBy(named.field);
+        if (!field)
             continue;
         switch (named.parent) {
-        case Parent::SessionName:
-            holds.sessionNames << field->asString();
-            break;
         case Parent::SessionKey:
             holds.sessionKeys << field->asInteger();
             break;
@@ -280,15 +285,7 @@ void holdSessions(const PostHolds& holds) {
                                             QStringLiteral("deleted or renamed")));
         }
     }
-    QList<int> keys = holds.sessionKeys;
-    std::sort(keys.begin(), keys.end());
-    for (int key : keys) {
-        if (ps::holdRows(connection(), {SessionTable, {SessionKeyField}, {SessionKeyField}, {key}},
-                         ps::RowHold::Shared)
-                .isEmpty())
-            throw pd::DataSetError(
-                gone(QStringLiteral("session %1").arg(key), QStringLiteral("deleted")));
-    }
+    holdKeyed(SessionParent, holds.sessionKeys);
 }
 
 } // namespace

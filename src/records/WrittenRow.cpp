@@ -2,19 +2,12 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldValues.h"
+#include "platform/dataset/IndexDefs.h"
 
 namespace pd = pavilo::data;
 
-namespace {
-
-QStringList keyFields(const QString& keyField) {
-    return keyField.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
-} // namespace
-
 QVariant RowKey(const pd::DataSet& rows, const QString& keyField) {
-    const QStringList fields = keyFields(keyField);
+    const QStringList fields = pd::splitFieldNames(keyField);
     QVariantList values;
     for (const QString& name : fields)
         values << rows.fieldByName(name).value();
@@ -22,7 +15,7 @@ QVariant RowKey(const pd::DataSet& rows, const QString& keyField) {
 }
 
 QVariantMap WrittenKeyValues(const WrittenRow& written) {
-    const QStringList fields = keyFields(written.keyField);
+    const QStringList fields = pd::splitFieldNames(written.keyField);
     if (fields.isEmpty() || !written.key.isValid())
         return {};
     const QVariantList keys = fields.size() == 1 ? QVariantList{written.key} : written.key.toList();

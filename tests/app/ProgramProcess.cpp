@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "datastore/CreateStoreRun.h"
 #include "support/TestSandbox.h"
 
 #include <QDir>
@@ -94,11 +95,11 @@ void ProgramProcess::expectEndsOnRequest(QProcess& process, int exitCode) {
 }
 
 QString ProgramProcess::configurationFolder() const {
-    return root + "/config/Corvane PC Services/Pavilo/" + PAVILO_TEST_PRODUCT_VERSION + "/";
+    return programFolderBelow(root + "/config");
 }
 
 QString ProgramProcess::dataFolder() const {
-    return root + "/data/Corvane PC Services/Pavilo/" + PAVILO_TEST_PRODUCT_VERSION + "/";
+    return programFolderBelow(root + "/data");
 }
 
 } // namespace pavilo::test

@@ -4,6 +4,7 @@
 #include "app/StartUpSteps.h"
 
 #include "common/SettingsFile.h"
+#include "datastore/CreateStoreRun.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "program/ApplicationGlobal.h"
 #include "shell/SplashForm.h"
@@ -26,8 +27,7 @@ QString settingsFileName() {
 }
 
 QString configurationFolder() {
-    return pavilo::test::configHome() + "/Corvane PC Services/Pavilo/" +
-           PAVILO_TEST_PRODUCT_VERSION + "/";
+    return pavilo::test::programFolderBelow(pavilo::test::configHome());
 }
 
 struct StartUpSteps : ::testing::Test {
