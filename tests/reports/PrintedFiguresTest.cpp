@@ -119,15 +119,8 @@ class LargestFigures : public ShippedProject, public ::testing::WithParamInterfa
 protected:
     // Every connection holds one row: each figure at its largest, the other columns samples.
     void fillAtTheLargest() {
-        for (const auto& table : tables) {
-            QVariantList row;
-            for (const Column& column : table->columns()) {
-                const QVariant largest = largestValue(column.name);
-                row << (largest.isValid() ? largest : sampleValue(column.name, 0));
-            }
-            table->clear();
-            table->append(row);
-        }
+        for (const auto& table : tables)
+            fillWithOneRow(*table, largestValue);
     }
 };
 
@@ -261,12 +254,9 @@ TEST_F(ShippedProject, FiguresPrintInTheDesktopsNumberLanguage) {
             fillWithSamples(table);
             if (ConnectionColumns[i].first != QLatin1String(c.connection))
                 continue;
-            QVariantList row;
-            for (const Column& column : table.columns())
-                row << (column.name == QLatin1String(c.column) ? c.value
-                                                               : sampleValue(column.name, 0));
-            table.clear();
-            table.append(row);
+            fillWithOneRow(table, [&c](const QString& column) {
+                return column == QLatin1String(c.column) ? c.value : QVariant();
+            });
         }
         const QStringList texts = generate(*project.find(c.report)).texts();
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.printed)))

@@ -73,16 +73,13 @@ TEST_F(ShippedProject, ReceiptHeadFollowsTheBusinessPrintoutOption) {
         {"Your own letterhead", picture, false, false},
     };
     MemoryRowSource& business = *tables.front(); // the Business connection's table
-    const QList<Column> columns = business.columns();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option + (" " + c.file).toStdString());
-        business.clear();
-        QVariantList row;
-        for (const Column& column : columns)
-            row << (column.name == "business_option_printout"    ? QVariant(c.option)
-                    : column.name == "business_graphic_filename" ? QVariant(c.file)
-                                                                 : sampleValue(column.name, 0));
-        business.append(row);
+        fillWithOneRow(business, [&c](const QString& column) {
+            return column == "business_option_printout"    ? QVariant(c.option)
+                   : column == "business_graphic_filename" ? QVariant(c.file)
+                                                           : QVariant();
+        });
         const Document document = generate(receipt);
         const QStringList texts = document.texts();
         EXPECT_EQ(texts.contains("name 1"), c.namePrinted);

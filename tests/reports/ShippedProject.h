@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -129,6 +130,18 @@ protected:
                 row << sampleValue(c.name, i);
             table.append(row);
         }
+    }
+
+    // One row: each column's value as `chosen` gives it, or its sample where it gives none.
+    static void fillWithOneRow(MemoryRowSource& table,
+                               const std::function<QVariant(const QString&)>& chosen) {
+        QVariantList row;
+        for (const Column& column : table.columns()) {
+            const QVariant value = chosen(column.name);
+            row << (value.isValid() ? value : sampleValue(column.name, 0));
+        }
+        table.clear();
+        table.append(row);
     }
 
     Document generate(const ReportDefinition& report) {

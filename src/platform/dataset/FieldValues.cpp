@@ -605,6 +605,19 @@ void roundDecimalDigits(QString& intDigits, QString& fracDigits, int decimals, R
     }
 }
 
+namespace {
+
+// Whether the digits of an unsigned decimal number ("0.004") round to 0 at `decimals`.
+bool roundsToZero(const QString& number, int decimals, Rounding rounding) {
+    QString whole = number.section(QLatin1Char('.'), 0, 0);
+    QString fraction = number.section(QLatin1Char('.'), 1);
+    roundDecimalDigits(whole, fraction, decimals, rounding);
+    const QString digits = whole + fraction;
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+} // namespace
+
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
                     QChar thousandsSeparator, Rounding rounding) {
     QString number = normalizeDecimal(decimalText);
@@ -614,6 +627,10 @@ QString formatFloat(const QString& picture, const QString& decimalText, QChar de
     bool negative = number.startsWith(QLatin1Char('-'));
     if (negative)
         number.remove(0, 1);
+    // A number that rounds to 0 at the first section's decimals is no negative number: it
+    // takes neither a sign nor the negative section.
+    if (negative && roundsToZero(number, pictureDecimals(picture), rounding))
+        negative = false;
     QString section = sections.value(0);
     if (negative && sections.size() > 1 && !sections[1].isEmpty()) {
         section = sections[1];

@@ -59,7 +59,8 @@ void roundDecimalDigits(QString& intDigits, QString& fracDigits, int decimals, R
 // Formats a number with a picture of "0" (digit), "#" (optional digit), "." (decimal point),
 // "," (thousands separator) and literal text in quotes, as the class library's FormatFloat:
 // "0.00##" shows 1.5 as "1.50". Rounds halves away from zero on the decimal digits, or to the
-// even neighbour when asked.
+// even neighbour when asked. A second section (after ";") writes negative numbers, a third 0;
+// a negative number that rounds to 0 shows as 0, without its sign or the negative section.
 QString formatFloat(const QString& picture, const QString& decimalText, QChar decimalPoint,
                     QChar thousandsSeparator = QLatin1Char(','),
                     Rounding rounding = Rounding::HalfAwayFromZero);

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
-#include <algorithm>
 
 namespace pavilo::report {
 
@@ -67,22 +66,11 @@ bool isNumberValue(const QVariant& value) {
 }
 
 QString formatDecimalText(const QString& value, const QString& format) {
-    using namespace data::values;
-    QString number = normalizeDecimal(value);
-    if (number.startsWith(u'-')) {
-        // An amount that rounds to 0 is no negative amount: no sign, no negative section.
-        QString whole = number.mid(1).section(u'.', 0, 0);
-        QString fraction = number.section(u'.', 1);
-        roundDecimalDigits(whole, fraction, pictureDecimals(format), Rounding::HalfToEven);
-        const QString digits = whole + fraction;
-        if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; }))
-            number.remove(0, 1);
-    }
     // The screens' own formatting with the desktop's marks, and ties to the even neighbour as
     // money rounds, so a figure prints as its cell shows it.
     const NumberSymbols marks = DesktopNumberSymbols();
-    return formatFloat(format, number.isEmpty() ? value : number, marks.decimalPoint,
-                       marks.groupSeparator, Rounding::HalfToEven);
+    return data::values::formatFloat(format, value, marks.decimalPoint, marks.groupSeparator,
+                                     data::values::Rounding::HalfToEven);
 }
 
 QString formatValue(const QVariant& value, const QString& format) {

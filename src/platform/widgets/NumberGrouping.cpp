@@ -29,10 +29,11 @@ NumberGrouping::NumberGrouping(QChar separator, QChar point)
 bool NumberGrouping::isSeparator(QChar c) const {
     if (!takesSeparators())
         return false;
-    if (c == separator_)
-        return true;
-    const bool noBreakSpace = separator_ == QChar(0x00A0) || separator_ == QChar(0x202F);
-    return noBreakSpace && c == QLatin1Char(' ');
+    return c == separator_ || (separatesWithASpace() && c == QLatin1Char(' '));
+}
+
+bool NumberGrouping::separatesWithASpace() const {
+    return separator_ == QChar(0x00A0) || separator_ == QChar(0x202F);
 }
 
 bool NumberGrouping::holdsSeparator(QStringView text) const {
@@ -85,9 +86,8 @@ int NumberGrouping::digitsWanted(QStringView text) const {
 }
 
 QString NumberGrouping::placeText() const {
-    const QString shown = separator_ == QChar(0x00A0) || separator_ == QChar(0x202F)
-                              ? QStringLiteral("a space")
-                              : QStringLiteral("\"%1\"").arg(separator_);
+    const QString shown = separatesWithASpace() ? QStringLiteral("a space")
+                                                : QStringLiteral("\"%1\"").arg(separator_);
     const QString example = QStringLiteral("1") + separator_ + QStringLiteral("234") + separator_ +
                             QStringLiteral("567") + point_ + QStringLiteral("50");
     return QStringLiteral("%1 stands only before a group of three digits of the whole part, as "

@@ -39,6 +39,9 @@ public:
     QString placeText() const;
 
 private:
+    // The separator is a no-break space (sv_SE), plain or narrow.
+    bool separatesWithASpace() const;
+
     QChar separator_;
     QChar point_ = QLatin1Char('.');
 };

@@ -30,10 +30,6 @@ bool rawWithinBound(__int128 raw) {
     return raw <= LargestAmount.raw() && raw >= -LargestAmount.raw();
 }
 
-} // namespace
-
-namespace {
-
 // "-99,999,999,999.99" as the desktop writes it.
 QString desktopText(Currency amount) {
     return pavilo::data::values::desktopNumberText(amount.toString());

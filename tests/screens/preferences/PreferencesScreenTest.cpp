@@ -744,12 +744,13 @@ TEST_P(Preferences, AUserFieldsValuesFollowItsDeleteAndItsRename) {
 // A name typed in other case beside one that is there is refused on its page with the
 // repeated-key box, and the row stays as typed.
 TEST_P(Preferences, ANameInOtherCaseBesideOneThereIsRefusedOnItsPage) {
-    const QStringList sessionsBefore = [&] {
+    const auto storedSessions = [&] {
         QStringList names;
         for (const QVariantMap& row : store->storedRows("SESSION"))
             names << row.value("ssn_session").toString();
         return names;
-    }();
+    };
+    const QStringList sessionsBefore = storedSessions();
     {
         ScreenSession s;
         s.choose("Control", "Session");
@@ -781,10 +782,7 @@ TEST_P(Preferences, ANameInOtherCaseBesideOneThereIsRefusedOnItsPage) {
         s.close();
     }
     store->restart();
-    QStringList sessions;
-    for (const QVariantMap& row : store->storedRows("SESSION"))
-        sessions << row.value("ssn_session").toString();
-    EXPECT_EQ(sessions, sessionsBefore);
+    EXPECT_EQ(storedSessions(), sessionsBefore);
     EXPECT_TRUE(store
                     ->storedRows("APPLICATION_FIELDS", "application_field_key",
                                  QStringLiteral("DIETARY NEEDS"))
