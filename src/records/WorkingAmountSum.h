@@ -25,7 +25,11 @@ public:
 
     pavilo::Currency Posted() const { return posted_; }
     pavilo::Currency Working() const { return working_; }
-    pavilo::Currency BeforeEdit() const { return beforeEdit_; }
+    // The posted lines but the one open in the copy (in `copyState`): an edited line leaves out
+    // the amount it had when its edit began; a new line is not among them yet.
+    pavilo::Currency OtherLines(pavilo::data::DataSetState copyState) const {
+        return copyState == pavilo::data::DataSetState::dsEdit ? posted_ - beforeEdit_ : posted_;
+    }
 
 private:
     pavilo::Currency posted_;

@@ -260,9 +260,7 @@ void TDataModule_VENDOREXPENSEDETAIL::RefuseLineOutOfRange() const {
     const pd::MemTable& copy = kbmMemTable_VendorExpenseDetailProxy;
     if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
         return;
-    const Currency others = copy.state() == pd::DataSetState::dsEdit
-                                ? sums_.Posted() - sums_.BeforeEdit()
-                                : sums_.Posted();
+    const Currency others = sums_.OtherLines(copy.state());
     Money::RefuseLineBeyondBound(
         LineAmount(copy.fieldByName(Count).asFloat(), copy.fieldByName(Price).asFloat()), others);
 }

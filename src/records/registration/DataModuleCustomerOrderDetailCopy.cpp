@@ -180,9 +180,7 @@ void TDataModule_CUSTOMERORDERDETAIL::RefuseLineBeyondBound() const {
     if (copy.state() != pd::DataSetState::dsEdit && copy.state() != pd::DataSetState::dsInsert)
         return;
     // The line, and the lines' sum with it, stay within what every store keeps exactly.
-    const Currency others = copy.state() == pd::DataSetState::dsEdit
-                                ? FSums.Posted() - FSums.BeforeEdit()
-                                : FSums.Posted();
+    const Currency others = FSums.OtherLines(copy.state());
     Money::RefuseLineBeyondBound(Money::lineAmount(copy.fieldByName(CopyPrice).asCurrency(),
                                                    copy.fieldByName(CopyCount).asInteger()),
                                  others);
