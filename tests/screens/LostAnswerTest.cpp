@@ -29,6 +29,7 @@
 #include "screens/expense/FormVendorExpense.h"
 #include "screens/registration/FormCustomerRegistration.h"
 #include "support/LoopbackRelay.h"
+#include "support/StoredMoney.h"
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,6 @@ void typeOver(QDialog& screen, const char* edit, const QString& text) {
     box->selectAll();
     QTest::keyClicks(box, text);
     box->updateRecord();
-}
-
-Currency money(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
-    return Currency::fromString(value.toString()).value_or(Currency::fromRaw(-1));
 }
 
 Currency amount(const char* text) {

@@ -10,6 +10,7 @@
 #include "records/auction/DataModuleVendorAuctionItem.h"
 #include "records/customer/DataModuleCustomer.h"
 #include "records/session/DataModuleSession.h"
+#include "support/StoredMoney.h"
 
 #include <QMap>
 #include <algorithm>
@@ -29,13 +30,6 @@ struct Item {
 // someone else), and 20 of the fall show.
 inline const QList<Item> Items{{12, Spring, 0}, {13, Spring, 0},          {14, Spring, 1},
                                {15, Spring, 0}, {16, Spring, QVariant()}, {20, Fall, 0}};
-
-// A stored amount as money, whichever form the store reads it in.
-inline pavilo::Currency money(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<pavilo::Currency>())
-        return value.value<pavilo::Currency>();
-    return pavilo::Currency::fromString(value.toString()).value_or(pavilo::Currency::fromRaw(-1));
-}
 
 inline pavilo::data::ClientDataSet& bids() {
     return DataModule_CUSTOMERAUCTION->ClientDataSet_CustomerAuction;
